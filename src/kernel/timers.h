@@ -1,0 +1,57 @@
+// Kernel timers, the program's clock (DOS date and time advanced by the tick),
+// tone sequences, and the conversions between DOS dates and seconds.
+//
+// Every process has one normal timer (seconds or 55-ms ticks) and one long
+// timer (tens of seconds); an expiry arrives as an event of kind 0x32.
+#pragma once
+
+#include <cstdint>
+
+// DOS date and time as the run-time library kept them.
+struct ZDATE {
+  int16_t da_year;
+  int8_t da_day;
+  int8_t da_mon;
+};
+struct ZTIME {
+  uint8_t ti_min;
+  uint8_t ti_hour;
+  uint8_t ti_hund;
+  uint8_t ti_sec;
+};
+
+// One note of a tone sequence; a sequence ends with a note of frequency 0.
+struct SSOUND {
+  uint16_t friqw;  // Hz
+  int16_t time;    // ticks of 55 ms
+};
+
+extern ZDATE TEK_DAT;
+extern ZTIME TEK_TIME;
+extern int16_t DISABLE_TIME;
+extern int16_t TIMER_PROC_SEC;
+
+int time_start(int n, int clock_proc);
+void end_driv();
+void timer_start_n(int line, int16_t n);
+void timer_start_n_55(int line, int16_t n);
+int timer_end_n(int line);
+void timer_start_l(int line, int16_t n);
+void timer_end_l(int line);
+int is_timer_on(int line);
+int is_timer_l_on(int line);
+void sound_start(const SSOUND* seq, int16_t n);
+void sound_start_sys(const SSOUND* seq, int16_t n);
+
+// Dates and times. Seconds are unsigned 32-bit so that stored times last
+// past 2038; 631,170,000 (1990-01-01 00:00 local) is the floor of every
+// conversion.
+inline constexpr uint32_t ZUV_TIME_FLOOR = 631170000u;
+int LeapYear(uint16_t year);
+void ZUVunixtodos(uint32_t t, ZDATE* d, ZTIME* tm);
+uint32_t ZUVdostounix(const ZDATE* d, const ZTIME* tm);
+uint32_t ZUVbegUnixDate(uint32_t t);
+uint32_t ZUVendUnixDate(uint32_t t);
+uint32_t ZUVgetUnixTime(uint32_t t);
+int32_t diff_dt(const uint32_t* a, const uint32_t* b);
+int compare_dt(const void* rec, uint32_t t);

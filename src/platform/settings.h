@@ -1,0 +1,30 @@
+// Platform settings: how this Linux machine stands in for the old one (drive
+// map, board links, printers, clock, screen, network nodes). They live in an
+// INI file, "zuv.ini" in the run directory unless ZUV_SETTINGS names another;
+// a missing file means all defaults. An environment variable
+// ZUV_<SECTION>_<KEY> (upper case) overrides a key, so tests can set what they
+// need without writing a file.
+//
+//   [drives]   C = .            ; drive letter -> host directory
+//   [clock]    mode = real|sim
+//   [screen]   mode = terminal|headless
+//   [port.3F8] link = emulator|tcp:HOST:PORT|unix:PATH|/dev/ttyS0
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// Loads the settings file (called once by the start-up; later calls reload).
+bool settings_load(const std::string& path = {});
+// Clears everything loaded (tests).
+void settings_clear();
+// Sets a value in memory (tests, and the operator's own settings).
+void settings_set(std::string_view section, std::string_view key, std::string_view value);
+// The value of section.key, or fallback when it is not set.
+std::string setting(std::string_view section, std::string_view key, std::string_view fallback = {});
+long setting_int(std::string_view section, std::string_view key, long fallback);
+bool setting_is(std::string_view section, std::string_view key, std::string_view value);
+
+}  // namespace plat
