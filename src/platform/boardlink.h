@@ -1,0 +1,65 @@
+// Board links: the byte stream that stands for one UART with a multiport
+// board behind it. The board driver (src/lines/) frames its output on it and
+// takes every received byte with its receive error bits; it never knows
+// whether a serial device, a socket to an emulator program or the in-process
+// board emulator is behind it.
+//
+// Back-ends (src/platform/serial.cpp, netlink.cpp): a serial device, tcp:HOST:PORT,
+// unix:PATH; `emulator` hands over to the board emulator. Printers (LPT) are
+// byte sinks on a file or device path. All descriptors go through the pump.
+// open_board_link returns nullptr (after printing why on stderr) when the link
+// cannot be opened.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace plat {
+
+// Receive error bits carried with a byte (line-status register bits 1-3).
+inline constexpr uint8_t LINK_OVERRUN = 0x02;
+inline constexpr uint8_t LINK_PARITY = 0x04;
+inline constexpr uint8_t LINK_FRAMING = 0x08;
+
+struct LinkParams {
+  long baud = 9600;
+  int data_bits = 8;
+  char parity = 'N';   // 'N', 'E' or 'O'
+  int stop_bits = 1;
+  bool rtscts = false; // hardware flow control (M ports)
+  bool handshake = false; // per-byte modem-line handshake (R ports)
+};
+
+class BoardLink {
+ public:
+  virtual ~BoardLink() = default;
+  // Bytes toward the board; returns how many were taken (0: full, try again on on_writable).
+  virtual size_t send(const uint8_t* data, size_t n) = 0;
+  virtual void set_rts(bool /*on*/) {}
+  // Every byte from the board, with its receive error bits.
+  std::function<void(uint8_t byte, uint8_t err)> on_byte;
+  // Called when the link can take more after send() returned short.
+  std::function<void()> on_writable;
+};
+
+// Opens the link of the port with I/O address io (settings [port.<io in hex>]
+// link = emulator | tcp:HOST:PORT | unix:PATH | /dev/...; default emulator).
+// nchannels and kind describe the board for the emulator.
+std::unique_ptr<BoardLink> open_board_link(unsigned io, const LinkParams& params, int nchannels,
+                                           char kind);
+
+// A printer: bytes appended to a file or device (settings [printer.LPTn]
+// path = ...; default LPTn.PRN in the current directory).
+class PrinterLink {
+ public:
+  virtual ~PrinterLink() = default;
+  // Takes one byte; returns 1 when written, 0 when busy (keep the byte and
+  // retry), -1 on an error (keep the byte; retry later).
+  virtual int put(uint8_t byte) = 0;
+};
+std::unique_ptr<PrinterLink> open_printer_link(int lpt);
+
+}  // namespace plat
