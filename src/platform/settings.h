@@ -7,6 +7,7 @@
 //
 //   [drives]   C = .            ; drive letter -> host directory
 //   [clock]    mode = real|sim
+//   [clock]    start = YYYY-MM-DD HH:MM:SS  ; first wall time of the simulated clock
 //   [screen]   mode = terminal|headless
 //   [port.3F8] link = emulator|tcp:HOST:PORT|unix:PATH|/dev/ttyS0
 #pragma once

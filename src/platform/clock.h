@@ -1,0 +1,59 @@
+// The clock of the whole program: monotonic milliseconds and the DOS wall
+// date and time, from the host (real clock) or from a simulated clock that
+// tests advance at will. Everything timed goes through here.
+//
+// The wall time is the host's local wall time plus an offset in seconds that
+// the operator's settings change (wall_set); the host clock is never set.
+// Whoever persists the offset reads it with wall_offset() and puts it back
+// with wall_set_offset() at start-up.
+//
+// Settings: [clock] mode = real|sim, [clock] start = YYYY-MM-DD HH:MM:SS (the
+// simulated clock's first wall time; default: the host's local time).
+// Single-threaded: call from the program's one thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+struct WallTime {
+  int year = 1990;     // four digits
+  int month = 1;       // 1..12
+  int day = 1;         // 1..31
+  int hour = 0;        // 0..23
+  int minute = 0;      // 0..59
+  int second = 0;      // 0..59
+  int hundredths = 0;  // 0..99
+};
+
+// Monotonic milliseconds (never goes back; the simulated clock starts high
+// enough that "0" is never a valid due time).
+uint64_t mono_ms();
+
+// The wall date and time (local time plus the operator's offset).
+WallTime wall_now();
+// Makes wall_now() return w from now on (keeps the difference as the offset).
+void wall_set(const WallTime& w);
+int64_t wall_offset();
+void wall_set_offset(int64_t seconds);
+
+// Seconds since 1970 of a broken-down wall time read as if it were UTC (the
+// "local seconds" the DOS clock counts), and back. Invalid fields are
+// normalised the way timegm does.
+int64_t wall_to_secs(const WallTime& w);
+WallTime secs_to_wall(int64_t secs, int hundredths = 0);
+
+// Switches to the simulated clock, starting at wall time `start` (offset 0).
+void use_sim_clock(const WallTime& start);
+// Back to the host's clock (offset 0).
+void use_real_clock();
+// Advances the simulated clock (no effect on the real clock).
+void sim_advance_ms(uint64_t n);
+bool sim_active();
+// Changes whenever the clock is switched, so that users of mono_ms() know to
+// start their schedules again.
+uint32_t clock_epoch();
+// Applies the [clock] settings (mode, start).
+void clock_init();
+
+}  // namespace plat

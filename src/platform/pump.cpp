@@ -1,0 +1,244 @@
+// The epoll loop, the one-shot calls and the tick behind platform/pump.h.
+//
+// Owns the one epoll descriptor of the program. Calls and ticks are merged in
+// time order so that a simulated day replays the same way every time. On the
+// real clock a pump that fell far behind (the program was stopped) catches up
+// at most MAX_CATCHUP ticks and drops the rest rather than flooding the kernel.
+#include "platform/pump.h"
+
+#include <sys/epoll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace plat {
+namespace {
+
+constexpr uint64_t MAX_CATCHUP = 91;  // about five seconds of ticks
+
+struct Watch {
+  uint32_t gen;
+  FdHandler fn;
+};
+
+struct Pump {
+  int ep = -1;
+  uint32_t gen = 0;
+  std::map<int, std::shared_ptr<Watch>> watches;
+  // Calls by (due time, id): the id keeps equal due times in order.
+  std::map<std::pair<uint64_t, uint64_t>, std::function<void()>> calls;
+  std::map<uint64_t, uint64_t> call_due;  // id -> due
+  uint64_t next_call_id = 1;
+  std::map<int, std::function<void()>> ticks;
+  int next_tick_id = 1;
+  uint64_t next_tick = 0;
+  uint32_t epoch = 0;
+  uint64_t nticks = 0;
+};
+
+Pump& P() {
+  static Pump p;
+  return p;
+}
+
+int epfd() {
+  Pump& p = P();
+  if (p.ep < 0) p.ep = epoll_create1(EPOLL_CLOEXEC);
+  return p.ep;
+}
+
+// The tick schedule starts again whenever the clock is switched.
+void sync_tick_schedule(uint64_t now) {
+  Pump& p = P();
+  if (p.epoch != clock_epoch() || p.next_tick == 0) {
+    p.epoch = clock_epoch();
+    p.next_tick = now + TICK_MS;
+  }
+}
+
+int run_tick() {
+  Pump& p = P();
+  ++p.nticks;
+  int n = 0;
+  // Copy the ids first: a tick handler may cancel or add tick handlers.
+  std::vector<int> ids;
+  ids.reserve(p.ticks.size());
+  for (auto& [id, fn] : p.ticks) ids.push_back(id);
+  for (int id : ids) {
+    auto it = p.ticks.find(id);
+    if (it == p.ticks.end()) continue;
+    auto fn = it->second;
+    fn();
+    ++n;
+  }
+  return n;
+}
+
+// Runs due calls and ticks in time order. Calls made while running wait for
+// the next poll, so a call that keeps re-arming itself "now" cannot spin.
+int run_due() {
+  Pump& p = P();
+  uint64_t now = mono_ms();
+  sync_tick_schedule(now);
+  if (!sim_active() && now > p.next_tick + MAX_CATCHUP * TICK_MS) {
+    uint64_t behind = (now - p.next_tick) / TICK_MS;
+    p.next_tick += (behind - MAX_CATCHUP) * TICK_MS;
+  }
+  uint64_t id_limit = p.next_call_id;
+  int n = 0;
+  for (;;) {
+    auto it = p.calls.begin();
+    while (it != p.calls.end() && it->first.second >= id_limit) ++it;
+    bool call_due = it != p.calls.end() && it->first.first <= now;
+    bool tick_due = p.next_tick <= now;
+    if (!call_due && !tick_due) break;
+    if (call_due && (!tick_due || it->first.first <= p.next_tick)) {
+      auto fn = std::move(it->second);
+      p.call_due.erase(it->first.second);
+      p.calls.erase(it);
+      fn();
+      ++n;
+    } else {
+      p.next_tick += TICK_MS;
+      n += run_tick();
+    }
+  }
+  return n;
+}
+
+int run_ready(int timeout_ms) {
+  Pump& p = P();
+  if (p.watches.empty()) {
+    if (timeout_ms > 0) {
+      // Nothing to watch: sleep on the (empty) epoll set all the same.
+      epoll_event ev;
+      epoll_wait(epfd(), &ev, 1, timeout_ms);
+    }
+    return 0;
+  }
+  epoll_event evs[64];
+  int k = epoll_wait(epfd(), evs, 64, timeout_ms);
+  if (k <= 0) return 0;
+  int n = 0;
+  for (int i = 0; i < k; ++i) {
+    int fd = int(evs[i].data.u64 & 0xFFFFFFFFu);
+    uint32_t gen = uint32_t(evs[i].data.u64 >> 32);
+    auto it = p.watches.find(fd);
+    if (it == p.watches.end() || it->second->gen != gen) continue;  // unwatched meanwhile
+    auto w = it->second;
+    w->fn(evs[i].events);
+    ++n;
+  }
+  return n;
+}
+
+uint64_t next_deadline() {
+  Pump& p = P();
+  uint64_t d = p.next_tick;
+  if (!p.calls.empty() && p.calls.begin()->first.first < d) d = p.calls.begin()->first.first;
+  return d;
+}
+
+}  // namespace
+
+bool watch_fd(int fd, uint32_t events, FdHandler handler) {
+  Pump& p = P();
+  if (fd < 0 || epfd() < 0) return false;
+  auto w = std::make_shared<Watch>(Watch{++p.gen, std::move(handler)});
+  epoll_event ev{};
+  ev.events = events;
+  ev.data.u64 = (uint64_t(w->gen) << 32) | uint32_t(fd);
+  bool had = p.watches.count(fd) != 0;
+  if (epoll_ctl(p.ep, had ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, fd, &ev) != 0) {
+    if (!had || errno != ENOENT || epoll_ctl(p.ep, EPOLL_CTL_ADD, fd, &ev) != 0) return false;
+  }
+  p.watches[fd] = std::move(w);
+  return true;
+}
+
+bool modify_fd(int fd, uint32_t events) {
+  Pump& p = P();
+  auto it = p.watches.find(fd);
+  if (it == p.watches.end()) return false;
+  epoll_event ev{};
+  ev.events = events;
+  ev.data.u64 = (uint64_t(it->second->gen) << 32) | uint32_t(fd);
+  return epoll_ctl(p.ep, EPOLL_CTL_MOD, fd, &ev) == 0;
+}
+
+void unwatch_fd(int fd) {
+  Pump& p = P();
+  auto it = p.watches.find(fd);
+  if (it == p.watches.end()) return;
+  epoll_ctl(p.ep, EPOLL_CTL_DEL, fd, nullptr);  // fails harmlessly if fd was closed
+  p.watches.erase(it);
+}
+
+uint64_t call_at(uint64_t at_ms, std::function<void()> fn) {
+  Pump& p = P();
+  uint64_t id = p.next_call_id++;
+  p.calls.emplace(std::make_pair(at_ms, id), std::move(fn));
+  p.call_due[id] = at_ms;
+  return id;
+}
+
+void cancel_call(uint64_t id) {
+  Pump& p = P();
+  auto it = p.call_due.find(id);
+  if (it == p.call_due.end()) return;
+  p.calls.erase(std::make_pair(it->second, id));
+  p.call_due.erase(it);
+}
+
+int on_tick(std::function<void()> fn) {
+  Pump& p = P();
+  int id = p.next_tick_id++;
+  p.ticks.emplace(id, std::move(fn));
+  return id;
+}
+
+void cancel_tick(int id) { P().ticks.erase(id); }
+
+uint64_t pump_ticks() { return P().nticks; }
+
+int pump_poll() {
+  int n = run_ready(0);
+  return n + run_due();
+}
+
+int pump_wait() {
+  uint64_t now = mono_ms();
+  sync_tick_schedule(now);
+  // Something already due: no waiting at all.
+  int n = run_due();
+  if (n > 0) return n + run_ready(0);
+  uint64_t d = next_deadline();
+  now = mono_ms();
+  if (sim_active()) {
+    n = run_ready(0);
+    if (n > 0) return n + run_due();
+    if (d > now) sim_advance_ms(d - now);
+    return run_due();
+  }
+  int timeout = d > now ? int(d - now) : 0;
+  n = run_ready(timeout);
+  return n + run_due();
+}
+
+void pump_reset() {
+  Pump& p = P();
+  for (auto& [fd, w] : p.watches) epoll_ctl(p.ep, EPOLL_CTL_DEL, fd, nullptr);
+  p.watches.clear();
+  p.calls.clear();
+  p.call_due.clear();
+  p.ticks.clear();
+  p.next_tick = 0;
+  p.nticks = 0;
+}
+
+}  // namespace plat

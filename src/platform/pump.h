@@ -1,0 +1,54 @@
+// The pump: the one place that asks the operating system for I/O. Descriptors
+// (terminal, board links, printers, datagram socket) are watched with epoll;
+// one-shot calls and the 55-ms tick are driven by the clock of
+// platform/clock.h.
+//
+// Handlers (descriptor handlers, due calls, tick handlers) run synchronously
+// on the stack of whoever calls pump_poll()/pump_wait(): in the centre that is
+// the fiber of the process that runs the kernel's event selection. They must
+// be short, must not switch fibers (no get_rs_p, no yields) and may watch,
+// unwatch, call_at and cancel freely, also for themselves.
+//
+// With the simulated clock pump_wait() never sleeps: when no descriptor is
+// ready it moves the simulated clock on to the next due tick or call.
+// Fails softly: watch_fd/modify_fd return false when epoll refuses (the
+// caller reports it); an interrupted wait simply returns.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace plat {
+
+inline constexpr uint64_t TICK_MS = 55;
+
+using FdHandler = std::function<void(uint32_t revents)>;
+
+// Watches fd for events (EPOLLIN, EPOLLOUT, ...). A second watch of the same
+// fd replaces the first.
+bool watch_fd(int fd, uint32_t events, FdHandler handler);
+bool modify_fd(int fd, uint32_t events);
+void unwatch_fd(int fd);
+
+// One-shot call at monotonic time `at_ms` (plat::mono_ms()); returns its id
+// (never 0). A call due now runs at the next poll.
+uint64_t call_at(uint64_t at_ms, std::function<void()> fn);
+void cancel_call(uint64_t id);
+
+// Runs fn on every tick (every 55 ms of the clock); returns its id (never 0).
+int on_tick(std::function<void()> fn);
+void cancel_tick(int id);
+// Ticks run since the pump was last reset.
+uint64_t pump_ticks();
+
+// Runs every ready descriptor handler, due call and due tick without
+// blocking. Returns how many handlers it ran.
+int pump_poll();
+// Blocks until a descriptor is ready, a call is due or the next tick is due,
+// then runs them. Returns how many handlers it ran.
+int pump_wait();
+
+// Forgets every watch, call and tick handler (start-up and tests).
+void pump_reset();
+
+}  // namespace plat
