@@ -1,0 +1,84 @@
+// The board emulator: an intelligent multiport board of our own making that
+// speaks the board side of the board command protocol and of the driver's
+// wire framing, so that the centre runs without hardware.
+//
+// A board starts in its resident loader (mode '0'). It answers who-are-you
+// with its mode and the label command with its label, takes memory writes,
+// set segment, set address and go (mode '1', only after a complete load of
+// an image), start work (mode '2'), stop, channel speeds, protocol
+// parameters, channel connections and memory and port reads; it refuses start
+// work and channel commands in the wrong mode with status 0. In working mode
+// it multiplexes its channels with the address bytes 0x80 + channel, answers
+// every end-of-portion mark with '{' once the portion has gone out at the
+// channel's speed (on the platform clock), and gives each channel a far end
+// on TCP: raw (5-bit codes as bytes 0-31, line signals as their system bytes)
+// or teleprinter (UTF-8 text converted to and from the 5-bit code). A connect
+// of the far end is a call ('K'), a disconnect a clear ('J').
+//
+// Settings (all optional):
+//   [emulator]      port_base = 0     ; far end of channel c listens at port_base + c (0: none)
+//                   host = 127.0.0.1  ; address the far ends listen on
+//                   far = tty|raw     ; far-end mode
+//   [emulator.3F8]  the same keys for the board of one port, and
+//                   connect.<c> = HOST:PORT  ; channel c calls out to another emulator's channel
+//
+// Image format (data/firmware/): "ZVB1", a 4-byte little-endian length of the
+// whole image, a 31-byte label, then the program; the loader takes it as
+// complete when every byte of that length was written from the load address.
+//
+// Failures: a far end that cannot listen or connect is reported on stderr
+// once and the channel works without it; nothing here stops the program.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/boardlink.h"
+
+namespace plat::emu {
+
+// Faults a test can inject into a board's replies to the centre.
+struct Faults {
+  int no_reply = 0;      // swallow the next N replies (-1: all)
+  int bad_check = 0;     // corrupt the check byte of the next N replies that carry one
+  int bad_status = 0;    // send status 0 instead of 1 in the next N status replies
+  int late_ms = 0;       // deliver every reply this many milliseconds late
+  int refuse_start = 0;  // refuse the next N start-work commands
+  int refuse_speed = 0;  // refuse the next N set-speed commands
+};
+
+// What a test may see of one emulated board.
+struct BoardView {
+  char mode = '0';             // '0' loader, '1' loaded and stopped, '2' working
+  int nchannels = 0;
+  uint32_t loaded = 0;         // bytes of the image written so far
+  int speed_code[128] = {};    // last speed code set per channel
+  uint8_t parprot[128][16] = {};
+  int connected[128] = {};     // partner channel of W, -1 none
+  int starts = 0;              // start-work commands accepted
+};
+
+class Board;
+
+// A board inside this process behind a BoardLink (the driver's `emulator`
+// back-end). Replies reach on_byte from the pump, never inside send().
+std::unique_ptr<BoardLink> open_in_process(unsigned io, const LinkParams& params, int nchannels,
+                                           char kind);
+
+// The in-process board of the port with I/O address io, nullptr if none (tests).
+Board* board_at(unsigned io);
+Faults& faults(Board* b);
+const BoardView& view(Board* b);
+void set_speed_reply(Board* b, int channel, int code);  // force the code get-speed answers
+std::string wire_log(Board* b);                          // bytes received from the centre, hex (tests)
+void clear_wire_log(Board* b);
+
+// Serves boards for tools/vobemu: listens on unix:PATH or tcp:HOST:PORT and
+// runs one board (nchannels, kind; far ends from section [emulator.<io>])
+// per accepted connection, until stop_serving() or an error. Returns 0 after
+// a stop, 1 when it cannot listen.
+int serve(const std::string& where, unsigned io, int nchannels, char kind);
+void stop_serving();
+
+}  // namespace plat::emu
