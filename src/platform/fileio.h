@@ -1,0 +1,131 @@
+// The file seam: the one narrow interface through which the file layer
+// (src/files/) and the drive map reach the host's files. The Unix
+// implementation lives in fileio.cpp and nowhere else; tests swap in MemFileIo,
+// an in-memory file system that can fail the n-th write, return short reads,
+// fail a close, or "lose power" (forget every write that was not synced).
+//
+// Results follow the host's calls: -1 on failure with errno set, otherwise
+// the descriptor, byte count or 0. Positions are the caller's: reads and
+// writes take their offset.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Open flags of the seam (not the host's O_ values).
+inline constexpr int IO_READ = 1;    // open for reading
+inline constexpr int IO_WRITE = 2;   // open for writing
+inline constexpr int IO_CREATE = 4;  // create when missing
+inline constexpr int IO_TRUNC = 8;   // cut to length 0
+inline constexpr int IO_EXCL = 16;   // with IO_CREATE: fail when it exists
+
+struct DirEntry {
+  std::string name;   // the host's name, as it is
+  bool dir = false;
+  uint64_t size = 0;
+  int64_t mtime = 0;  // seconds since 1970
+};
+
+class FileIo {
+ public:
+  virtual ~FileIo() = default;
+  virtual int open(const std::string& path, int flags) = 0;
+  // A failed close still ends the caller's use of fd, but the number stays
+  // taken until close is called on it again, so that the host never hands
+  // the same number to another file while the caller remembers it as broken.
+  virtual int close(int fd) = 0;
+  virtual long read_at(int fd, void* buf, size_t n, uint64_t off) = 0;
+  virtual long write_at(int fd, const void* buf, size_t n, uint64_t off) = 0;
+  virtual int sync(int fd) = 0;
+  virtual int64_t size(int fd) = 0;
+  virtual int truncate(int fd, uint64_t size) = 0;
+  // Exclusive advisory lock without waiting: 0, or -1 (EWOULDBLOCK when held).
+  virtual int lock(int fd) = 0;
+  virtual int stat(const std::string& path, DirEntry& out) = 0;
+  // Entries of a directory without "." and "..", sorted by name.
+  virtual int list(const std::string& dir, std::vector<DirEntry>& out) = 0;
+  virtual int64_t free_space(const std::string& path) = 0;
+  virtual int remove(const std::string& path) = 0;
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  virtual int mkdir(const std::string& path) = 0;
+};
+
+// The implementation in use: the Unix one unless a test set another.
+FileIo& fileio();
+// Sets the implementation (nullptr: back to the Unix one). The caller keeps
+// ownership.
+void set_fileio(FileIo* io);
+// The Unix implementation itself.
+FileIo& unix_fileio();
+
+// An in-memory file system for tests. Paths are plain strings; "." and
+// relative names are just names. Directories must exist before files are
+// made in them (the root "" and "." always exist).
+class MemFileIo : public FileIo {
+ public:
+  MemFileIo();
+  int open(const std::string& path, int flags) override;
+  int close(int fd) override;
+  long read_at(int fd, void* buf, size_t n, uint64_t off) override;
+  long write_at(int fd, const void* buf, size_t n, uint64_t off) override;
+  int sync(int fd) override;
+  int64_t size(int fd) override;
+  int truncate(int fd, uint64_t size) override;
+  int lock(int fd) override;
+  int stat(const std::string& path, DirEntry& out) override;
+  int list(const std::string& dir, std::vector<DirEntry>& out) override;
+  int64_t free_space(const std::string& path) override;
+  int remove(const std::string& path) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int mkdir(const std::string& path) override;
+
+  // Faults. The n-th write_at from now (1 = the next) fails with EIO.
+  void fail_write(int n) { fail_write_in_ = n; }
+  // The next close fails with EIO (the descriptor stays taken).
+  void fail_next_close() { fail_close_ = true; }
+  // Every read returns at most n bytes (0: no limit).
+  void short_reads(size_t n) { short_read_ = n; }
+  // Power loss: every file goes back to its last synced contents (a file
+  // never synced comes back empty), every descriptor is gone. Names made,
+  // removed and renamed stay as they are.
+  void lose_power();
+
+  int64_t free_bytes = int64_t(1) << 30;
+  long writes = 0;  // write_at calls so far
+  long syncs = 0;   // sync calls so far
+
+  // The current contents of a file (tests), empty when missing.
+  std::string contents(const std::string& path) const;
+
+ private:
+  struct Node {
+    std::string data;     // what reads see
+    std::string durable;  // what survives a power loss
+    int64_t mtime = 0;
+    bool locked = false;
+  };
+  struct Open {
+    std::shared_ptr<Node> node;
+    bool can_read = false, can_write = false, locks = false, broken = false;
+  };
+  std::string norm(const std::string& path) const;
+  bool dir_exists(const std::string& d) const;
+  Open* get(int fd);
+
+  std::map<std::string, std::shared_ptr<Node>> files_;
+  std::set<std::string> dirs_;
+  std::map<int, Open> fds_;
+  int next_fd_ = 3;
+  int fail_write_in_ = 0;
+  bool fail_close_ = false;
+  size_t short_read_ = 0;
+};
+
+}  // namespace plat
