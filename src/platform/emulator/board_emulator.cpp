@@ -1,0 +1,740 @@
+// The board emulator behind board_emulator.h: the board's command parser in
+// its loader modes and in working mode, the channel multiplexer with its
+// timed output, the far ends of the channels on TCP, the in-process link and
+// the socket server of tools/vobemu.
+//
+// Replies and channel input reach the centre only from the pump (call_at),
+// never inside BoardLink::send(), as bytes from a real board would.
+// Failures: far ends that cannot listen or connect are reported once on
+// stderr; a server that cannot listen returns 1.
+#include "platform/emulator/board_emulator.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "lines/mtk2.h"
+#include "platform/clock.h"
+#include "platform/cp866.h"
+#include "platform/pump.h"
+#include "platform/settings.h"
+
+namespace plat::emu {
+
+namespace {
+
+constexpr uint8_t CMD = 0xFF;            // begins a command and a reply; address of channel 127
+constexpr int SERVICE = 127;             // service channel in working mode
+constexpr uint32_t MEM_SIZE = 1u << 20;  // one megabyte of board memory
+constexpr char LOADER_LABEL[] = "0.99.0000.0000";
+
+uint8_t sum8(const std::vector<uint8_t>& v) {
+  unsigned s = 0;
+  for (uint8_t b : v) s += b;
+  return uint8_t(s);
+}
+
+std::string hex_of(unsigned io) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%X", io);
+  return b;
+}
+
+void set_nonblock(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// A byte stream on one descriptor with an output buffer drained on EPOLLOUT.
+struct Stream {
+  int fd = -1;
+  std::vector<uint8_t> out;
+  std::function<void(const uint8_t*, size_t)> on_data;
+  std::function<void()> on_close;
+
+  ~Stream() { close_fd(); }
+  void close_fd() {
+    if (fd >= 0) {
+      unwatch_fd(fd);
+      ::close(fd);
+      fd = -1;
+    }
+    out.clear();
+  }
+  void attach(int f) {
+    fd = f;
+    set_nonblock(fd);
+    watch_fd(fd, EPOLLIN, [this](uint32_t ev) { ready(ev); });
+  }
+  void write(const uint8_t* d, size_t n) {
+    if (fd < 0) return;
+    out.insert(out.end(), d, d + n);
+    flush();
+  }
+  void flush() {
+    while (!out.empty()) {
+      ssize_t w = ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+      if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (w <= 0) return;  // the reader side will see the close
+      out.erase(out.begin(), out.begin() + w);
+    }
+    modify_fd(fd, out.empty() ? EPOLLIN : (EPOLLIN | EPOLLOUT));
+  }
+  void ready(uint32_t ev) {
+    if (ev & EPOLLOUT) flush();
+    if (ev & (EPOLLIN | EPOLLHUP | EPOLLERR)) {
+      uint8_t buf[512];
+      ssize_t r = ::recv(fd, buf, sizeof buf, 0);
+      if (r > 0) {
+        if (on_data) on_data(buf, size_t(r));
+        return;
+      }
+      if (r < 0 && (errno == EAGAIN || errno == EINTR)) return;
+      close_fd();
+      if (on_close) on_close();  // may destroy this stream: nothing after it
+    }
+  }
+};
+
+int listen_tcp(const std::string& host, int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  if (inet_pton(AF_INET, host.c_str(), &a.sin_addr) != 1 ||
+      ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  set_nonblock(fd);
+  return fd;
+}
+
+int connect_tcp(const std::string& hostport) {
+  auto colon = hostport.rfind(':');
+  if (colon == std::string::npos) return -1;
+  std::string host = hostport.substr(0, colon);
+  int port = std::atoi(hostport.c_str() + colon + 1);
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  if (inet_pton(AF_INET, host.c_str(), &a.sin_addr) != 1 ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::map<unsigned, Board*>& registry() {
+  static std::map<unsigned, Board*> r;
+  return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+class Board {
+ public:
+  Board(unsigned io, int nchannels, char kind, bool registered);
+  ~Board();
+  Board(const Board&) = delete;
+  Board& operator=(const Board&) = delete;
+
+  void feed(const uint8_t* d, size_t n);
+  std::function<void(const uint8_t*, size_t)> to_centre;
+
+  Faults faults;
+  BoardView v;
+  int speed_reply[128];
+  std::string wire;  // hex of every byte from the centre
+
+ private:
+  struct Channel {
+    int speed = 1;           // speed code 1..5 (0: 50 baud)
+    uint64_t busy_until = 0;  // when the last queued character has gone out
+    Stream far;
+    int listen_fd = -1;
+    std::string connect_to;
+    uint8_t rx_reg = REG_UNKNOWN;  // register of codes towards the far end (teleprinter)
+    uint8_t tx_reg = REG_UNKNOWN;  // register of codes from the far end
+  };
+
+  void loader_byte(uint8_t b);
+  void loader_command();
+  void working_byte(uint8_t b);
+  void service_command(uint8_t letter);
+  void channel_byte(int ch, uint8_t b);
+
+  // Replies to the centre.
+  void reply(std::vector<uint8_t> bytes, bool has_check, bool is_status);
+  void reply_status(bool ok) { reply({CMD, uint8_t(ok ? 1 : 0)}, false, true); }
+  void to_centre_later(uint64_t at, std::vector<uint8_t> bytes);
+  void channel_to_centre(int ch, uint8_t b, uint64_t at = 0);
+
+  // Far ends.
+  void open_far_ends();
+  void far_accept(int ch);
+  void far_attach(int ch, int fd);
+  void far_data(int ch, const uint8_t* d, size_t n);
+  void far_closed(int ch);
+  void far_send(int ch, uint8_t b);
+  void try_connect(int ch);
+  bool tty(int /*ch*/) const { return !raw_; }
+
+  uint64_t char_ms(int ch) const {
+    static const int baud[6] = {50, 50, 100, 200, 400, 800};
+    int c = chan_[ch].speed;
+    return uint64_t(7500 / baud[(c >= 0 && c <= 5) ? c : 0]);  // 7.5 units a character
+  }
+  std::string label() const;
+
+  unsigned io_;
+  char kind_;
+  bool registered_;
+  bool raw_ = false;
+  std::string host_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  std::vector<uint8_t> mem_;
+  std::vector<bool> written_;
+  uint32_t seg_ = 0, addr_ = 0;
+  std::vector<uint8_t> cmd_;    // the loader command being collected
+  int rx_channel_ = -1;         // working mode: channel of the last address byte
+  std::vector<Channel> chan_;
+  std::vector<uint64_t> retries_;
+  char image_label_[32] = {};
+};
+
+Board::Board(unsigned io, int nchannels, char kind, bool registered)
+    : io_(io), kind_(kind), registered_(registered), mem_(MEM_SIZE), written_(MEM_SIZE),
+      chan_(size_t(nchannels < 1 ? 1 : nchannels > 128 ? 128 : nchannels)) {
+  v.nchannels = int(chan_.size());
+  for (int& c : v.connected) c = -1;
+  for (int& c : speed_reply) c = -1;
+  if (registered_) registry()[io_] = this;
+  open_far_ends();
+}
+
+Board::~Board() {
+  for (auto& c : chan_) {
+    if (c.listen_fd >= 0) {
+      unwatch_fd(c.listen_fd);
+      ::close(c.listen_fd);
+    }
+  }
+  for (uint64_t id : retries_) cancel_call(id);
+  if (registered_) {
+    auto it = registry().find(io_);
+    if (it != registry().end() && it->second == this) registry().erase(it);
+  }
+}
+
+std::string Board::label() const {
+  std::string l = v.mode == '0' ? std::string(LOADER_LABEL) : std::string(image_label_, 31);
+  l.resize(31, '.');
+  return l;
+}
+
+void Board::feed(const uint8_t* d, size_t n) {
+  static const char* hx = "0123456789ABCDEF";
+  for (size_t i = 0; i < n; ++i) {
+    if (!wire.empty()) wire += ' ';
+    wire += hx[d[i] >> 4];
+    wire += hx[d[i] & 15];
+    if (v.mode == '2')
+      working_byte(d[i]);
+    else
+      loader_byte(d[i]);
+  }
+}
+
+// --- loader modes: 0xFF, letter, arguments, check byte ---------------------
+
+// Bytes of a command after 0xFF and the letter, the check byte included; -1
+// for a letter the loader does not know. '/' and '3' carry no check byte.
+static int loader_length(const std::vector<uint8_t>& c) {
+  switch (c[1]) {
+    case '/': case '3': return 0;
+    case '.': case 'G': return 1;
+    case 'A': case 'a': case 'W': case 'V': case 'I': return 3;
+    case 'v': case 'p': case 'r': return 2;
+    case 'P': return 18;
+    case 'O': return 5;
+    case 'w': return c.size() < 3 ? 1 : int(c[2]) + 2;
+    default: return -1;
+  }
+}
+
+void Board::loader_byte(uint8_t b) {
+  if (cmd_.empty()) {
+    if (b == CMD) cmd_.push_back(b);  // anything else between commands is noise
+    return;
+  }
+  cmd_.push_back(b);
+  int need = loader_length(cmd_);
+  if (need < 0) {
+    cmd_.clear();
+    if (b == CMD) cmd_.push_back(b);
+    return;
+  }
+  if (int(cmd_.size()) - 2 < need) return;
+  if (cmd_[1] == 'w' && cmd_.size() == 3 && (cmd_[2] == 0 || cmd_[2] > 127)) {
+    cmd_.push_back(0);  // a count the loader refuses: answer at once
+  }
+  loader_command();
+  cmd_.clear();
+}
+
+void Board::loader_command() {
+  std::vector<uint8_t> c = cmd_;
+  uint8_t letter = c[1];
+  if (letter == '/') {
+    reply({uint8_t(v.mode)}, false, false);
+    return;
+  }
+  if (letter == '3') {
+    std::string l = label();
+    reply(std::vector<uint8_t>(l.begin(), l.end()), false, false);
+    return;
+  }
+  uint8_t check = c.back();
+  c.pop_back();
+  bool sum_ok = sum8(c) == check;
+  bool loader = v.mode == '0', loaded = v.mode == '1';
+  switch (letter) {
+    case '.':
+      if (!sum_ok) return;
+      v.mode = '0';  // back to the resident loader: a fresh image must come
+      std::fill(written_.begin(), written_.end(), false);
+      v.loaded = 0;
+      for (auto& ch : chan_) ch.busy_until = 0;
+      return;
+    case 'A':
+    case 'a':
+      if (sum_ok && loader) (letter == 'A' ? seg_ : addr_) = uint32_t(c[2]) << 8 | c[3];
+      reply_status(sum_ok && loader);
+      return;
+    case 'G': {
+      if (!sum_ok) return reply_status(false);
+      if (loaded) {
+        if (faults.refuse_start > 0) {
+          --faults.refuse_start;
+          return reply_status(false);
+        }
+        ++v.starts;
+        v.mode = '2';
+        rx_channel_ = -1;
+        return reply_status(true);
+      }
+      // Go: the image at seg:addr must be complete.
+      uint32_t at = ((seg_ << 4) + addr_) % MEM_SIZE;
+      bool ok = at + 39 <= MEM_SIZE && std::memcmp(&mem_[at], "ZVB1", 4) == 0;
+      uint32_t len = 0;
+      if (ok) {
+        len = mem_[at + 4] | mem_[at + 5] << 8 | mem_[at + 6] << 16 | uint32_t(mem_[at + 7]) << 24;
+        ok = len >= 39 && len <= MEM_SIZE - at;
+      }
+      for (uint32_t i = 0; ok && i < len; ++i) ok = written_[at + i];
+      if (ok) {
+        std::memcpy(image_label_, &mem_[at + 8], 31);
+        v.mode = '1';
+      }
+      return reply_status(ok);
+    }
+    case 'w': {
+      int n = c[2];
+      bool ok = sum_ok && n >= 1 && n <= 127;
+      if (ok) {
+        for (int i = 0; i < n; ++i) {
+          uint32_t at = ((seg_ << 4) + addr_ + uint32_t(i)) % MEM_SIZE;
+          mem_[at] = c[3 + i];
+          written_[at] = true;
+        }
+        addr_ = (addr_ + uint32_t(n)) & 0xFFFF;
+        v.loaded += uint32_t(n);
+      }
+      return reply_status(ok);
+    }
+    case 'r': {
+      int n = c[2];
+      if (!sum_ok || n < 1 || n > 127) return reply_status(false);
+      std::vector<uint8_t> r{CMD, uint8_t(n)};
+      for (int i = 0; i < n; ++i) r.push_back(mem_[((seg_ << 4) + addr_ + uint32_t(i)) % MEM_SIZE]);
+      r.push_back(sum8(r));
+      return reply(r, true, false);
+    }
+    case 'I': {
+      if (!sum_ok) return reply_status(false);
+      // The emulated ports read back their own address.
+      std::vector<uint8_t> r{CMD, c[2], c[3]};
+      r.push_back(sum8(r));
+      return reply(r, true, false);
+    }
+    case 'O':
+      if (!sum_ok) return reply_status(false);
+      return reply({CMD, CMD}, true, false);
+    default:
+      break;
+  }
+  // Channel commands: the firmware must be loaded and stopped.
+  int ch = c[2];
+  bool ok = sum_ok && loaded && ch < int(chan_.size());
+  switch (letter) {
+    case 'V':
+      if (ok && faults.refuse_speed > 0) {
+        --faults.refuse_speed;
+        ok = false;
+      }
+      if (ok) {
+        v.speed_code[ch] = c[3];
+        chan_[ch].speed = c[3] & 0x07;
+      }
+      return reply_status(ok);
+    case 'v': {
+      if (!ok) return reply_status(false);
+      int code = speed_reply[ch] >= 0 ? speed_reply[ch] : (v.speed_code[ch] & 0x07);
+      return reply({CMD, uint8_t(code)}, false, false);
+    }
+    case 'P':
+      if (ok) std::memcpy(v.parprot[ch], &c[3], 16);
+      return reply_status(ok);
+    case 'p': {
+      if (!ok) return reply_status(false);
+      std::vector<uint8_t> r{CMD};
+      r.insert(r.end(), v.parprot[ch], v.parprot[ch] + 16);
+      r.push_back(sum8(r));
+      return reply(r, true, false);
+    }
+    case 'W': {
+      int b = c[3];
+      ok = ok && b < int(chan_.size()) && b != ch;
+      if (ok) {
+        v.connected[ch] = b;
+        v.connected[b] = ch;
+      }
+      return reply_status(ok);
+    }
+    default:
+      return;
+  }
+}
+
+// --- working mode: address bytes 0x80 + channel ----------------------------
+
+void Board::working_byte(uint8_t b) {
+  if (b >= 0x80) {
+    rx_channel_ = b - 0x80;
+    return;
+  }
+  if (rx_channel_ < 0) return;
+  if (rx_channel_ == SERVICE)
+    service_command(b);
+  else if (rx_channel_ < int(chan_.size()))
+    channel_byte(rx_channel_, b);
+}
+
+void Board::service_command(uint8_t letter) {
+  std::vector<uint8_t> r;
+  if (letter == '/') {
+    r = {CMD, uint8_t(v.mode)};
+  } else if (letter == '3') {
+    for (char ch : label()) {
+      r.push_back(CMD);
+      r.push_back(uint8_t(ch));
+    }
+  } else if (letter == '.') {
+    v.mode = '1';  // the firmware stops; the loaded image stays
+    rx_channel_ = -1;
+    return;
+  } else {
+    return;
+  }
+  reply(r, false, false);
+}
+
+void Board::channel_byte(int ch, uint8_t b) {
+  Channel& c = chan_[ch];
+  uint64_t now = mono_ms();
+  if (c.busy_until < now) c.busy_until = now;
+  if (b == 0x20) {  // end of a portion: ready once it has gone out
+    channel_to_centre(ch, '{', c.busy_until);
+    return;
+  }
+  if (b < 0x20) c.busy_until += char_ms(ch);
+  uint64_t at = c.busy_until;
+  std::weak_ptr<int> alive = alive_;
+  call_at(at, [this, alive, ch, b] {
+    if (!alive.expired()) far_send(ch, b);
+  });
+}
+
+// --- replies ----------------------------------------------------------------
+
+void Board::reply(std::vector<uint8_t> bytes, bool has_check, bool is_status) {
+  if (faults.no_reply != 0) {
+    if (faults.no_reply > 0) --faults.no_reply;
+    return;
+  }
+  if (has_check && faults.bad_check > 0) {
+    --faults.bad_check;
+    bytes.back() ^= 0x5A;
+  }
+  if (is_status && faults.bad_status > 0) {
+    --faults.bad_status;
+    bytes.back() = 0;
+  }
+  to_centre_later(mono_ms() + uint64_t(faults.late_ms), std::move(bytes));
+}
+
+void Board::to_centre_later(uint64_t at, std::vector<uint8_t> bytes) {
+  std::weak_ptr<int> alive = alive_;
+  call_at(at, [this, alive, bytes = std::move(bytes)] {
+    if (!alive.expired() && to_centre) to_centre(bytes.data(), bytes.size());
+  });
+}
+
+void Board::channel_to_centre(int ch, uint8_t b, uint64_t at) {
+  if (v.mode != '2') return;  // the firmware is not running: the channel is dead
+  to_centre_later(at ? at : mono_ms(), {uint8_t(0x80 + ch), b});
+}
+
+// --- far ends ----------------------------------------------------------------
+
+void Board::open_far_ends() {
+  std::string sec = "emulator." + hex_of(io_);
+  auto get = [&](const char* key, const char* def) {
+    return setting(sec, key, setting("emulator", key, def));
+  };
+  raw_ = get("far", "tty") == "raw";
+  host_ = get("host", "127.0.0.1");
+  long base = std::atol(get("port_base", "0").c_str());
+  for (int ch = 0; ch < int(chan_.size()); ++ch) {
+    std::string to = setting(sec, "connect." + std::to_string(ch));
+    if (!to.empty()) {
+      chan_[ch].connect_to = to;
+      try_connect(ch);
+      continue;
+    }
+    if (base <= 0) continue;
+    int fd = listen_tcp(host_, int(base) + ch);
+    if (fd < 0) {
+      std::fprintf(stderr, "board emulator %X: channel %d cannot listen on %s:%ld\n", io_, ch,
+                   host_.c_str(), base + ch);
+      continue;
+    }
+    chan_[ch].listen_fd = fd;
+    watch_fd(fd, EPOLLIN, [this, ch](uint32_t) { far_accept(ch); });
+  }
+}
+
+void Board::try_connect(int ch) {
+  int fd = connect_tcp(chan_[ch].connect_to);
+  if (fd >= 0) {
+    far_attach(ch, fd);
+    return;
+  }
+  // The other emulator may not be up yet: call again in five seconds.
+  std::weak_ptr<int> alive = alive_;
+  retries_.push_back(call_at(mono_ms() + 5000, [this, alive, ch] {
+    if (!alive.expired() && chan_[ch].far.fd < 0) try_connect(ch);
+  }));
+}
+
+void Board::far_accept(int ch) {
+  int fd = ::accept(chan_[ch].listen_fd, nullptr, nullptr);
+  if (fd < 0) return;
+  if (chan_[ch].far.fd >= 0) {  // one far end per channel
+    ::close(fd);
+    return;
+  }
+  far_attach(ch, fd);
+}
+
+void Board::far_attach(int ch, int fd) {
+  Channel& c = chan_[ch];
+  c.far.attach(fd);
+  c.far.on_data = [this, ch](const uint8_t* d, size_t n) { far_data(ch, d, n); };
+  c.far.on_close = [this, ch] { far_closed(ch); };
+  c.rx_reg = c.tx_reg = REG_UNKNOWN;
+  channel_to_centre(ch, 'K');  // a connect is a call
+}
+
+void Board::far_closed(int ch) {
+  channel_to_centre(ch, 'J');  // a disconnect is a clear
+  if (!chan_[ch].connect_to.empty()) try_connect(ch);
+}
+
+void Board::far_data(int ch, const uint8_t* d, size_t n) {
+  int partner = v.connected[ch];
+  auto deliver = [&](uint8_t code) {
+    if (partner >= 0 && partner < int(chan_.size()))
+      far_send(partner, code);
+    else
+      channel_to_centre(ch, code);
+  };
+  if (!tty(ch)) {
+    for (size_t i = 0; i < n; ++i)
+      if (d[i] < 0x80) deliver(d[i]);
+    return;
+  }
+  // Teleprinter: UTF-8 text to 5-bit codes with register shifts.
+  std::string text = cp866::from_utf8(std::string_view(reinterpret_cast<const char*>(d), n));
+  for (unsigned char ch866 : text) {
+    if (ch866 == '\n') {
+      deliver(29);  // CR LF for a new line
+      deliver(23);
+      continue;
+    }
+    if (ch866 == '\r') continue;
+    uint8_t a = ch866;
+    if (a >= 'a' && a <= 'z') a = uint8_t(a - 'a' + 'A');
+    uint8_t codes[2];
+    int k = ascii_mtk2(a, codes, chan_[ch].tx_reg);
+    for (int i = 0; i < k; ++i) deliver(codes[i]);
+  }
+}
+
+void Board::far_send(int ch, uint8_t b) {
+  Channel& c = chan_[ch];
+  if (c.far.fd < 0) return;
+  if (!tty(ch)) {
+    c.far.write(&b, 1);
+    return;
+  }
+  if (b >= 0x20) return;  // line signals have no printed form
+  uint8_t a = mtk2_ascii(b, c.rx_reg);
+  if (a == 0 || a == MARK_LAT || a == MARK_DIG || a == MARK_RUS || a == 0xF7) return;
+  std::string s = a == '\r' ? std::string() : cp866::to_utf8(std::string(1, char(a)));
+  if (!s.empty()) c.far.write(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
+
+// --- the in-process link ------------------------------------------------------
+
+namespace {
+
+class InProcessLink : public BoardLink {
+ public:
+  InProcessLink(unsigned io, int nchannels, char kind) : board_(io, nchannels, kind, true) {
+    board_.to_centre = [this](const uint8_t* d, size_t n) {
+      for (size_t i = 0; i < n; ++i)
+        if (on_byte) on_byte(d[i], 0);
+    };
+  }
+  size_t send(const uint8_t* data, size_t n) override {
+    board_.feed(data, n);
+    return n;
+  }
+
+ private:
+  Board board_;
+};
+
+}  // namespace
+
+std::unique_ptr<BoardLink> open_in_process(unsigned io, const LinkParams&, int nchannels,
+                                           char kind) {
+  return std::make_unique<InProcessLink>(io, nchannels, kind);
+}
+
+Board* board_at(unsigned io) {
+  auto it = registry().find(io);
+  return it == registry().end() ? nullptr : it->second;
+}
+Faults& faults(Board* b) { return b->faults; }
+const BoardView& view(Board* b) { return b->v; }
+void set_speed_reply(Board* b, int channel, int code) {
+  if (channel >= 0 && channel < 128) b->speed_reply[channel] = code;
+}
+std::string wire_log(Board* b) { return b->wire; }
+void clear_wire_log(Board* b) { b->wire.clear(); }
+
+// --- the server of tools/vobemu ----------------------------------------------
+
+namespace {
+
+bool g_stop = false;
+
+struct Session {
+  Stream link;
+  std::unique_ptr<Board> board;
+};
+
+int listen_where(const std::string& where) {
+  if (where.rfind("unix:", 0) == 0) {
+    std::string path = where.substr(5);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    if (path.size() >= sizeof a.sun_path) {
+      ::close(fd);
+      return -1;
+    }
+    std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+    ::unlink(path.c_str());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    set_nonblock(fd);
+    return fd;
+  }
+  if (where.rfind("tcp:", 0) == 0) {
+    std::string hp = where.substr(4);
+    auto colon = hp.rfind(':');
+    if (colon == std::string::npos) return -1;
+    return listen_tcp(hp.substr(0, colon), std::atoi(hp.c_str() + colon + 1));
+  }
+  return -1;
+}
+
+}  // namespace
+
+int serve(const std::string& where, unsigned io, int nchannels, char kind) {
+  int lfd = listen_where(where);
+  if (lfd < 0) {
+    std::fprintf(stderr, "vobemu: cannot listen on %s: %s\n", where.c_str(), std::strerror(errno));
+    return 1;
+  }
+  g_stop = false;
+  std::map<Session*, std::unique_ptr<Session>> sessions;
+  watch_fd(lfd, EPOLLIN, [&](uint32_t) {
+    int fd = ::accept(lfd, nullptr, nullptr);
+    if (fd < 0) return;
+    auto s = std::make_unique<Session>();
+    Session* sp = s.get();
+    // One board per connection; a second one at the same time gets its own.
+    sp->board = std::make_unique<Board>(io, nchannels, kind, false);
+    sp->board->to_centre = [sp](const uint8_t* d, size_t n) { sp->link.write(d, n); };
+    sp->link.on_data = [sp](const uint8_t* d, size_t n) { sp->board->feed(d, n); };
+    sp->link.on_close = [&sessions, sp] {
+      // Destroy after the handler has returned.
+      call_at(mono_ms(), [&sessions, sp] { sessions.erase(sp); });
+    };
+    sp->link.attach(fd);
+    sessions[sp] = std::move(s);
+  });
+  while (!g_stop) pump_wait();
+  unwatch_fd(lfd);
+  ::close(lfd);
+  if (where.rfind("unix:", 0) == 0) ::unlink(where.c_str() + 5);
+  sessions.clear();
+  return 0;
+}
+
+void stop_serving() { g_stop = true; }
+
+}  // namespace plat::emu
