@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -129,6 +130,17 @@ FileIo* g_io = nullptr;
 FileIo& unix_fileio() {
   static UnixFileIo io;
   return io;
+}
+
+bool allow_handles(int n) {
+  rlimit r;
+  if (::getrlimit(RLIMIT_NOFILE, &r) != 0) return false;
+  if (r.rlim_cur != RLIM_INFINITY && r.rlim_cur < rlim_t(n)) {
+    if (r.rlim_max != RLIM_INFINITY && r.rlim_max < rlim_t(n)) return false;
+    r.rlim_cur = rlim_t(n);
+    if (::setrlimit(RLIMIT_NOFILE, &r) != 0) return false;
+  }
+  return true;
 }
 
 FileIo& fileio() { return g_io ? *g_io : unix_fileio(); }

@@ -64,6 +64,9 @@ FileIo& fileio();
 void set_fileio(FileIo* io);
 // The Unix implementation itself.
 FileIo& unix_fileio();
+// Makes sure the process may hold at least n descriptors (raises the soft
+// limit when it can); false when the host will not allow that many.
+bool allow_handles(int n);
 
 // An in-memory file system for tests. Paths are plain strings; "." and
 // relative names are just names. Directories must exist before files are

@@ -1,0 +1,93 @@
+// The file layer: every file of the centre is opened, read, written and
+// closed here (ZUV_open and its companions), never with the host's calls.
+//
+// The layer keeps the registry of open files (FileZuv entries from the pool,
+// list FilesZuv, count cntOpenFile): at most 50 open files; one shared
+// handle per process and name, reference-counted, so the host handle is
+// closed only when the last user of the process closes it; no writing,
+// creating, removing or renaming on a drive that the drive table marks as a
+// network drive (judged on the resolved path, so relative paths and
+// lower-case letters are caught too); and a file whose close failed stays
+// registered as locked: every later call on its handle fails.
+//
+// Paths are DOS paths (platform/drives.h translates them); handles are the
+// host's descriptors. All host access goes through the file seam
+// (platform/fileio.h). Failures are -1 unless the table of results says
+// otherwise; only the registry's own faults write debug entries.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/kernel.h"
+
+// Open modes (the DOS values, not the host's O_ flags): one access code
+// plus any sharing bits 0x10-0x80. Any other bit makes ZUV_open refuse.
+inline constexpr uint16_t F_RDONLY = 1;
+inline constexpr uint16_t F_WRONLY = 2;
+inline constexpr uint16_t F_RDWR = 4;
+inline constexpr uint16_t F_SHARE_MASK = 0xF0;
+inline constexpr int ZUV_MAX_FILES = 50;
+
+// One open file of the registry.
+struct FileZuv {
+  char name[80];      // the path as given, upper-cased
+  int fd;             // host handle
+  uint32_t t;         // time of opening, seconds since 1970
+  int16_t numProc;    // process slot that opened it
+  int16_t Count;      // opens by that process not yet closed (1 at first)
+  uint16_t access;    // open mode
+  logical f_lock;     // TRUE after a failed close: no more I/O on this handle
+  int16_t errNo;      // the host's error number of that failure
+  int16_t nlErr;      // process slot in which it failed; -1 initially
+  FileZuv* pntNext;
+  FileZuv* pntPred;
+};
+
+extern FileZuv* FilesZuv;
+extern int16_t cntOpenFile;
+
+// Search block of ZUV_findfirst/ZUV_findnext (the DOS layout of its public
+// fields; the search state is kept in the block itself).
+struct ffblk {
+  char ff_pattern[80];  // the DOS pattern being searched
+  uint16_t ff_next;     // index of the next directory entry to look at
+  uint8_t ff_want;      // the attributes asked for
+  uint8_t ff_attrib;    // FA_DIREC for a directory, else FA_ARCH
+  uint16_t ff_ftime;    // DOS time of the last change
+  uint16_t ff_fdate;    // DOS date of the last change
+  int32_t ff_fsize;
+  char ff_name[13];     // upper-case 8.3 name
+};
+inline constexpr uint8_t FA_RDONLY = 0x01, FA_HIDDEN = 0x02, FA_SYSTEM = 0x04, FA_LABEL = 0x08,
+                         FA_DIREC = 0x10, FA_ARCH = 0x20;
+
+int ZUV_open(const char* path, uint16_t mode);
+int ZUV_creat(const char* path, int attrib);
+int ZUV_close(int fd);
+int ZUV_read(int fd, void* buf, uint16_t count);
+int ZUV_write(int fd, const void* buf, uint16_t count);
+int32_t ZUV_lseek(int fd, int32_t offset, int origin);
+int32_t ZUV_tell(int fd);
+int ZUV_rewind(int fd);
+int ZUV_flush(int fd);
+int ZUV_chsize(int fd, int32_t size);
+int ZUV_remove(const char* path);
+int ZUV_rename(const char* from, const char* to);
+int ZUV_findfirst(const char* path, ffblk* block, int attrib);
+int ZUV_findnext(ffblk* block);
+int ZUV_fprintf(int fd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int ZUV_write_string(int fd, const char* text);
+int ZUV_read_string(int fd, char* buf, int size);
+int CopyFile(int target, int source);
+int CopyFileS(const char* target, const char* source);
+int isFileExist(const char* path);
+int32_t get_file_size(const char* path);
+// Free space in bytes; 64-bit, since host disks are larger than 4 GB.
+int64_t get_disc_space(int drive);
+int64_t get_ZUV_disc_space(int drive);
+char* getNewFileNameExt(char* path, const char* ext);
+int searchFile(const char* path);
+int getCntOpenFile();
+int wasFileErr();
+void ZUV_closeall();
+int F_fstart(int count);
