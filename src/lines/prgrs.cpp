@@ -1,0 +1,667 @@
+// The serial board driver (see prgrs.h). What the old machine did in its
+// serial and printer interrupt handlers runs here when a board link delivers
+// a byte or can take more, and when a printer can take the next byte; the
+// framing, the rings and the receive state machine are the same.
+#include "lines/prgrs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel/kernel.h"
+#include "kernel/ring.h"
+#include "lines/needs_kernel.h"
+#include "platform/clock.h"
+#include "platform/cp866.h"
+#include "platform/drives.h"
+#include "platform/fileio.h"
+#include "platform/pump.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+#include "super/start.h"
+
+const char* const MSG_RS_TYPE = "\nHевеpный тип поpта"_866;
+const char* const MSG_RS_DEVS = "\nМного устpойств"_866;
+const char* const MSG_RS_PORT = "\nОшибка описания поpта"_866;
+const char* const MSG_RS_LINES = "\nОшибка описания количества линий на поpт"_866;
+const char* const MSG_RS_CHANS = "\nМного каналов"_866;
+const char* const MSG_RS_TOTAL = "\nМного линий в ДЫЛ"_866;
+const char* const MSG_RS_FILE = "\nPROGRS - Ошибка файла CONFRS\n"_866;
+
+const uint32_t rs_baud[14] = {110,  300,  600,   1200,  1800,  2400,   3600,
+                              4800, 9600, 19200, 38400, 57600, 115200, 0};
+
+static SPARRS PAR_RS_TAB[RS_MAXDEV];
+static SINF_RS INF_RS_TAB[RS_MAXDEV];
+static SRSBUF_WRITE WBUF[RS_MAXDEV];
+SPARRS* PAR_RS = PAR_RS_TAB;
+SINF_RS* INF_RS = INF_RS_TAB;
+int16_t Q_DEV = 0;
+int16_t Q_REAL = 0;
+int16_t Q_LINES = 0;
+int16_t T_SWITCH[RS_MAXLINES];
+int16_t LPT_0 = -1, LPT_1 = -1;
+int16_t PR_DIAG = 0;
+int16_t LockVob = -1;
+
+namespace {
+
+// What stands for the hardware of one port: its link, the bytes taken from
+// the ring that the link has not accepted yet, the printer behind a P port.
+struct PortIo {
+  std::unique_ptr<plat::BoardLink> link;
+  std::unique_ptr<plat::PrinterLink> prn;
+  std::vector<uint8_t> hold;  // taken from the ring, not yet on the wire
+  size_t hold_pos = 0;
+  bool in_tx = false;         // re-entry guard of the transmitter
+  int prn_state = 1;          // last printer answer: 1 ok, 0 busy, -1 error
+  uint64_t retry = 0;         // pending printer retry call
+};
+PortIo IO[RS_MAXDEV];
+
+constexpr uint8_t ERR_BITS = 0x0E;
+constexpr uint8_t PRN_MARK = 17;
+
+bool port_ok(int port) { return port >= 0 && port < Q_REAL; }
+
+// The CP866 message on the terminal the program was started from.
+void print_866(const char* text) {
+  std::string u = cp866::to_utf8(text);
+  std::fputs(u.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+[[noreturn]] void conf_stop(const char* text) {
+  print_866(text);
+  std::fputc('\n', stderr);
+  std::exit(1);
+}
+
+void spin(uint8_t* cell, int16_t& counter, int modulo) {
+  counter = int16_t((counter + 1) % modulo);
+  if (PR_DIAG && cell) *cell = uint8_t('0' + counter);
+}
+
+// --- transmitter ---------------------------------------------------------
+
+void printer_kick(int port);
+
+void tx_kick(int port) {
+  PortIo& io = IO[port];
+  SINF_RS& s = INF_RS[port];
+  if (!io.link || io.in_tx) return;
+  io.in_tx = true;
+  for (;;) {
+    if (io.hold_pos < io.hold.size()) {
+      size_t n = io.link->send(io.hold.data() + io.hold_pos, io.hold.size() - io.hold_pos);
+      io.hold_pos += n;
+      if (io.hold_pos < io.hold.size()) {  // the link is full: wait for on_writable
+        s.RS_PRER = 13;
+        s.TXfree = 0;
+        break;
+      }
+    }
+    io.hold.clear();
+    io.hold_pos = 0;
+    int b;
+    while (io.hold.size() < 512 && (b = get_c_sw_buf(s.RSBUF_WRITE, s.ZAGR)) >= 0) {
+      io.hold.push_back(uint8_t(b));
+      spin(s.YK_WRITE, s.K_WRITE, 10);
+    }
+    if (io.hold.empty()) {
+      s.RS_PRER = 5;
+      s.TXfree = 1;
+      break;
+    }
+  }
+  io.in_tx = false;
+}
+
+void tx_start(int port) {
+  if (!port_ok(port)) return;
+  if (INF_RS[port].type == 'P')
+    printer_kick(port);
+  else
+    tx_kick(port);
+}
+
+// Printer output: one byte at a time; a busy or failing printer keeps its
+// byte in the ring and is asked again a tick later.
+void printer_kick(int port) {
+  PortIo& io = IO[port];
+  SINF_RS& s = INF_RS[port];
+  if (!io.prn || io.in_tx) return;
+  io.in_tx = true;
+  SRSBUF_WRITE* w = s.RSBUF_WRITE;
+  while (w->yk_r != w->yk_w) {
+    uint8_t b = w->mas[w->yk_r];
+    int r = io.prn->put(b);
+    io.prn_state = r;
+    if (r != 1) {
+      if (!io.retry)
+        io.retry = plat::call_at(plat::mono_ms() + plat::TICK_MS, [port] {
+          IO[port].retry = 0;
+          printer_kick(port);
+        });
+      break;
+    }
+    w->yk_r = uint16_t((w->yk_r + 1) % RS_WBUF);
+    spin(s.YK_WRITE, s.K_WRITE, 10);
+    if (b == PRN_MARK) {
+      SIORS ev = make_siors(uint8_t(port), 0, 252);
+      if (!rs_put_irq(ev)) write_str(24, 20, "Переполнение входного буфера PRGRS"_866, 0x87);
+    }
+  }
+  io.in_tx = false;
+}
+
+void store_input(SIORS ev) {
+  if (!rs_put_irq(ev)) write_chr(24, 77, '<', 7);
+  if (PR_DIAG) diag_counters();
+}
+
+// --- port file -----------------------------------------------------------
+
+bool serial_address_ok(unsigned a) {
+  return (a >= 0x100 && a <= 0x2BF) || a == 0x2E8 || a == 0x2F8 || a == 0x3E8 || a == 0x3F8;
+}
+
+void fill_port(SINF_RS& s, SPARRS& d, int nom) {
+  unsigned base = d.ADRESS;
+  s.NOM = int16_t(nom);
+  s.sp = &d;
+  s.type = char(d.TYPE);
+  s.device = int16_t(&d - PAR_RS);
+  s.chanel = 0;
+  if (d.TYPE == 'P') {
+    s.ADRESS_STAT = int16_t(base + 1);
+    s.ADRESS_CONTROL = int16_t(base + 2);
+  } else {
+    s.ADRESS_STAT = int16_t(base + 6);
+    s.ADRESS_CONTROL = int16_t(base + 4);
+  }
+  s.ADRESS_DATA_R = s.ADRESS_DATA_W = int16_t(base);
+  s.ADRESS_INTER = int16_t(base + 1);
+  s.ADRESS_IDENT = int16_t(base + 2);
+  s.ADRESS_SLINE = int16_t(base + 5);
+  s.RS_PRER = 5;
+  s.P_P = 1;
+  s.P_BREAK = 0;
+  s.TXfree = 1;
+  d.sinf = &s;
+}
+
+}  // namespace
+
+// --- set-up --------------------------------------------------------------
+
+void RS_NULL() {
+  for (int i = 0; i < RS_MAXDEV; ++i) {
+    IO[i].link.reset();
+    IO[i].prn.reset();
+    IO[i].hold.clear();
+    IO[i].hold_pos = 0;
+    if (IO[i].retry) plat::cancel_call(IO[i].retry);
+    IO[i] = PortIo{};
+    PAR_RS[i] = SPARRS{};
+    PAR_RS[i].TYPE = 'N';
+    INF_RS[i] = SINF_RS{};
+    INF_RS[i].NOM = int16_t(i);
+    INF_RS[i].ZAGR = '0';
+    INF_RS[i].RS_PRER = 5;
+    INF_RS[i].TXfree = 1;
+    WBUF[i] = SRSBUF_WRITE{};
+    WBUF[i].line = -1;
+    INF_RS[i].RSBUF_WRITE = &WBUF[i];
+  }
+  for (auto& t : T_SWITCH) t = -1;
+  Q_DEV = Q_REAL = Q_LINES = 0;
+  LPT_0 = LPT_1 = -1;
+  LockVob = -1;
+}
+
+const char* read_conf(const char* name) {
+  std::string host = plat::dos_to_host(name ? name : "");
+  plat::FileIo& fs = plat::fileio();
+  int fd = host.empty() ? -1 : fs.open(host, plat::IO_READ);
+  if (fd < 0) return MSG_RS_FILE;
+  std::string text;
+  char buf[4096];
+  long n;
+  for (uint64_t off = 0; (n = fs.read_at(fd, buf, sizeof buf, off)) > 0; off += uint64_t(n))
+    text.append(buf, size_t(n));
+  fs.close(fd);
+
+  int serial = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, std::min<size_t>(end - pos, 100));
+    pos = end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.empty() || line[0] == ';') continue;
+    char t = line[0];
+    if (t != 'M' && t != 'O' && t != 'P' && t != 'R') return MSG_RS_TYPE;
+    if (Q_DEV >= RS_MAXDEV) return MSG_RS_DEVS;
+    SPARRS& d = PAR_RS[Q_DEV];
+    d = SPARRS{};
+    d.TYPE = t;
+    if (t == 'O') {
+      ++Q_DEV;
+      continue;
+    }
+    const char* f = line.size() > 8 ? line.c_str() + 8 : "";
+    unsigned long baud = 0;
+    int bitd = 0, bits = 0, qst = 0, irq = 0, lines = 0;
+    char par = 0;
+    unsigned adr = 0, adr_id = 0, mask = 0;
+    if (t == 'P') {
+      std::sscanf(f, "%6lu   %1d    %1d    %c    %1d %03X    %02d  %03d", &baud, &bitd, &bits,
+                  &par, &qst, &adr, &irq, &lines);
+      lines = 1;
+    } else {
+      std::sscanf(f, "%6lu   %1d    %1d    %c    %1d %03X    %02d  %03d  %03X %04X", &baud,
+                  &bitd, &bits, &par, &qst, &adr, &irq, &lines, &adr_id, &mask);
+    }
+    if (qst != 1) return MSG_RS_PORT;
+    if (lines > 128 || lines < 0) return MSG_RS_LINES;
+    if (t == 'P') {
+      if (!((adr == 0x378 && irq == 7) || (adr == 0x278 && irq == 5))) return MSG_RS_PORT;
+    } else if (!serial_address_ok(adr) || irq < 0 || irq > 15) {
+      return MSG_RS_PORT;
+    }
+    if (Q_REAL >= RS_MAXDEV) return MSG_RS_CHANS;
+    if (Q_LINES + lines > RS_MAXLINES) return MSG_RS_TOTAL;
+    d.Q_ST = int16_t(qst);
+    d.BAUD = uint32_t(baud);
+    d.BITD = int16_t(bitd);
+    d.BITS = int16_t(bits);
+    d.PARITY = par;
+    d.ADRESS = uint16_t(adr);
+    d.ADRESS_ID = uint16_t(adr_id);
+    d.MASK = uint16_t(mask);
+    d.IRQ = int16_t(irq);
+    d.INTRNO = int16_t(irq < 8 ? irq + 8 : irq + 0x68);
+    d.ENABLE_P = int16_t(irq < 8 ? 0x21 : 0xA1);
+    d.INOM = uint8_t(1u << (irq & 7));
+    d.NMI = uint8_t(~d.INOM);
+    d.N_NOM = Q_REAL;
+    if (t == 'P') {
+      d.NPORT = adr == 0x378 ? 0 : 1;
+      (d.NPORT == 0 ? LPT_0 : LPT_1) = Q_DEV;
+    } else {
+      d.NPORT = int16_t(serial++);
+    }
+    SINF_RS& s = INF_RS[Q_REAL];
+    fill_port(s, d, Q_REAL);
+    s.N_LINE = Q_LINES;
+    s.K_LINE = int16_t(lines);
+    Q_LINES = int16_t(Q_LINES + lines);
+    ++Q_REAL;
+    ++Q_DEV;
+  }
+  return nullptr;
+}
+
+int disprs_attach(int port, std::unique_ptr<plat::BoardLink> link) {
+  if (port < 0 || port >= RS_MAXDEV) return 0;
+  PortIo& io = IO[port];
+  io.link = std::move(link);
+  io.hold.clear();
+  io.hold_pos = 0;
+  if (!io.link) return 1;
+  io.link->on_byte = [port](uint8_t b, uint8_t err) { inp_rs(port, err, b); };
+  io.link->on_writable = [port] { tx_kick(port); };
+  return 1;
+}
+
+int disprs_attach_printer(int port, std::unique_ptr<plat::PrinterLink> prn) {
+  if (port < 0 || port >= RS_MAXDEV) return 0;
+  IO[port].prn = std::move(prn);
+  IO[port].prn_state = 1;
+  return 1;
+}
+
+int disprs_printer_error(int port) {
+  return port >= 0 && port < RS_MAXDEV && IO[port].prn_state < 0;
+}
+
+int prgrs_start(const char* name) {
+  RS_NULL();
+  if (const char* err = read_conf(name)) conf_stop(err);
+  for (int i = 0; i < Q_DEV; ++i) {
+    SPARRS& d = PAR_RS[i];
+    if (d.TYPE != 'M' && d.TYPE != 'R') continue;
+    bool known = false;
+    for (int k = 0; rs_baud[k]; ++k) known |= rs_baud[k] == d.BAUD;
+    if (!known) {
+      char msg[80];
+      std::snprintf(msg, sizeof msg, "\nОшибка программирования RS-232 %d\n"_866, i);
+      conf_stop(msg);
+    }
+  }
+  for (int i = 0; i < Q_DEV; ++i) {
+    SPARRS& d = PAR_RS[i];
+    if (d.TYPE == 'M' || d.TYPE == 'R') {
+      plat::LinkParams lp;
+      lp.baud = long(d.BAUD);
+      lp.data_bits = d.BITD;
+      lp.parity = d.PARITY;
+      lp.stop_bits = d.BITS;
+      lp.rtscts = d.TYPE == 'M';
+      lp.handshake = d.TYPE == 'R';
+      char sec[16];
+      std::snprintf(sec, sizeof sec, "port.%X", d.ADRESS);
+      std::string kind = plat::setting(sec, "kind", "T");
+      auto link = plat::open_board_link(d.ADRESS, lp, d.sinf->K_LINE, kind.empty() ? 'T' : kind[0]);
+      if (!link) std::exit(1);  // the back-end has said why
+      disprs_attach(d.N_NOM, std::move(link));
+    } else if (d.TYPE == 'P') {
+      auto prn = plat::open_printer_link(d.NPORT + 1);
+      if (!prn) std::exit(1);
+      disprs_attach_printer(d.N_NOM, std::move(prn));
+    }
+  }
+  char row[160];
+  std::snprintf(row, sizeof row, "Q_RS=%02d  RAZM_BUF_READ=%03d  RAZM_BUF_WRITE=%03d\n", 8, 8192,
+                8192);
+  file_win_write(row);
+  file_win_write("╒════════════════════════════════════════════════════════════════╕\n"_866);
+  file_win_write("│ Номер Скорость Данные Стоп Четность Адpес Вектоp Nmi IRQ Линий │\n"_866);
+  file_win_write("╞════════════════════════════════════════════════════════════════╡\n"_866);
+  for (int i = 0; i < Q_DEV; ++i) {
+    SPARRS& d = PAR_RS[i];
+    if (d.TYPE != 'R' && d.TYPE != 'P' && d.TYPE != 'M') continue;
+    std::snprintf(
+        row, sizeof row,
+        "│ %02d %c  %06lu   %01d      %01d    %c        %03X   %03X    %03X %02d  %03d   │\n"_866,
+        i + 1, char(d.TYPE), (unsigned long)d.BAUD, d.BITD, d.BITS, d.PARITY, d.ADRESS,
+        d.INTRNO, d.NMI, d.IRQ, d.sinf ? d.sinf->K_LINE : 0);
+    file_win_write(row);
+  }
+  file_win_write("╘════════════════════════════════════════════════════════════════╛\n"_866);
+  return 1;
+}
+
+void CloseAllRs() {
+  for (int i = 0; i < RS_MAXDEV; ++i) {
+    if (IO[i].retry) plat::cancel_call(IO[i].retry);
+    IO[i].retry = 0;
+    IO[i].link.reset();
+    IO[i].prn.reset();
+  }
+}
+
+static void reinit_port(int port) {
+  SINF_RS& s = INF_RS[port];
+  SRSBUF_WRITE* w = s.RSBUF_WRITE;
+  w->yk_r = w->yk_w = 0;
+  w->line = -1;
+  IO[port].hold.clear();
+  IO[port].hold_pos = 0;
+  s.LINE = 0;
+  s.LERR = 0;
+  s.RS_PRER = 5;
+  s.TXfree = 1;
+  s.CTSstop = 0;
+  for (auto& f : s.FR_PR) f = 0;
+}
+
+void disprs_dial_rs() {
+  READ_KYR = READ_KYW = 0;
+  Q_READ_S = Q_READ_S_M = 0;
+  for (int p = 0; p < Q_REAL; ++p) reinit_port(p);
+}
+
+void disprs_reinit_rs(int port) {
+  if (!port_ok(port)) return;
+  char t = INF_RS[port].type;
+  if (t == 'R' || t == 'K' || t == 'M') reinit_port(port);
+}
+
+// --- output rings --------------------------------------------------------
+
+int put_c_sw_buf(SRSBUF_WRITE* b, uint8_t byte, int channel) {
+  uint16_t w = b->yk_w;
+  auto store = [&](uint8_t v) {
+    uint16_t nw = uint16_t((w + 1) % RS_WBUF);
+    if (nw == b->yk_r) return false;
+    b->mas[w] = v;
+    w = nw;
+    return true;
+  };
+  if ((channel >= 0 && !store(uint8_t(0x80 + channel))) || !store(byte)) {
+    b->line = -1;
+    return 0;
+  }
+  b->yk_w = w;
+  return 1;
+}
+
+int get_c_sw_buf(SRSBUF_WRITE* b, int mode) {
+  for (;;) {
+    if (b->yk_r == b->yk_w) {
+      b->line = -1;
+      return -1;
+    }
+    uint8_t c = b->mas[b->yk_r];
+    b->yk_r = uint16_t((b->yk_r + 1) % RS_WBUF);
+    if (mode == '2' && c >= 0x80) {
+      if (c == b->line) continue;  // this channel is addressed already
+      b->line = c;
+    }
+    return c;
+  }
+}
+
+int disprs_zap_buf(int port, int channel, uint8_t byte) {
+  if (!port_ok(port)) return 0;
+  SINF_RS& s = INF_RS[port];
+  bool work = s.ZAGR == '2';
+  if (!put_c_sw_buf(s.RSBUF_WRITE, byte, work ? channel : -1)) {
+    if (work && !isRESERV) write_str(24, 20, "Переполнение вых буфера PRGRS"_866, 0x87);
+    return 0;
+  }
+  tx_start(port);
+  return 1;
+}
+
+// --- receive -------------------------------------------------------------
+
+void inp_rs(int port, uint8_t status, uint8_t byte) {
+  if (!port_ok(port)) return;
+  SINF_RS& s = INF_RS[port];
+  uint8_t err = status & ERR_BITS;
+  if (err & 0x02) ++s.K_OE;
+  if (err & 0x04) ++s.K_PE;
+  if (err & 0x08) ++s.K_FE;
+  spin(s.YK_READ, s.K_READ, 8);
+  if (s.ZAGR == '0' || s.ZAGR == '1') {
+    store_input(make_siors(uint8_t(port), 255, byte, err));
+    s.LINE = 0;
+    return;
+  }
+  if (byte >= 0x80) {
+    s.LINE = byte;
+    s.LERR = err;
+    return;
+  }
+  if (s.LINE == 0) return;
+  int ch = s.LINE - 0x80;
+  s.LINE = 0;
+  s.LERR = 0;
+  if (byte == '{' && s.type != 'I') {
+    if (ch < 128) s.FR_PR[ch >> 4] = uint16_t(s.FR_PR[ch >> 4] | (1u << (ch & 15)));
+    return;
+  }
+  store_input(make_siors(uint8_t(port), uint16_t(ch), byte, err));
+  if (ch >= s.K_LINE) return;
+  int partner = T_SWITCH[s.N_LINE + ch];
+  if (partner < 0 || !(byte < 0x20 || byte == 'V' || byte == 'W')) return;
+  int pp = get_nrs(partner), pc = get_fnl(partner);
+  if (pp < 0) return;
+  if (put_c_sw_buf(INF_RS[pp].RSBUF_WRITE, byte, pc)) tx_start(pp);
+}
+
+int disprs_take_ready(SIORS* ev) {
+  for (int p = 0; p < Q_REAL; ++p) {
+    SINF_RS& s = INF_RS[p];
+    if (s.type == 'I') continue;
+    for (int w = 0; w < 8; ++w) {
+      if (!s.FR_PR[w]) continue;
+      for (int bit = 0; bit < 16; ++bit) {
+        if (s.FR_PR[w] & (1u << bit)) {
+          s.FR_PR[w] = uint16_t(s.FR_PR[w] & ~(1u << bit));
+          *ev = make_siors(uint8_t(p), uint16_t(w * 16 + bit), 0x7B);
+          return 1;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+void disprs_rts_control(int held) {
+  for (int p = 0; p < Q_REAL; ++p) {
+    SINF_RS& s = INF_RS[p];
+    if (!s.sp || s.sp->TYPE != 'M') continue;
+    if (held > 6553 && !s.RTSstop) {
+      s.RTSstop = 1;
+      if (IO[p].link) IO[p].link->set_rts(false);
+    } else if (held < 4096 && s.RTSstop) {
+      s.RTSstop = 0;
+      if (IO[p].link) IO[p].link->set_rts(true);
+    }
+  }
+}
+
+// --- commutation and numbering -------------------------------------------
+
+int fiz_log(int port, int channel) {
+  if (!port_ok(port) || channel < 0 || channel >= INF_RS[port].K_LINE) return -1;
+  return INF_RS[port].N_LINE + channel;
+}
+
+int get_nrs(int line) {
+  for (int p = 0; p < Q_REAL; ++p)
+    if (line >= INF_RS[p].N_LINE && line < INF_RS[p].N_LINE + INF_RS[p].K_LINE) return p;
+  return -1;
+}
+
+int get_fnl(int line) {
+  int p = get_nrs(line);
+  return p < 0 ? -1 : line - INF_RS[p].N_LINE;
+}
+
+int disprs_set_commute(int p1, int c1, int p2, int c2) {
+  int l1 = fiz_log(p1, c1), l2 = fiz_log(p2, c2);
+  if (l1 < 0 || l2 < 0) return 0;
+  T_SWITCH[l1] = int16_t(l2);
+  T_SWITCH[l2] = int16_t(l1);
+  disprs_zap_buf(p1, c1, ')');
+  disprs_zap_buf(p2, c2, ')');
+  return 1;
+}
+
+int disprs_break_commute(int port, int channel) {
+  int l = fiz_log(port, channel);
+  if (l < 0) return 0;
+  int partner = T_SWITCH[l];
+  T_SWITCH[l] = -1;
+  disprs_zap_buf(port, channel, '*');
+  if (partner >= 0) {
+    if (T_SWITCH[partner] == l) T_SWITCH[partner] = -1;
+    disprs_zap_buf(get_nrs(partner), get_fnl(partner), '*');
+  }
+  return 1;
+}
+
+int disprs_clear_commute(int port) {
+  if (!port_ok(port)) return 0;
+  const SINF_RS& s = INF_RS[port];
+  for (int l = s.N_LINE; l < s.N_LINE + s.K_LINE; ++l) {
+    int partner = T_SWITCH[l];
+    T_SWITCH[l] = -1;
+    // A partner on another port must not go on copying into this one.
+    if (partner >= 0 && T_SWITCH[partner] == l) T_SWITCH[partner] = -1;
+  }
+  return 1;
+}
+
+// --- board mode ----------------------------------------------------------
+
+int get_inf_zagr(int port) { return port_ok(port) ? INF_RS[port].ZAGR : -1; }
+
+int put_inf_zagr(int port, int mode) {
+  if (!port_ok(port)) return 0;
+  INF_RS[port].ZAGR = int16_t(mode);
+  INF_RS[port].LINE = 0;
+  INF_RS[port].RSBUF_WRITE->line = -1;
+  return 1;
+}
+
+int rs_debug(int mode, int port) { return put_inf_zagr(port, mode); }
+
+// --- diagnostic line and screen ------------------------------------------
+
+void write_chr(int row, int col, uint8_t ch, uint8_t attr) {
+  if (row < 0 || row >= plat::kScreenRows || col < 0 || col >= plat::kScreenCols) return;
+  plat::Cell& c = plat::screen_cell(row, col);
+  c.ch = ch;
+  c.attr = attr;
+}
+
+void write_str(int row, int col, const char* text, uint8_t attr) {
+  for (; text && *text && col < plat::kScreenCols; ++text, ++col)
+    write_chr(row, col, uint8_t(*text), attr);
+}
+
+void write_fld(int row, int col, int width, const char* text, uint8_t attr) {
+  for (int i = 0; i < width; ++i) write_chr(row, col + i, ' ', attr);
+  for (int i = 0; text && text[i] && i < width; ++i) write_chr(row, col + i, uint8_t(text[i]), attr);
+}
+
+static void hex4(int col, int v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%04X", unsigned(v) & 0xFFFF);
+  write_str(24, col, b, 0x07);
+}
+
+void diag_counters() {
+  if (!PR_DIAG) return;
+  hex4(1, Q_READ_S);
+  hex4(6, Q_READ_S_M);
+  for (int p = 0; p < Q_REAL; ++p) {
+    write_chr(24, 11 + 3 * p, uint8_t('0' + INF_RS[p].K_READ % 8), 0x07);
+    write_chr(24, 12 + 3 * p, uint8_t('0' + INF_RS[p].K_WRITE % 10), 0x07);
+  }
+}
+
+void diag_start() {
+  for (int c = 0; c < plat::kScreenCols; ++c) write_chr(24, c, ' ', 0x07);
+  for (int p = 0; p < RS_MAXDEV; ++p) {
+    write_chr(24, 11 + 3 * p, '0', 0x07);
+    write_chr(24, 12 + 3 * p, '0', 0x07);
+    INF_RS[p].YK_READ = &plat::screen_cell(24, 11 + 3 * p).ch;
+    INF_RS[p].YK_WRITE = &plat::screen_cell(24, 12 + 3 * p).ch;
+  }
+  diag_counters();
+}
+
+void diag_end() {
+  for (int p = 0; p < RS_MAXDEV; ++p) INF_RS[p].YK_READ = INF_RS[p].YK_WRITE = nullptr;
+  for (int c = 0; c < plat::kScreenCols; ++c) write_chr(24, c, ' ', 0x07);
+}
+
+void rs_inf(int flag) {
+  if (flag) {
+    PR_DIAG = 1;
+    diag_start();
+  } else {
+    if (PR_DIAG) diag_end();
+    PR_DIAG = 0;
+  }
+}
