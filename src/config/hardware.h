@@ -30,3 +30,7 @@ extern S_VOB VOB[Q_VOB];
 int vob_st();
 int setLoaderNameVOB(const char* path, int board);
 int getLoaderNameVOB(const char* tmpl, int board, char* out);
+
+// The line's status cell on the line-status screen (two bytes: character,
+// attribute), as vob_st gives it to the descriptor's diag.
+uint8_t* line_cell(int line);

@@ -7,3 +7,5 @@ __attribute__((weak)) int prot_st() { return 0; }
 __attribute__((weak)) int write_prot(const char* text, int16_t) { return text ? 0 : 1; }
 __attribute__((weak)) int write_prot_time(int16_t) { return 0; }
 __attribute__((weak)) int16_t GetNFProt(int16_t) { return 0; }
+__attribute__((weak)) int write_prot_t_time(int16_t) { return 0; }
+__attribute__((weak)) int prot_state(int16_t, int16_t, const char*) { return 0; }

@@ -14,3 +14,8 @@ int write_prot(const char* text, int16_t fd);
 int write_prot_time(int16_t fd);
 // The line's protocol file 1-3, or 0.
 int16_t GetNFProt(int16_t line);
+// Writes "hh:mm:ss" of the program's clock.
+int write_prot_t_time(int16_t fd);
+// The protocol line of a line's new state (nothing for a line without a
+// protocol file or while START_ZUV is set); 1, or 0 when not written.
+int prot_state(int16_t line, int16_t state, const char* text);

@@ -1,0 +1,150 @@
+// The hardware file (vob_st): which port carries which kind of multiport
+// board, on which network, with which firmware; the board table VOB; the
+// numbering of all board lines and the allocation of the line table with its
+// day-counter and answer-back blocks; the firmware names of the boards.
+//
+// Owns VOB, QLINES, QLINES_DOP, QLINES_TOTAL and TABLIN. Called once by the
+// start-up after the ports are programmed (the port count and each port's
+// line count come from the driver, lines/prgrs.h). vob_st returns 0, or 1
+// (file), 2 (bad board number or kind, no lines), 3 (memory); the caller
+// ends the program. Memory taken before a failure is kept.
+#include "config/hardware.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "config/desln.h"
+#include "config/needs_boards.h"
+#include "config/needs_files.h"
+#include "config/params.h"
+#include "lines/prgrs.h"
+#include "platform/screen.h"
+#include "stat/stat.h"
+#include "super/start.h"
+
+S_VOB VOB[Q_VOB];
+uint16_t QLINES = 0;
+uint16_t QLINES_DOP = 2;
+uint16_t QLINES_TOTAL = 0;
+DESLN* TABLIN = nullptr;
+
+namespace {
+constexpr int CONF_LINE_MAX = 79;
+constexpr int16_t ID_TABLIN = 186, ID_STAT = 187, ID_ANS = 188;
+
+int ports() { return INF_RS ? Q_REAL : 0; }
+int port_lines(int port) {
+  if (!INF_RS || port < 0 || port >= Q_REAL) return 0;
+  return INF_RS[port].K_LINE > 0 ? INF_RS[port].K_LINE : 0;
+}
+
+// Splits a DOS path: the file name (at most 8) and extension with its dot
+// (at most 4); false when either is missing.
+bool split_name(const char* path, char* name, char* ext) {
+  const char* base = path;
+  for (const char* s = path; *s; ++s)
+    if (*s == '\\' || *s == '/' || *s == ':') base = s + 1;
+  const char* dot = strrchr(base, '.');
+  if (!dot || dot == base || dot[1] == 0) return false;
+  size_t n = size_t(dot - base);
+  if (n > 8) n = 8;
+  memcpy(name, base, n);
+  name[n] = 0;
+  size_t e = strlen(dot);
+  if (e > 4) e = 4;
+  memcpy(ext, dot, e);
+  ext[e] = 0;
+  return true;
+}
+}  // namespace
+
+int setLoaderNameVOB(const char* path, int board) {
+  if (board < 0 || board >= ports() || board >= Q_VOB || !path) return 0;
+  char name[9], ext[5];
+  if (!split_name(path, name, ext)) return 0;
+  memcpy(VOB[board].name, name, sizeof name);
+  memcpy(VOB[board].ext, ext, sizeof ext);
+  return 1;
+}
+
+int getLoaderNameVOB(const char* tmpl, int board, char* out) {
+  if (board < 0 || board >= ports() || board >= Q_VOB) return 0;
+  size_t dir = 0;
+  if (tmpl)
+    for (size_t i = 0; tmpl[i]; ++i)
+      if (tmpl[i] == '\\' || tmpl[i] == '/' || tmpl[i] == ':') dir = i + 1;
+  // out holds a DOS path: at most 80 characters.
+  snprintf(out, 81, "%.*s%s%s", int(dir), tmpl ? tmpl : "", VOB[board].name, VOB[board].ext);
+  return 1;
+}
+
+uint8_t* line_cell(int line) {
+  // System window 2 begins on screen row 3 at column 0; the map starts five
+  // rows lower and eight columns in: 64 lines a row, a blank after each 16.
+  int row = 3 + 5 + line / 64;
+  int in = line % 64;
+  int col = 8 + in + in / 16;
+  return &plat::screen_cell(row, col).ch;
+}
+
+int vob_st() {
+  int fd = ZUV_open(NAME_HARD, 1);
+  if (fd < 0) return 1;
+  ZUV_rewind(fd);
+  for (int k = 0; k < Q_VOB; ++k) {
+    VOB[k] = S_VOB{};
+    VOB[k].net = RS_NET;
+    setLoaderNameVOB(NAME_LOADER, k);
+  }
+  QLINES = 0;
+  char line[CONF_LINE_MAX + 1];
+  int rc = 0;
+  while (conf_read_line(fd, line, CONF_LINE_MAX) >= 0) {
+    if (conf_is_comment(line)) continue;
+    file_win_write(line);
+    int board = -1;
+    if (sscanf(line, "%2d", &board) != 1 || board < 0 || board >= ports() || board >= Q_VOB) {
+      rc = 2;
+      break;
+    }
+    size_t len = strlen(line);
+    char kind = len > 3 ? line[3] : 0;
+    if (kind != 'I' && kind != 'T' && kind != 'P' && kind != 'K') {
+      rc = 2;
+      break;
+    }
+    S_VOB& v = VOB[board];
+    v.type = uint8_t(kind);
+    v.nl = int16_t(QLINES);
+    v.kl = int16_t(port_lines(board));
+    QLINES = uint16_t(QLINES + v.kl);
+    const char* net = len > 5 ? line + 5 : "";
+    if (!strncmp(net, "ZUV", 3)) v.net = ZUV_NET;
+    else if (!strncmp(net, "ATN", 3)) v.net = AT_NET;
+    else if (!strncmp(net, "TXN", 3)) v.net = TX_NET;
+    if (len >= 5 + 6) setLoaderNameVOB(line + 9, board);
+    if (kind == 'K') read_f_kmt(board);
+  }
+  ZUV_close(fd);
+  if (rc) return rc;
+  if (QLINES == 0) return 2;
+
+  QLINES_TOTAL = uint16_t(QLINES + QLINES_DOP);
+  TABLIN = static_cast<DESLN*>(give_mem(uint32_t(sizeof(DESLN)) * QLINES_TOTAL, ID_TABLIN));
+  if (!TABLIN) return 3;
+  auto* stat = static_cast<t_stat_bd*>(give_mem(uint32_t(sizeof(t_stat_bd)) * QLINES_TOTAL, ID_STAT));
+  if (!stat) return 3;
+  auto* ans = static_cast<char*>(give_mem(21u * QLINES_TOTAL, ID_ANS));
+  if (!ans) return 3;
+  for (int n = 0; n < QLINES_TOTAL; ++n) {
+    DESLN& d = TABLIN[n];
+    d.loc_ln = nullptr;
+    clear_desc_line(n);
+    d.diag = line_cell(n);
+    d.stat_ln = &stat[n];
+    d.auto_ans = &ans[21 * n];
+    memset(d.auto_ans, '&', 20);
+    d.auto_ans[20] = 0;
+  }
+  return 0;
+}
