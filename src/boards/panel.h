@@ -1,0 +1,15 @@
+// The commutation panels of the boards of kind 'K': per board an array of
+// line pairs (global line numbers) that the board connects through. Filled
+// from the panel files and edited in the panel window; read when a board is
+// started (LoadSwBrdVob).
+#pragma once
+
+#include <cstdint>
+
+struct KMT_PAIR {
+  int16_t line1;
+  int16_t line2;
+};
+
+extern KMT_PAIR* S_KMT[8];  // pairs per board; null when none
+extern int16_t Q_KMT[8];    // pair counts
