@@ -1,0 +1,143 @@
+// Board links over a descriptor and the socket back-end (see netlink.h).
+#include "platform/netlink.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/pump.h"
+
+namespace plat {
+
+FdLink::FdLink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+  int fl = fcntl(fd_, F_GETFL);
+  fcntl(fd_, F_SETFL, fl | O_NONBLOCK);
+  update_watch();
+}
+
+FdLink::~FdLink() {
+  if (fd_ >= 0) {
+    unwatch_fd(fd_);
+    close(fd_);
+  }
+}
+
+void FdLink::update_watch() {
+  if (fd_ < 0 || dead_) return;
+  uint32_t ev = (reading_ ? EPOLLIN : 0u) | (want_out_ ? EPOLLOUT : 0u);
+  if (!watch_fd(fd_, ev, [this](uint32_t e) { on_events(e); }))
+    std::fprintf(stderr, "%s: cannot watch the link (%s)\n", name_.c_str(), std::strerror(errno));
+}
+
+size_t FdLink::send(const uint8_t* data, size_t n) {
+  if (dead_ || n == 0) return dead_ ? 0 : n;
+  ssize_t w = ::write(fd_, data, n);
+  if (w < 0) {
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      std::fprintf(stderr, "%s: write failed (%s); the link is closed\n", name_.c_str(),
+                   std::strerror(errno));
+      dead_ = true;
+      unwatch_fd(fd_);
+      return 0;
+    }
+    w = 0;
+  }
+  if (size_t(w) < n && !want_out_) {
+    want_out_ = true;
+    update_watch();
+  }
+  return size_t(w);
+}
+
+void FdLink::set_rts(bool on) {
+  if (reading_ == on) return;
+  reading_ = on;
+  update_watch();
+}
+
+void FdLink::decode(const uint8_t* data, size_t n) {
+  for (size_t i = 0; i < n && on_byte; ++i) on_byte(data[i], 0);
+}
+
+void FdLink::on_events(uint32_t ev) {
+  if (ev & EPOLLIN) {
+    uint8_t buf[4096];
+    ssize_t r = ::read(fd_, buf, sizeof buf);
+    if (r > 0) {
+      decode(buf, size_t(r));
+    } else if (r == 0 || (errno != EAGAIN && errno != EINTR)) {
+      std::fprintf(stderr, "%s: the link was closed by the far end\n", name_.c_str());
+      dead_ = true;
+      unwatch_fd(fd_);
+      return;
+    }
+  }
+  if ((ev & (EPOLLHUP | EPOLLERR)) && !(ev & EPOLLIN)) {
+    std::fprintf(stderr, "%s: the link failed\n", name_.c_str());
+    dead_ = true;
+    unwatch_fd(fd_);
+    return;
+  }
+  if ((ev & EPOLLOUT) && want_out_) {
+    want_out_ = false;
+    update_watch();
+    if (on_writable) on_writable();
+  }
+}
+
+std::unique_ptr<BoardLink> open_net_link(const std::string& spec, const std::string& name) {
+  int fd = -1;
+  if (spec.rfind("unix:", 0) == 0) {
+    std::string path = spec.substr(5);
+    sockaddr_un a{};
+    if (path.empty() || path.size() >= sizeof a.sun_path) {
+      std::fprintf(stderr, "%s: bad socket path in '%s'\n", name.c_str(), spec.c_str());
+      return nullptr;
+    }
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, path.c_str(), path.size());
+    fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      close(fd);
+      fd = -1;
+    }
+  } else if (spec.rfind("tcp:", 0) == 0) {
+    std::string rest = spec.substr(4);
+    size_t colon = rest.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= rest.size()) {
+      std::fprintf(stderr, "%s: expected tcp:HOST:PORT, got '%s'\n", name.c_str(), spec.c_str());
+      return nullptr;
+    }
+    std::string host = rest.substr(0, colon), port = rest.substr(colon + 1);
+    addrinfo hints{}, *res = nullptr;
+    hints.ai_socktype = SOCK_STREAM;
+    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &res) == 0) {
+      for (addrinfo* ai = res; ai && fd < 0; ai = ai->ai_next) {
+        fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+        if (fd >= 0 && connect(fd, ai->ai_addr, ai->ai_addrlen) != 0) {
+          close(fd);
+          fd = -1;
+        }
+      }
+      freeaddrinfo(res);
+    }
+  } else {
+    std::fprintf(stderr, "%s: unknown link '%s'\n", name.c_str(), spec.c_str());
+    return nullptr;
+  }
+  if (fd < 0) {
+    std::fprintf(stderr, "%s: cannot connect to %s (%s)\n", name.c_str(), spec.c_str(),
+                 std::strerror(errno));
+    return nullptr;
+  }
+  return std::make_unique<FdLink>(fd, name);
+}
+
+}  // namespace plat

@@ -1,0 +1,48 @@
+// Board links over a file descriptor: the common part of the serial device
+// and socket back-ends (non-blocking reads and writes through the pump), and
+// the socket back-end itself (tcp:HOST:PORT, unix:PATH) toward a board
+// emulator running as its own program.
+//
+// Owned by the platform layer; built by open_board_link (boardlink.cpp).
+// A link that cannot be opened prints why on stderr and gives nullptr; a
+// link whose peer goes away prints that once and then takes no more bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/boardlink.h"
+
+namespace plat {
+
+class FdLink : public BoardLink {
+ public:
+  FdLink(int fd, std::string name);
+  ~FdLink() override;
+  size_t send(const uint8_t* data, size_t n) override;
+  // Receive flow control: while off, nothing is read, so the host's buffers
+  // fill and the far end is held (by RTS on a serial device, by the socket
+  // window otherwise).
+  void set_rts(bool on) override;
+  int fd() const { return fd_; }
+
+ protected:
+  // Turns the bytes read into (byte, error bits) for on_byte.
+  virtual void decode(const uint8_t* data, size_t n);
+
+ private:
+  void on_events(uint32_t ev);
+  void update_watch();
+  int fd_;
+  std::string name_;
+  bool reading_ = true;
+  bool want_out_ = false;
+  bool dead_ = false;
+};
+
+// tcp:HOST:PORT or unix:PATH (the part after the colon in `where`).
+std::unique_ptr<BoardLink> open_net_link(const std::string& spec, const std::string& name);
+
+}  // namespace plat
