@@ -13,7 +13,7 @@
 #include <string>
 
 #include "config/desln.h"
-#include "config/needs_files.h"
+#include "files/files.h"
 #include "config/params.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"

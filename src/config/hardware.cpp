@@ -15,7 +15,7 @@
 
 #include "config/desln.h"
 #include "config/needs_boards.h"
-#include "config/needs_files.h"
+#include "files/files.h"
 #include "config/params.h"
 #include "lines/prgrs.h"
 #include "platform/screen.h"

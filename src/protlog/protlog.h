@@ -19,3 +19,6 @@ int write_prot_t_time(int16_t fd);
 // The protocol line of a line's new state (nothing for a line without a
 // protocol file or while START_ZUV is set); 1, or 0 when not written.
 int prot_state(int16_t line, int16_t state, const char* text);
+
+// Process body of the protocol printer line.
+void prot();

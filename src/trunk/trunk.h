@@ -1,0 +1,6 @@
+// Trunks between switching centres (not built yet): what other rooms call of it.
+// Stand-ins: src/pending/.
+#pragma once
+
+// Process body of trunks between centres.
+void proc4();
