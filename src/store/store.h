@@ -11,3 +11,20 @@ int send_yk(int line, uint8_t code, int16_t a, int16_t b);
 
 // Process body of the long-term archive line.
 void AutoDarx();
+
+// Start-up and end of the context file and the current archive.
+extern int16_t F_SYS;  // handle of the context file, -1 when not open
+int cont_start_0();    // 0 ready, 1 failure, 2 a new file was laid out
+int cont_start();      // 0, or 1 when a record cannot be read
+int tarx_start();      // 0 ready, 1-5 the kinds of failure
+int start_sxem();      // 0 loaded; 1, 2, 3 the kinds of file error
+int s_start_find();    // 1 ready, 0 failure
+void file_sys_e();     // orderly exit: the normal-exit mark
+// Console windows 6 schemes, 13 search, 18 supplement of the archive.
+void sxem_inf();
+void find_inf();
+void add_tarx();
+
+// Writes the line's record of the context file (its counters and state);
+// 1, or 0 for a bad line or a failed write.
+int cont_flush_line_n(int line);
