@@ -1,0 +1,73 @@
+// The console keyboard (see kb.h). Keys come from the platform's key queue
+// (platform/keyboard.h), which the terminal decoder and the tests fill.
+#include "console/kb.h"
+
+#include "kernel/kernel.h"
+#include "platform/keyboard.h"
+#include "platform/pump.h"
+#include "platform/screen.h"
+
+uint16_t KB_SCAN = 0, KB_COD = 0;
+
+namespace {
+bool g_esc = false;
+uint8_t g_reported_shift = 0;  // the Ctrl/Alt state last reported as scan 255
+constexpr uint8_t kCtrlAlt = plat::kShiftCtrl | plat::kShiftAlt;
+}  // namespace
+
+int KB_read(uint16_t& scan, uint16_t& cod) {
+  plat::KeyPair k;
+  if (!plat::key_peek(k)) return 0;
+  // The BIOS sees Ctrl or Alt go down before the key pressed with it.
+  if ((k.shift & kCtrlAlt) != (g_reported_shift & kCtrlAlt)) {
+    g_reported_shift = k.shift;
+    plat::key_set_shift_state(k.shift);
+    scan = 255;
+    cod = k.shift;
+    return 1;
+  }
+  plat::key_take(k);
+  g_reported_shift = k.shift;
+  scan = k.scan;
+  cod = k.code;
+  g_esc = (k.code == 27 || k.scan == 1);
+  return 1;
+}
+
+int KB_wait(uint16_t& scan, uint16_t& cod) {
+  if (!START_ZUV) {
+    for (;;) {
+      get_rs_p();
+      if (ACT_PROC.sourc == 0x33) {
+        scan = ACT_PROC.p.inf[0];
+        cod = ACT_PROC.s;
+        KB_SCAN = scan;
+        KB_COD = cod;
+        return 1;
+      }
+    }
+  }
+  // During the start-up there are no processes yet: poll, keeping the
+  // screen and the terminal input going.
+  for (;;) {
+    if (KB_read(scan, cod)) {
+      KB_SCAN = scan;
+      KB_COD = cod;
+      return 1;
+    }
+    if (plat::key_esc_when_empty() && !plat::key_tty_attached()) {
+      plat::key_inject(1, 27);
+      continue;
+    }
+    plat::screen_flush();
+    plat::pump_wait();
+  }
+}
+
+int TestEsc() {
+  if (!g_esc) return 0;
+  g_esc = false;
+  return 1;
+}
+void ClearEsc() { g_esc = false; }
+void SetEsc() { g_esc = true; }
