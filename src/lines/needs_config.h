@@ -5,3 +5,8 @@
 // 1 when the line is emulated (its input and output go through the macro
 // player and the line-event hook, not a board channel).
 int test_line_emul(int line);
+
+#include "kernel/siors.h"
+
+// The line-event hook (line monitor and trace): dir 'R' received, 'W' sent.
+void perexwat_line(SIORS* ev, char dir);

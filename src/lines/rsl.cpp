@@ -1,0 +1,374 @@
+// The line layer (see rsl.h).
+#include "lines/rsl.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "config/desln.h"
+#include "config/directions.h"
+#include "config/hardware.h"
+#include "config/params.h"
+#include "config/types.h"
+#include "kernel/ring.h"
+#include "lines/buffer.h"
+#include "lines/mtk2.h"
+#include "lines/needs_config.h"
+#include "operator/operator.h"
+#include "platform/clock.h"
+#include "platform/pump.h"
+
+namespace {
+
+constexpr int MAX_SLOTS = RS_MAXLINES + 2;
+S_TAB_L_F TAB_L_F_TAB[MAX_SLOTS];
+SREGISTR REGISTR_TAB[MAX_SLOTS];
+
+constexpr uint8_t CODE_PORTION_END = 0x20;  // telegraph board: end of portion
+constexpr uint8_t PRN_PORTION_END = 17;     // printer: the marked point of output
+constexpr uint8_t COMP_PORTION_END = 0xF3;  // computer line
+
+bool in_range(int line) { return line >= 0 && line < RS_QLINES && TAB_L_F; }
+
+bool can_send(int line) {
+  return in_range(line) && TABLIN && line < QLINES_TOTAL && TABLIN[line].bod != 0;
+}
+
+// Writes one logical line event into the input ring in the board's form.
+int inject(int line, uint8_t code) {
+  SIORS ev = make_siors(EV_LINE, uint16_t(line), code);
+  if (!log_fiz(&ev)) return 0;
+  return write_inp_rs(ev);
+}
+
+// Sends one character of a line as put_rs_s does after the monitor and the
+// emulation check; ev is the line's physical event. Returns the number of
+// bytes produced, -1 when the driver refused one.
+int send_char(int line, int type, SIORS ev, uint8_t ch) {
+  switch (type) {
+    case 0: {
+      uint8_t codes[2];
+      int n = ascii_mtk2(ch, codes, REGISTR[line].registr_w);
+      for (int i = 0; i < n; ++i) {
+        ev.s = codes[i];
+        if (!rs_write(&ev)) return -1;
+      }
+      return n;
+    }
+    case 1: {
+      SIORS lev = make_siors(EV_LINE, uint16_t(line), ch);
+      if (special_cod(&lev)) return 0;
+      ev.s = ch == '4' ? 0x97 : ch;
+      return rs_write(&ev) ? 1 : -1;
+    }
+    case 2:
+      ev.s = ch;
+      return rs_write(&ev) ? 1 : -1;
+  }
+  return -1;
+}
+
+// Waits on the pump: the boards keep being served meanwhile.
+void pause_ms(uint64_t ms) {
+  uint64_t until = plat::mono_ms() + ms;
+  while (plat::mono_ms() < until) plat::pump_wait();
+}
+
+bool exchange_line(const DESLN& d) {
+  return d.type_line == kk_MAG || d.type_line == kk_KMG || d.type_line == kk_AB ||
+         d.type_line == kk_MTX;
+}
+
+void send_free_mark(int line) {
+  const DESLN& d = TABLIN[line];
+  if (exchange_line(d) && d.snp && !d.snp->pr_BSY) put_rs_byte(line, 'y');
+}
+
+}  // namespace
+
+S_TAB_L_F* TAB_L_F = nullptr;
+SREGISTR* REGISTR = nullptr;
+SRS_ERROR RS_ERROR[RS_MAXDEV];
+SINF_RS* INFRS = nullptr;
+SPARRS* PARRS = nullptr;
+int16_t Q_CHANEL = 0, Q_DEVICE = 0;
+int16_t RS_QLINES = 0;
+
+// --- start and mapping ---------------------------------------------------
+
+int rs_start() {
+  if (!prgrs_start(NAME_CONFRS)) return 0;
+  INFRS = INF_RS;
+  PARRS = PAR_RS;
+  Q_CHANEL = Q_REAL;
+  Q_DEVICE = Q_DEV;
+  dial_rs();
+  std::memset(RS_ERROR, 0, sizeof RS_ERROR);
+  for (int b = 0; b < Q_VOB; ++b) {
+    VOB[b].diag = 0;
+    VOB[b].label[0] = 0;
+  }
+  return 1;
+}
+
+int RSL_START(int count) {
+  if (count < 0 || count > MAX_SLOTS) return 2;
+  TAB_L_F = TAB_L_F_TAB;
+  REGISTR = REGISTR_TAB;
+  RS_QLINES = int16_t(count);
+  for (int i = 0; i < MAX_SLOTS; ++i) TAB_L_F[i] = {-1, -1, -1};
+  int k = 0;
+  for (int b = 0; b < Q_VOB; ++b) {
+    for (int j = 0; j < VOB[b].kl && k < count; ++j, ++k)
+      TAB_L_F[k] = {int16_t(b), int16_t(k - VOB[b].nl), int16_t(k / 16)};
+    if (VOB[b].type == 'I' && VOB[b].kl > 0 && b < RS_MAXDEV) INF_RS[b].type = 'I';
+  }
+  for (; k < count; ++k) TAB_L_F[k] = {NRS_NONE, int16_t(k), int16_t(k / 16)};
+  for (int i = 0; i < MAX_SLOTS; ++i) REGISTR[i] = {{0, 0}, REG_UNKNOWN, REG_UNKNOWN};
+  return 0;
+}
+
+int dial_rs() {
+  disprs_dial_rs();
+  return 1;
+}
+
+int reinit_rs(int port) {
+  disprs_reinit_rs(port);
+  return 1;
+}
+
+int get_n_vob(int line, int* port, int* channel) {
+  if (!in_range(line) || TAB_L_F[line].nrs < 0) return 0;
+  *port = TAB_L_F[line].nrs;
+  *channel = TAB_L_F[line].nl;
+  return 1;
+}
+
+int log_fiz(SIORS* ev) {
+  if (ev->sourc != EV_LINE) return 1;
+  if (!in_range(ev->line)) return 0;
+  const S_TAB_L_F& t = TAB_L_F[ev->line];
+  if (t.nrs < 0) return 0;
+  if (t.nrs == NRS_NONE) {
+    ev->sourc = EV_NOBOARD;
+    ev->line = uint16_t(t.nl);
+  } else {
+    ev->sourc = uint16_t(t.nrs);
+    ev->line = uint16_t(t.nl);
+  }
+  return 1;
+}
+
+int fiz_log(SIORS* ev) {
+  if (ev->sourc < Q_CHANEL && ev->sourc < Q_VOB) {
+    const S_VOB& b = VOB[ev->sourc];
+    if (ev->line >= b.kl) return 0;
+    ev->line = uint16_t(b.nl + ev->line);
+    ev->sourc = EV_LINE;
+  } else if (ev->sourc == EV_NOBOARD) {
+    ev->sourc = EV_LINE;
+  }
+  return 1;
+}
+
+int test_pr_op(int line) {
+  if (!in_range(line)) return 3;
+  int p = TAB_L_F[line].nrs;
+  if (p < 0 || p >= Q_VOB) return 3;
+  switch (VOB[p].type) {
+    case 'T':
+    case 'K':  // a telegraph board with a commutation panel
+      return 0;
+    case 'P':
+      return 1;
+    case 'I':
+      return 2;
+  }
+  return 3;
+}
+
+int isLANLine(int line) {
+  if (line < 0 || line >= QLINES_TOTAL || !TABLIN) return 0;
+  const DESLN& d = TABLIN[line];
+  if (!d.snp || d.snp->media != 1) return 0;
+  return !d.loc_ln || static_cast<const loc_dsc*>(d.loc_ln)->NCBNum != 0;
+}
+
+int is_brk_line(int line) {
+  if (line < 0 || line >= QLINES || !TABLIN) return 0;
+  switch (TABLIN[line].type_line) {
+    case tln_RKG: case tln_RKR: case tln_RT: case tln_RM: case tln_MT: case tln_OBT:
+    case tln_IND: case tln_KCC: case tln_DSP: case tln_SBR: case kk_MAG: case kk_KMG:
+    case kk_AB: case kk_MTX: case tln_PMO: case kk_PGA:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// --- output --------------------------------------------------------------
+
+int rs_write(SIORS* ev) {
+  if (ev->sourc == LockVob) return 0;
+  return disprs_zap_buf(ev->sourc, ev->line, ev->s);
+}
+
+int X_X_X_out_rs(SIORS* ev) { return rs_write(ev); }
+
+int put_rs_s(int line, uint8_t ch) {
+  if (!can_send(line)) return 0;
+  SIORS ev = make_siors(EV_LINE, uint16_t(line), ch);
+  perexwat_line(&ev, 'W');
+  if (test_line_emul(line)) return 1;
+  if (!log_fiz(&ev)) return 0;
+  int type = test_pr_op(line);
+  if (type == 3) return 0;
+  return send_char(line, type, ev, ch) >= 0;
+}
+
+int put_rs_byte(int line, uint8_t byte) {
+  if (!can_send(line)) return 0;
+  SIORS ev = make_siors(EV_LINE, uint16_t(line), byte);
+  if (!log_fiz(&ev)) return 0;
+  return rs_write(&ev);
+}
+
+const char* put_rs_t_0_0_0(int line, const char* text) {
+  if (!text || !can_send(line)) return text;
+  SIORS ev = make_siors(EV_LINE, uint16_t(line), 0);
+  if (!log_fiz(&ev)) return text;
+  bool emul = test_line_emul(line) != 0;
+  int type = test_pr_op(line);
+  const char* p = text;
+  int produced = 0;
+  while (*p && produced < 16) {
+    uint8_t ch = uint8_t(*p);
+    SIORS mon = make_siors(EV_LINE, uint16_t(line), ch);
+    perexwat_line(&mon, 'W');
+    if (!emul) {
+      int n = type == 3 ? -1 : send_char(line, type, ev, ch);
+      if (n < 0) return p;  // the driver refused: this character goes again
+      produced += n;
+    }
+    ++p;
+  }
+  if (emul) {
+    inject(line, '{');
+    return p;
+  }
+  ev.s = type == 0 ? CODE_PORTION_END : type == 1 ? PRN_PORTION_END : COMP_PORTION_END;
+  rs_write(&ev);
+  return p;
+}
+
+int special_cod(SIORS* ev) {
+  int line = ev->line;
+  int type = test_pr_op(line);
+  if (type != 1 && type != 2) return 0;
+  bool err = get_state_pr(line) != 0;
+  switch (ev->s) {
+    case 245:
+      inject(line, err ? 246 : 253);
+      return 1;
+    case 246:
+      inject(line, 246);
+      return 1;
+    case 248:
+    case 249:
+    case 250:
+      return 1;
+    case 247: {
+      if (type != 1) return 0;
+      if (err) return 1;
+      char ab[24];
+      std::snprintf(ab, sizeof ab, "\n\rPRINTER %-8d\n\r", line);
+      for (int i = 0; ab[i]; ++i) inject(line, uint8_t(ab[i]));
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int put_rs_inp(SIORS ev) {
+  int line = ev.line;
+  if (!in_range(line)) return 0;
+  int type = test_pr_op(line);
+  bool noboard = TAB_L_F[line].nrs == NRS_NONE;
+  if (type == 0 || noboard) {
+    // Converted into line codes so that get_rs converts them back; a copy
+    // of the transmit register keeps the line's real output in step.
+    uint8_t reg = REGISTR[line].registr_w, codes[2];
+    int n = ascii_mtk2(ev.s, codes, reg);
+    for (int i = 0; i < n; ++i) inject(line, codes[i]);
+  } else if (type == 1) {
+    if (!special_cod(&ev)) inject(line, ev.s);
+  } else if (type == 2) {
+    inject(line, ev.s);
+  }
+  return 1;
+}
+
+// --- receive -------------------------------------------------------------
+
+int rs_perk(SIORS* ev) {
+  int line = ev->line;
+  if (!in_range(line)) return 0;
+  SREGISTR& r = REGISTR[line];
+  r.ps[0] = r.ps[1];
+  if ((IsMsr || IsStartOnd) && line == PR_PEREX) return 1;
+  uint8_t c = mtk2_ascii(ev->s, r.registr_r);
+  if (!c) return 0;
+  if (c == 'D' && r.ps[0] == MARK_DIG) c = 247;
+  r.ps[1] = c;
+  ev->s = c;
+  return c;
+}
+
+// --- board set-up --------------------------------------------------------
+
+void LoadParLine() {
+  pause_ms(500);
+  if (!TABLIN) return;
+  for (int l = 0; l < QLINES; ++l) send_free_mark(l);
+}
+
+void LoadParLineVOB(int board) {
+  if (board < 0 || board >= Q_CHANEL || board >= Q_VOB || !TABLIN) return;
+  pause_ms(500);
+  for (int l = VOB[board].nl; l < VOB[board].nl + VOB[board].kl && l < QLINES; ++l)
+    send_free_mark(l);
+}
+
+void LoadPrNoBsyLineVOB(int direction) {
+  if (!TB_NAPR || direction < 0 || direction >= MAX_QNAPR || !TABLIN) return;
+  const STB_ROUTE* r = TB_NAPR[direction];
+  if (!r || r->pr_BSY) return;
+  int l = r->line1;
+  for (int k = 0; k < r->kline && l >= 0 && l < QLINES_TOTAL; ++k, l = TABLIN[l].next_ln_pr)
+    put_rs_byte(l, 'y');
+}
+
+// --- commutation ---------------------------------------------------------
+
+int set_commut(int line1, int line2) {
+  int p1, c1, p2, c2;
+  if (!get_n_vob(line1, &p1, &c1) || !get_n_vob(line2, &p2, &c2)) return 0;
+  if (!disprs_set_commute(p1, c1, p2, c2)) return 0;
+  if (TABLIN && line1 < QLINES_TOTAL) TABLIN[line1].t_switch = 1;
+  return 1;
+}
+
+int break_commut(int line) {
+  int p, c;
+  if (!get_n_vob(line, &p, &c)) return 0;
+  if (TABLIN && line < QLINES_TOTAL) TABLIN[line].t_switch = 0;
+  disprs_break_commute(p, c);
+  return 1;
+}
+
+void clear_commut(int port) { disprs_clear_commute(port); }
+
+int get_state_pr(int line) {
+  if (test_pr_op(line) != 1) return 0;
+  return disprs_printer_error(TAB_L_F[line].nrs);
+}

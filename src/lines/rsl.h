@@ -1,0 +1,80 @@
+// The line layer: what a line process sees of the boards. Logical lines
+// (indexes of TABLIN) are mapped to (port, channel) and back; every process
+// slot keeps its telegraph register for each direction; characters, raw
+// board bytes and portions of texts go out through the driver; printer and
+// computer lines get some signals answered here; commutation of two lines;
+// the line-free marks of exchange lines.
+//
+// Owns TAB_L_F, REGISTR and RS_ERROR. Called by the kernel (get_rs, the
+// pending text of put_rs_t), the line processes, the board rooms and the
+// start and stop. Output to a line without speed, without place, on a port
+// being loaded or into a full ring returns 0; the caller decides.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/siors.h"
+#include "lines/prgrs.h"
+
+struct S_TAB_L_F {
+  int16_t nrs;   // port 0-7, or 55 for a slot without a board channel; -1 no place
+  int16_t nl;    // channel on the port, or the slot's own number
+  int16_t nvob;  // slot number / 16
+};
+
+struct SREGISTR {
+  uint8_t ps[2];      // previous and last received character after conversion
+  uint8_t registr_r;  // receive register
+  uint8_t registr_w;  // transmit register
+};
+
+struct SRS_ERROR {
+  int16_t e_overrun, e_paryty, e_framing;
+};
+
+inline constexpr int16_t NRS_NONE = 55;
+
+extern S_TAB_L_F* TAB_L_F;
+extern SREGISTR* REGISTR;
+extern SRS_ERROR RS_ERROR[RS_MAXDEV];
+extern SINF_RS* INFRS;
+extern SPARRS* PARRS;
+extern int16_t Q_CHANEL, Q_DEVICE;
+extern int16_t RS_QLINES;
+
+// Start and mapping.
+int rs_start();
+int RSL_START(int count);
+int dial_rs();
+int reinit_rs(int port);
+int get_n_vob(int line, int* port, int* channel);
+int log_fiz(SIORS* ev);
+int fiz_log(SIORS* ev);
+int test_pr_op(int line);
+int isLANLine(int line);
+int is_brk_line(int line);
+
+// Output.
+int put_rs_s(int line, uint8_t ch);
+int put_rs_byte(int line, uint8_t byte);
+const char* put_rs_t_0_0_0(int line, const char* text);
+int rs_write(SIORS* ev);
+int X_X_X_out_rs(SIORS* ev);
+int put_rs_inp(SIORS ev);
+int special_cod(SIORS* ev);
+
+// Receive conversion: the code of a logical line event in place; returns
+// the new code, 0 when the event is to be dropped.
+int rs_perk(SIORS* ev);
+
+// Board set-up.
+void LoadParLine();
+void LoadParLineVOB(int board);
+void LoadPrNoBsyLineVOB(int direction);
+
+// Commutation.
+int set_commut(int line1, int line2);
+int break_commut(int line);
+void clear_commut(int port);
+
+int get_state_pr(int line);
