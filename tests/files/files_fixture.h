@@ -1,0 +1,59 @@
+// A centre's data directory in a fresh temporary directory as drive C, the
+// file registry empty and the drive table cleared; the seam back to Unix
+// afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "config/params.h"
+#include "files/files.h"
+#include "kernel/kernel.h"
+#include "platform/drives.h"
+#include "platform/fileio.h"
+#include "platform/settings.h"
+
+class DataDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/zuv_files_XXXXXX";
+    root = mkdtemp(tmpl);
+    plat::settings_clear();
+    plat::settings_set("drives", "C", root);
+    plat::dos_chdir("C:\\");
+    std::memset(Devices, 0, sizeof Devices);
+    START_ZUV = 0;
+    P_LINE = 0;
+  }
+  void TearDown() override {
+    ZUV_closeall();
+    plat::unlock_data_dir();
+    plat::set_fileio(nullptr);
+    plat::settings_clear();
+    plat::dos_chdir("C:\\");
+    std::memset(Devices, 0, sizeof Devices);
+    std::filesystem::remove_all(root);
+  }
+  // A host file under the root with the given contents.
+  void put(const std::string& rel, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(root + "/" + rel).parent_path());
+    std::ofstream(root + "/" + rel, std::ios::binary) << text;
+  }
+  std::string get(const std::string& rel) {
+    std::ifstream in(root + "/" + rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Marks a drive of the drive table as a network drive.
+  void lan_drive(int slot, char letter) {
+    Devices[slot].NAME_DRIVE = letter;
+    Devices[slot].PR_WINT = TRUE;
+    Devices[slot].D_NUMBER = int16_t(letter - 64);
+    Devices[slot].isLanDrv = TRUE;
+  }
+  std::string root;
+};

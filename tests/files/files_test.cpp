@@ -1,0 +1,206 @@
+// The file layer on a real data directory: the 50-file limit, shared and
+// reference-counted handles, the network-drive guard on resolved paths,
+// texts, copies and directory searches.
+#include <vector>
+
+#include "files_fixture.h"
+
+using Files = DataDir;
+
+TEST_F(Files, FiftyOpenFilesAtMostAndClosingMakesRoom) {
+  std::vector<int> fds;
+  for (int i = 0; i < ZUV_MAX_FILES; ++i) {
+    int fd = ZUV_creat(("C:\\F" + std::to_string(i) + ".DAT").c_str(), 0);
+    ASSERT_GE(fd, 0) << i;
+    fds.push_back(fd);
+  }
+  EXPECT_EQ(getCntOpenFile(), 50);
+  EXPECT_EQ(ZUV_creat("C:\\F50.DAT", 0), -1);
+  EXPECT_EQ(ZUV_open("C:\\F0.DAT", F_RDONLY), fds[0]);  // already open: shared, no new entry
+  EXPECT_EQ(ZUV_close(fds[0]), 0);
+  EXPECT_EQ(getCntOpenFile(), 50);
+  EXPECT_EQ(ZUV_close(fds[7]), 0);
+  EXPECT_EQ(getCntOpenFile(), 49);
+  EXPECT_GE(ZUV_creat("C:\\F50.DAT", 0), 0);
+  EXPECT_EQ(ZUV_open("C:\\F51.DAT", F_RDWR), -1);  // missing, and full again anyway
+}
+
+TEST_F(Files, SecondOpenSharesTheHandleUntilTheLastClose) {
+  put("SHARED.DAT", "0123456789");
+  int a = ZUV_open("C:\\SHARED.DAT", F_RDWR);
+  int b = ZUV_open("c:\\shared.dat", F_RDONLY);  // same name, upper-cased
+  ASSERT_GE(a, 0);
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(getCntOpenFile(), 1);
+  EXPECT_EQ(searchFile("C:\\Shared.Dat"), a);
+
+  // The first user closes: the second still reads through its handle, and a
+  // file opened meanwhile does not take over the number.
+  EXPECT_EQ(ZUV_close(a), 0);
+  int other = ZUV_creat("C:\\OTHER.DAT", 0);
+  EXPECT_NE(other, b);
+  char buf[4] = {};
+  EXPECT_EQ(ZUV_lseek(b, 2, 0), 2);
+  EXPECT_EQ(ZUV_read(b, buf, 3), 3);
+  EXPECT_EQ(std::string(buf, 3), "234");
+  EXPECT_EQ(ZUV_close(b), 0);
+  EXPECT_EQ(searchFile("C:\\SHARED.DAT"), -1);
+  EXPECT_EQ(ZUV_close(b), -1);  // no longer in the registry
+
+  // Another process gets a handle of its own.
+  int mine = ZUV_open("C:\\SHARED.DAT", F_RDONLY);
+  P_LINE = 5;
+  int theirs = ZUV_open("C:\\SHARED.DAT", F_RDONLY);
+  EXPECT_NE(theirs, mine);
+  EXPECT_EQ(getCntOpenFile(), 3);
+}
+
+TEST_F(Files, NetworkDrivesRefuseWritesWhereverThePathLeads) {
+  std::string net = root + "/NET";
+  std::filesystem::create_directories(net);
+  put("NET/MAIN.DAT", "main");
+  put("LOCAL.DAT", "local");
+  plat::settings_set("drives", "D", net);
+  plat::settings_set("drives", "E", net);  // a second letter for the same share
+  lan_drive(0, 'C');
+  Devices[0].isLanDrv = FALSE;
+  lan_drive(1, 'D');
+
+  struct Case {
+    const char* cwd;
+    const char* path;
+  } written[] = {{"C:\\", "D:\\MAIN.DAT"}, {"C:\\", "d:\\main.dat"}, {"D:\\", "MAIN.DAT"},
+                 {"D:\\", "\\MAIN.DAT"},   {"C:\\", "E:\\MAIN.DAT"}};
+  for (const auto& c : written) {
+    ASSERT_TRUE(plat::dos_chdir(c.cwd));
+    EXPECT_EQ(ZUV_open(c.path, F_RDWR), -1) << c.path;
+    EXPECT_EQ(ZUV_open(c.path, F_WRONLY), -1) << c.path;
+    EXPECT_EQ(ZUV_creat(c.path, 0), -1) << c.path;
+    EXPECT_EQ(ZUV_remove(c.path), -1) << c.path;
+    EXPECT_EQ(ZUV_rename(c.path, "C:\\STOLEN.DAT"), -1) << c.path;
+    EXPECT_EQ(ZUV_rename("C:\\LOCAL.DAT", c.path), -1) << c.path;
+    int fd = ZUV_open(c.path, F_RDONLY);
+    EXPECT_GE(fd, 0) << c.path;
+    ZUV_close(fd);
+  }
+  EXPECT_EQ(get("NET/MAIN.DAT"), "main");
+  plat::dos_chdir("C:\\");
+  int fd = ZUV_open("LOCAL.DAT", F_RDWR);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(ZUV_write(fd, "L", 1), 1);
+}
+
+TEST_F(Files, RefusedArgumentsTouchNothing) {
+  EXPECT_EQ(ZUV_open(nullptr, F_RDONLY), -1);
+  EXPECT_EQ(ZUV_open("C:\\X", 0x100), -1);  // create bit
+  EXPECT_EQ(ZUV_open("C:\\X", 0x8000), -1);  // binary bit
+  EXPECT_EQ(ZUV_creat("C:\\X", 8), -1);
+  EXPECT_EQ(ZUV_creat(std::string(80, 'A').c_str(), 0), -1);  // longer than a DOS path
+  EXPECT_EQ(ZUV_close(-1), 0);
+  char c;
+  EXPECT_EQ(ZUV_read(-1, &c, 1), -1);
+  EXPECT_EQ(ZUV_write(-1, &c, 1), -1);
+  EXPECT_EQ(ZUV_lseek(-1, 0, 0), -1);
+  EXPECT_EQ(ZUV_tell(-1), -1);
+  EXPECT_EQ(ZUV_chsize(-1, 0), -1);
+  EXPECT_EQ(ZUV_remove(nullptr), -1);
+  EXPECT_EQ(ZUV_rename(nullptr, "C:\\X"), -1);
+  EXPECT_EQ(ZUV_findfirst(nullptr, nullptr, 0), -1);
+  EXPECT_EQ(ZUV_fprintf(-1, "x"), 0);
+  EXPECT_EQ(get_file_size(nullptr), 0);
+  EXPECT_EQ(get_file_size("C:\\NONE"), -1);
+  EXPECT_EQ(isFileExist("C:\\NONE"), 0);
+  EXPECT_EQ(ZUV_open("C:\\..\\ESCAPE", F_RDONLY), -1);
+  EXPECT_EQ(getCntOpenFile(), 0);
+}
+
+TEST_F(Files, TextsLinesAndSeeks) {
+  int fd = ZUV_creat("C:\\TEXT.TXT", 0);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(ZUV_write_string(fd, "ONE\r\n"), 7);
+  EXPECT_EQ(ZUV_fprintf(fd, "%s=%03d\n", "TWO", 2), 8);
+  EXPECT_EQ(ZUV_fprintf(fd, "%s", std::string(300, 'Z').c_str()), 199);  // cut at 199
+  EXPECT_EQ(ZUV_write_string(fd, "\nAB"), 5);
+  EXPECT_EQ(ZUV_tell(fd), 5 + 8 + 199 + 3);
+  ZUV_rewind(fd);
+  char line[256];
+  EXPECT_EQ(ZUV_read_string(fd, line, sizeof line), 3);
+  EXPECT_STREQ(line, "ONE");
+  EXPECT_EQ(ZUV_read_string(fd, line, sizeof line), 7);
+  EXPECT_STREQ(line, "TWO=002");
+  EXPECT_EQ(ZUV_read_string(fd, line, 100), 99);  // at most size-1, the rest stays
+  EXPECT_EQ(ZUV_read_string(fd, line, sizeof line), 100);
+  EXPECT_EQ(ZUV_read_string(fd, line, sizeof line), 2);  // "AB" without a line end
+  EXPECT_STREQ(line, "AB");
+  EXPECT_EQ(ZUV_read_string(fd, line, sizeof line), -1);
+  EXPECT_EQ(ZUV_lseek(fd, -2, 2), 5 + 8 + 199 + 1);
+  EXPECT_EQ(ZUV_lseek(fd, -1000, 1), -1);
+  EXPECT_EQ(ZUV_chsize(fd, 3), 0);
+  EXPECT_EQ(ZUV_close(fd), 0);
+  EXPECT_EQ(get_file_size("c:\\text.txt"), 3);
+
+  put("EMPTY.TXT", "");
+  fd = ZUV_open("C:\\EMPTY.TXT", F_RDONLY);
+  EXPECT_EQ(ZUV_read_string(fd, line, sizeof line), -1);
+  EXPECT_EQ(ZUV_write(fd, "x", 1), -1);  // opened for reading only
+}
+
+TEST_F(Files, CopiesRenamesRemovesAndNewExtensions) {
+  put("CONF/HARD.CFG", std::string(1000, 'h'));
+  put("CONF/HARD.~~", std::string(5000, 'o'));  // an older, longer backup
+  EXPECT_EQ(CopyFileS("C:\\CONF\\HARD.~~", "C:\\CONF\\HARD.CFG"), 1);
+  EXPECT_EQ(get("CONF/HARD.~~"), std::string(1000, 'h'));
+  EXPECT_EQ(CopyFileS("C:\\CONF\\NEW.CFG", "C:\\CONF\\HARD.CFG"), 1);
+  EXPECT_EQ(get("CONF/NEW.CFG"), std::string(1000, 'h'));
+  EXPECT_EQ(CopyFileS("C:\\CONF\\X.CFG", "C:\\CONF\\MISSING.CFG"), 0);
+  EXPECT_EQ(getCntOpenFile(), 0);
+
+  EXPECT_EQ(ZUV_rename("C:\\CONF\\NEW.CFG", "C:\\CONF\\HARD.CFG"), -1);  // DOS never replaces
+  EXPECT_EQ(ZUV_rename("C:\\CONF\\NEW.CFG", "C:\\CONF\\NEWER.CFG"), 0);
+  EXPECT_EQ(isFileExist("C:\\CONF\\NEWER.CFG"), 1);
+
+  int fd = ZUV_open("C:\\CONF\\NEWER.CFG", F_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(ZUV_remove("C:\\CONF\\NEWER.CFG"), 0);  // closes it first
+  EXPECT_EQ(getCntOpenFile(), 0);
+  EXPECT_EQ(isFileExist("C:\\CONF\\NEWER.CFG"), 0);
+
+  struct Case {
+    const char* path;
+    const char* ext;
+    const char* want;
+  } cases[] = {{"C:\\CONF\\HARD.CFG", ".~~", "C:\\CONF\\HARD.~~"},
+               {"C:\\CONF\\HARD", "BAK", "C:\\CONF\\HARD.BAK"},
+               {"C:\\CONF.D\\HARD", ".BAK", "C:\\CONF.D\\HARD.BAK"}};
+  for (const auto& c : cases) {
+    char p[80];
+    std::strcpy(p, c.path);
+    EXPECT_STREQ(getNewFileNameExt(p, c.ext), c.want);
+  }
+  char longp[80];
+  std::memset(longp, 'A', 79);
+  longp[79] = '\0';
+  getNewFileNameExt(longp, ".BAK");
+  EXPECT_EQ(std::strlen(longp), 79u);
+  EXPECT_STREQ(longp + 75, ".BAK");
+}
+
+TEST_F(Files, DirectorySearchWithWildcards) {
+  put("ARX/a1.dat", "1");
+  put("ARX/A2.DAT", "22");
+  put("ARX/B1.TXT", "3");
+  put("ARX/long_host_name.dat", "4");
+  std::filesystem::create_directories(root + "/ARX/SUB.DAT");
+  ffblk f;
+  std::vector<std::string> names;
+  for (int r = ZUV_findfirst("C:\\arx\\*.DAT", &f, 0); r == 0; r = ZUV_findnext(&f)) names.push_back(f.ff_name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A2.DAT", "A1.DAT"}));
+  names.clear();
+  for (int r = ZUV_findfirst("C:\\ARX\\*.*", &f, FA_DIREC); r == 0; r = ZUV_findnext(&f))
+    names.push_back(std::string(f.ff_name) + (f.ff_attrib & FA_DIREC ? "/" : ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"A2.DAT", "B1.TXT", "SUB.DAT/", "A1.DAT"}));
+  ASSERT_EQ(ZUV_findfirst("C:\\ARX\\A2.DAT", &f, 0), 0);
+  EXPECT_EQ(f.ff_fsize, 2);
+  EXPECT_EQ(ZUV_findfirst("C:\\ARX\\*.ZZZ", &f, 0), -1);
+  EXPECT_EQ(ZUV_findfirst("C:\\NONE\\*.*", &f, 0), -1);
+}

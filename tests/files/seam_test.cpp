@@ -1,0 +1,98 @@
+// The file layer over the test seam: a close that fails, short reads, a
+// failing write, and a power loss that shows what the layer keeps: what was
+// flushed, and every copy made by CopyFileS.
+#include "files_fixture.h"
+
+class SeamFiles : public DataDir {
+ protected:
+  void SetUp() override {
+    DataDir::SetUp();
+    plat::settings_set("drives", "C", ".");
+    plat::set_fileio(&mem);
+  }
+  plat::MemFileIo mem;
+};
+
+TEST_F(SeamFiles, FailedCloseLocksTheHandleForGood) {
+  int fd = ZUV_creat("C:\\JOURNAL.DAT", 0);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(ZUV_write(fd, "abc", 3), 3);
+  EXPECT_EQ(wasFileErr(), 0);
+  mem.fail_next_close();
+  EXPECT_EQ(ZUV_close(fd), -1);
+  EXPECT_EQ(wasFileErr(), 1);
+  ASSERT_NE(FilesZuv, nullptr);
+  EXPECT_EQ(FilesZuv->f_lock, TRUE);
+  EXPECT_EQ(FilesZuv->errNo, EIO);
+  EXPECT_EQ(FilesZuv->nlErr, 0);
+
+  char c;
+  EXPECT_EQ(ZUV_read(fd, &c, 1), -1);
+  EXPECT_EQ(ZUV_write(fd, "d", 1), -1);
+  EXPECT_EQ(ZUV_lseek(fd, 0, 0), -1);
+  EXPECT_EQ(ZUV_tell(fd), -1);
+  EXPECT_EQ(ZUV_flush(fd), -1);
+  EXPECT_EQ(ZUV_chsize(fd, 0), -1);
+  EXPECT_EQ(ZUV_close(fd), -1);
+  EXPECT_EQ(ZUV_open("C:\\JOURNAL.DAT", F_RDWR), -1);  // this process's name stays locked
+  EXPECT_EQ(mem.contents("JOURNAL.DAT"), "abc");
+  EXPECT_EQ(getCntOpenFile(), 1);  // and it keeps its place among the 50
+
+  int other = ZUV_creat("C:\\OTHER.DAT", 0);
+  EXPECT_GE(other, 0);
+  EXPECT_NE(other, fd);
+  ZUV_closeall();
+  EXPECT_EQ(wasFileErr(), 0);
+  EXPECT_EQ(getCntOpenFile(), 0);
+}
+
+TEST_F(SeamFiles, ShortReadsStillFillTheBuffer) {
+  int fd = ZUV_creat("C:\\DATA.DAT", 0);
+  std::string text(1000, '\0');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = char('a' + i % 26);
+  ASSERT_EQ(ZUV_write(fd, text.data(), 1000), 1000);
+  mem.short_reads(7);
+  ZUV_rewind(fd);
+  std::string back(1000, '\0');
+  EXPECT_EQ(ZUV_read(fd, back.data(), 1000), 1000);
+  EXPECT_EQ(back, text);
+  EXPECT_EQ(ZUV_read(fd, back.data(), 10), 0);  // end of file
+}
+
+TEST_F(SeamFiles, FailingWriteIsReportedAndCopiesFail) {
+  int fd = ZUV_creat("C:\\SRC.DAT", 0);
+  std::string text(1000, 's');
+  ASSERT_EQ(ZUV_write(fd, text.data(), 1000), 1000);
+  ZUV_close(fd);
+  mem.fail_write(3);  // the third block of the copy
+  EXPECT_EQ(CopyFileS("C:\\DST.DAT", "C:\\SRC.DAT"), 0);
+  EXPECT_EQ(getCntOpenFile(), 0);
+  EXPECT_EQ(CopyFileS("C:\\DST.DAT", "C:\\SRC.DAT"), 1);
+  EXPECT_EQ(mem.contents("DST.DAT"), text);
+
+  fd = ZUV_open("C:\\DST.DAT", F_RDWR);
+  mem.fail_write(1);
+  EXPECT_EQ(ZUV_write(fd, "x", 1), -1);
+  EXPECT_EQ(ZUV_tell(fd), 0);  // the position did not move
+  EXPECT_EQ(ZUV_fprintf(fd, "%d", 42), 2);
+}
+
+TEST_F(SeamFiles, PowerLossKeepsFlushedBytesAndFinishedCopies) {
+  int fd = ZUV_creat("C:\\STATE.DAT", 0);
+  ASSERT_EQ(ZUV_write(fd, "kept", 4), 4);
+  ASSERT_EQ(ZUV_flush(fd), 0);
+  ASSERT_EQ(ZUV_write(fd, "+lost", 5), 5);
+  int log = ZUV_creat("C:\\LOG.DAT", 0);
+  ASSERT_EQ(ZUV_write(log, "never flushed", 13), 13);
+  ASSERT_EQ(CopyFileS("C:\\BACKUP.DAT", "C:\\STATE.DAT"), 1);
+
+  mem.lose_power();
+  ZUV_closeall();  // the registry of the dead run goes with it
+
+  EXPECT_EQ(mem.contents("STATE.DAT"), "kept");
+  EXPECT_EQ(mem.contents("BACKUP.DAT"), "kept+lost");
+  EXPECT_EQ(get_file_size("C:\\LOG.DAT"), 0);
+  fd = ZUV_open("C:\\STATE.DAT", F_RDONLY);
+  char buf[16] = {};
+  EXPECT_EQ(ZUV_read(fd, buf, sizeof buf), 4);
+}
