@@ -1,0 +1,111 @@
+// A small centre for the board tests: a port file with an 'M' port (3F8,
+// 8 lines) and an 'R' port (2F8, 4 lines) in a temporary drive C, both
+// served by the in-process board emulator, the board and line tables of
+// 12 lines, the test firmware image, the simulated clock and the start-up
+// state (START_ZUV set, no processes: replies are polled).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "boards/vobload.h"
+#include "config/desln.h"
+#include "config/hardware.h"
+#include "config/params.h"
+#include "kernel/kernel.h"
+#include "kernel/ring.h"
+#include "lines/prgrs.h"
+#include "lines/vobcmd.h"
+#include "platform/clock.h"
+#include "platform/drives.h"
+#include "platform/emulator/board_emulator.h"
+#include "platform/pump.h"
+#include "platform/settings.h"
+
+class BoardCentre : public ::testing::Test {
+ protected:
+  static constexpr unsigned IO_M = 0x3F8, IO_R = 0x2F8;
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/zuv_boards_XXXXXX";
+    root = mkdtemp(tmpl);
+    plat::settings_clear();
+    plat::settings_set("drives", "C", root);
+    plat::dos_chdir("C:\\");
+    plat::pump_reset();
+    plat::use_sim_clock(plat::WallTime{2026, 12, 21, 10, 0, 0, 0});
+    START_ZUV = 1;
+    isRESERV = 0;
+    P_LINE = 0;
+    std::filesystem::copy_file(std::string(ZUV_SOURCE_DIR) + "/data/firmware/VOBTEST.BIN",
+                               root + "/VOBTEST.BIN");
+    loader_path = "C:\\VOBTEST.BIN";
+    NAME_LOADER = loader_path.data();
+    write_port_file();
+  }
+  void TearDown() override {
+    CloseAllRs();
+    plat::pump_reset();
+    plat::settings_clear();
+    TABLIN = nullptr;
+    QLINES = 0;
+    std::memset(VOB, 0, sizeof VOB);
+    std::filesystem::remove_all(root);
+  }
+
+  void write_port_file() {
+    std::ofstream f(root + "/CONFRS");
+    f << "; two boards\r\n"
+      << "PORT0   009600   8    1    N    1 3F8    04  008  000 0000\r\n"
+      << "PORT1   009600   8    1    N    1 2F8    03  004  000 0000\r\n";
+  }
+
+  // Starts the driver and the board tables: lines 0-7 on board 0, 8-11 on
+  // board 1, all at 50 baud, type `type`.
+  void start(t_tpln type = tln_RS) {
+    ASSERT_EQ(prgrs_start((root + "/CONFRS").c_str()), 1);
+    disprs_dial_rs();
+    std::memset(VOB, 0, sizeof VOB);
+    const int kl[2] = {8, 4};
+    for (int b = 0; b < 2; ++b) {
+      VOB[b].nl = int16_t(b * 8);
+      VOB[b].kl = int16_t(kl[b]);
+      VOB[b].type = 'T';
+      std::strcpy(VOB[b].name, "VOBTEST");
+      std::strcpy(VOB[b].ext, ".BIN");
+    }
+    QLINES = 12;
+    QLINES_TOTAL = 14;
+    lines.assign(14, DESLN{});
+    TABLIN = lines.data();
+    for (int i = 0; i < 14; ++i) {
+      TABLIN[i].num_line = uint16_t(i);
+      TABLIN[i].bod = 50;
+      TABLIN[i].type_line = type;
+    }
+    bm = plat::emu::board_at(IO_M);
+    br = plat::emu::board_at(IO_R);
+    ASSERT_NE(bm, nullptr);
+    ASSERT_NE(br, nullptr);
+  }
+
+  // Loads the test image into a board and starts it (loader -> '1').
+  void load(int port) {
+    ASSERT_EQ(w_file(port), 0);
+    ASSERT_EQ(test_go(port, 0x1060, 0x100), 1);
+    put_inf_zagr(port, '1');
+  }
+  int w_file(int port) { return w_file_z(loader_path.c_str(), port, 0x1060, 0x100); }
+
+  std::string wire(plat::emu::Board* b) { return plat::emu::wire_log(b); }
+
+  std::string root, loader_path;
+  std::vector<DESLN> lines;
+  plat::emu::Board* bm = nullptr;
+  plat::emu::Board* br = nullptr;
+};
