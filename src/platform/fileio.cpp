@@ -248,6 +248,10 @@ int MemFileIo::close(int fd) {
 long MemFileIo::read_at(int fd, void* buf, size_t n, uint64_t off) {
   Open* o = get(fd);
   if (!o) return -1;
+  if (fail_read_in_ > 0 && --fail_read_in_ == 0) {
+    errno = EIO;
+    return -1;
+  }
   if (!o->can_read) {
     errno = EBADF;
     return -1;

@@ -1,7 +1,7 @@
 // The file seam: the one narrow interface through which the file layer
 // (src/files/) and the drive map reach the host's files. The Unix
 // implementation lives in fileio.cpp and nowhere else; tests swap in MemFileIo,
-// an in-memory file system that can fail the n-th write, return short reads,
+// an in-memory file system that can fail the n-th write or read, return short reads,
 // fail a close, or "lose power" (forget every write that was not synced).
 //
 // Results follow the host's calls: -1 on failure with errno set, otherwise
@@ -91,6 +91,8 @@ class MemFileIo : public FileIo {
 
   // Faults. The n-th write_at from now (1 = the next) fails with EIO.
   void fail_write(int n) { fail_write_in_ = n; }
+  // The n-th read_at from now (1 = the next) fails with EIO.
+  void fail_read(int n) { fail_read_in_ = n; }
   // The next close fails with EIO (the descriptor stays taken).
   void fail_next_close() { fail_close_ = true; }
   // Every read returns at most n bytes (0: no limit).
@@ -127,6 +129,7 @@ class MemFileIo : public FileIo {
   std::map<int, Open> fds_;
   int next_fd_ = 3;
   int fail_write_in_ = 0;
+  int fail_read_in_ = 0;
   bool fail_close_ = false;
   size_t short_read_ = 0;
 };
