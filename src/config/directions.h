@@ -176,8 +176,8 @@ extern STB_ROUTE *STB_PROT, *STB_IND, *STB_OBT, *STB_KCC, *STB_MT, *STB_STAT,
 
 // Answer-back cache and the two per-line files kept open for the run.
 extern CASH_AO CashAO[Q_CASH_AO];
-extern int16_t F_A_ANSWER;   // answer-back file, 20 bytes per line
-extern int16_t F_NOTES;      // notes file, 60 bytes per line
+extern int F_A_ANSWER;       // answer-back file, 20 bytes per line; -1 closed
+extern int F_NOTES;          // notes file, 60 bytes per line; -1 closed
 inline constexpr int32_t A_ANSWER_REC = 20;
 inline constexpr int32_t NOTES_REC = 60;
 inline constexpr int32_t A_ANSWER_SIZE = 20480;  // 1,024 lines

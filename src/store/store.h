@@ -28,3 +28,6 @@ void add_tarx();
 // Writes the line's record of the context file (its counters and state);
 // 1, or 0 for a bad line or a failed write.
 int cont_flush_line_n(int line);
+// The direction that serves a 6-digit index in a network: first by the
+// directions' 6-digit lists, then by their centre codes; 0 when none.
+int test_6index(int32_t ind, int16_t net);

@@ -1,0 +1,88 @@
+// Common supervisor services shared by the windows, the line processes and
+// the store: the operating number of a line, blank rows and separators in
+// windows, reading one entry of a configuration text, cutting trailing
+// blanks, the three one-line input fields of the console, the disk-table
+// lookups and the drive question, the answer-back check, the marks of an
+// unsaved configuration, the weekday, two predicates on line types, the
+// redraw hooks of the console's windows, the counters of the current archive
+// and the centre's tone sequences.
+//
+// Owned by the configuration room (directions). Owns SAVE_CNF, the
+// TR_SOOB_* counters and the SOUND_* sequences; reads the answer-back file
+// (F_A_ANSWER) and its cache CashAO (config/directions.h) and the disk table
+// Devices (config/params.h). Nothing here fails loudly: lookups give their
+// "none" value, a refused key plays SOUND_ERRS, a failed read gives 0.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/kernel.h"
+#include "kernel/timers.h"
+
+struct DESLN;
+struct WN_ts;
+
+// The configuration has been changed and not yet saved.
+extern logical SAVE_CNF;
+
+// Telegrams of the current archive: queue 0, 1, 2 of real directions, and
+// queue 1 of direction 0 (telegrams without a direction).
+extern uint32_t TR_SOOB_QUE, TR_SOOB_MOD, TR_SOOB_TRAN, TR_SOOB_BAD;
+
+// Tone sequences, each ended by a note of frequency 0.
+extern const SSOUND SOUND_ATT[];
+extern const SSOUND SOUND_REQUEST[];
+extern const SSOUND SOUND_DEBUG[];
+extern const SSOUND SOUND_SAVE[];
+extern const SSOUND SOUND_SYMB[];
+extern const SSOUND SOUND_ERRS[];
+extern const SSOUND SOUND_ABEND[];
+
+// The program's clock as seconds since 1970.
+uint32_t zuv_now();
+
+// Line and text services.
+void form_kass_number(const DESLN* dln, char* buf);  // buf of at least 10 bytes
+void print_clear(WN_ts* w, int16_t row);
+void print_razd_0(WN_ts* w, int16_t row);
+void print_razd(WN_ts* w, int16_t row);
+char* get_string_k(char* buf, int16_t len, int fd);
+void string_trunc(char* s);
+int get_week_day();  // 0 Monday .. 6 Sunday
+int prow_type_rk(const DESLN* dln);
+int prow_count_null(const DESLN* dln);
+
+// Input fields of the console.
+int WN_inp_i(WN_ts* w, int y, int x, int len, char* buf, int colour);
+int WN_inp_t(WN_ts* w, int y, int x, int len, char* buf, int colour, logical isPassword);
+int WN_inp_tmpl(WN_ts* w, int y, int x, int n, const char* const* items, int colour);
+
+// Disk table and the drive question.
+int test_wint(int16_t number);
+char get_name_disc(int16_t number);
+int16_t get_number_disc(char letter);
+int is_LAN_disc(char letter);
+char input_disc_name();
+
+// Answer-back check.
+int read_chk_ao(int16_t nl, char* ao);
+int check_ao(int16_t nl, const char* ao);
+
+// Marks of an unsaved configuration.
+void start_conf();
+void end_conf();
+
+// Redraw hooks of the console's windows; each draws only while its window
+// is the open one.
+void line_displ();
+void line_displ_count();
+void line_displ_auto();
+void control_rkn();
+void control_auto();
+void control_att();
+void napr_line_dd(int np);
+
+// Counters of the current archive.
+void tarx_corr_inc(int np, int que);
+void tarx_corr_dec(int np, int que);
+uint32_t inf_tarx_qs();

@@ -1,0 +1,25 @@
+// Windows that are not built yet (the lines window, the directions window,
+// the title bar and the information screen, the attention list):
+// what the supervisor services' redraw hooks and counters call of them.
+// Stand-ins, which draw nothing: src/pending/windows.cpp.
+#pragma once
+
+#include <cstdint>
+
+// Lines window (console window 2): the running process's row, its counters,
+// its automatic-mode fields.
+void line_displ_x();
+void line_displ_count_x();
+void line_displ_auto_x();
+
+// Directions window (console window 3): its row table and one row.
+extern int16_t KOL_LINE;          // list rows (16)
+extern int16_t NL_LINE;           // window row of the first list row (3)
+extern int16_t DISPL_SCREEN[25];  // direction on each list row, -1 empty
+void napr_line(int np, int row);
+
+// Information screen: the current-archive panel.
+void inf_tarx();
+
+// Attention-list window of the operator's console (not built yet).
+void pbk_screen();
