@@ -25,7 +25,7 @@
 #include "protlog/protlog.h"
 #include "stat/stat.h"
 #include "store/store.h"
-#include "super/fon.h"
+#include "config/needs_super.h"
 #include "super/messages.h"
 #include "super/start.h"
 
