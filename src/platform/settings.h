@@ -6,6 +6,8 @@
 // need without writing a file.
 //
 //   [drives]   C = .            ; drive letter -> host directory
+//              (C defaults to the run directory, other letters are absent;
+//              the data directory lock is ZUV.LCK in drive C)
 //   [clock]    mode = real|sim
 //   [clock]    start = YYYY-MM-DD HH:MM:SS  ; first wall time of the simulated clock
 //   [screen]   mode = terminal|headless
