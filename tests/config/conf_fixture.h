@@ -1,0 +1,107 @@
+// A centre's data directory in a fresh temporary directory as drive C, with
+// the shipped message and format files, a main configuration list naming
+// every file of the centre, and a parameter file; the configuration globals
+// cleared before and after.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "config/desln.h"
+#include "config/hardware.h"
+#include "config/params.h"
+#include "files/files.h"
+#include "kernel/kernel.h"
+#include "platform/drives.h"
+#include "platform/fileio.h"
+#include "platform/settings.h"
+#include "super/start.h"
+
+// The 31 entries of a main configuration list, in order ("dir" entries end
+// with ';').
+inline std::vector<std::string> default_list() {
+  return {"ZUV_FRM",   "ZUV_MSG",     "ZUV.SYS",    "PROT.LOG",  "HARD.CFG",   "NAPR.CFG",
+          "PASP.DAT",  "COMM.DAT",    "QUE.DAT",    "PARAM.CFG", "CODES.CFG",  "SXEM.CFG",
+          "DARX.CAT",  "ARX;",        "FLOP;",      "AT.CFG",    "CNUM.CFG",   "STAT;",
+          "HELP;",     "OPI.DAT",     "BUF.DAT",    "FIND.DAT",  "COUNTRY.CFG", "ABON.CFG",
+          "MACRO;",    "ANSWER.DAT",  "CONFRS.CFG", "FIRM\\VOBTEST.BIN", "TEL.CFG", "NOTES.DAT",
+          "EVNT.DAT"};
+}
+
+// The 23 value lines of a sound parameter file.
+inline std::vector<std::string> default_params() {
+  return {"1",      "001000", "E",    "0100", "0050", "0010", "0060", "0030",
+          "0030",   "0030",   "0300", "030",  "010",  "CD",   "12",   "001000",
+          "000020", "10",     "20",   "06 07 08 10 10",  "05", "06", "1 1 1 1"};
+}
+
+class ConfDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/zuv_conf_XXXXXX";
+    root = mkdtemp(tmpl);
+    plat::settings_clear();
+    plat::settings_set("drives", "C", root);
+    plat::dos_chdir("C:\\");
+    clear_globals();
+    START_ZUV = 1;
+    P_LINE = 0;
+    copy_host(std::string(ZUV_BINARY_DIR) + "/data/ZUV_MSG", "ZUV_MSG");
+    copy_host(std::string(ZUV_BINARY_DIR) + "/data/ZUV_FRM", "ZUV_FRM");
+  }
+  void TearDown() override {
+    ZUV_closeall();
+    plat::set_fileio(nullptr);
+    plat::settings_clear();
+    plat::dos_chdir("C:\\");
+    clear_globals();
+    std::filesystem::remove_all(root);
+  }
+  static void clear_globals() {
+    char** names[] = {&NAME_FRM, &NAME_MSG, &NAME_SYS, &NAME_PROT[0], &NAME_PROT[1],
+                      &NAME_PROT[2], &NAME_PROT[3], &NAME_HARD, &NAME_NAPR, &NAME_PASP,
+                      &NAME_COMM, &NAME_QUE, &NAME_PAR, &NAME_CD, &NAME_SXEM, &NAME_CAT_DARX,
+                      &NAME_DIR_DARX, &NAME_ZAP_FLOP, &NAME_CONF_AT, &NAME_C_NUMBER,
+                      &NAME_KK_STAT, &NAME_HELP, &NAME_OPI, &NAME_BUF, &NAME_FIND, &NAME_COUNT,
+                      &NAME_ABON, &NAME_MACRO, &NAME_A_ANSWER, &NAME_CONFRS, &NAME_LOADER,
+                      &NAME_TEL, &NAME_NOTES, &NAME_EVNT};
+    for (char** n : names) *n = nullptr;  // pool blocks: the pool outlives the test
+    std::memset(Devices, 0, sizeof Devices);
+    NAME_CONF = nullptr;
+    F_OPI = -1;
+  }
+  void put(const std::string& rel, const std::string& text) {
+    auto p = std::filesystem::path(root + "/" + rel);
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+  }
+  std::string get(const std::string& rel) {
+    std::ifstream in(root + "/" + rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool is_dir(const std::string& rel) { return std::filesystem::is_directory(root + "/" + rel); }
+  void copy_host(const std::string& from, const std::string& rel) {
+    std::filesystem::copy_file(from, root + "/" + rel,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  static std::string lines(const std::vector<std::string>& v) {
+    std::string s;
+    for (auto& l : v) s += l + "\r\n";
+    return s;
+  }
+  // Writes the list and the parameter file (CONF_ZUV, PARAM.CFG).
+  void put_conf(const std::vector<std::string>& list = default_list(),
+                const std::vector<std::string>& params = default_params()) {
+    put("CONF_ZUV", lines(list));
+    put("PARAM.CFG", lines(params));
+    std::filesystem::create_directories(root + "/STAT");
+  }
+  std::string root;
+};
