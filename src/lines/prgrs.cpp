@@ -58,6 +58,7 @@ struct PortIo {
   bool in_tx = false;         // re-entry guard of the transmitter
   int prn_state = 1;          // last printer answer: 1 ok, 0 busy, -1 error
   uint64_t retry = 0;         // pending printer retry call
+  uint64_t flush = 0;         // pending start of the transmitter
 };
 PortIo IO[RS_MAXDEV];
 
@@ -119,12 +120,22 @@ void tx_kick(int port) {
   io.in_tx = false;
 }
 
-void tx_start(int port) {
-  if (!port_ok(port)) return;
+void tx_now(int port) {
   if (INF_RS[port].type == 'P')
     printer_kick(port);
   else
     tx_kick(port);
+}
+
+// The transmitter starts at the next turn of the pump, so that what a
+// process queues in one go leaves in one write, framed as one run.
+void tx_start(int port) {
+  if (!port_ok(port) || IO[port].flush) return;
+  if (!IO[port].link && !IO[port].prn) return;
+  IO[port].flush = plat::call_at(plat::mono_ms(), [port] {
+    IO[port].flush = 0;
+    tx_now(port);
+  });
 }
 
 // Printer output: one byte at a time; a busy or failing printer keeps its
@@ -199,6 +210,7 @@ void fill_port(SINF_RS& s, SPARRS& d, int nom) {
 
 void RS_NULL() {
   for (int i = 0; i < RS_MAXDEV; ++i) {
+    if (IO[i].flush) plat::cancel_call(IO[i].flush);
     IO[i].link.reset();
     IO[i].prn.reset();
     IO[i].hold.clear();
@@ -389,7 +401,8 @@ int prgrs_start(const char* name) {
 void CloseAllRs() {
   for (int i = 0; i < RS_MAXDEV; ++i) {
     if (IO[i].retry) plat::cancel_call(IO[i].retry);
-    IO[i].retry = 0;
+    if (IO[i].flush) plat::cancel_call(IO[i].flush);
+    IO[i].retry = IO[i].flush = 0;
     IO[i].link.reset();
     IO[i].prn.reset();
   }
