@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "console/helpfile.h"
 #include "platform/cp866.h"
 
 namespace {
@@ -65,25 +66,17 @@ int main(int argc, char** argv) {
       }
       l = t;
     }
-    if (l.size() > 80) {
+    if (l.size() > size_t(HELP_MAX_WIDTH)) {
       std::cerr << argv[1] << ":" << lines.size() + 1 << ": longer than 80 characters\n";
       return 1;
     }
     lines.push_back(l);
   }
-  if (lines.size() > 255) {
+  if (lines.size() > size_t(HELP_MAX_LINES)) {
     std::cerr << argv[1] << ": more than 255 lines\n";
     return 1;
   }
-  std::string out;
-  out += char(lines.size());
-  out += char(0);
-  uint32_t off = 0;
-  for (const std::string& l : lines) {
-    for (int k = 0; k < 4; ++k) out += char((off >> (8 * k)) & 0xFF);
-    off += uint32_t(l.size() + 2);
-  }
-  for (const std::string& l : lines) out += l + "\r\n";
+  std::string out = help_encode(lines);
   std::ofstream o(argv[2], std::ios::binary | std::ios::trunc);
   if (!o.write(out.data(), std::streamsize(out.size()))) {
     std::cerr << argv[2] << ": cannot write\n";
