@@ -7,3 +7,17 @@
 void at_zuv();
 void dial_ckk();
 void proc_ckk();
+
+// Start-up: the circuit-exchange configuration file: 0, or 1, 2, 3 for its
+// three kinds of file error, another value for the fourth.
+int at_st();
+// Start-up: today's call-record file: 0, 1 failure, 2 laid out anew.
+int ts_kks_st();
+// Start-up: the line notice texts; 1, or 0 when memory is short.
+int init_DNS_TEXT();
+// Process body of a computer line whose place in its direction is not 1.
+void ibm_op1();
+// Console windows 24, 25 and 30; each returns on a window key.
+void ckk_par();
+void ckk_pereg();
+void kks_inf();

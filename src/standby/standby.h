@@ -2,6 +2,8 @@
 // Stand-ins: src/pending/standby.cpp.
 #pragma once
 
+#include <cstdint>
+
 #include "kernel/siors.h"
 
 // The board watchdog's receiver of board service events (kind 0x30); 1, or
@@ -12,3 +14,13 @@ int ddiag_vob(SIORS* ev);
 void BrumLANInp();
 void BrumLANOut();
 void BrumReserv();
+
+// Start-up of the LAN link and the reserve journal: 0, 1 memory short,
+// another value when the LAN could not be initialised.
+int StartLAN();
+// The resident LAN driver's configuration block, null when it does not answer.
+const uint8_t* GetDriverConf();
+// Journals a clock record (23: the program exits) for the reserve; 1, or 0.
+int SaveTmrForRsv(int code);
+// The free memory as digits grouped by three with '.', at most 8 characters.
+void inf_mem_t(char* out);

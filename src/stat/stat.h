@@ -25,3 +25,19 @@ struct t_stat_st {
 
 // Writes the line's day counters into the daily statistics file; 1, or 0.
 int control_stat_line(int line);
+
+// The centre's day counters (292 bytes at the start of the daily statistics
+// file); the start-up counts the program's stops of the day.
+struct t_stat_zuv {
+  uint32_t ST_STOP;       // program starts today
+  uint32_t ST_TIME_STOP;  // seconds the program was stopped today
+  uint8_t rest[284];
+};
+extern t_stat_zuv STAT_ZUV;
+// Start-up of today's statistics file: 0, 1 file in error, 2 laid out anew,
+// another value when the statistics could not be started.
+int ts_stat_st();
+// control_stat_line of the running process's line; 1, or 0.
+int control_stat_ln();
+// Rewrites STAT_ZUV in the daily statistics file; 1, or 0.
+int control_stat_zuv();

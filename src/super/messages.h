@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct WN_ts;
 
@@ -23,5 +24,22 @@ void print_debug(int16_t nmb, const char* text);
 void displ_debug(const char* t, int proc);
 int test_debug(int proc, int16_t nmb, const char* text = nullptr);
 
-extern int16_t DEBUG;
+// The console password is kept only as a hash: setting [console]
+// password_hash (ZUV_CONSOLE_PASSWORD_HASH), "sha256:" and 64 hex digits of
+// SHA-256 over "zuv-console:" followed by the password's CP866 keys; empty
+// (the default) means no password. The operator types up to four keys; a
+// password shorter than four keys is typed and then ended with Enter.
+std::string sys_par_hash(const std::string& cp866_password);
+std::string sha256_hex(const std::string& data);
+
+// Takes the values of the watched bytes (the debug snapshot).
+void debug_mem_snapshot();
+// A separator line across system window 4 at a row.
+void print_razd_row(WN_ts* w, int row);
+
+extern int16_t fdZuvMsg, fdZuvFrm;
+extern int16_t DEBUG, D_DEBUG;
 extern uint8_t errMemory;
+extern uint8_t* TEST_MEM[12];
+extern uint8_t MEM[12];
+extern uint16_t STSS, STSP, SRETADR, ORETADR;

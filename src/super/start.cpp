@@ -1,4 +1,748 @@
-// Program start and stop (see start.h).
+// Program start and stop. zuv_main is main's sequence: the command line,
+// the clean-up of left-over temporary files, the start-up sequence zuv_start
+// (a table of steps, each shown as a row of the start-up window, with the
+// file window for the steps that read a file), the creation of the
+// processes, and the hand-over to the kernel. F_END is the one orderly end:
+// it stops the boards, closes the context file, the windows, the timer and
+// every file, and returns to zuv_main, which gives the exit status.
+//
+// Owns the command-line settings, the start-up window state, ZUVJMP and the
+// exit status. Called by main (zuv_main), by every room that meets an
+// unrecoverable error (F_END, t_err, file_err) and by the console's exit
+// window (zuv_end). A refused command line or configuration list ends with
+// status 1 before the console exists; any other start-up failure shows its
+// message, waits for a key and ends through F_END (status 0); "restart the
+// computer" ends through F_END with status 3. SIGTERM ends the program
+// through F_END; SIGINT (Ctrl-C) asks the operator's exit question.
 #include "super/start.h"
 
-int zuv_main(int, char**) { return 0; }
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/epoll.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "archive/archive.h"
+#include "config/desln.h"
+#include "config/directions.h"
+#include "config/hardware.h"
+#include "config/params.h"
+#include "config/types.h"
+#include "console/kb.h"
+#include "console/window.h"
+#include "exchange/exchange.h"
+#include "files/files.h"
+#include "kernel/kernel.h"
+#include "kernel/ring.h"
+#include "kernel/timers.h"
+#include "lines/prgrs.h"
+#include "lines/vobcmd.h"
+#include "office/office.h"
+#include "operator/operator.h"
+#include "platform/clock.h"
+#include "platform/cp866.h"
+#include "platform/drives.h"
+#include "platform/fiber.h"
+#include "platform/keyboard.h"
+#include "platform/pump.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+#include "platform/sound.h"
+#include "protlog/protlog.h"
+#include "stat/stat.h"
+#include "standby/standby.h"
+#include "store/store.h"
+#include "super/clock.h"
+#include "super/fon.h"
+#include "super/messages.h"
+#include "super/needs_boards.h"
+#include "super/needs_config.h"
+#include "super/needs_files.h"
+#include "super/needs_lines.h"
+#include "telegram/telegram.h"
+
+int16_t PAR_DEBUG = 0;
+const char* NAME_CONF = nullptr;
+int16_t isUnderLAN = 0, isUnderDrvLAN = 0, VERIFY_SP_MEM = 0;
+char devLANevt = 0, devLANtrx = 0;
+uint16_t start_code_s = 0;
+int16_t REQUEST_NEW_DAY = 0;
+std::jmp_buf ZUVJMP;
+int ZUV_EXIT_STATUS = 0;
+int16_t T_LINE = 0, T_NX = 2, T_NX_MEM = 28, T_NX_INF = 37, T_NX_ERR = 37;
+int16_t N_LINE_F = 2, K_LINE_F = 11, T_LINE_F = 2;
+uint16_t NLINES_TIME = 0, NLINES_FON = 0;
+void (*F_END_TRACE)(const char* step) = nullptr;
+
+namespace {
+
+int end_depth = 0;  // F_END entered (a failure inside it must not loop)
+bool console_up = false;
+
+// Signals: the handler only notes the signal and wakes the pump through a
+// pipe; the pump's handler turns it into the exit key for the console.
+volatile sig_atomic_t sig_term = 0, sig_int = 0;
+int sig_pipe[2] = {-1, -1};
+int end_requested = 0;
+
+void on_signal(int s) {
+  if (s == SIGTERM) sig_term = 1;
+  else sig_int = 1;
+  if (sig_pipe[1] >= 0) {
+    char c = 'x';
+    [[maybe_unused]] ssize_t r = write(sig_pipe[1], &c, 1);
+  }
+}
+
+void signals_install() {
+  if (sig_pipe[0] < 0 && pipe2(sig_pipe, O_NONBLOCK | O_CLOEXEC) != 0) sig_pipe[0] = sig_pipe[1] = -1;
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+// The pump's side: runs between events, never inside a process switch.
+void signals_serve() {
+  char buf[16];
+  while (sig_pipe[0] >= 0 && read(sig_pipe[0], buf, sizeof buf) > 0) {
+  }
+  if (sig_term) {
+    sig_term = 0;
+    end_requested = 1;
+    plat::key_inject(103, 0, plat::kShiftCtrl);  // makes any open window return
+  }
+  if (sig_int) {
+    sig_int = 0;
+    plat::key_inject(103, 0, plat::kShiftCtrl);  // Ctrl+F10: the exit question
+  }
+}
+
+void signals_watch() {
+  if (sig_pipe[0] >= 0) plat::watch_fd(sig_pipe[0], EPOLLIN, [](uint32_t) { signals_serve(); });
+}
+
+void signals_remove() {
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGINT, SIG_DFL);
+  if (sig_pipe[0] >= 0) {
+    plat::unwatch_fd(sig_pipe[0]);
+    close(sig_pipe[0]);
+    close(sig_pipe[1]);
+  }
+  sig_pipe[0] = sig_pipe[1] = -1;
+  sig_term = 0;
+  sig_int = 0;
+}
+
+void trace(const char* step) {
+  if (F_END_TRACE) F_END_TRACE(step);
+}
+
+void refuse(char c) {
+  char line[80];
+  std::snprintf(line, sizeof line, "\r\nHевеpный паpаметp -%c"_866, c);
+  zuv_print(line);
+  zuv_print("\r\nДопустимы: [-V, -D, -N, -Rxy , -Fname]\r\n"_866);
+}
+
+// Waits for any key; before the console exists nothing can wait.
+void any_key() {
+  if (!console_up) return;
+  uint16_t scan = 0, cod = 0;
+  KB_wait(scan, cod);
+}
+
+// Pauses on the program's clock (during the start-up: no process runs).
+void pause_ms(uint64_t ms) {
+  uint64_t end = plat::mono_ms() + ms;
+  while (plat::mono_ms() < end) plat::pump_wait();
+}
+
+void now_tek() {
+  plat::WallTime w = plat::wall_now();
+  TEK_DAT.da_year = int16_t(w.year);
+  TEK_DAT.da_mon = int8_t(w.month);
+  TEK_DAT.da_day = int8_t(w.day);
+  TEK_TIME.ti_hour = uint8_t(w.hour);
+  TEK_TIME.ti_min = uint8_t(w.minute);
+  TEK_TIME.ti_sec = uint8_t(w.second);
+  TEK_TIME.ti_hund = uint8_t(w.hundredths);
+}
+
+// A label padded with blanks to n characters (no heap: F_END may leave
+// this frame by a jump).
+void pad(char* out, size_t size, const char* t, int n) {
+  std::snprintf(out, size, "%-*s", n, t);
+}
+
+// ---------------------------------------------------------------------------
+// The file window (system window 4).
+
+char file_lines[16][80];
+int file_count = 0;
+
+void file_frame(const char* title, int title_col, const char* name) {
+  WN_ts* w = wn[4];
+  WN_clear(w);
+  WN_displ(w);
+  if (title) WN_outtext(w, title, title_col, 1);
+  if (name) WN_outtext(w, name, 25, 1);
+  print_razd_row(w, N_LINE_F);
+  print_razd_row(w, N_LINE_F + K_LINE_F);
+  T_LINE_F = N_LINE_F;
+  file_count = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The start-up steps.
+
+char info[80];  // the information text of the step that just ran
+
+const char* nm(const char* s) { return s ? s : ""; }
+
+void step_fail_t(int16_t n, const char* t = nullptr) { t_err(n, t); }
+void step_fail_f(int16_t n, const char* t = nullptr) { file_err(n, t); }
+
+void st_driver() {
+  if (!rs_start()) step_fail_t(346);
+  std::snprintf(info, sizeof info, "Уст %02d Кан %02d"_866, int(Q_DEVICE), int(Q_CHANEL));
+}
+
+void st_hard() {
+  int r = vob_st();
+  if (r >= 1 && r <= 3) step_fail_f(int16_t(365 + r));
+  if (r) step_fail_f(369);
+  std::snprintf(info, sizeof info, "Линий %04d Феж %02d"_866, int(QLINES), int(Q_DEVICE));
+  NLINES_TIME = QLINES;
+  NLINES_FON = uint16_t(QLINES_TOTAL - 1);
+  inf_vob_start();
+  P_LINE = NLINES_FON;
+}
+
+void st_lan() {
+  int r = StartLAN();
+  if (r == 1) step_fail_f(0, "Нет памяти"_866);
+  if (r) step_fail_f(0, "Ошибка инициализации LAN"_866);
+  if (isUnderDrvLAN) {
+    if (const uint8_t* conf = GetDriverConf()) {
+      int nodes = conf[1046] | (conf[1047] << 8);
+      for (int i = 0; i < nodes && T_NX_INF + 7 * i < 78; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%.6s", reinterpret_cast<const char*>(conf + 139 + 16 * i));
+        WN_outtxt(wn[2], name, T_NX_INF + 7 * i, T_LINE, 0x1F);
+      }
+    }
+  }
+}
+
+void st_napr() {
+  int r = route_start();
+  if (r >= 1 && r <= 3) step_fail_f(int16_t(369 + r));
+  if (r) step_fail_f(373);
+}
+
+void st_at() {
+  int r = at_st();
+  if (r >= 1 && r <= 3) step_fail_f(int16_t(373 + r));
+  if (r) step_fail_f(377);
+}
+
+void st_cont0() {
+  int r = cont_start_0();
+  if (r == 1) step_fail_t(347);
+  if (r == 2) std::snprintf(info, sizeof info, "%s", "Файл контекста pасписан"_866);
+  else if (r) step_fail_t(348);
+}
+
+void st_cont() {
+  int r = cont_start();
+  if (r == 1) step_fail_t(349);
+  if (r) step_fail_t(350);
+}
+
+void st_tarx() {
+  int r = tarx_start();
+  if (r >= 1 && r <= 5) step_fail_f(int16_t(377 + r));
+  if (r) step_fail_f(382);
+}
+
+void st_sxem() {
+  int r = start_sxem();
+  if (r >= 1 && r <= 3) step_fail_f(int16_t(382 + r));
+}
+
+void st_opi() {
+  if (!start_opi()) step_fail_f(386);
+}
+
+void st_find() {
+  if (!s_start_find()) step_fail_f(387);
+}
+
+void st_stat() {
+  int r = ts_stat_st();
+  if (r == 1) {
+    WN_outtxt(wn[2], "Ошибка файла статистики"_866, T_NX_INF, T_LINE, 0x1F);
+    file_frame(nullptr, 10, nullptr);
+    step_fail_f(388);
+  }
+  if (r == 2) std::snprintf(info, sizeof info, "%s", "Файл статистики pасписан"_866);
+  else if (r) {
+    WN_outtxt(wn[2], "Ошибка старта статистики"_866, T_NX_INF, T_LINE, 0x1F);
+    step_fail_t(351);
+  }
+}
+
+void st_kks() {
+  int r = ts_kks_st();
+  if (r == 1) step_fail_t(354);
+  if (r == 2) std::snprintf(info, sizeof info, "%s", "Файл CKK       pасписан"_866);
+  else if (r) step_fail_t(355);
+}
+
+void st_buf() {
+  int r = bufer_start(NAME_BUF);
+  if (r == 1) step_fail_t(356);
+  if (r == 2) step_fail_t(357);
+}
+
+void st_rsl() {
+  if (RSL_START(QLINES_TOTAL)) step_fail_t(358);
+}
+
+void st_ypr() {
+  if (!YprStart()) step_fail_t(359);
+}
+
+void st_vob() {
+  if (!isRESERV && !vob_auto(&T_LINE, 2)) step_fail_t(360);
+  rs_inf(1);
+}
+
+void st_arx() {
+  int r = start_arx();
+  if (r == 1) step_fail_f(389);
+  if (r == 2) step_fail_t(361);
+  if (r == 3) step_fail_f(390);
+}
+
+void st_count() { count_st(); }
+
+void st_abon() { abon_st(); }
+
+void st_proc() {
+  if (!proc_start_start(QLINES_TOTAL)) step_fail_t(362);
+  for (int k = 0; k < QLINES; ++k) {
+    int type = int(TABLIN[k].type_line);
+    proc_body body = f_null;
+    int stack = 3000;
+    if (type >= 0 && type < 35 && PAR_PROC[type].fun) {
+      body = PAR_PROC[type].fun;
+      stack = PAR_PROC[type].stksize;
+    }
+    if (type == 21 && TABLIN[k].num_exp_line != 1) body = ibm_op1;  // tln_IBM
+    if (!proc_start_st(k, body, stack)) zuv_diag_p();
+  }
+  if (!proc_start_st(NLINES_TIME, time_diag_start, 3500)) zuv_diag_p();
+  if (!proc_start_st(NLINES_FON, zuv_fon, 3500)) zuv_diag_p();
+  std::snprintf(info, sizeof info, "%04d Пpоцессов"_866, int(QLINES_TOTAL));
+}
+
+void st_prot() {
+  if (prot_st()) step_fail_t(363);
+}
+
+void st_cod() { proc1_st_cod(); }
+
+enum { FW_NONE, FW_NAME, FW_TITLE };
+
+struct ZStep {
+  const char* label;   // while the step runs
+  const char* done;    // when it is done (null: the same)
+  int pad_run, pad_done;
+  int fw;              // the file window
+  char* const* file;   // its file name (FW_NAME) ...
+  const char* title;   // ... or its name/title text
+  void (*run)();
+  int only;            // 1: only with -N
+};
+
+const ZStep STEPS[] = {
+    {"Дpайвеp VOB"_866, nullptr, 0, 0, FW_NAME, &NAME_CONFRS, nullptr, st_driver, 0},
+    {"Конфигуpация ФЕЖ"_866, nullptr, 0, 0, FW_NAME, &NAME_HARD, nullptr, st_hard, 0},
+    {nullptr, "Инициализация LAN"_866, 0, 0, FW_NAME, &NAME_EVNT, nullptr, st_lan, 1},
+    {"Конфигуpация л/н"_866, nullptr, 0, 0, FW_NAME, &NAME_NAPR, nullptr, st_napr, 0},
+    {"Конфигуpация АТ"_866, nullptr, 0, 0, FW_NAME, &NAME_CONF_AT, nullptr, st_at, 0},
+    {"Файл контекста"_866, nullptr, 0, 0, FW_NONE, nullptr, nullptr, st_cont0, 0},
+    {"Контекст pаботы ЗУВ"_866, nullptr, 0, 0, FW_NONE, nullptr, nullptr, st_cont, 0},
+    {"Текущий аpхив"_866, nullptr, 0, 0, FW_NAME, nullptr, "Текущий архив"_866, st_tarx, 0},
+    {"Схемы"_866, nullptr, 24, 24, FW_NAME, &NAME_SXEM, nullptr, st_sxem, 0},
+    {"Файл описей"_866, nullptr, 23, 24, FW_NAME, &NAME_OPI, nullptr, st_opi, 0},
+    {"Файл поиска"_866, nullptr, 23, 24, FW_NAME, &NAME_FIND, nullptr, st_find, 0},
+    {"Статистика"_866, nullptr, 24, 24, FW_NONE, nullptr, nullptr, st_stat, 0},
+    {"Статистика СКК"_866, nullptr, 24, 24, FW_NONE, nullptr, nullptr, st_kks, 0},
+    {"Буфеpа линий"_866, nullptr, 0, 0, FW_NONE, nullptr, nullptr, st_buf, 0},
+    {"RSL", nullptr, 0, 0, FW_NONE, nullptr, nullptr, st_rsl, 0},
+    {"YPR", nullptr, 0, 0, FW_NONE, nullptr, nullptr, st_ypr, 0},
+    {"Загpузка VOB"_866, nullptr, 0, 0, FW_TITLE, nullptr, "Загрузка ФЕЖ"_866, st_vob, 0},
+    {"Д. архив"_866, "Д. аpхив"_866, 0, 0, FW_TITLE, nullptr, "Долговpеменный аpхив"_866, st_arx, 0},
+    {"Страны"_866, nullptr, 0, 0, FW_TITLE, nullptr, "Коды стран"_866, st_count, 0},
+    {"Абоненты"_866, nullptr, 0, 0, FW_TITLE, nullptr, "Абоненты"_866, st_abon, 0},
+    {"Пpоцессы"_866, nullptr, 0, 0, FW_NONE, nullptr, nullptr, st_proc, 0},
+    {"Стаpт Прот"_866, nullptr, 0, 0, FW_NONE, nullptr, nullptr, st_prot, 0},
+    {"Тарифы"_866, nullptr, 10, 10, FW_NAME, &NAME_CD, nullptr, st_cod, 0},
+};
+
+void run_step(const ZStep& s) {
+  if (s.only && !isUnderLAN) return;
+  if (end_requested) F_END();
+  const char* label = s.label ? s.label : (isUnderDrvLAN ? "Иниц. др-ра LAN  "_866 : "Инициализация LAN"_866);
+  char text[40];
+  pad(text, sizeof text, label, s.pad_run);
+  wr_start(&T_LINE, T_NX, text, 0x9F);
+  char mem[16] = {0};
+  inf_mem_t(mem);
+  wr_start(&T_LINE, T_NX_MEM, mem, 0x1F);
+  bool fw = false;
+  bool show = s.fw != FW_NONE && !(s.run == st_vob && isRESERV);
+  if (show && s.fw == FW_NAME) file_win_clear(s.file ? nm(*s.file) : s.title), fw = true;
+  if (show && s.fw == FW_TITLE) file_lab(s.title), fw = true;
+  info[0] = 0;
+  s.run();
+  if (fw) file_norm();
+  pad(text, sizeof text, s.done ? s.done : label, s.pad_done);
+  wr_start(&T_LINE, T_NX, text, 0x1F);
+  if (info[0]) wr_start(&T_LINE, T_NX_INF, info, 0x1F);
+  if (s.run == st_abon) {
+    if (!init_DNS_TEXT()) F_END();
+    InitTemplateKwitRItlnPT();
+  }
+  ++T_LINE;
+}
+
+// The stop statistics of the centre from the last save of the context file.
+void stop_statistics(uint32_t now) {
+  uint8_t b[20];
+  if (F_SYS < 0 || ZUV_lseek(F_SYS, 0, SEEK_SET) != 0 || ZUV_read(F_SYS, b, 20) != 20) return;
+  if (!isRESERV) {
+    uint32_t t_time = uint32_t(b[16]) | uint32_t(b[17]) << 8 | uint32_t(b[18]) << 16 | uint32_t(b[19]) << 24;
+    uint32_t since_now = now - ZUVbegUnixDate(now);
+    if (t_time != 0 && ZUVbegUnixDate(now) == ZUVbegUnixDate(t_time)) {
+      STAT_ZUV.ST_STOP += 1;
+      uint32_t since_then = t_time - ZUVbegUnixDate(t_time);
+      // A context saved "later" than now (the clock was set back) adds nothing.
+      if (since_now > since_then) STAT_ZUV.ST_TIME_STOP += since_now - since_then;
+    } else {
+      STAT_ZUV.ST_STOP = 1;
+      STAT_ZUV.ST_TIME_STOP = since_now;
+    }
+  }
+  control_stat_zuv();
+}
+
+void reset_run() {
+  PAR_DEBUG = 0;
+  NAME_CONF = nullptr;
+  isUnderLAN = isUnderDrvLAN = VERIFY_SP_MEM = 0;
+  isRESERV = 0;
+  devLANevt = devLANtrx = 0;
+  ZUV_EXIT_STATUS = 0;
+  end_depth = 0;
+  end_requested = 0;
+  console_up = false;
+  T_LINE = 0;
+  NLINES_TIME = NLINES_FON = 0;
+  DEBUG = 0;
+  errMemory = 0;
+}
+
+int finish() {
+  signals_remove();
+  plat::screen_flush();
+  plat::screen_shutdown();
+  kernel_reset();
+  plat::unlock_data_dir();
+  return ZUV_EXIT_STATUS;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void zuv_print(const char* cp866_text) {
+  std::string u = cp866::to_utf8(cp866_text ? cp866_text : "");
+  std::fputs(u.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+int zuv_end_requested() { return end_requested; }
+
+int anl_par(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (a[0] != '-') {
+      refuse(a[0]);
+      return 0;
+    }
+    switch (std::toupper(static_cast<unsigned char>(a[1]))) {
+      case 'D':
+        PAR_DEBUG = 1;
+        break;
+      case 'F':
+        NAME_CONF = a + 2;
+        break;
+      case 'N':
+        isUnderLAN = 1;
+        isUnderDrvLAN = (a[2] == 'D' || a[2] == 'd') ? 1 : 0;
+        break;
+      case 'R':
+        if (!a[2] || !a[3]) {
+          refuse(a[1]);
+          return 0;
+        }
+        isRESERV = 1;
+        devLANevt = a[2];
+        devLANtrx = a[3];
+        break;
+      case 'V':
+        VERIFY_SP_MEM = 1;
+        break;
+      default:
+        refuse(a[1]);
+        return 0;
+    }
+  }
+  return 1;
+}
+
+void delTemp() {
+  // Only the centre's own data directory (drive C) is cleaned, never the
+  // host's root: the entries there whose name is 8 characters without a dot
+  // and whose length is 0.
+  if (plat::drive_dir('C').empty()) return;
+  ffblk ff{};
+  int r = ZUV_findfirst("C:\\*", &ff, FA_HIDDEN | FA_SYSTEM);
+  while (r == 0) {
+    if (!(ff.ff_attrib & FA_DIREC) && ff.ff_fsize == 0 && std::strlen(ff.ff_name) == 8 &&
+        !std::strchr(ff.ff_name, '.')) {
+      std::string path = std::string("C:\\") + ff.ff_name;
+      ZUV_remove(path.c_str());
+    }
+    r = ZUV_findnext(&ff);
+  }
+}
+
+void wr_start(int16_t* row, int column, const char* text, uint8_t colour) {
+  WN_ts* w = wn[2];
+  const int dx = wn_dx(2), dy = wn_dy(2);
+  if (*row >= dy - 1) {
+    // Scroll the inside up one row.
+    for (int y = 1; y < dy - 1; ++y)
+      for (int x = 1; x < dx - 1; ++x) {
+        uint16_t c = WN_reads(w, x, y);
+        WN_writes(w, x, y - 1, uint8_t(c), uint8_t(c >> 8));
+      }
+    for (int x = 1; x < dx - 1; ++x) WN_writes(w, x, dy - 2, ' ', 0x1F);
+    *row = int16_t(dy - 2);
+  }
+  for (int x = column; text && *text && x < dx - 1; ++text) {
+    if (*text == '\r' || *text == '\n') continue;
+    WN_writes(w, x++, *row, uint8_t(*text), colour);
+  }
+}
+
+void file_win_clear(const char* name) { file_frame(" Файл:"_866, 10, name); }
+
+void file_lab(const char* title) { file_frame(title, 10, nullptr); }
+
+void file_win_write(const char* text) {
+  if (!console_up || !text) return;
+  WN_ts* w = wn[4];
+  const int dx = wn_dx(4);
+  const int first = N_LINE_F + 1, rows = K_LINE_F - 1;
+  char line[80];
+  int n = 0;
+  for (; *text && n < dx - 3; ++text)
+    if (*text != '\r' && *text != '\n') line[n++] = *text;
+  line[n] = 0;
+  if (file_count == rows) {
+    for (int i = 1; i < rows; ++i) std::memcpy(file_lines[i - 1], file_lines[i], sizeof file_lines[0]);
+    --file_count;
+  }
+  std::memcpy(file_lines[file_count++], line, size_t(n) + 1);
+  for (int i = 0; i < rows; ++i) {
+    for (int x = 1; x < dx - 1; ++x) WN_writes(w, x, first + i, ' ', 0x3F);
+    if (i < file_count) WN_outtext(w, file_lines[i], 1, first + i);
+  }
+  T_LINE_F = int16_t(N_LINE_F + file_count);
+}
+
+void file_norm() {
+  WN_outtext(wn[4], "Нормально"_866, 10, N_LINE_F + K_LINE_F + 1);
+  pause_ms(1000);
+  WN_undispl(wn[4]);
+}
+
+void file_err(int16_t n, const char* text) {
+  if (console_up) {
+    WN_displ(wn[4]);
+    WN_outtext(wn[4], n ? make_msg(n) : text, 10, N_LINE_F + K_LINE_F + 1);
+  } else {
+    zuv_print(n ? make_msg(n) : text);
+  }
+  any_key();
+  F_END();
+}
+
+void t_err(int16_t n, const char* text) {
+  if (console_up) WN_outtxt(wn[2], n ? make_msg(n) : text, T_NX_ERR, T_LINE, 0x1F);
+  else zuv_print(n ? make_msg(n) : text);
+  any_key();
+  F_END();
+}
+
+void zuv_diag_p() { t_err(345, nullptr); }
+
+void zuv_start() {
+  if (start_file_s()) {
+    zuv_print("\n\nОшибка в конфигуpационном файле!!"_866);
+    zuv_print("\nPабота невозможна"_866);
+    ZUV_EXIT_STATUS = 1;
+    std::longjmp(ZUVJMP, 1);
+  }
+  T_LINE = 0;
+  plat::screen_init();
+  displ_start();
+  console_up = true;
+  for (const ZStep& s : STEPS) run_step(s);
+
+  if (!isRESERV) {
+    if (isUnderLAN) t_ask(0, "Ждем старта Резерва ?"_866);
+    StartWork();
+  } else {
+    for (int k = 0; k < Q_CHANEL && k < Q_VOB; ++k) {
+      VOB[k].regim = 50;
+      if (INF_RS) INF_RS[k].ZAGR = 50;
+    }
+  }
+  now_tek();
+  uint32_t now = ZUVdostounix(&TEK_DAT, &TEK_TIME);
+  time_start(QLINES_TOTAL, NLINES_TIME);
+  for (int k = 0; k < QLINES_TOTAL; ++k) {
+    timer_start_n(k, 1);
+    if (TABLIN && TABLIN[k].stat_ln) {
+      TABLIN[k].stat_ln->time_p_BD = int32_t(now);
+      TABLIN[k].stat_ln->time_p_BA = int32_t(now);
+      TABLIN[k].stat_ln->time_p_CB = int32_t(now);
+    }
+    // Each line's own record, with the start times just set.
+    control_stat_line(k);
+  }
+  stop_statistics(now);
+  LoadParLine();
+  WN_clear(wn[2]);
+}
+
+void F_END() {
+  if (++end_depth > 1) {
+    // A failure inside the orderly end: leave at once.
+    if (plat::fiber_current() >= 0) proc_exit_to_main();
+    std::longjmp(ZUVJMP, 1);
+  }
+  trace("boards");
+  for (int k = 0; k < Q_CHANEL; ++k) {
+    clear_commut(k);
+    if (isRESERV || !isUnderLAN) get_stop(k);
+  }
+  if (!isRESERV && isUnderLAN) {
+    trace("journal");
+    SaveTmrForRsv(23);
+  }
+  trace("context");
+  file_sys_e();
+  trace("windows");
+  for (WN_ts* w : wn)
+    if (w) WN_delete(w);
+  trace("timer");
+  end_driv();
+  trace("files");
+  ZUV_closeall();
+  fdZuvMsg = fdZuvFrm = -1;
+  trace("yield");
+  if (plat::fiber_current() >= 0) rs_go_fon();
+  trace("ports");
+  rs_inf(0);
+  CloseAllRs();
+  plat::sound_tone(0);
+  trace("exit");
+  if (plat::fiber_current() >= 0) proc_exit_to_main();
+  std::longjmp(ZUVJMP, 1);
+}
+
+void zuv_restart() {
+  ZUV_EXIT_STATUS = 3;
+  F_END();
+}
+
+void zuv_quick_exit(int status) {
+  plat::screen_shutdown();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+int zuv_end() {
+  if (!t_ask(406, nullptr)) return 0;
+  if (isSetPassword()) {
+    t_ask(0, "Выход из ЗУВ защищен паролем"_866);
+    return 0;
+  }
+  test_debug(P_LINE, 304);
+  F_END();
+}
+
+int zuv_main(int argc, char** argv) {
+  reset_run();
+  plat::settings_load();
+  plat::clock_init();
+  signals_install();
+  if (setjmp(ZUVJMP)) return finish();
+  plat::sound_tone(0);
+  delTemp();
+  if (!anl_par(argc, argv)) {
+    ZUV_EXIT_STATUS = 1;
+    return finish();
+  }
+  {
+    std::string why;
+    if (!plat::lock_data_dir(&why)) {
+      zuv_print(cp866::from_utf8("\n" + why + "\n").c_str());
+      ZUV_EXIT_STATUS = 1;
+      return finish();
+    }
+  }
+  start_code_s = uint16_t(reinterpret_cast<uintptr_t>(&zuv_main) >> 16);
+  P_VIZ = 0;
+  REQUEST_NEW_DAY = 0;
+  START_ZUV = 1;
+  if (!F_fstart(50)) {
+    zuv_print("\n\nМало свободных дескрипторов файлов!!"_866);
+    zuv_print("\nPабота невозможна"_866);
+    ZUV_EXIT_STATUS = 1;
+    return finish();
+  }
+  if (PAR_DEBUG) DEBUG = 1;
+  now_tek();
+  zuv_start();
+  signals_watch();
+  P_LINE = NLINES_FON;
+  if (PAR_DEBUG) debug_inf();
+  P_LINE = PROC_FON;
+  proc_go();
+  return finish();
+}

@@ -3,16 +3,21 @@
 // one orderly end of the program.
 #pragma once
 
+#include <csetjmp>
 #include <cstdint>
 
 // The whole program: what main() runs. Returns the process exit status
 // (0 after F_END, 1 for a refused command line or configuration, 3 when the
-// operator asked for a restart).
+// operator asked for a restart). It may be called again in the same process
+// (tests): every run starts from fresh settings.
 int zuv_main(int argc, char** argv);
 
 [[noreturn]] void F_END();
 int zuv_end();
+// 1 when the command line is accepted; 0 after printing the refusal (the
+// caller then exits with code 1).
 int anl_par(int argc, char** argv);
+void delTemp();
 void zuv_start();
 
 void wr_start(int16_t* row, int column, const char* text, uint8_t colour);
@@ -22,11 +27,40 @@ void file_win_write(const char* text);
 void file_norm();
 [[noreturn]] void file_err(int16_t n, const char* text);
 [[noreturn]] void t_err(int16_t n, const char* text);
+[[noreturn]] void zuv_diag_p();
+
+// "Restart the computer": the orderly end, then exit status 3, so that the
+// launcher or service manager starts the centre again. The host is never
+// touched.
+[[noreturn]] void zuv_restart();
+// Ends the program at once without the orderly end (the debug window's F10):
+// the terminal is put back and the process exits with the status.
+[[noreturn]] void zuv_quick_exit(int status);
+// 1 once SIGTERM asked for the end of the program: waits give up and the
+// console process runs F_END.
+int zuv_end_requested();
+// Prints a CP866 text on the host's standard error (before the console
+// exists, and for refusals of the command line and the configuration).
+void zuv_print(const char* cp866_text);
+
+// Tests: when set, F_END reports each of its steps by name, in order.
+extern void (*F_END_TRACE)(const char* step);
 
 // Command-line settings.
 extern int16_t PAR_DEBUG;
 extern const char* NAME_CONF;
 extern int16_t isUnderLAN, isUnderDrvLAN, VERIFY_SP_MEM;
 extern char devLANevt, devLANtrx;
-extern int16_t T_LINE;
+
+// Start-up state.
+extern uint16_t start_code_s;
+extern int16_t REQUEST_NEW_DAY;
+extern std::jmp_buf ZUVJMP;
+extern int ZUV_EXIT_STATUS;
+
+// The start-up window and the file window.
+extern int16_t T_LINE, T_NX, T_NX_MEM, T_NX_INF, T_NX_ERR;
+extern int16_t N_LINE_F, K_LINE_F, T_LINE_F;
+
+// Process slots of the clock and the console (set after the hardware file).
 extern uint16_t NLINES_TIME, NLINES_FON;

@@ -4,3 +4,8 @@
 
 // Process body of the operator and ordinary telegraph lines.
 void proc1();
+
+// Start-up loaders of the country and index table and of the tariff codes
+// file (results not checked).
+int count_st();
+int proc1_st_cod();

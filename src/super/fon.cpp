@@ -1,0 +1,229 @@
+// The console process (body zuv_fon, the last process slot) and its hot-key
+// dispatcher: the eight system windows that displ_start draws at start-up,
+// the key line at the bottom of the screen, and the map from Ctrl/Alt with a
+// function key (Shift adds 16) to the operator's windows.
+//
+// Owns the system windows wn, NUMBER_WINDOW, nd, P_VIZ. A window is a
+// function called inside the console process; it waits for its keys in the
+// kernel and returns on a window key (prow_c_a), which the dispatcher then
+// serves. A window of the map that is not built yet calls fon_no_window and
+// returns: its number opens nothing. No memory for the console's data:
+// message 64 and the end of the program.
+#include "super/fon.h"
+
+#include "archive/archive.h"
+#include "config/desln.h"
+#include "config/directions.h"
+#include "console/kb.h"
+#include "console/window.h"
+#include "exchange/exchange.h"
+#include "kernel/kernel.h"
+#include "operator/operator.h"
+#include "platform/cp866.h"
+#include "platform/keyboard.h"
+#include "store/store.h"
+#include "super/messages.h"
+#include "super/needs_boards.h"
+#include "super/needs_config.h"
+#include "super/start.h"
+
+WN_ts* wn[8];
+int16_t NUMBER_WINDOW = 0;
+int16_t nd = 0;
+int16_t P_VIZ = 0;
+
+namespace {
+
+// The system windows: first and last column, first and last row, character
+// colour, background colour.
+const int16_t dwn[8][6] = {
+    {0, 79, 0, 2, 15, 1},    // 0 title
+    {0, 79, 23, 23, 0, 7},   // 1 key line
+    {0, 79, 3, 22, 15, 1},   // 2 main area
+    {10, 70, 10, 14, 15, 4}, // 3 errors and questions
+    {2, 77, 5, 20, 15, 3},   // 4 file window, debug window
+    {16, 65, 2, 23, 15, 3},  // 5
+    {15, 65, 10, 12, 15, 3}, // 6
+    {15, 65, 7, 15, 15, 3},  // 7 macro window
+};
+
+// Border of each window: line characters (top, right, bottom, left),
+// corners (top-left, top-right, bottom-right, bottom-left), attribute.
+struct Bord {
+  const char* lines;
+  const char* corners;
+  int attr;
+};
+const Bord bord[8] = {
+    {"═║═║"_866, "╔╗╣╠"_866, 0x1F},
+    {nullptr, nullptr, 0},
+    {" ║═║"_866, "  ╝╚"_866, 0x1F},
+    {"═║═║"_866, "╔╗╝╚"_866, 0x4F},
+    {"─│─│"_866, "┌┐┘└"_866, 0x3F},
+    {"═║═║"_866, "╔╗╝╚"_866, 0x3F},
+    {"═║═║"_866, "╔╗╝╚"_866, 0x3F},
+    {"═║═║"_866, "╔╗╝╚"_866, 0x3F},
+};
+
+void draw_bord(int i) {
+  if (bord[i].lines) WN_bord(wn[i], bord[i].lines, bord[i].corners, bord[i].attr, bord[i].attr);
+}
+
+// The key-line texts.
+const char* const KL_NONE = "     CTRL или ALT - вход в меню"_866;
+const char* const KL_CTRL = "║ 1-Инф   ║ 2-Инапp ║ 3-Линии ║ 4-Hапp. ║ 5-Паp.  ║ 6-Таpиф ║ 7-Схема ║ 10-Вых ║"_866;
+const char* const KL_CTRL_SHIFT = "║ 1-File  ║ 2-Macro ║ 3-Тарх  ║ 4-Инд.  ║ 5-        ║ 6-      ║ 7-      ║ 10-    ║"_866;
+const char* const KL_ALT = "║ 1-Пеpехв║ 2-Архив ║ 3-Очер. ║ 4-Р В К ║ 5-Cтат ║ 6-Поиск ║ 7-АбЗУВ  ║ 8-Тест ║"_866;
+const char* const KL_ALT_SHIFT = "║ 1-Пар.  ║ 2-Перег ║ 3-      ║ 4-      ║ 5-      ║ 6-      ║ 7-Асу   ║ 10-    ║"_866;
+
+void key_line(const char* t) {
+  char row[81];
+  int n = 0;
+  for (; t[n] && n < 79; ++n) row[n] = t[n];
+  for (; n < 79; ++n) row[n] = ' ';
+  row[79] = 0;
+  WN_outtext(wn[1], row, 0, 0);
+}
+
+// The exit is window 7; it returns only when the exit is refused.
+void win_exit() { zuv_end(); }
+
+// The windows by number (Shift adds 16); null: the number has no window.
+proc_body const WINDOWS[32] = {
+    zuv_inf, gl_napr,  lin_inf, route_inf, zuv_par, tarif_inf, sxem_inf, win_exit,
+    perexw,  arx_di,   que_inf, pbk_inf,   stat_inf, find_inf, ckk_abon, vob_inf_vob,
+    fil_mng, ff_macro, add_tarx, wn_index, nullptr, nullptr,   nullptr,  nullptr,
+    ckk_par, ckk_pereg, nullptr, nullptr,  nullptr, nullptr,   kks_inf,  nullptr,
+};
+
+bool no_window = false;
+
+// The window and key-line item of a hot key; false when the key opens nothing.
+bool window_of(uint16_t scan, int16_t& win, int16_t& item) {
+  int w;
+  if (scan >= 94 && scan <= 100) w = scan - 94;
+  else if (scan == 103) w = 7;
+  else if (scan >= 104 && scan <= 111) w = 8 + (scan - 104);
+  else return false;
+  item = int16_t(w & 7);
+  if (!KB_shift_not()) w += 16;
+  win = int16_t(w);
+  return true;
+}
+
+void mark_item(int attr) { WN_atrlin(wn[1], nd * 10, 0, 10, attr); }
+
+}  // namespace
+
+int wn_dx(int i) { return dwn[i][1] - dwn[i][0] + 1; }
+int wn_dy(int i) { return dwn[i][3] - dwn[i][2] + 1; }
+
+void fon_no_window() { no_window = true; }
+
+void disp_dir_n() { key_line(KL_NONE); }
+void disp_dir() { key_line(KL_CTRL); }
+void disp_dir_shift() { key_line(KL_CTRL_SHIFT); }
+void disp_dir_alt() { key_line(KL_ALT); }
+void disp_dir_alt_shift() { key_line(KL_ALT_SHIFT); }
+
+void displ_start() {
+  WN_start(0);
+  for (int i = 0; i < 8; ++i)
+    wn[i] = WN_create(dwn[i][0], dwn[i][1], dwn[i][2], dwn[i][3], dwn[i][4], dwn[i][5]);
+  displ_rescreen();
+  WN_outtext(wn[0], ZUV_NAME, 25, 1);
+  disp_dir_n();
+  for (int i : {0, 3, 2, 4, 5, 6, 7}) draw_bord(i);
+  WN_displ(wn[0]);
+  WN_displ(wn[1]);
+  WN_displ(wn[2]);
+  SW_cursor_del();
+}
+
+void wn_inf_clear() {
+  WN_clear(wn[2]);
+  draw_bord(2);
+  draw_bord(0);
+}
+
+int prow_c_a() {
+  return KB_COD == 0 &&
+         ((KB_SCAN >= 94 && KB_SCAN <= 100) || KB_SCAN == 103 || (KB_SCAN >= 104 && KB_SCAN <= 111));
+}
+
+int KB_shift_not() {
+  return (plat::key_shift_state() & (plat::kShiftLeft | plat::kShiftRight)) == 0;
+}
+
+int stat_c_a() {
+  if (KB_SCAN != 255) return 0;
+  if (KB_COD & plat::kShiftAlt) {
+    if (KB_shift_not()) disp_dir_alt();
+    else disp_dir_alt_shift();
+  } else if (KB_COD & plat::kShiftCtrl) {
+    if (KB_shift_not()) disp_dir();
+    else disp_dir_shift();
+    mark_item(0x1F);
+  } else {
+    disp_dir_n();
+  }
+  return 1;
+}
+
+void init_loc_fon() {
+  void* loc = give_mem(540, 0);
+  if (!loc) {
+    t_error(64, nullptr);
+    F_END();
+  }
+  if (TABLIN && NLINES_FON < QLINES_TOTAL) TABLIN[NLINES_FON].loc_ln = loc;
+}
+
+void zuv_fon() {
+  init_loc_fon();
+  KB_SCAN = 94;
+  KB_COD = 0;
+  bool dispatch = true;  // step 2 with the key in KB_SCAN
+  for (;;) {
+    if (dispatch) {
+      if (zuv_end_requested()) F_END();
+      P_VIZ = 0;
+      mark_item(0x70);
+      int16_t win = 0, item = 0;
+      if (window_of(KB_SCAN, win, item)) {
+        NUMBER_WINDOW = win;
+        nd = item;
+        mark_item(0x1F);
+        wn_inf_clear();
+        if (win == 0) disp_dir_n();
+        no_window = false;
+        if (WINDOWS[win]) WINDOWS[win]();
+        if (zuv_end_requested()) F_END();
+        if (!WINDOWS[win] || no_window) {
+          mark_item(0x70);
+        } else if (win == 7) {
+          // The exit was refused: back to window 0.
+          ACT_PROC = make_siors(EV_KEY, PROC_FON, 0, 0, 94);
+          KB_SCAN = 94;
+          KB_COD = 0;
+          disp_dir_n();
+          continue;
+        } else if (KB_COD == 0) {
+          continue;  // a function key made the window return: serve it
+        }
+      }
+    }
+    // Wait for a key; shift-state changes only redraw the key line.
+    do {
+      get_rs_p();
+      if (zuv_end_requested()) F_END();
+    } while (ACT_PROC.sourc != EV_KEY);
+    KB_SCAN = ACT_PROC.p.inf[0];
+    KB_COD = ACT_PROC.s;
+    if (stat_c_a()) {
+      dispatch = false;
+      continue;
+    }
+    dispatch = KB_COD == 0;
+  }
+}

@@ -1,0 +1,25 @@
+// What start and stop and the console call of the configuration room
+// (src/config/) until its headers carry these names. Weak stand-ins:
+// src/pending/config_for_super.cpp.
+#pragma once
+
+#include "kernel/kernel.h"
+
+// One row of the table of process bodies, indexed by line type.
+struct SPAR_PROC {
+  proc_body fun;  // the process body
+  int stksize;    // stack request (every stack has the same size anyway)
+};
+extern const SPAR_PROC PAR_PROC[35];
+
+// Start-up loader of the subscriber file (not checked).
+int abon_st();
+// Repaints the title bar (screen set-up).
+void displ_rescreen();
+
+// Console windows of the configuration room: 2 lines, 3 directions,
+// 4 centre parameters, 14 subscribers.
+void lin_inf();
+void route_inf();
+void zuv_par();
+void ckk_abon();

@@ -1,0 +1,119 @@
+// The centre runner (see centre.h): fork, lay out, run zuv_main, collect.
+#include "support/centre.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/cp866.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+#include "super/start.h"
+
+namespace fs = std::filesystem;
+
+namespace zuvtest {
+
+Key ch(char c) { return Key{0, uint8_t(c), 0}; }
+Key ch(const char* utf8_char) {
+  std::string b = cp866::from_utf8(utf8_char);
+  return Key{0, b.empty() ? uint8_t(0) : uint8_t(b[0]), 0};
+}
+Key enter() { return Key{28, 13, 0}; }
+Key esc() { return Key{1, 27, 0}; }
+Key fkey(int n) { return Key{uint8_t(58 + n), 0, 0}; }
+Key ctrl_f(int n, bool shift) { return Key{uint8_t(93 + n), 0, uint8_t(4 | (shift ? 2 : 0))}; }
+Key alt_f(int n, bool shift) { return Key{uint8_t(103 + n), 0, uint8_t(8 | (shift ? 2 : 0))}; }
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+[[noreturn]] void child(const CentreOptions& o, const fs::path& centre, const fs::path& top) {
+  FILE* out = std::fopen((top / "output.txt").c_str(), "w");
+  if (out) {
+    dup2(fileno(out), 1);
+    dup2(fileno(out), 2);
+  }
+  if (chdir(centre.c_str()) != 0) std::_Exit(120);
+  setenv("ZUV_SCREEN_MODE", "headless", 1);
+  setenv("ZUV_CLOCK_MODE", "sim", 1);
+  setenv("ZUV_CLOCK_START", o.start.c_str(), 1);
+  for (auto& [k, v] : o.env) setenv(k.c_str(), v.c_str(), 1);
+  plat::settings_clear();
+  plat::key_reset();
+  for (const Key& k : o.keys) plat::key_inject(k.scan, k.code, k.shift);
+  std::vector<std::string> args = {"zuv"};
+  args.insert(args.end(), o.args.begin(), o.args.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int status = zuv_main(int(args.size()), argv.data());
+  std::ofstream scr(top / "screen.txt", std::ios::binary);
+  for (int r = 0; r < plat::kScreenRows; ++r) scr << plat::screen_row_utf8(r) << '\n';
+  scr.close();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+}  // namespace
+
+CentreResult run_centre(const CentreOptions& o) {
+  CentreResult res;
+  char tmpl[] = "/tmp/zuv-centre-XXXXXX";
+  if (!mkdtemp(tmpl)) return res;
+  fs::path top = tmpl;
+  fs::path centre = top / "centre";
+  fs::create_directories(centre);
+  std::error_code ec;
+  if (!o.config_dir.empty())
+    fs::copy(o.config_dir, centre, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  for (const char* f : {"ZUV_MSG", "ZUV_FRM"})
+    if (!fs::exists(centre / f)) fs::copy_file(fs::path(ZUV_SOURCE_DIR) / "data" / f, centre / f, ec);
+  for (auto& [name, text] : o.files) {
+    fs::create_directories((centre / name).parent_path(), ec);
+    std::ofstream(centre / name, std::ios::binary) << text;
+  }
+  res.dir = centre.string();
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) child(o, centre, top);
+  int st = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o.timeout_s);
+  bool termed = false;
+  for (;;) {
+    pid_t r = waitpid(pid, &st, WNOHANG);
+    if (r == pid || r < 0) break;
+    auto now = std::chrono::steady_clock::now();
+    if (!termed && now > deadline) {
+      kill(pid, SIGTERM);
+      termed = true;
+      res.timed_out = true;
+      deadline = now + std::chrono::seconds(5);
+    } else if (termed && now > deadline) {
+      kill(pid, SIGKILL);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  res.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  res.screen = slurp(top / "screen.txt");
+  res.output = slurp(top / "output.txt");
+  if (!o.keep_dir) fs::remove_all(top, ec);
+  return res;
+}
+
+}  // namespace zuvtest

@@ -1,0 +1,67 @@
+// The centre runner: lays out a centre in a temporary directory and runs the
+// whole program (zuv_main) in a forked child, headless, on the simulated
+// clock, typing a scripted list of keys; returns the exit status, the final
+// screen as UTF-8 text and what the program printed.
+//
+//   zuvtest::CentreOptions o;
+//   o.config_dir = ZUV_SOURCE_DIR "/data/demo";      // copied into the centre
+//   o.keys = {zuvtest::ctrl_f(10), zuvtest::ch('Y')}; // exit and confirm
+//   zuvtest::CentreResult r = zuvtest::run_centre(o);
+//   EXPECT_EQ(r.status, 0);
+//   EXPECT_NE(r.screen.find("..."), std::string::npos);
+//
+// The centre's directory (drive C) holds a copy of config_dir plus the
+// shipped message and format files (ZUV_MSG, ZUV_FRM) unless the copy
+// already has them; `files` adds or replaces single files. Settings come from
+// the environment: ZUV_SCREEN_MODE=headless, ZUV_CLOCK_MODE=sim,
+// ZUV_CLOCK_START=`start`, plus `env`. Keys are queued before the program
+// starts and taken in order by whatever reads the keyboard (the start-up's
+// "press any key", questions, windows). A script that does not end the
+// program is ended after `timeout_s` real seconds with SIGTERM (the orderly
+// end: status 0 and timed_out set), then SIGKILL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zuvtest {
+
+struct Key {
+  uint8_t scan = 0;
+  uint8_t code = 0;
+  uint8_t shift = 0;  // BIOS shift bits: 1/2 Shift, 4 Ctrl, 8 Alt
+};
+
+// A character key (CP866 byte, or a UTF-8 character of CP866).
+Key ch(const char* utf8_char);
+Key ch(char c);
+Key enter();
+Key esc();
+Key fkey(int n);                           // F1..F10
+Key ctrl_f(int n, bool shift = false);     // Ctrl+F1..F10 (Shift+Ctrl with shift)
+Key alt_f(int n, bool shift = false);      // Alt+F1..F10
+
+struct CentreOptions {
+  std::string config_dir;                                // copied into the centre's directory
+  std::vector<std::pair<std::string, std::string>> files;  // {name, contents} written there
+  std::vector<std::string> args;                         // command line after the program name
+  std::vector<Key> keys;                                 // the typed keys
+  std::vector<std::pair<std::string, std::string>> env;  // extra environment (ZUV_... settings)
+  std::string start = "2026-12-21 10:00:00";             // simulated wall clock at start
+  int timeout_s = 20;
+  bool keep_dir = false;                                 // leave the directory for inspection
+};
+
+struct CentreResult {
+  int status = -1;         // exit status; -1 when the child died of a signal
+  bool timed_out = false;
+  std::string screen;      // 25 rows, UTF-8, trailing blanks removed, '\n' after each
+  std::string output;      // stdout and stderr of the program (UTF-8)
+  std::string dir;         // the centre's directory (removed unless keep_dir)
+};
+
+CentreResult run_centre(const CentreOptions& options);
+
+}  // namespace zuvtest
