@@ -83,6 +83,7 @@ FileZuv* find_name(const char* nm) {
   return nullptr;
 }
 
+
 // A handle that may take I/O: not -1 and not locked.
 bool usable(int fd) {
   if (fd == -1) return false;
@@ -308,9 +309,20 @@ int32_t ZUV_tell(int fd) {
 
 int ZUV_rewind(int fd) { return ZUV_lseek(fd, 0, 0) == 0 ? 0 : -1; }
 
+// The contents go to the disk, and for a registered file also its entry in
+// its directory, so that a file made since the last flush survives a power
+// loss with its name. The directory is found again from the registered name;
+// when the current DOS directory has changed since a relative open it may not
+// be, so only the file's own sync decides the result.
 int ZUV_flush(int fd) {
   if (!usable(fd)) return -1;
-  return plat::fileio().sync(fd) == 0 ? 0 : -1;
+  if (plat::fileio().sync(fd) != 0) return -1;
+  if (FileZuv* e = find_fd(fd)) {
+    std::string host = plat::dos_to_host(e->name);
+    size_t slash = host.find_last_of('/');
+    if (!host.empty()) plat::fileio().sync_dir(slash == std::string::npos ? "." : host.substr(0, slash));
+  }
+  return 0;
 }
 
 int ZUV_chsize(int fd, int32_t size) {
@@ -322,16 +334,14 @@ int ZUV_remove(const char* path) {
   if (!path || on_lan(path)) return -1;
   char nm[80];
   if (!make_name(path, nm)) return -1;
-  // The name must be free afterwards: close every open entry of it.
-  for (FileZuv* e = find_name(nm); e;) {
-    if (e->f_lock) {
-      e = nullptr;
-      for (FileZuv* x = FilesZuv; x; x = x->pntNext)
-        if (!x->f_lock && std::strcmp(x->name, nm) == 0) e = x;
-      continue;
-    }
+  // The name must be free afterwards: close every open entry of it (a
+  // locked one stays as it is).
+  for (;;) {
+    FileZuv* e = nullptr;
+    for (FileZuv* x = FilesZuv; x && !e; x = x->pntNext)
+      if (!x->f_lock && std::strcmp(x->name, nm) == 0) e = x;
+    if (!e) break;
     if (close_entry(e, true) != 0) return -1;
-    e = find_name(nm);
   }
   std::string host = plat::dos_to_host(path);
   if (host.empty()) {

@@ -74,6 +74,16 @@ class UnixFileIo final : public FileIo {
 
   int sync(int fd) override { return ::fsync(fd); }
 
+  int sync_dir(const std::string& dir) override {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int r = ::fsync(fd);
+    int e = errno;
+    ::close(fd);
+    errno = e;
+    return r;
+  }
+
   int64_t size(int fd) override {
     struct stat st;
     if (::fstat(fd, &st) != 0) return -1;
@@ -287,6 +297,15 @@ int MemFileIo::sync(int fd) {
   if (!o) return -1;
   ++syncs;
   o->node->durable = o->node->data;
+  return 0;
+}
+
+int MemFileIo::sync_dir(const std::string& dir) {
+  if (!dir_exists(norm(dir))) {
+    errno = ENOENT;
+    return -1;
+  }
+  ++dir_syncs;
   return 0;
 }
 

@@ -44,6 +44,8 @@ class FileIo {
   virtual long read_at(int fd, void* buf, size_t n, uint64_t off) = 0;
   virtual long write_at(int fd, const void* buf, size_t n, uint64_t off) = 0;
   virtual int sync(int fd) = 0;
+  // Forces a directory's entries (new, removed, renamed names) to the disk.
+  virtual int sync_dir(const std::string& dir) = 0;
   virtual int64_t size(int fd) = 0;
   virtual int truncate(int fd, uint64_t size) = 0;
   // Exclusive advisory lock without waiting: 0, or -1 (EWOULDBLOCK when held).
@@ -79,6 +81,7 @@ class MemFileIo : public FileIo {
   long read_at(int fd, void* buf, size_t n, uint64_t off) override;
   long write_at(int fd, const void* buf, size_t n, uint64_t off) override;
   int sync(int fd) override;
+  int sync_dir(const std::string& dir) override;
   int64_t size(int fd) override;
   int truncate(int fd, uint64_t size) override;
   int lock(int fd) override;
@@ -99,12 +102,13 @@ class MemFileIo : public FileIo {
   void short_reads(size_t n) { short_read_ = n; }
   // Power loss: every file goes back to its last synced contents (a file
   // never synced comes back empty), every descriptor is gone. Names made,
-  // removed and renamed stay as they are.
+  // removed and renamed stay as they are (sync_dir only counts).
   void lose_power();
 
   int64_t free_bytes = int64_t(1) << 30;
   long writes = 0;  // write_at calls so far
   long syncs = 0;   // sync calls so far
+  long dir_syncs = 0;  // sync_dir calls so far
 
   // The current contents of a file (tests), empty when missing.
   std::string contents(const std::string& path) const;

@@ -81,6 +81,7 @@ TEST_F(SeamFiles, PowerLossKeepsFlushedBytesAndFinishedCopies) {
   int fd = ZUV_creat("C:\\STATE.DAT", 0);
   ASSERT_EQ(ZUV_write(fd, "kept", 4), 4);
   ASSERT_EQ(ZUV_flush(fd), 0);
+  EXPECT_EQ(mem.dir_syncs, 1);  // the new name went to the disk too
   ASSERT_EQ(ZUV_write(fd, "+lost", 5), 5);
   int log = ZUV_creat("C:\\LOG.DAT", 0);
   ASSERT_EQ(ZUV_write(log, "never flushed", 13), 13);
