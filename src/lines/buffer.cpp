@@ -81,15 +81,15 @@ int bufer_start(const char* name) {
     ZUV_close(fd);
     ZUV_remove(name);
     fd = ZUV_creat(name, 0);
-    if (fd < 0) return 1;
+    if (fd < 0) return 2;
     if (ZUV_chsize(fd, want) != 0) {
       ZUV_close(fd);
-      return 1;
+      return 2;
     }
   }
   if (ZUV_lseek(fd, 0, 0) != 0) {
     ZUV_close(fd);
-    return 1;
+    return 2;
   }
   FBUF = fd;
   return 0;

@@ -37,7 +37,9 @@ static_assert(sizeof(loc_dsc) == 540);
 
 extern int FBUF;  // handle of the buffer file, -1 until bufer_start
 
-// Prepares the file (start-up): 0 when ready, 1 when it could not be made.
+// Prepares the file (start-up): 0 when ready, 1 when it cannot be opened or
+// made, 2 when it cannot be laid out anew at its length (the start-up shows
+// a message of its own for each).
 int bufer_start(const char* name);
 // Resets a line's two windows (each line process when it starts); 1, or 0
 // for a bad line or no windows.

@@ -194,6 +194,15 @@ static std::string base_of(const std::string& p) {
   return s == std::string::npos ? p : p.substr(s + 1);
 }
 
+bool MemFileIo::take_space(uint64_t n) {
+  if (int64_t(n) > free_bytes) {
+    errno = ENOSPC;
+    return false;
+  }
+  free_bytes -= int64_t(n);
+  return true;
+}
+
 MemFileIo::Open* MemFileIo::get(int fd) {
   auto it = fds_.find(fd);
   if (it == fds_.end() || it->second.broken) {
@@ -287,7 +296,10 @@ long MemFileIo::write_at(int fd, const void* buf, size_t n, uint64_t off) {
     return -1;
   }
   std::string& d = o->node->data;
-  if (d.size() < off + n) d.resize(off + n, '\0');
+  if (d.size() < off + n) {
+    if (!take_space(off + n - d.size())) return -1;
+    d.resize(off + n, '\0');
+  }
   std::memcpy(d.data() + off, buf, n);
   return long(n);
 }
@@ -321,6 +333,7 @@ int MemFileIo::truncate(int fd, uint64_t size) {
     errno = EINVAL;
     return -1;
   }
+  if (size > o->node->data.size() && !take_space(size - o->node->data.size())) return -1;
   o->node->data.resize(size, '\0');
   return 0;
 }

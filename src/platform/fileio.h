@@ -105,6 +105,8 @@ class MemFileIo : public FileIo {
   // removed and renamed stay as they are (sync_dir only counts).
   void lose_power();
 
+  // Free space; writes and truncates that grow a file take from it and
+  // fail with ENOSPC when it is short.
   int64_t free_bytes = int64_t(1) << 30;
   long writes = 0;  // write_at calls so far
   long syncs = 0;   // sync calls so far
@@ -127,6 +129,7 @@ class MemFileIo : public FileIo {
   std::string norm(const std::string& path) const;
   bool dir_exists(const std::string& d) const;
   Open* get(int fd);
+  bool take_space(uint64_t n);
 
   std::map<std::string, std::shared_ptr<Node>> files_;
   std::set<std::string> dirs_;

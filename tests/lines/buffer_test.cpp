@@ -75,6 +75,17 @@ TEST_F(BufferFile, StartMakesAFileOfExactLengthAndKeepsAGoodOne) {
   ASSERT_EQ(bufer_start("C:\\BUF.DAT"), 0);
   EXPECT_EQ(get("BUF.DAT"), std::string(3 * BUF_LINE, '\0'));
   EXPECT_EQ(getCntOpenFile(), 1);
+
+  // A file of the wrong length that cannot be laid out again.
+  ZUV_closeall();
+  plat::settings_set("drives", "C", ".");
+  plat::set_fileio(&mem);
+  int fd = ZUV_creat("C:\\BUF.DAT", 0);
+  ASSERT_EQ(ZUV_write(fd, "short", 5), 5);
+  ZUV_close(fd);
+  mem.free_bytes = 100;  // the disk is full
+  EXPECT_EQ(bufer_start("C:\\BUF.DAT"), 2);
+  EXPECT_EQ(getCntOpenFile(), 0);
 }
 
 TEST_F(BufferFile, RoundTripThroughWindowMovesAndPositionLimits) {
