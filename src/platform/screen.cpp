@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
+#include "platform/sound.h"
 #include "platform/terminal.h"
 
 namespace plat {
@@ -89,6 +90,7 @@ bool screen_init_terminal(FILE* out, FILE* in, const char* term) {
   // Between the kernel's own flushes the screen is brought up to date on
   // every tick, so that output of a busy program still reaches the operator.
   g_tick = on_tick([] { screen_flush(); });
+  set_bell([] { term_bell(); });
   return true;
 }
 
@@ -104,6 +106,7 @@ void screen_init() {
 void screen_shutdown() {
   if (g_tick) cancel_tick(g_tick);
   g_tick = 0;
+  if (term_active()) set_bell({});
   term_close();
   g_shadow_ok = false;
 }

@@ -1,0 +1,71 @@
+// The demo driver (tools/wndemo) on a real terminal: tmux at 80 x 25 with a
+// UTF-8 locale; the pane's text must show the Cyrillic texts and the box
+// characters of the windows, and hiding the help must give back the list
+// beneath it. Skipped where tmux or the driver is missing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+class Tmux : public ::testing::Test {
+ protected:
+  std::string sock = "zuvconsole" + std::to_string(getpid());
+  std::string tmux() const { return "tmux -L " + sock + " -f /dev/null "; }
+  void TearDown() override { run(tmux() + "kill-server 2>/dev/null"); }
+  // The pane's text once it holds `want` (or after two seconds).
+  std::string pane_with(const std::string& want, bool present = true) {
+    std::string text;
+    for (int k = 0; k < 40; ++k) {
+      text = run(tmux() + "capture-pane -p -t demo 2>/dev/null");
+      if ((text.find(want) != std::string::npos) == present) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return text;
+  }
+};
+
+TEST_F(Tmux, DemoShowsWindowsListAndHelpInCyrillicWithBoxes) {
+  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  std::string demo = std::string(ZUV_BINARY_DIR) + "/tools/wndemo";
+  if (!std::filesystem::exists(demo)) GTEST_SKIP() << "tools/wndemo is not built";
+  std::string data = std::string(ZUV_SOURCE_DIR) + "/data";
+  ASSERT_EQ(std::system((tmux() + "new-session -d -s demo -x 80 -y 25 'env LANG=C.UTF-8 " + demo + " " +
+                         data + "'").c_str()),
+            0);
+  std::string text = pane_with("Окно направлений");
+  EXPECT_NE(text.find("║                        Центр коммутации сообщений ZUV"), std::string::npos) << text;
+  EXPECT_NE(text.find("╔═ Линии ═"), std::string::npos) << text;
+  EXPECT_NE(text.find("║ Линия 002  направление 002  ┌───"), std::string::npos) << text;
+  EXPECT_NE(text.find("│            Окно направлений"), std::string::npos) << text;
+  EXPECT_NE(text.find("├────"), std::string::npos) << text;
+  EXPECT_NE(text.find("│ Esc - выход"), std::string::npos) << text;  // the hint from the format file
+
+  run(tmux() + "send-keys -t demo Escape");
+  text = pane_with("Окно направлений", false);
+  EXPECT_EQ(text.find("Окно направлений"), std::string::npos) << text;
+  EXPECT_NE(text.find("║ Линия 002  направление 002           ║"), std::string::npos) << text;
+
+  run(tmux() + "send-keys -t demo q");
+  for (int k = 0; k < 40 && run(tmux() + "has-session -t demo 2>&1").empty(); ++k)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(run(tmux() + "has-session -t demo 2>&1").empty()) << "the demo did not end on q";
+}
+
+}  // namespace
