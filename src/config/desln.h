@@ -135,3 +135,6 @@ extern DESLN* TABLIN;          // QLINES_TOTAL descriptors
 // Resets a descriptor to a free reserve line; keeps loc_ln, diag, auto_ans,
 // pParProt, stat_ln and sit. Returns 1, or 0 for a line outside the table.
 int clear_desc_line(int line);
+
+static_assert(desln_off::end + 1 == DESLN_SIZE, "the 16-bit descriptor is 128 bytes");
+static_assert(desln_off::REZ + 23 == desln_off::end, "reserve closes the layout");
