@@ -70,6 +70,7 @@ bool resolve(std::string_view p, Resolved& r) {
       continue;
     }
     if (n.find(':') != std::string::npos || n.find_first_not_of('.') == std::string::npos) return false;
+    while (n.back() == '.') n.pop_back();  // DOS ignores trailing dots: "NAME." is NAME
     r.names.push_back(n);
   }
   return !drive_dir(r.drive).empty();

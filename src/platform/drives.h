@@ -10,7 +10,8 @@
 // Translation: '\' and '/' separate names; each name is matched without
 // regard to case against the entries that exist on the host (an exact match
 // wins); a name that does not exist yet comes out in upper case, so new files
-// and directories are created in upper case. "." stays, ".." goes up one
+// and directories are created in upper case. Trailing dots of a name are
+// dropped as DOS drops them ("NAME." is NAME). "." stays, ".." goes up one
 // level but never above its drive's directory: such a path is refused, as is
 // a path on an absent drive, an empty path and a path with a NUL or a
 // character the host cannot take in a name. A refused path translates to an

@@ -24,6 +24,7 @@ TEST_F(Drives, DosPathsFindExistingNamesAndStayInsideTheirDrive) {
       {"C:\\ZUV\\", "ARX\\FILE.DAT", "Zuv/Arx/file.dat"},
       {"C:\\ZUV\\ARX\\", "..\\..\\TOP.DAT", "TOP.DAT"},
       {"C:\\ZUV\\", "\\TOP.DAT", "TOP.DAT"},
+      {"C:\\", "C:\\ZUV.\\ARX\\FILE.DAT.", "Zuv/Arx/file.dat"},
       {"C:\\ZUV\\", "D:ARX\\FILE.DAT", "Zuv/Arx/file.dat"},
       {"C:\\", "C:\\..\\etc\\passwd", nullptr},
       {"C:\\ZUV\\ARX\\", "..\\..\\..\\etc", nullptr},
