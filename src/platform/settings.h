@@ -12,6 +12,12 @@
 //   [clock]    start = YYYY-MM-DD HH:MM:SS  ; first wall time of the simulated clock
 //   [screen]   mode = terminal|headless
 //   [port.3F8] link = emulator|tcp:HOST:PORT|unix:PATH|/dev/ttyS0
+//              (a section per port by its I/O address in hex; a serial
+//              device runs at the port file's speed, bits and parity, with
+//              RTS/CTS on M ports; R ports need emulator or a socket)
+//   [port.3F8] kind = T         ; board kind the in-process emulator plays
+//   [printer.LPT1] path = LPT1.PRN  ; file or device a printer appends to
+//              (LPT1 is the port at 0x378, LPT2 the one at 0x278)
 #pragma once
 
 #include <string>
