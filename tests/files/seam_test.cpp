@@ -74,6 +74,8 @@ TEST_F(SeamFiles, FailingWriteIsReportedAndCopiesFail) {
   mem.fail_write(1);
   EXPECT_EQ(ZUV_write(fd, "x", 1), -1);
   EXPECT_EQ(ZUV_tell(fd), 0);  // the position did not move
+  mem.fail_write(1);
+  EXPECT_EQ(ZUV_fprintf(fd, "%d", 42), 0);  // a text that was not written is no success
   EXPECT_EQ(ZUV_fprintf(fd, "%d", 42), 2);
 }
 
