@@ -1,9 +1,16 @@
 // The process kernel: one process per line plus the clock and the console,
-// each on a stack of its own, switched only in get_rs_p and the yields; the
-// deferred-event queues of yielding processes; the memory pool.
+// each on a fiber of its own (platform/fiber.h), switched only in get_rs_p
+// and the yields; the event selection over macro input, keyboard, deferred
+// events and the input ring; the deferred-event queues of yielding
+// processes; the pending texts; the memory pool.
 //
 // Process numbers: 0 .. QLINES-1 are the lines, NLINES_TIME the clock process,
 // NLINES_FON (= PROC_FON = PROC_QLINE-1) the console process.
+//
+// Called by the start-up (proc_start_start, proc_start_st, YprStart, proc_go),
+// by every process (get_rs_p, the yields, give_mem/free_mem) and by F_END
+// (proc_exit_to_main). Failures are results (0 / null), never exceptions;
+// bad pool frees are counted and reported with debug_prot.
 #pragma once
 
 #include <cstdint>
@@ -16,21 +23,49 @@ inline constexpr logical TRUE = 1;
 
 using proc_body = void (*)();
 
+// One process slot (in memory only: the context is the slot's fiber).
+struct SPROC {
+  uint16_t line;             // the slot's own number
+  uint8_t ps;                // not used (zero)
+  int16_t stksize;           // the stack every slot gets (plat::FIBER_STACK)
+  uint8_t* sp;               // not used here: the fiber keeps the stack
+  uint16_t bp, SpTop, SpBottom;  // not used (zero)
+  proc_body func;            // the body; f_null until one is set
+  const char* TEXT_PRINT;    // rest of a text being sent by put_rs_t; null when none
+  uint8_t restart;           // proc_restart: start the body anew at the next resume
+  uint32_t waits;            // get_rs_p calls of the slot (a body that returns at once is held)
+};
+
 // Kernel state.
 extern uint16_t P_LINE;        // number of the running process
+extern SPROC* SP;              // its slot
+extern SPROC* PROC_CONT;       // PROC_QLINE slots
 extern SIORS ACT_PROC;         // the event the running process was last resumed with
 extern int16_t START_ZUV;      // 1 until the console has shown its first window
 extern int16_t FL_MACRO;       // macro turn of the event selection
 extern int16_t isRESERV;       // 1 on a reserve machine
 extern uint16_t PROC_QLINE;    // number of process slots
 extern uint16_t PROC_FON;      // the console's slot, PROC_QLINE-1
-extern uint16_t Q_YPR_LINE;    // places in each deferred-event queue
+extern uint16_t Q_YPR_LINE;    // places in each deferred-event queue (parameter file)
+extern uint32_t YPR_LOST;      // events refused by full deferred queues
+extern uint32_t MEM_BAD_FREE;  // free_mem calls with a null or unknown pointer
 
 // Processes.
 int proc_start_start(int n);
 int proc_start_st(int line, proc_body body, int stack);
 int proc_restart(int line, proc_body body);
-[[noreturn]] void proc_go();
+// Enters the console process. Returns only when a process has called
+// proc_exit_to_main (the end of the program, F_END).
+void proc_go();
+// Leaves the kernel from any process: switches back to the context that
+// called proc_go, which then returns. The calling process stays suspended
+// until kernel_reset. Called on main (no process running) it returns at once.
+void proc_exit_to_main();
+// Frees what the kernel holds (slots, fibers, deferred queues, timer tables),
+// stops the tick and clears every kernel global, the ring and the clock
+// state, so that another start-up can follow in the same process. Call it
+// from main (after proc_go has returned, or before it was ever called).
+void kernel_reset();
 int get_rs_p();
 int get_rs_px();
 int wait_rs(uint8_t code);
@@ -41,7 +76,9 @@ int empty(int line);
 int rs_go();
 int rs_go_fon();
 int rs_go_timer();
+int TestRsGo(SIORS* ev);
 int TestRsGoLine(SIORS* ev);
+int WriteRsGo(SIORS ev);
 void proc_wait_start_zuv();
 void f_null();
 int YprStart();
@@ -49,3 +86,7 @@ int YprStart();
 // The memory pool: zero-filled blocks recorded with their owner and call-site id.
 void* give_mem(uint32_t size, int16_t id);
 void free_mem(void* ptr, int16_t id);
+// Blocks the pool holds now (tests and the memory window).
+uint32_t mem_blocks();
+// Frees every block of the pool (the very end of a run, or between tests).
+void mem_release_all();

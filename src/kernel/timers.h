@@ -2,7 +2,10 @@
 // tone sequences, and the conversions between DOS dates and seconds.
 //
 // Every process has one normal timer (seconds or 55-ms ticks) and one long
-// timer (tens of seconds); an expiry arrives as an event of kind 0x32.
+// timer (tens of seconds); an expiry arrives as an event of kind 0x32. The
+// tick (timerint) hangs on the platform pump's 55-ms tick from time_start to
+// end_driv. Timer start and stop ignore a process number outside the tables.
+// time_start fails with message 116/117 and F_END when memory is short.
 #pragma once
 
 #include <cstdint>
@@ -30,9 +33,21 @@ extern ZDATE TEK_DAT;
 extern ZTIME TEK_TIME;
 extern int16_t DISABLE_TIME;
 extern int16_t TIMER_PROC_SEC;
+extern int16_t COUNT_TIME;   // ms into the current second
+extern int16_t COUNT_T_S;    // ms into the current 990-ms period
+extern int16_t WORK_SEC;     // work-time seconds 0..59
+extern int16_t WORK_TIME;    // work-time minutes 0..59
+extern uint16_t WORK_HOUR;   // work-time hours
+extern int16_t PR_SOUND;     // 1 while a tone sequence plays
 
 int time_start(int n, int clock_proc);
 void end_driv();
+// The tick itself (hung on the pump by time_start; tests may call it).
+void timerint();
+// Frees the timer tables (kernel_reset).
+void timers_free();
+// Reads the wall clock into TEK_DAT and TEK_TIME.
+void time_read_dos();
 void timer_start_n(int line, int16_t n);
 void timer_start_n_55(int line, int16_t n);
 int timer_end_n(int line);

@@ -3,3 +3,4 @@
 #include "stat/stat.h"
 
 __attribute__((weak)) int control_stat_line(int) { return 0; }
+__attribute__((weak)) void stat_signal() {}

@@ -41,3 +41,5 @@ int ts_stat_st();
 int control_stat_ln();
 // Rewrites STAT_ZUV in the daily statistics file; 1, or 0.
 int control_stat_zuv();
+// The new-day routine of the statistics (the clock's day change).
+void stat_signal();

@@ -1,0 +1,518 @@
+// The process kernel: slots and their fibers, the wait get_rs_p with the
+// event selection, the pending texts, the yields and the deferred-event
+// queues (see kernel.h).
+//
+// Owns PROC_CONT (pool id 5), SBufGo and its rings (pool id 19) and the
+// kernel globals. The selection and every pump handler it runs execute on
+// the stack of the process that waits. Switching happens only here.
+//
+// Mended: a deferred queue that is full refuses further events (counted in
+// YPR_LOST) instead of writing over the oldest unread one and losing the
+// rest of the queue.
+#include "kernel/kernel.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "config/desln.h"
+#include "console/kb.h"
+#include "kernel/needs_config.h"
+#include "kernel/needs_super.h"
+#include "lines/buffer.h"
+#include "lines/rsl.h"
+#include "stat/stat.h"
+#include "kernel/ring.h"
+#include "kernel/timers.h"
+#include "platform/fiber.h"
+#include "platform/pump.h"
+#include "platform/screen.h"
+#include "super/messages.h"
+#include "super/start.h"
+
+uint16_t P_LINE = 0;
+SPROC* SP = nullptr;
+SPROC* PROC_CONT = nullptr;
+SIORS ACT_PROC{};
+int16_t START_ZUV = 1;
+int16_t FL_MACRO = 0;
+int16_t isRESERV = 0;
+uint16_t PROC_QLINE = 0;
+uint16_t PROC_FON = 0;
+uint16_t Q_YPR_LINE = 100;
+uint32_t YPR_LOST = 0;
+
+namespace {
+
+// The deferred-event queue of one process.
+struct sSBufGo {
+  uint16_t kyr;   // read index
+  uint16_t kyw;   // write index
+  uint16_t n;     // events held (the ring holds Q_YPR_LINE of them)
+  SIORS* p;       // ring of Q_YPR_LINE events
+  logical incl;   // the owner is inside rs_go: filled, not served
+  logical empty;  // holds nothing and is not in the chain
+  logical AttIn;  // an attention (204) is in the queue
+  sSBufGo* next;
+  sSBufGo* priv;
+};
+
+sSBufGo* SBufGo = nullptr;
+uint16_t SBufGoN = 0;
+sSBufGo* FirstGo = nullptr;
+sSBufGo* EndGo = nullptr;
+sSBufGo* CurrGo = nullptr;
+
+// Events taken from the ring since the pump was last asked: the pump gets
+// one turn per round of this many events, and whenever the sources run dry.
+constexpr int ROUND = 64;
+int g_round = 0;
+
+bool g_exiting = false;  // proc_exit_to_main has been called
+
+// Thrown at the resume of a process whose body proc_restart replaced.
+struct ProcRestart {};
+
+bool valid_slot(int line) { return PROC_CONT && line >= 0 && line < PROC_QLINE; }
+
+void slot_entry(int k) {
+  for (;;) {
+    try {
+      SPROC& s = PROC_CONT[k];
+      s.restart = 0;
+      uint32_t w = s.waits;
+      proc_body b = s.func ? s.func : f_null;
+      b();
+      // A body must not return; one that does is started again, but only
+      // after a wait, so that it cannot hold the machine.
+      if (PROC_CONT[k].waits == w) get_rs_p();
+    } catch (ProcRestart&) {
+    }
+  }
+}
+
+bool make_fiber(int k) {
+  return plat::fiber_create(k, [k] { slot_entry(k); }, "slot " + std::to_string(k));
+}
+
+// Resumes slot P_LINE from the running process (or from main).
+void resume_current() {
+  int k = P_LINE;
+  if (!plat::fiber_exists(k) && !make_fiber(k)) {
+    // No stack for it: the process cannot run; its event is lost.
+    return;
+  }
+  plat::fiber_switch(k);
+}
+
+// After the running process is resumed: a pending restart begins its body anew.
+void arrived(int me) {
+  P_LINE = uint16_t(me);
+  SP = &PROC_CONT[me];
+  if (PROC_CONT[me].restart) throw ProcRestart{};
+}
+
+// --- deferred queues -----------------------------------------------------
+
+void FreeRsGo(sSBufGo* q) {
+  if (q->priv) q->priv->next = q->next; else FirstGo = q->next;
+  if (q->next) q->next->priv = q->priv; else EndGo = q->priv;
+  if (CurrGo == q) CurrGo = q->next;
+  q->next = q->priv = nullptr;
+  q->empty = TRUE;
+  q->incl = FALSE;
+  q->AttIn = FALSE;
+  q->kyr = q->kyw = q->n = 0;
+}
+
+void take_from(sSBufGo* q, SIORS* ev) {
+  *ev = q->p[q->kyr];
+  q->kyr = uint16_t((q->kyr + 1) % Q_YPR_LINE);
+  --q->n;
+  if (q->n == 0)
+    FreeRsGo(q);
+  else if (ev->s == CODE_ATTENTION)
+    q->AttIn = FALSE;
+}
+
+void EnableRsGo() {
+  if (SBufGo && P_LINE < SBufGoN) SBufGo[P_LINE].incl = TRUE;
+}
+void DisableRsGo() {
+  if (SBufGo && P_LINE < SBufGoN) SBufGo[P_LINE].incl = FALSE;
+}
+
+// Posts the resume event of a yield for the running process; 0 when refused.
+int post_resume() {
+  SIORS e = make_siors(0x37, P_LINE, 'C');
+  int op = P_LINE < PROC_QLINE ? test_pr_op(P_LINE) : 3;
+  if (op == 1 || op == 2) e.s = CODE_RESUME;
+  return write_inp_rs(e);
+}
+
+// --- the event selection -------------------------------------------------
+
+void deliver(const SIORS& ev) {
+  ACT_PROC = ev;
+  P_LINE = ev.line;
+  SP = &PROC_CONT[P_LINE];
+}
+
+// proc_switch: leaves the next event in ACT_PROC and its process in P_LINE.
+void proc_switch() {
+  for (;;) {
+    if (FL_MACRO) {
+      if (MACRO_read()) {
+        FL_MACRO = 0;
+        if (ACT_PROC.line < PROC_QLINE) {
+          perexwat_line(&ACT_PROC, 'R');
+          deliver(ACT_PROC);
+          return;
+        }
+        continue;
+      }
+    }
+    FL_MACRO = 1;
+    uint16_t scan = 0, cod = 0;
+    if (KB_read(scan, cod)) {
+      if (F_MACRO > 0 && scan == 113 && cod == 0) {
+        macro_file_close();
+      } else {
+        deliver(make_siors(EV_KEY, PROC_FON, uint8_t(cod), 0, scan));
+        return;
+      }
+    }
+    SIORS ev;
+    int got = TestRsGo(&ev);
+    if (!got) {
+      if (++g_round >= ROUND) {
+        g_round = 0;
+        plat::pump_poll();
+      }
+      got = get_rs(&ev);
+    }
+    if (got) {
+      if (ev.line >= PROC_QLINE) continue;
+      if (ev.sourc == EV_TIMER && ev.line == PROC_FON && ev.s == CODE_TIMER && F_MACRO > 0) {
+        timer_macro_file();
+        timer_start_n(PROC_FON, 1);
+      }
+      deliver(ev);
+      return;
+    }
+    // Nothing anywhere: let the screen catch up and sleep until something
+    // happens (a descriptor, a platform call or the next tick).
+    g_round = 0;
+    plat::screen_flush();
+    plat::pump_wait();
+  }
+}
+
+}  // namespace
+
+// --- processes -------------------------------------------------------------
+
+int proc_start_start(int n) {
+  if (n <= 0 || n > 1024) return 0;
+  SPROC* t = static_cast<SPROC*>(give_mem(uint32_t(sizeof(SPROC)) * uint32_t(n), 5));
+  if (!t) return 0;
+  for (int k = 0; k < n; ++k) {
+    t[k].line = uint16_t(k);
+    t[k].func = f_null;
+    t[k].stksize = int16_t(plat::FIBER_STACK > 32767 ? 32767 : plat::FIBER_STACK);
+  }
+  PROC_CONT = t;
+  PROC_QLINE = uint16_t(n);
+  PROC_FON = uint16_t(n - 1);
+  return 1;
+}
+
+int proc_start_st(int line, proc_body body, int) {
+  if (!valid_slot(line) || line == plat::fiber_current()) return 0;
+  PROC_CONT[line].func = body ? body : f_null;
+  PROC_CONT[line].restart = 0;
+  return make_fiber(line) ? 1 : 0;
+}
+
+int proc_restart(int line, proc_body body) {
+  if (!valid_slot(line)) return 0;
+  PROC_CONT[line].func = body ? body : f_null;
+  if (plat::fiber_exists(line)) PROC_CONT[line].restart = 1;
+  timer_start_n(line, 1);
+  return 1;
+}
+
+void proc_go() {
+  if (!PROC_CONT || plat::fiber_current() != -1) return;
+  g_exiting = false;
+  P_LINE = PROC_FON;
+  ACT_PROC.line = PROC_FON & 0x3FF;
+  SP = &PROC_CONT[PROC_FON];
+  resume_current();
+  // Back on main: a process has asked to leave the kernel.
+}
+
+void proc_exit_to_main() {
+  if (plat::fiber_current() == -1) return;
+  g_exiting = true;
+  plat::fiber_switch_main();
+  // Nothing switches back to a process that has left the kernel except
+  // kernel_reset, which unwinds it from inside fiber_switch_main.
+  std::abort();
+}
+
+int get_rs_p() {
+  int me = plat::fiber_current();
+  if (me < 0 || !PROC_CONT) return 0;  // no process runs (the start-up on main)
+  ++PROC_CONT[me].waits;
+  for (;;) {
+    proc_switch();
+    SPROC& r = PROC_CONT[P_LINE];
+    if (ACT_PROC.sourc == EV_LINE && ACT_PROC.s == CODE_READY && r.TEXT_PRINT) {
+      if (*r.TEXT_PRINT == 0) {
+        r.TEXT_PRINT = nullptr;
+      } else {
+        r.TEXT_PRINT = put_rs_t_0_0_0(P_LINE, r.TEXT_PRINT);
+        continue;
+      }
+    }
+    break;
+  }
+  inf_proc();
+  if (P_LINE != me) resume_current();
+  arrived(me);
+  return 1;
+}
+
+int get_rs_px() {
+  if (!PROC_CONT) return 0;
+  proc_switch();
+  return 1;
+}
+
+int wait_rs(uint8_t code) {
+  get_rs_p();
+  return ACT_PROC.sourc == EV_LINE && ACT_PROC.s == code ? 1 : 0;
+}
+
+int put_rs_t(int line, const char* text) {
+  if (!valid_slot(line)) return 0;
+  SPROC& s = PROC_CONT[line];
+  if (s.TEXT_PRINT) return 0;
+  if (!text) return 1;
+  if (*text == 0) {
+    SIORS e = make_siors(EV_LINE, uint16_t(line), '{');
+    log_fiz(&e);
+    return write_inp_rs(e) ? 1 : 0;
+  }
+  s.TEXT_PRINT = text;
+  s.TEXT_PRINT = put_rs_t_0_0_0(line, text);
+  return 1;
+}
+
+int stop_rs_t(int line) {
+  if (!valid_slot(line)) return 0;
+  if (test_line_emul(line)) {
+    SIORS e = make_siors(EV_LINE, uint16_t(line), '{');
+    log_fiz(&e);
+    write_inp_rs(e);
+  } else {
+    put_rs_s(line, 222);
+  }
+  PROC_CONT[line].TEXT_PRINT = nullptr;
+  return 1;
+}
+
+int stop_rs_y(int line) {
+  if (!valid_slot(line)) return 0;
+  PROC_CONT[line].TEXT_PRINT = nullptr;
+  return 1;
+}
+
+int empty(int line) {
+  if (!valid_slot(line)) return 1;
+  return PROC_CONT[line].TEXT_PRINT ? 0 : 1;
+}
+
+// --- yields ----------------------------------------------------------------
+
+int rs_go() {
+  if (START_ZUV) return 1;
+  if (rs_q_bufer() <= 0) return 1;
+  if (plat::fiber_current() < 0) return 1;
+  if (!post_resume()) return 0;
+  EnableRsGo();
+  for (;;) {
+    get_rs_p();
+    if (ACT_PROC.s == CODE_RESUME) break;
+    WriteRsGo(ACT_PROC);
+  }
+  DisableRsGo();
+  return 1;
+}
+
+int rs_go_fon() {
+  if (START_ZUV || plat::fiber_current() < 0) return 1;
+  if (!post_resume()) return 0;
+  for (;;) {
+    get_rs_p();
+    if (ACT_PROC.s == CODE_RESUME || ACT_PROC.sourc == EV_KEY) break;
+  }
+  return 1;
+}
+
+int rs_go_timer() {
+  if (START_ZUV || plat::fiber_current() < 0) return 1;
+  if (!post_resume()) return 0;
+  for (;;) {
+    get_rs_p();
+    if (ACT_PROC.s == CODE_RESUME) break;
+    if (ACT_PROC.sourc == EV_TIMER && ACT_PROC.s == CODE_TIMER_L) stat_signal();
+    else if (ACT_PROC.sourc == EV_TIMER && ACT_PROC.s == CODE_SECOND) SaveSecEvent();
+  }
+  return 1;
+}
+
+// --- deferred queues -------------------------------------------------------
+
+int YprStart() {
+  uint16_t n = PROC_QLINE;
+  if (n == 0 || Q_YPR_LINE == 0) return 0;
+  sSBufGo* q = static_cast<sSBufGo*>(give_mem(uint32_t(sizeof(sSBufGo)) * n, 19));
+  if (!q) return 0;
+  for (uint16_t k = 0; k < n; ++k) {
+    q[k].p = static_cast<SIORS*>(give_mem(uint32_t(sizeof(SIORS)) * Q_YPR_LINE, 19));
+    if (!q[k].p) {
+      for (uint16_t j = 0; j < k; ++j) free_mem(q[j].p, 19);
+      free_mem(q, 19);
+      return 0;
+    }
+    q[k].empty = TRUE;
+  }
+  SBufGo = q;
+  SBufGoN = n;
+  FirstGo = EndGo = CurrGo = nullptr;
+  return 1;
+}
+
+int WriteRsGo(SIORS ev) {
+  if (!SBufGo || P_LINE >= SBufGoN) return 0;
+  sSBufGo* q = &SBufGo[P_LINE];
+  if (ev.s == CODE_ATTENTION && q->AttIn) return 1;
+  if (q->n >= Q_YPR_LINE) {
+    // Full: the event is refused; what is queued stays in order.
+    ++YPR_LOST;
+    return 0;
+  }
+  q->p[q->kyw] = ev;
+  q->kyw = uint16_t((q->kyw + 1) % Q_YPR_LINE);
+  ++q->n;
+  if (q->empty) {
+    q->empty = FALSE;
+    q->incl = TRUE;
+    q->next = nullptr;
+    q->priv = EndGo;
+    if (EndGo) EndGo->next = q; else FirstGo = q;
+    EndGo = q;
+  }
+  if (ev.s == CODE_ATTENTION) q->AttIn = TRUE;
+  return q->n < Q_YPR_LINE ? 1 : 0;
+}
+
+int TestRsGo(SIORS* ev) {
+  if (!FirstGo) return 0;
+  sSBufGo* start = CurrGo ? CurrGo : FirstGo;
+  sSBufGo* q = start;
+  do {
+    sSBufGo* nx = q->next ? q->next : FirstGo;
+    if (!q->empty && !q->incl) {
+      CurrGo = nx;
+      take_from(q, ev);
+      return 1;
+    }
+    q = nx;
+  } while (q != start);
+  return 0;
+}
+
+int TestRsGoLine(SIORS* ev) {
+  if (!SBufGo || P_LINE >= SBufGoN) return 0;
+  sSBufGo* q = &SBufGo[P_LINE];
+  if (q->empty || q->incl) return 0;
+  sSBufGo* cur = CurrGo;
+  take_from(q, ev);
+  if (cur != q) CurrGo = cur;
+  return 1;
+}
+
+// --- start of work -----------------------------------------------------------
+
+namespace {
+// On a reserve machine only the reserve lines, the archive line and the
+// reserve link start their work.
+bool works_on_reserve(int line) {
+  if (!TABLIN || line < 0 || line >= QLINES) return false;
+  t_tpln t = TABLIN[line].type_line;
+  return t == tln_RS || t == tln_ARX || t == tln_RSV;
+}
+}  // namespace
+
+void proc_wait_start_zuv() {
+  if (!START_ZUV && !isRESERV) return;
+  int me = P_LINE;
+  timer_start_n(me, 1);
+  for (;;) {
+    get_rs_p();
+    if (!START_ZUV && (!isRESERV || works_on_reserve(me))) break;
+    if (ACT_PROC.sourc == EV_TIMER && ACT_PROC.s == CODE_TIMER) timer_start_n(me, 1);
+  }
+  timer_end_n(me);
+}
+
+// The idle body: spare slots and line types without a protocol.
+void f_null() {
+  int me = P_LINE;
+  void* loc = give_mem(540, 0);
+  if (!loc) {
+    t_error(64, nullptr);
+    F_END();
+  }
+  if (TABLIN && me < QLINES) TABLIN[me].loc_ln = loc;
+  InitLocBuffers(me, static_cast<S_BUFLIN*>(loc));
+  proc_wait_start_zuv();
+  if (ACT_PROC.line < QLINES) put_rs_s(ACT_PROC.line, 246);
+  for (;;) get_rs_p();
+}
+
+// --- reset -------------------------------------------------------------------
+
+void kernel_reset() {
+  if (plat::fiber_current() != -1) return;
+  plat::fiber_destroy_all();
+  end_driv();
+  timers_free();
+  if (SBufGo) {
+    for (uint16_t k = 0; k < SBufGoN; ++k) free_mem(SBufGo[k].p, 19);
+    free_mem(SBufGo, 19);
+  }
+  SBufGo = nullptr;
+  SBufGoN = 0;
+  FirstGo = EndGo = CurrGo = nullptr;
+  if (PROC_CONT) free_mem(PROC_CONT, 5);
+  PROC_CONT = nullptr;
+  SP = nullptr;
+  P_LINE = 0;
+  ACT_PROC = SIORS{};
+  START_ZUV = 1;
+  FL_MACRO = 0;
+  isRESERV = 0;
+  PROC_QLINE = 0;
+  PROC_FON = 0;
+  YPR_LOST = 0;
+  MEM_BAD_FREE = 0;
+  g_round = 0;
+  g_exiting = false;
+  rs_read_null();
+  enableWriteToBufRead = FALSE;
+  WORK_ZUV = FALSE;
+}

@@ -1,0 +1,33 @@
+// The operator's console windows (not built yet): what other rooms read of
+// the line test terminal and the line monitor. Stand-ins:
+// src/pending/operator.cpp.
+#pragma once
+
+#include <cstdint>
+
+extern int16_t PR_PEREX;    // line watched by the test terminal, -1 none
+extern int16_t PR_SHLEIF;   // line it has looped back, -1 none
+extern int16_t RG_PEREX_R;  // 1 while the terminal takes over PR_PEREX's input
+extern int16_t IsMsr;       // an ondulator measurement runs on PR_PEREX
+extern int16_t IsStartOnd;  // an ondulator recording runs on PR_PEREX
+
+// Console window 0, the first window after the start-up: clears START_ZUV
+// (the end of the start-up) and returns on a window key, left in KB_SCAN.
+void zuv_inf();
+// Debug snapshot taken by main with -D: fills the watched-memory table.
+void debug_inf();
+// Start-up: sets up the board cells of the information window.
+void inf_vob_start();
+// 1 while the operator's configuration password is set.
+int isSetPassword();
+// Console windows 1, 5, 8, 10, 11, 12, 16, 17 and 19; each returns on a
+// window key, left in KB_SCAN.
+void gl_napr();
+void tarif_inf();
+void perexw();
+void que_inf();
+void pbk_inf();
+void stat_inf();
+void fil_mng();
+void ff_macro();
+void wn_index();

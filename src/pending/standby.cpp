@@ -1,0 +1,4 @@
+// Stand-ins of hot standby (standby/standby.h): no board watchdog.
+#include "standby/standby.h"
+
+__attribute__((weak)) int ddiag_vob(SIORS* ev) { return ev->p.inf[0] > 8 ? 0 : 1; }

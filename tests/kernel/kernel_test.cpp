@@ -1,0 +1,289 @@
+// The process kernel driven for real: slots on fibers, the event selection,
+// the yields with their deferred queues, the start of work and the pool.
+#include "kfix.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "config/desln.h"
+
+using namespace kt;
+
+TEST_F(Kernel, EventsReachOnlyTheirOwnProcess) {
+  boot(5);  // lines 0-2, clock 3, console 4
+  std::vector<SIORS> console_got;
+  run([&] {
+    post(0, 1);
+    post(1, 2);
+    post(2, 3);
+    post(300, 9);  // no such slot: dropped by the selection
+    post(0, 4);
+    post(4, 99);
+    SIORS e = wait_for([](const SIORS&) { return true; });
+    console_got.push_back(e);
+  });
+  ASSERT_EQ(console_got.size(), 1u);
+  EXPECT_EQ(console_got[0].s, 99);
+  EXPECT_EQ(console_got[0].line, 4);
+  for (auto& s : seen())
+    if (s.ev.sourc == EV_CMD) {
+      EXPECT_EQ(s.proc, s.ev.line);
+    }
+  EXPECT_EQ(codes_of(0), (std::vector<int>{1, 4}));
+  EXPECT_EQ(codes_of(1), std::vector<int>{2});
+  EXPECT_EQ(codes_of(2), std::vector<int>{3});
+}
+
+TEST_F(Kernel, SecondStartUpInTheSameProcess) {
+  for (int round = 0; round < 3; ++round) {
+    kernel_reset();
+    seen().clear();
+    boot(4);
+    run([] {
+      post(1, 7);
+      post(3, 1);
+      wait_for([](const SIORS& e) { return e.s == 1; });
+    });
+    EXPECT_EQ(codes_of(1), std::vector<int>{7}) << "round " << round;
+  }
+}
+
+// --- yields ------------------------------------------------------------------
+
+namespace {
+std::vector<int> g_after;   // codes line 0 saw after its yield
+int g_yield_result = -1;
+int16_t g_ring_before = 0, g_ring_after = 0;
+
+void yielder() {
+  // First event: the go command.
+  while (!(ACT_PROC.sourc == EV_CMD && ACT_PROC.s == 100)) get_rs_p();
+  g_yield_result = rs_go();
+  // Something for us that arrives after the deferred events.
+  post(0, 50);
+  for (;;) {
+    get_rs_p();
+    if (ACT_PROC.sourc == EV_CMD) g_after.push_back(ACT_PROC.s);
+  }
+}
+
+void quick_yielder() {
+  g_ring_before = rs_q_bufer();
+  g_yield_result = rs_go();
+  g_ring_after = rs_q_bufer();
+  for (;;) get_rs_p();
+}
+}  // namespace
+
+TEST_F(Kernel, YieldDefersEventsAndServesThemBeforeTheRing) {
+  g_after.clear();
+  boot(4, yielder);  // lines 0-1
+  START_ZUV = 0;
+  run([] {
+    post(0, 100);
+    post(0, 1);
+    post(0, CODE_ATTENTION);
+    post(1, 7);           // another process runs during the yield
+    post(0, CODE_ATTENTION);  // a second attention while the first waits: dropped
+    post(0, 2);
+    // Let everything settle, then leave.
+    timer_start_n(PROC_FON, 1);
+    wait_for([](const SIORS& e) { return e.sourc == EV_TIMER; });
+  });
+  EXPECT_EQ(g_yield_result, 1);
+  EXPECT_EQ(g_after, (std::vector<int>{1, CODE_ATTENTION, 2, 50}));
+  EXPECT_EQ(YPR_LOST, 0u);
+}
+
+TEST_F(Kernel, FullDeferredQueueRefusesAndKeepsOrder) {
+  g_after.clear();
+  Q_YPR_LINE = 4;
+  boot(3, yielder);  // line 0
+  START_ZUV = 0;
+  run([] {
+    post(0, 100);
+    for (int c = 1; c <= 7; ++c) post(0, uint8_t(c));
+    timer_start_n(PROC_FON, 1);
+    wait_for([](const SIORS& e) { return e.sourc == EV_TIMER; });
+  });
+  Q_YPR_LINE = 100;
+  EXPECT_EQ(g_after, (std::vector<int>{1, 2, 3, 4, 50}));
+  EXPECT_EQ(YPR_LOST, 3u);
+}
+
+TEST_F(Kernel, YieldReturnsAtOnceDuringStartUpOrWithAnEmptyRing) {
+  struct Case {
+    int16_t start_zuv;
+    bool ring_has_event;
+  };
+  for (Case c : {Case{1, true}, Case{0, false}}) {
+    kernel_reset();
+    boot(3, quick_yielder);
+    START_ZUV = c.start_zuv;
+    g_yield_result = -1;
+    run([&] {
+      post(0, 1);                        // wakes line 0, which yields
+      if (c.ring_has_event) post(2, 5);  // waits in the ring meanwhile
+      timer_start_n(PROC_FON, 1);
+      wait_for([](const SIORS& e) { return e.sourc == EV_TIMER; });
+    });
+    EXPECT_EQ(g_yield_result, 1);
+    // Nothing was posted: the ring is as the yield found it.
+    EXPECT_EQ(g_ring_after, g_ring_before) << "START_ZUV " << c.start_zuv;
+  }
+}
+
+TEST_F(Kernel, RsGoFonEndsOnItsResumeAndDropsTheRest) {
+  int got = -1;
+  boot(3);
+  START_ZUV = 0;
+  run([&] {
+    post(2, 1);  // for the console: dropped by the yield
+    got = rs_go_fon();
+    post(2, 3);
+    SIORS e = wait_for([](const SIORS& e) { return e.sourc == EV_CMD; });
+    got = got * 10 + e.s;
+  });
+  EXPECT_EQ(got, 13);
+}
+
+// --- the start of work -------------------------------------------------------
+
+namespace {
+std::vector<int> g_started;
+void starter() {
+  proc_wait_start_zuv();
+  g_started.push_back(P_LINE);
+  for (;;) get_rs_p();
+}
+}  // namespace
+
+TEST_F(Kernel, ReserveMachineStartsOnlyReserveArchiveAndReserveLinkLines) {
+  const t_tpln types[] = {tln_RS, tln_ARX, tln_RSV, tln_RKG, tln_PRT, tln_LNO};
+  const int nl = 6;
+  std::vector<DESLN> tab(nl + 2);
+  for (int k = 0; k < nl; ++k) tab[k].type_line = types[k];
+  DESLN* old_tab = TABLIN;
+  uint16_t old_q = QLINES;
+  TABLIN = tab.data();
+  QLINES = nl;
+  g_started.clear();
+  boot(nl + 2, starter);
+  isRESERV = 1;
+  std::vector<int> before;
+  run([&] {
+    timer_start_n(PROC_FON, 3);
+    wait_for([](const SIORS& e) { return e.sourc == EV_TIMER; });
+    before = g_started;  // nothing while the start-up lasts
+    START_ZUV = 0;
+    timer_start_n(PROC_FON, 3);
+    wait_for([](const SIORS& e) { return e.sourc == EV_TIMER; });
+  });
+  TABLIN = old_tab;
+  QLINES = old_q;
+  EXPECT_TRUE(before.empty());
+  std::sort(g_started.begin(), g_started.end());
+  EXPECT_EQ(g_started, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(Kernel, MainMachineStartsEveryLineAtTheEndOfStartUp) {
+  g_started.clear();
+  boot(5, starter);
+  run([] {
+    timer_start_n(PROC_FON, 2);
+    wait_for([](const SIORS& e) { return e.sourc == EV_TIMER; });
+    START_ZUV = 0;
+    timer_start_n(PROC_FON, 2);
+    wait_for([](const SIORS& e) { return e.sourc == EV_TIMER; });
+  });
+  std::sort(g_started.begin(), g_started.end());
+  EXPECT_EQ(g_started, (std::vector<int>{0, 1, 2}));
+  // Their one-second timers were stopped when they started.
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(is_timer_on(k), 0);
+}
+
+// --- restart and pending text ------------------------------------------------
+
+namespace {
+std::vector<int> g_trace;
+void body_a() {
+  g_trace.push_back(1);
+  for (;;) get_rs_p();
+}
+void body_b() {
+  g_trace.push_back(2);
+  for (;;) get_rs_p();
+}
+}  // namespace
+
+TEST_F(Kernel, RestartStartsTheNewBodyFromTheBeginning) {
+  g_trace.clear();
+  boot(3, body_a);
+  run([] {
+    post(0, 1);  // body_a starts
+    post(2, 0);
+    wait_for([](const SIORS& e) { return e.sourc == EV_CMD; });
+    EXPECT_EQ(proc_restart(0, body_b), 1);
+    EXPECT_EQ(proc_restart(3, body_b), 0);
+    timer_start_n(PROC_FON, 2);
+    wait_for([](const SIORS& e) { return e.sourc == EV_TIMER; });
+  });
+  EXPECT_EQ(g_trace, (std::vector<int>{1, 2}));
+}
+
+TEST_F(Kernel, PendingTextRefusesASecondOneAndDeliversOneReadyAtTheEnd) {
+  boot(3);
+  static const char text[] = "";
+  run([] {
+    // A text whose last portion has gone: the next ready code ends it.
+    PROC_CONT[0].TEXT_PRINT = text;
+    EXPECT_EQ(empty(0), 0);
+    EXPECT_EQ(put_rs_t(0, "ABC"), 0);
+    EXPECT_EQ(put_rs_t(9, "ABC"), 0);
+    EXPECT_EQ(stop_rs_y(9), 0);
+    post(0, CODE_READY, EV_CP866);
+    post(2, 0);
+    wait_for([](const SIORS& e) { return e.sourc == EV_CMD; });
+    EXPECT_EQ(empty(0), 1);
+    EXPECT_EQ(put_rs_t(0, nullptr), 1);
+  });
+  int ready = 0;
+  for (auto& s : seen())
+    if (s.proc == 0 && s.ev.sourc == EV_LINE && s.ev.s == CODE_READY) ++ready;
+  EXPECT_EQ(ready, 1);
+}
+
+// --- the pool ----------------------------------------------------------------
+
+TEST_F(Kernel, FreeMemOfNullOrUnknownPointersFreesNothingAndReportsOnce) {
+  void* a = give_mem(100, 7);
+  ASSERT_NE(a, nullptr);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(static_cast<uint8_t*>(a)[i], 0);
+  uint32_t blocks = mem_blocks();
+  int stack_var = 0;
+  struct Case {
+    void* p;
+    int16_t id;
+  };
+  for (Case c : {Case{nullptr, 0}, Case{&stack_var, 0}, Case{a, 8}}) {
+    uint32_t bad = MEM_BAD_FREE;
+    free_mem(c.p, c.id);
+    EXPECT_EQ(MEM_BAD_FREE, bad + 1);
+    EXPECT_EQ(mem_blocks(), blocks);
+  }
+  free_mem(a, 0);  // id 0 frees whatever the id
+  EXPECT_EQ(mem_blocks(), blocks - 1);
+  uint32_t bad = MEM_BAD_FREE;
+  free_mem(a, 0);  // a second free of the same block is unknown now
+  EXPECT_EQ(MEM_BAD_FREE, bad + 1);
+}
+
+TEST_F(Kernel, ManyBlocksKeepTheirRecords) {
+  std::vector<void*> v;
+  for (int i = 0; i < 1000; ++i) v.push_back(give_mem(uint32_t(i + 1), int16_t(i % 7)));
+  EXPECT_EQ(mem_blocks(), 1000u);
+  for (int i = 999; i >= 0; i -= 2) free_mem(v[size_t(i)], int16_t(i % 7));
+  for (int i = 0; i < 1000; i += 2) free_mem(v[size_t(i)], 0);
+  EXPECT_EQ(mem_blocks(), 0u);
+  EXPECT_EQ(MEM_BAD_FREE, 0u);
+}

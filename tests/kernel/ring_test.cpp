@@ -1,0 +1,105 @@
+// The input ring: its limit, the refusals before the end of the start-up,
+// the attention filter, and get_rs on events that need no board.
+#include <gtest/gtest.h>
+
+#include "kernel/kernel.h"
+#include "kernel/ring.h"
+#include "platform/screen.h"
+
+namespace {
+
+class Ring : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kernel_reset();
+    enableWriteToBufRead = TRUE;
+  }
+  void TearDown() override { kernel_reset(); }
+};
+
+SIORS ev(uint8_t kind, uint16_t line, uint8_t code, uint16_t inf0 = 0) {
+  return make_siors(kind, line, code, 0, inf0);
+}
+
+}  // namespace
+
+TEST_F(Ring, Holds8191EventsAndRefusesThe8192ndIntact) {
+  for (int i = 0; i < RSBUF_SIZE - 1; ++i) ASSERT_EQ(write_inp_rs(ev(EV_CMD, 1, 7, uint16_t(i))), 1) << i;
+  EXPECT_EQ(rs_q_bufer(), 8191);
+  plat::screen_cell(24, 20).ch = ' ';
+  EXPECT_EQ(write_inp_rs(ev(EV_CMD, 1, 7, 60000)), 0);
+  EXPECT_EQ(plat::screen_cell(24, 20).ch, 0x8F);  // "П" of the overflow message
+  EXPECT_EQ(Q_READ_S_M, 8191);
+  SIORS e;
+  for (int i = 0; i < RSBUF_SIZE - 1; ++i) {
+    ASSERT_EQ(rs_read(&e), 1);
+    ASSERT_EQ(e.p.inf[0], i);
+  }
+  EXPECT_EQ(rs_read(&e), 0);
+  EXPECT_EQ(prow_inp_rs(), 0);
+  // The interrupt-side writer refuses a full ring the same way.
+  for (int i = 0; i < RSBUF_SIZE - 1; ++i) ASSERT_EQ(rs_put_irq(ev(0, 5, 0x11)), 1);
+  EXPECT_EQ(rs_put_irq(ev(0, 5, 0x11)), 0);
+  EXPECT_EQ(rs_q_bufer(), 8191);
+}
+
+TEST_F(Ring, BeforeTheEndOfStartUpOnlyTimerEventsAreTaken) {
+  enableWriteToBufRead = FALSE;
+  struct Case {
+    SIORS e;
+    int stored;
+  };
+  const Case cases[] = {
+      {ev(EV_CMD, 1, 3), 0},      // a command from a process
+      {ev(EV_TIMER, 1, '|'), 1},  // a timer expiry
+      {ev(EV_TIMER, 1, 'z'), 1},
+      {ev(EV_TIMER, 1, '}'), 0},  // but not the clock second
+      {ev(EV_NOBOARD, 1, 'D'), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(write_inp_rs(c.e), c.stored) << int(c.e.sourc) << " " << int(c.e.s);
+  EXPECT_EQ(rs_q_bufer(), 2);
+  // The LAN reader's writer has no start-up refusal.
+  EXPECT_EQ(disprs_write_rs_read(ev(EV_NOBOARD, 1, 'A')), 1);
+}
+
+TEST_F(Ring, OneAttentionPerLineUntilItIsTaken) {
+  EXPECT_EQ(write_inp_rs(ev(EV_NOBOARD, 5, 'D')), 1);
+  EXPECT_EQ(write_inp_rs(ev(EV_NOBOARD, 5, 'D')), 1);  // reported stored ...
+  EXPECT_EQ(rs_q_bufer(), 1);                           // ... but dropped
+  EXPECT_EQ(write_inp_rs(ev(EV_NOBOARD, 6, 'D')), 1);  // another line has its own
+  EXPECT_EQ(rs_q_bufer(), 2);
+  SIORS e;
+  ASSERT_EQ(rs_read(&e), 1);
+  EXPECT_EQ(e.line, 5);
+  EXPECT_EQ(write_inp_rs(ev(EV_NOBOARD, 5, 'D')), 1);  // taken: a new one is accepted
+  EXPECT_EQ(rs_q_bufer(), 2);
+}
+
+TEST_F(Ring, GetRsConvertsTimerCodesAndPassesOtherKinds) {
+  struct Case {
+    SIORS in;
+    int taken;
+    uint8_t kind, code;
+    uint16_t line;
+  };
+  const Case cases[] = {
+      {ev(EV_TIMER, 3, '|'), 1, EV_TIMER, CODE_TIMER, 3},
+      {ev(EV_TIMER, 3, 'z'), 1, EV_TIMER, CODE_TIMER_L, 3},
+      {ev(EV_TIMER, 3, '}'), 1, EV_TIMER, CODE_SECOND, 3},
+      {ev(EV_CP866, 4, 0xA0), 1, EV_LINE, 0xA0, 4},  // CP866 text passes unconverted
+      {ev(EV_CMD, 7, 3), 1, EV_CMD, 3, 7},
+      {ev(EV_LANATT, 8, CODE_ATTENTION), 1, EV_LANATT, CODE_ATTENTION, 8},
+      {ev(5, 1, 0x11), 0, 0, 0, 0},  // a port that does not exist: dropped
+  };
+  for (const Case& c : cases) {
+    rs_read_null();
+    ASSERT_EQ(disprs_write_rs_read(c.in), 1);
+    SIORS out;
+    ASSERT_EQ(get_rs(&out), c.taken) << int(c.in.sourc);
+    EXPECT_EQ(WORK_ZUV, c.taken ? TRUE : FALSE);
+    if (!c.taken) continue;
+    EXPECT_EQ(out.sourc, c.kind);
+    EXPECT_EQ(out.s, c.code);
+    EXPECT_EQ(out.line, c.line);
+  }
+}
