@@ -17,6 +17,9 @@
 namespace plat {
 
 FdLink::FdLink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+  int type = 0;
+  socklen_t len = sizeof type;
+  is_socket_ = getsockopt(fd_, SOL_SOCKET, SO_TYPE, &type, &len) == 0;
   int fl = fcntl(fd_, F_GETFL);
   fcntl(fd_, F_SETFL, fl | O_NONBLOCK);
   update_watch();
@@ -38,7 +41,8 @@ void FdLink::update_watch() {
 
 size_t FdLink::send(const uint8_t* data, size_t n) {
   if (dead_ || n == 0) return dead_ ? 0 : n;
-  ssize_t w = ::write(fd_, data, n);
+  // A socket whose far end has gone must give EPIPE, not a SIGPIPE.
+  ssize_t w = is_socket_ ? ::send(fd_, data, n, MSG_NOSIGNAL) : ::write(fd_, data, n);
   if (w < 0) {
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
       std::fprintf(stderr, "%s: write failed (%s); the link is closed\n", name_.c_str(),

@@ -40,6 +40,7 @@ class FdLink : public BoardLink {
   bool reading_ = true;
   bool want_out_ = false;
   bool dead_ = false;
+  bool is_socket_ = false;
 };
 
 // tcp:HOST:PORT or unix:PATH (the part after the colon in `where`).

@@ -1,0 +1,159 @@
+// The board link back-ends: the PARMRK decoding of a serial device, the
+// socket link to a board emulator program (bytes both ways through the pump,
+// receive flow control, a far end that goes away), the refusals at opening,
+// and the printer sink appending to its file.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/boardlink.h"
+#include "platform/clock.h"
+#include "platform/pump.h"
+#include "platform/serial.h"
+#include "platform/settings.h"
+
+namespace {
+
+struct Got {
+  std::vector<std::pair<int, int>> v;  // byte, error bits
+};
+
+void pump_until(const std::function<bool()>& done) {
+  uint64_t t0 = plat::mono_ms();
+  while (!done() && plat::mono_ms() - t0 < 3000) plat::pump_poll(), usleep(1000);
+}
+
+class Links : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::settings_clear();
+    plat::pump_reset();
+    char tmpl[] = "/tmp/zuv_links_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  void TearDown() override {
+    plat::pump_reset();
+    plat::settings_clear();
+    std::string cmd = "rm -rf " + dir_;
+    (void)!system(cmd.c_str());
+  }
+  // A listening unix socket standing for a board emulator program.
+  int listen_unix(const std::string& path) {
+    int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+    EXPECT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    EXPECT_EQ(listen(s, 1), 0);
+    return s;
+  }
+  std::string dir_;
+};
+
+}  // namespace
+
+TEST(Parmrk, MarkedBytesCarryTheirErrors) {
+  struct { std::vector<int> in; std::vector<std::pair<int, int>> out; } cases[] = {
+      {{0x41, 0x85}, {{0x41, 0}, {0x85, 0}}},
+      {{0xFF, 0xFF}, {{0xFF, 0}}},                       // a real 0xFF
+      {{0xFF, 0x00, 0x07}, {{0x07, plat::LINK_PARITY}}},  // 7 with a parity error
+      {{0xFF, 0x00, 0x00}, {{0x00, plat::LINK_FRAMING}}}, // a break
+      {{0x12, 0xFF, 0x00, 0x85, 0x13}, {{0x12, 0}, {0x85, plat::LINK_PARITY}, {0x13, 0}}},
+  };
+  for (auto& c : cases) {
+    plat::ParmrkDecoder d;
+    std::vector<std::pair<int, int>> got;
+    for (int b : c.in) {
+      uint8_t byte, err;
+      if (d.feed(uint8_t(b), byte, err)) got.push_back({byte, err});
+    }
+    EXPECT_EQ(got, c.out);
+  }
+}
+
+TEST_F(Links, SocketLinkCarriesBytesBothWaysAndHoldsInput) {
+  std::string path = dir_ + "/board.sock";
+  int ls = listen_unix(path);
+  plat::settings_set("port.2F8", "link", "unix:" + path);
+  auto link = plat::open_board_link(0x2F8, plat::LinkParams{}, 8, 'T');
+  ASSERT_NE(link, nullptr);
+  int peer = accept(ls, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  std::vector<std::pair<int, int>> got;
+  link->on_byte = [&](uint8_t b, uint8_t e) { got.push_back({b, e}); };
+
+  const uint8_t out[] = {0x85, 'A', 0x20};
+  EXPECT_EQ(link->send(out, 3), 3u);
+  char buf[16];
+  EXPECT_EQ(read(peer, buf, sizeof buf), 3);
+  EXPECT_EQ(std::string(buf, 3), "\x85" "A ");
+
+  ASSERT_EQ(write(peer, "\x83\x07", 2), 2);
+  pump_until([&] { return got.size() == 2; });
+  EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{0x83, 0}, {0x07, 0}}));
+
+  // While input is held nothing is read; it all comes once released.
+  link->set_rts(false);
+  ASSERT_EQ(write(peer, "\x84\x0F", 2), 2);
+  for (int i = 0; i < 20; ++i) plat::pump_poll(), usleep(1000);
+  EXPECT_EQ(got.size(), 2u);
+  link->set_rts(true);
+  pump_until([&] { return got.size() == 4; });
+  EXPECT_EQ(got.size(), 4u);
+
+  // A far end that goes away: the link takes nothing more and says so once.
+  close(peer);
+  testing::internal::CaptureStderr();
+  pump_until([&] { return link->send(out, 3) == 0; });
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("port 2F8"), std::string::npos);
+  EXPECT_EQ(link->send(out, 3), 0u);
+  close(ls);
+}
+
+TEST_F(Links, OpeningRefusesWhatCannotWork) {
+  testing::internal::CaptureStderr();
+  plat::settings_set("port.3F8", "link", "tcp:127.0.0.1");
+  EXPECT_EQ(plat::open_board_link(0x3F8, plat::LinkParams{}, 8, 'T'), nullptr);
+  plat::settings_set("port.3F8", "link", "unix:" + dir_ + "/nobody");
+  EXPECT_EQ(plat::open_board_link(0x3F8, plat::LinkParams{}, 8, 'T'), nullptr);
+  plat::settings_set("port.3F8", "link", "com1");
+  EXPECT_EQ(plat::open_board_link(0x3F8, plat::LinkParams{}, 8, 'T'), nullptr);
+  // An R port cannot get its per-byte handshake from a serial device.
+  plat::LinkParams r;
+  r.handshake = true;
+  plat::settings_set("port.3F8", "link", "/dev/null");
+  EXPECT_EQ(plat::open_board_link(0x3F8, r, 8, 'T'), nullptr);
+  // A file that is not a terminal is not a serial device.
+  EXPECT_EQ(plat::open_board_link(0x3F8, plat::LinkParams{}, 8, 'T'), nullptr);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("R port"), std::string::npos);
+  EXPECT_NE(err.find("not a serial device"), std::string::npos);
+  EXPECT_NE(err.find("unknown link 'com1'"), std::string::npos);
+}
+
+TEST_F(Links, PrinterAppendsToItsFile) {
+  std::string path = dir_ + "/lpt1.txt";
+  std::ofstream(path) << "old\n";
+  plat::settings_set("printer.LPT1", "path", path);
+  auto p = plat::open_printer_link(1);
+  ASSERT_NE(p, nullptr);
+  for (char c : std::string("new\n")) EXPECT_EQ(p->put(uint8_t(c)), 1);
+  p.reset();
+  std::stringstream s;
+  s << std::ifstream(path).rdbuf();
+  EXPECT_EQ(s.str(), "old\nnew\n");
+  plat::settings_set("printer.LPT2", "path", dir_ + "/no/such/dir/x");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(plat::open_printer_link(2), nullptr);
+  testing::internal::GetCapturedStderr();
+}
