@@ -7,6 +7,7 @@
 
 #include "config/dir_fixture.h"
 #include "config/names.h"
+#include "config/route_rec.h"
 
 namespace {
 
@@ -378,3 +379,172 @@ TEST_F(DirectionsFile, AnswerBackAndNotesFilesResizedOnYesAndCached) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- 16-bit layouts
+
+namespace {
+
+// One field of a layout: where it lies and how to give it a value.
+template <typename R>
+struct Field {
+  const char* name;
+  size_t off, size;
+  void (*set)(R&, uint32_t);
+};
+
+// Each field alone set to a pattern must land at its offset, little-endian,
+// with every other byte zero.
+template <typename R, size_t N>
+void check_layout(const Field<R> (&fields)[N], size_t size, void (*enc)(const R&, uint8_t*)) {
+  for (const Field<R>& f : fields) {
+    R r{};
+    const uint32_t v = f.size == 1 ? 0xA5u : f.size == 2 ? 0xA5B6u : 0xA1B2C3D4u;
+    f.set(r, v);
+    std::vector<uint8_t> out(size + 8, 0xEE);
+    enc(r, out.data());
+    for (size_t i = 0; i < size; ++i) {
+      uint8_t want = 0;
+      if (i >= f.off && i < f.off + f.size) want = uint8_t(v >> (8 * (i - f.off)));
+      EXPECT_EQ(out[i], want) << f.name << " byte " << i;
+    }
+    EXPECT_EQ(out[size], 0xEE) << f.name << ": written past the record";
+  }
+}
+
+#define F(R, field, off, size) \
+  Field<R> { #field, off, size, [](R& r, uint32_t v) { std::memcpy(&r.field, &v, size); } }
+
+}  // namespace
+
+TEST(RouteLayout, StbRouteFieldsAtTheirOffsets) {
+  using R = STB_ROUTE;
+  static const Field<R> fields[] = {
+      F(R, num, 0, 2), F(R, net, 2, 2), F(R, net_ctg, 4, 2), F(R, net_ctg_o, 6, 2),
+      F(R, hard, 8, 2), F(R, status, 10, 2), F(R, type, 12, 2), F(R, owner, 14, 2),
+      F(R, line1, 16, 2), F(R, kline, 18, 2), F(R, cur_line, 20, 2),
+      F(R, adr[0], 22, 1), F(R, adr[13], 35, 1), F(R, dop_adr[0], 37, 1),
+      F(R, dop_adr[28], 65, 1), F(R, ikspl_num[0], 67, 1), F(R, ikspl_num[5], 72, 1),
+      F(R, obxod.ind_obx[0], 90, 4), F(R, obxod.ind_obx[1], 94, 4), F(R, obxod.net_obx[0], 98, 2),
+      F(R, obxod.net_obx[1], 100, 2), F(R, obxod.npr_obx[0], 102, 2), F(R, obxod.npr_obx[1], 104, 2),
+      F(R, obxod.msk_obx, 106, 1), F(R, Q_N_OUT, 124, 1), F(R, C_SUB, 126, 4), F(R, Q_N_INP, 130, 1),
+      F(R, C_ADD, 132, 4), F(R, COUNT_QUE[0], 136, 2), F(R, COUNT_QUE[1], 138, 2),
+      F(R, COUNT_OBR[0], 140, 2), F(R, COUNT_OBR[1], 142, 2), F(R, wt_number, 148, 1),
+      F(R, wt_call_cnf, 149, 1), F(R, wt_break_cnf, 150, 1), F(R, wt_cnct, 151, 1),
+      F(R, wt_get_ao, 152, 1), F(R, wPlusCC, 154, 2), F(R, wMinTmDF, 156, 2), F(R, wMinTmGA, 158, 2),
+      F(R, wMaxTmNmb, 160, 2), F(R, pc_BVS, 162, 1), F(R, kl_BVS, 164, 2),
+      F(R, stop_proba, 170, 1), F(R, strt_proba, 171, 1), F(R, Calls, 172, 2), F(R, Errs, 174, 2),
+      F(R, que, 176, 2), F(R, ptODP.indRI, 178, 4), F(R, ptODP.netRI, 182, 2),
+      F(R, ptODP.frmRI, 184, 2), F(R, ptODP.indKW, 186, 4), F(R, ptODP.netKW, 190, 2),
+      F(R, ptODP.frmKW, 192, 2), F(R, ptODP.indYW, 194, 4), F(R, ptODP.netYW, 198, 2),
+      F(R, ptODP.indCPY, 200, 4), F(R, ptODP.netCPY, 204, 2)};
+  check_layout(fields, STB_ROUTE_SIZE, stb_route_encode);
+  EXPECT_EQ(stb_route_off::ptODP + LOC_PTODP_SIZE, STB_ROUTE_SIZE);
+}
+
+TEST(RouteLayout, FlagWordsPackLowestBitFirst) {
+  struct Bit {
+    const char* name;
+    size_t word;
+    int at, width;
+    uint8_t STB_ROUTE::*field;
+  };
+  static const Bit bits[] = {
+      {"slow_rk", 166, 0, 1, &STB_ROUTE::slow_rk},       {"slow_sm", 166, 3, 1, &STB_ROUTE::slow_sm},
+      {"I_GA", 166, 4, 1, &STB_ROUTE::I_GA},             {"obxBD", 166, 8, 1, &STB_ROUTE::obxBD},
+      {"t_servis", 166, 11, 1, &STB_ROUTE::t_servis},    {"pr_OCtgInEnd", 166, 15, 1, &STB_ROUTE::pr_OCtgInEnd},
+      {"pr_Imp_ICtg", 168, 0, 1, &STB_ROUTE::pr_Imp_ICtg}, {"pr_Imp_ONmb", 168, 3, 1, &STB_ROUTE::pr_Imp_ONmb},
+      {"media", 168, 4, 4, &STB_ROUTE::media},           {"tmt_mag", 168, 8, 5, &STB_ROUTE::tmt_mag},
+      {"pr_BSY", 168, 13, 1, &STB_ROUTE::pr_BSY},        {"pr_AVR", 168, 14, 1, &STB_ROUTE::pr_AVR},
+      {"pr_NCH", 168, 15, 1, &STB_ROUTE::pr_NCH}};
+  for (const Bit& b : bits) {
+    STB_ROUTE r{};
+    r.*b.field = 0xFF;  // wider than the field: only the field's bits may land
+    uint8_t out[STB_ROUTE_SIZE];
+    stb_route_encode(r, out);
+    const unsigned want = ((1u << b.width) - 1) << b.at;
+    EXPECT_EQ(unsigned(out[b.word] | out[b.word + 1] << 8), want) << b.name;
+    STB_ROUTE back{};
+    stb_route_decode(out, back);
+    EXPECT_EQ(back.*b.field, (1u << b.width) - 1) << b.name;
+  }
+}
+
+TEST(RouteLayout, PointersAreZeroAndDecodingKeepsThem) {
+  STB_ROUTE r{};
+  int16_t ind[2] = {5, 0};
+  SBLOCK_TIME week{};
+  r.sp_ind = ind;
+  r.blt = &week;
+  r.num = 7;
+  r.type = kk_MAG;
+  r.ptMAG = {123456, net_AT, 654321, 111};
+  uint8_t out[STB_ROUTE_SIZE];
+  stb_route_encode(r, out);
+  for (size_t off : {stb_route_off::sp_ind, stb_route_off::inet, stb_route_off::sp_ind6,
+                     stb_route_off::inet6, stb_route_off::blt, stb_route_off::blr,
+                     stb_route_off::pbl_red_by_prt, stb_route_off::pbl_red_by_ctg,
+                     stb_route_off::pk_trf})
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(out[off + i], 0) << off;
+  // The trunk form of the office indexes: index, network, two numbers.
+  const uint8_t mag[14] = {0x40, 0xE2, 0x01, 0, 1, 0, 0xF1, 0xFB, 0x09, 0, 111, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(out + stb_route_off::ptODP, mag, sizeof mag), 0);
+  STB_ROUTE back{};
+  back.blt = &week;
+  stb_route_decode(out, back);
+  EXPECT_EQ(back.blt, &week);
+  EXPECT_EQ(back.num, 7);
+  EXPECT_EQ(back.ptMAG.nmb1, 654321);
+  uint8_t again[STB_ROUTE_SIZE];
+  stb_route_encode(back, again);
+  EXPECT_EQ(std::memcmp(out, again, STB_ROUTE_SIZE), 0);
+}
+
+TEST(RouteLayout, SubRecordsGoldenBytes) {
+  SBL_TIM t{0x01020304, 0x1F, net_AT, 23, 59, 17, 45};
+  uint8_t b[SBL_TIM_SIZE];
+  sbl_tim_encode(t, b);
+  const uint8_t want_t[SBL_TIM_SIZE] = {4, 3, 2, 1, 0x1F, 0, 1, 0, 0x77, 0x8F, 0x2D, 0};
+  EXPECT_EQ(std::memcmp(b, want_t, sizeof b), 0);
+  SBL_TIM t2{};
+  sbl_tim_decode(b, t2);
+  EXPECT_EQ(t2.st_min, 59);
+  EXPECT_EQ(t2.en_hour, 17);
+
+  SAVR_OBX o{{0x11223344, 5}, {net_AT, net_KC}, {7, 8}, 0x15};
+  uint8_t bo[SAVR_OBX_SIZE];
+  savr_obx_encode(o, bo);
+  const uint8_t want_o[SAVR_OBX_SIZE] = {0x44, 0x33, 0x22, 0x11, 5, 0, 0, 0, 1, 0, 0, 0, 7, 0, 8, 0, 0x15, 0};
+  EXPECT_EQ(std::memcmp(bo, want_o, sizeof bo), 0);
+
+  SRED_BY_PRT p{};
+  p.obx_np[4] = 0x0102;
+  p.obx[4] = 0x0A0B0C0D;
+  p.net[4] = net_AT;
+  uint8_t bp[SRED_BY_PRT_SIZE] = {};
+  sred_by_prt_encode(p, bp);
+  EXPECT_EQ(bp[8], 0x02);
+  EXPECT_EQ(bp[9], 0x01);
+  EXPECT_EQ(bp[26], 0x0D);
+  EXPECT_EQ(bp[29], 0x0A);
+  EXPECT_EQ(bp[38], 1);
+
+  SRED_BY_CTG c{};
+  c.obx_np[8] = 3;
+  c.obx[8] = 999999;
+  c.net[8] = net_AT;
+  uint8_t bc[SRED_BY_CTG_SIZE] = {};
+  sred_by_ctg_encode(c, bc);
+  EXPECT_EQ(bc[16], 3);
+  EXPECT_EQ(bc[50] | bc[51] << 8 | bc[52] << 16, 999999);
+  EXPECT_EQ(bc[70], 1);
+  SRED_BY_CTG c2{};
+  sred_by_ctg_decode(bc, c2);
+  EXPECT_EQ(c2.obx[8], 999999);
+
+  SBLOCK_TIME w{};
+  w.bl_tim[6].obx = -1;
+  uint8_t bw[SBLOCK_TIME_SIZE] = {};
+  sblock_time_encode(w, bw);
+  EXPECT_EQ(bw[72], 0xFF);
+  EXPECT_EQ(bw[75], 0xFF);
+}
