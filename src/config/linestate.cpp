@@ -13,7 +13,7 @@
 #include "config/desln.h"
 #include "config/directions.h"
 #include "config/names.h"
-#include "config/needs_directions.h"
+#include "config/services.h"
 #include "config/needs_infoscr.h"
 #include "config/params.h"
 #include "kernel/kernel.h"
@@ -25,7 +25,7 @@
 #include "protlog/protlog.h"
 #include "stat/stat.h"
 #include "store/store.h"
-#include "config/needs_super.h"
+#include "super/fon.h"
 #include "super/messages.h"
 #include "super/start.h"
 
