@@ -3,6 +3,7 @@
 #include "console/kb.h"
 
 #include "kernel/kernel.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/pump.h"
 #include "platform/screen.h"
@@ -12,12 +13,27 @@ uint16_t KB_SCAN = 0, KB_COD = 0;
 namespace {
 bool g_esc = false;
 uint8_t g_reported_shift = 0;  // the Ctrl/Alt state last reported as scan 255
+uint64_t g_last_key_ms = 0;
 constexpr uint8_t kCtrlAlt = plat::kShiftCtrl | plat::kShiftAlt;
+// A terminal tells the modifiers only with a key, never their release: when
+// no key has come for this long, Ctrl and Alt count as released, so that the
+// key line goes back to its hint as it does when the operator lets go.
+constexpr uint64_t kReleaseMs = 700;
 }  // namespace
 
 int KB_read(uint16_t& scan, uint16_t& cod) {
   plat::KeyPair k;
-  if (!plat::key_peek(k)) return 0;
+  if (!plat::key_peek(k)) {
+    if ((g_reported_shift & kCtrlAlt) && plat::key_tty_attached() &&
+        plat::mono_ms() - g_last_key_ms > kReleaseMs) {
+      g_reported_shift = 0;
+      plat::key_set_shift_state(0);
+      scan = 255;
+      cod = 0;
+      return 1;
+    }
+    return 0;
+  }
   // The BIOS sees Ctrl or Alt go down before the key pressed with it.
   if ((k.shift & kCtrlAlt) != (g_reported_shift & kCtrlAlt)) {
     g_reported_shift = k.shift;
@@ -28,6 +44,7 @@ int KB_read(uint16_t& scan, uint16_t& cod) {
   }
   plat::key_take(k);
   g_reported_shift = k.shift;
+  g_last_key_ms = plat::mono_ms();
   scan = k.scan;
   cod = k.code;
   g_esc = (k.code == 27 || k.scan == 1);

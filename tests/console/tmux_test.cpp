@@ -29,7 +29,17 @@ class Tmux : public ::testing::Test {
   std::string sock = "zuvconsole" + std::to_string(getpid());
   std::string tmux() const { return "tmux -L " + sock + " -f /dev/null "; }
   void TearDown() override { run(tmux() + "kill-server 2>/dev/null"); }
-  // The pane's text once it holds `want` (or after two seconds).
+  // Starts the demo in a detached session of the given size; false to skip.
+  bool start(int cols, int rows) {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) return false;
+    std::string demo = std::string(ZUV_BINARY_DIR) + "/tools/wndemo";
+    if (!std::filesystem::exists(demo)) return false;
+    std::string data = std::string(ZUV_SOURCE_DIR) + "/data";
+    std::string cmd = tmux() + "new-session -d -s demo -x " + std::to_string(cols) + " -y " +
+                      std::to_string(rows) + " 'env LANG=C.UTF-8 " + demo + " " + data + "'";
+    return std::system(cmd.c_str()) == 0;
+  }
+  // The pane's text once it holds `want` (or lacks it), or after two seconds.
   std::string pane_with(const std::string& want, bool present = true) {
     std::string text;
     for (int k = 0; k < 40; ++k) {
@@ -42,13 +52,7 @@ class Tmux : public ::testing::Test {
 };
 
 TEST_F(Tmux, DemoShowsWindowsListAndHelpInCyrillicWithBoxes) {
-  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-  std::string demo = std::string(ZUV_BINARY_DIR) + "/tools/wndemo";
-  if (!std::filesystem::exists(demo)) GTEST_SKIP() << "tools/wndemo is not built";
-  std::string data = std::string(ZUV_SOURCE_DIR) + "/data";
-  ASSERT_EQ(std::system((tmux() + "new-session -d -s demo -x 80 -y 25 'env LANG=C.UTF-8 " + demo + " " +
-                         data + "'").c_str()),
-            0);
+  if (!start(80, 25)) GTEST_SKIP() << "tmux or tools/wndemo is missing";
   std::string text = pane_with("Окно направлений");
   EXPECT_NE(text.find("║                        Центр коммутации сообщений ZUV"), std::string::npos) << text;
   EXPECT_NE(text.find("╔═ Линии ═"), std::string::npos) << text;
@@ -66,6 +70,19 @@ TEST_F(Tmux, DemoShowsWindowsListAndHelpInCyrillicWithBoxes) {
   for (int k = 0; k < 40 && run(tmux() + "has-session -t demo 2>&1").empty(); ++k)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(run(tmux() + "has-session -t demo 2>&1").empty()) << "the demo did not end on q";
+}
+
+// A terminal below 80 x 25 gets a notice instead of a cut screen, and the
+// whole screen comes back once it has grown.
+TEST_F(Tmux, SmallTerminalShowsANoticeUntilItGrows) {
+  if (!start(60, 20)) GTEST_SKIP() << "tmux or tools/wndemo is missing";
+  std::string text = pane_with("80x25");
+  EXPECT_NE(text.find("Нужен терминал не меньше 80x25 (сейчас 60x20)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Линия"), std::string::npos) << text;
+  run(tmux() + "resize-window -t demo -x 80 -y 25");
+  text = pane_with("Окно направлений");
+  EXPECT_NE(text.find("│            Окно направлений"), std::string::npos) << text;
+  EXPECT_EQ(text.find("80x25"), std::string::npos) << text;
 }
 
 }  // namespace
