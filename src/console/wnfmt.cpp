@@ -64,11 +64,20 @@ int wn_format(char* out, int size, const char* format, const WnArg* args, int n)
       if (v < -200) v = -200;
       spec += std::to_string(v);
     };
+    // Widths and precisions from the text are kept within the output's size.
+    auto number = [&]() {
+      long v = 0;
+      while (*f >= '0' && *f <= '9') {
+        if (v < 1000) v = v * 10 + (*f - '0');
+        ++f;
+      }
+      spec += std::to_string(v > 200 ? 200 : v);
+    };
     if (*f == '*') {
       star();
       ++f;
-    } else {
-      while (*f >= '0' && *f <= '9') spec += *f++;
+    } else if (*f >= '0' && *f <= '9') {
+      number();
     }
     if (*f == '.') {
       spec += *f++;
@@ -76,7 +85,7 @@ int wn_format(char* out, int size, const char* format, const WnArg* args, int n)
         star();
         ++f;
       } else {
-        while (*f >= '0' && *f <= '9') spec += *f++;
+        number();
       }
     }
     int len = 0;  // -2 hh, -1 h, 0 none, 1 l, 2 ll and wider
@@ -101,7 +110,6 @@ int wn_format(char* out, int size, const char* format, const WnArg* args, int n)
       o.put("?", 1);
       continue;
     }
-    // The widths come from the format text: keep them within the output.
     switch (conv) {
       case 'd':
       case 'i': {

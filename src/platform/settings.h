@@ -10,7 +10,8 @@
 //              the data directory lock is ZUV.LCK in drive C)
 //   [clock]    mode = real|sim
 //   [clock]    start = YYYY-MM-DD HH:MM:SS  ; first wall time of the simulated clock
-//   [screen]   mode = terminal|headless
+//   [screen]   mode = terminal|headless  ; default: terminal when stdout is one
+//   [keyboard] esc_ms = 50      ; how long a lone Esc waits for the rest of a sequence
 //   [port.3F8] link = emulator|tcp:HOST:PORT|unix:PATH|/dev/ttyS0
 //              (a section per port by its I/O address in hex; a serial
 //              device runs at the port file's speed, bits and parity, with

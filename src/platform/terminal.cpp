@@ -10,7 +10,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <langinfo.h>
+
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp866.h"
@@ -48,7 +51,10 @@ void read_size() {
 
 bool term_open(FILE* out, FILE* in, const char* term) {
   if (g_scr) return true;
-  std::setlocale(LC_ALL, "");
+  // The terminal gets UTF-8. Only the character type is taken from the
+  // environment: numbers and messages of the C library stay as they were.
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
   g_scr = newterm(term, out, in);
   if (!g_scr) return false;
   g_out = out;
@@ -87,6 +93,11 @@ bool term_open(FILE* out, FILE* in, const char* term) {
   read_size();
   resize_term(g_rows, g_cols);
   clearok(stdscr, TRUE);
+  static bool at_exit = false;
+  if (!at_exit) {
+    at_exit = true;
+    std::atexit(term_close);  // whatever way the program ends, the terminal is given back
+  }
   return true;
 }
 
