@@ -1,0 +1,301 @@
+// Common supervisor services: operating numbers, the answer-back check and
+// its cache, the current-archive counters, the three input fields driven by
+// keys on the headless screen, the configuration marks, the weekday, text
+// entries and the disk table with its drive question.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/dir_fixture.h"
+#include "console/kb.h"
+#include "console/window.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "super/fon.h"
+
+namespace {
+
+class Services : public DirDir {
+ protected:
+  void SetUp() override {
+    DirDir::SetUp();
+    plat::screen_fill(' ', 0x07);
+    WN_start(1);
+    w = WN_create(0, 79, 5, 10, 0x1F, 0x1F);
+    PR_SOUND = 0;
+    plat::key_esc_when_empty(true);
+    for (CASH_AO& c : CashAO) c = {-1, 0, ""};
+    TEK_DAT = {2026, 21, 12};
+    TEK_TIME = {0, 12, 0, 0};
+  }
+  void TearDown() override {
+    WN_end();
+    DirDir::TearDown();
+  }
+  static void keys(std::initializer_list<std::pair<int, int>> ks) {
+    for (auto [s, c] : ks) plat::key_inject(uint8_t(s), uint8_t(c));
+  }
+  // The characters of row y of the window from column x.
+  std::string text(int y, int x, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += char(WN_reads(w, x + i, y) & 0xFF);
+    return s;
+  }
+  // True when a refusal tone was started since the last call.
+  static bool refused() {
+    bool r = PR_SOUND && plat::sound_frequency() == SOUND_ERRS[0].friqw;
+    PR_SOUND = 0;
+    plat::sound_tone(0);
+    return r;
+  }
+  // An answer-back file with line 5 configured as "12.45" and zero bytes.
+  void answer_file() {
+    std::string f(20480, '.');
+    f.replace(5 * 20, 20, std::string("12.45") + std::string(15, '\0'));
+    f.replace(6 * 20, 20, "ABCDEFGHIJKLMNOPQRST");
+    put("ANSWER.DAT", f);
+    F_A_ANSWER = ZUV_open("ANSWER.DAT", F_RDWR);
+    ASSERT_GE(F_A_ANSWER, 0);
+  }
+  WN_ts* w = nullptr;
+};
+
+TEST_F(Services, FormKassNumber) {
+  STB_ROUTE np{};
+  DESLN d{};
+  char buf[16];
+  struct Case {
+    const char* ikspl;
+    uint16_t sect;
+    const char* want;
+  } cases[] = {{"ABCDEF", 3, "ABCDEF/03"}, {"ABC", 7, "ABC/07"}, {"ABCDEF", 99, "ABCDEF/99"},
+               {"ABCDEF", 100, "ABCDEF/10"}, {"ABCDEF", 65535, "ABCDEF/65"}};
+  for (const Case& c : cases) {
+    std::snprintf(np.ikspl_num, sizeof np.ikspl_num, "%s", c.ikspl);
+    d.snp = &np;
+    d.num_sect = c.sect;
+    std::memset(buf, '#', sizeof buf);
+    form_kass_number(&d, buf);
+    EXPECT_STREQ(buf, c.want);
+    EXPECT_EQ(buf[10], '#') << "wrote past the 10 bytes";
+  }
+  d.snp = nullptr;
+  form_kass_number(&d, buf);
+  EXPECT_STREQ(buf, "");
+  std::strcpy(buf, "x");
+  form_kass_number(nullptr, buf);
+  EXPECT_STREQ(buf, "");
+  form_kass_number(&d, nullptr);  // nothing written, nothing broken
+}
+
+TEST_F(Services, CheckAoAcceptsPrefixesAndDots) {
+  answer_file();
+  struct Case {
+    const char* received;
+    int want;
+  } cases[] = {{"12345", 1}, {"12X45", 1}, {"12", 1}, {"13", 0}, {"123456", 0}, {"", 0}};
+  for (const Case& c : cases) EXPECT_EQ(check_ao(5, c.received), c.want) << c.received;
+  EXPECT_EQ(check_ao(5, nullptr), 0);
+  // A prefix of one character is enough, and so is any first character
+  // against a '.' in the configured answer-back.
+  EXPECT_EQ(check_ao(5, "1"), 1);
+  EXPECT_EQ(check_ao(7, "x"), 1);
+  // Only the first 20 characters count.
+  EXPECT_EQ(check_ao(6, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 1);
+  // An answer-back beyond the end of the file cannot be read: no match.
+  EXPECT_EQ(check_ao(2000, "12"), 0);
+  char ao[21];
+  EXPECT_EQ(read_chk_ao(2000, ao), 0);
+  EXPECT_STREQ(ao, "");
+}
+
+TEST_F(Services, AnswerBackCacheKeepsTheMostRecent) {
+  answer_file();
+  char ao[21];
+  ASSERT_EQ(read_chk_ao(6, ao), 1);
+  EXPECT_STREQ(ao, "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(CashAO[0].nl, 6);
+  // A hit is served from the cache, not from the file.
+  ZUV_lseek(F_A_ANSWER, 6 * 20, SEEK_SET);
+  ZUV_write(F_A_ANSWER, "changed.............", 20);
+  ASSERT_EQ(read_chk_ao(6, ao), 1);
+  EXPECT_STREQ(ao, "ABCDEFGHIJKLMNOPQRST");
+
+  // All 16 in use: the one unused for longest goes.
+  const uint32_t now = zuv_now();
+  for (int i = 0; i < Q_CASH_AO; ++i) CashAO[i] = {int16_t(100 + i), now - 10 + uint32_t(i == 9 ? 0 : 5), ""};
+  CashAO[9].tm = now - 10;
+  ASSERT_EQ(read_chk_ao(5, ao), 1);
+  EXPECT_EQ(CashAO[9].nl, 5);
+  EXPECT_EQ(CashAO[9].tm, now);
+  // When every entry was used this very second, entry 0 is taken.
+  for (CASH_AO& c : CashAO) c.tm = now;
+  ASSERT_EQ(read_chk_ao(7, ao), 1);
+  EXPECT_EQ(CashAO[0].nl, 7);
+  // A failed read leaves the chosen entry as it was.
+  CashAO[0] = {7, now - 100, "kept"};
+  ASSERT_EQ(read_chk_ao(3000, ao), 0);
+  EXPECT_EQ(CashAO[0].nl, 7);
+  EXPECT_STREQ(CashAO[0].AO, "kept");
+}
+
+TEST_F(Services, CurrentArchiveCounters) {
+  TR_SOOB_QUE = TR_SOOB_MOD = TR_SOOB_TRAN = TR_SOOB_BAD = 0;
+  struct Step {
+    bool inc;
+    int np, que;
+    uint32_t q, m, t, b;
+  } steps[] = {
+      {true, 5, 0, 1, 0, 0, 0}, {true, 5, 1, 1, 1, 0, 0},  {true, 7, 2, 1, 1, 1, 0},
+      {true, 0, 0, 1, 1, 1, 0}, {true, 0, 1, 1, 1, 1, 1},  {true, 5, 3, 1, 1, 1, 1},
+      {false, 5, 0, 0, 1, 1, 1}, {false, 5, 0, 0, 1, 1, 1}, {false, 0, 1, 0, 1, 1, 0},
+      {false, 0, 1, 0, 1, 1, 0}};
+  for (const Step& s : steps) {
+    (s.inc ? tarx_corr_inc : tarx_corr_dec)(s.np, s.que);
+    EXPECT_EQ(TR_SOOB_QUE, s.q);
+    EXPECT_EQ(TR_SOOB_MOD, s.m);
+    EXPECT_EQ(TR_SOOB_TRAN, s.t);
+    EXPECT_EQ(TR_SOOB_BAD, s.b);
+  }
+  EXPECT_EQ(inf_tarx_qs(), 2u);
+}
+
+TEST_F(Services, NumericFieldRefusesLettersAndEndsOnBackspaceAtStart) {
+  char buf[4] = {'1', '2', '3', '4'};
+  // 'B' refused; 'К' (Cyrillic) and 'A' accepted; typing at the last place overwrites it.
+  keys({{48, 'B'}});
+  keys({{37, 138}, {30, 'A'}, {4, '3'}, {5, '4'}, {6, '5'}, {28, 13}});
+  EXPECT_EQ(WN_inp_i(w, 1, 10, 4, buf, 0x70), 0);
+  EXPECT_TRUE(refused());
+  EXPECT_EQ(std::string(buf, 4), std::string("\x8A" "A35"));
+  EXPECT_EQ(text(1, 10, 4), std::string("\x8A" "A35"));
+  EXPECT_EQ(WN_reads(w, 10, 1) >> 8, 0x70);
+
+  // Left, Right at the ends, F1 ignored, Home refused, Backspace at the start = Esc.
+  keys({{75, 0}, {59, 0}, {71, 0}, {77, 0}, {14, 8}, {14, 8}});
+  EXPECT_EQ(WN_inp_i(w, 1, 10, 4, buf, 0x70), 1);
+  EXPECT_TRUE(refused());
+  EXPECT_EQ(std::string(buf, 4), std::string("  35"));
+}
+
+TEST_F(Services, TextFieldReturnsFullWidthAndHidesPasswords) {
+  char buf[6] = {' ', ' ', ' ', ' ', ' ', 'X'};
+  keys({{30, 'a'}, {14, 8}, {14, 8}, {48, 'b'}, {28, 13}});
+  EXPECT_EQ(WN_inp_t(w, 2, 0, 5, buf, 0x1F, FALSE), 0);
+  EXPECT_EQ(std::string(buf, 6), std::string("b    \0", 6));
+
+  char pw[5] = {' ', ' ', ' ', ' ', 0};
+  keys({{1, 27}});
+  EXPECT_EQ(WN_inp_t(w, 3, 0, 4, pw, 0x1F, TRUE), 1);
+  EXPECT_EQ(text(3, 0, 4), "****");
+}
+
+TEST_F(Services, ChoiceFieldWrapsAndMarksItsEnds) {
+  const char* items[] = {"ONE", "TWO", "SIX"};
+  keys({{72, 0}, {28, 13}});
+  EXPECT_EQ(WN_inp_tmpl(w, 4, 2, 3, items, 0x1F), 2);
+  EXPECT_EQ(text(4, 2, 4), "SIX\x18");
+  keys({{80, 0}, {30, 'x'}, {71, 0}, {28, 13}});
+  EXPECT_EQ(WN_inp_tmpl(w, 4, 2, 3, items, 0x1F), 1);
+  EXPECT_TRUE(refused());
+  EXPECT_EQ(text(4, 2, 4), "TWO\x12");
+  keys({{72, 0}, {80, 0}, {80, 0}, {80, 0}, {80, 0}, {1, 27}});
+  EXPECT_EQ(WN_inp_tmpl(w, 4, 2, 3, items, 0x1F), -1);
+  EXPECT_EQ(text(4, 2, 4), "ONE\x19");
+}
+
+TEST_F(Services, ConfigurationMarks) {
+  WN_ts* title = WN_create(0, 79, 0, 1, 0x14, 0x14);
+  WN_ts* old = wn[0];
+  wn[0] = title;
+  SAVE_CNF = FALSE;
+  start_conf();
+  EXPECT_EQ(SAVE_CNF, TRUE);
+  EXPECT_EQ(WN_reads(title, 12, 1), 'S' | 0x94 << 8);
+  EXPECT_TRUE(PR_SOUND && plat::sound_frequency() == SOUND_SAVE[0].friqw);
+  PR_SOUND = 0;
+  plat::sound_tone(0);
+  start_conf();  // already marked: no second tone
+  EXPECT_FALSE(PR_SOUND);
+  end_conf();
+  EXPECT_EQ(SAVE_CNF, FALSE);
+  EXPECT_EQ(WN_reads(title, 12, 1), ' ' | 0x14 << 8);
+  wn[0] = old;
+}
+
+TEST_F(Services, WeekdayAndTextEntries) {
+  TEK_DAT = {2026, 20, 12};
+  EXPECT_EQ(get_week_day(), 6);  // a Sunday
+  TEK_DAT = {2026, 21, 12};
+  EXPECT_EQ(get_week_day(), 0);
+  TEK_DAT = {2000, 29, 2};
+  EXPECT_EQ(get_week_day(), 1);
+
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"AB  ", "AB"}, {"A B", "A B"}, {"   ", ""}, {"", ""}};
+  for (const Case& c : cases) {
+    char s[16];
+    std::strcpy(s, c.in);
+    string_trunc(s);
+    EXPECT_STREQ(s, c.out);
+  }
+
+  put("ENTRY.TXT", "    ; comment\r\n\r\n   WORD rest\r\n");
+  int fd = ZUV_open("ENTRY.TXT", F_RDONLY);
+  ASSERT_GE(fd, 0);
+  char buf[40];
+  char* p = get_string_k(buf, 40, fd);
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p, "WORD rest");
+  EXPECT_EQ(p, buf + 3);
+  EXPECT_EQ(get_string_k(buf, 40, fd), nullptr);
+  ZUV_close(fd);
+}
+
+TEST_F(Services, DiskTableAndTheDriveQuestion) {
+  Devices[0] = {'C', TRUE, 3, FALSE, 0};
+  Devices[1] = {'D', TRUE, 4, TRUE, 0};
+  Devices[2] = {' ', FALSE, 0, FALSE, 0};
+  Devices[3] = {'E', FALSE, 5, TRUE, 0};  // past the end of the used part
+  EXPECT_EQ(test_wint(4), TRUE);
+  EXPECT_EQ(test_wint(5), 0);
+  EXPECT_EQ(get_name_disc(3), 'C');
+  EXPECT_EQ(get_name_disc(9), 'X');
+  EXPECT_EQ(get_number_disc('D'), 4);
+  EXPECT_EQ(get_number_disc('E'), 0);
+  EXPECT_EQ(is_LAN_disc('D'), TRUE);
+  EXPECT_EQ(is_LAN_disc('E'), TRUE);  // all 15 entries are searched
+  EXPECT_EQ(is_LAN_disc('C'), 0);
+
+  WN_ts* old = wn[6];
+  wn[6] = WN_create(10, 50, 10, 13, 0x1F, 0x1F);
+  keys({{46, 'c'}, {28, 13}});
+  EXPECT_EQ(input_disc_name(), 'C');
+  EXPECT_FALSE(refused());
+  keys({{16, 'q'}, {28, 13}});
+  EXPECT_EQ(input_disc_name(), 'Q');  // not in the table: tone and message, still returned
+  EXPECT_TRUE(refused());
+  keys({{1, 27}});
+  EXPECT_EQ(input_disc_name(), 0);
+  wn[6] = old;
+}
+
+TEST_F(Services, TypePredicates) {
+  DESLN d{};
+  struct Case {
+    t_tpln t;
+    int rk, cnt;
+  } cases[] = {{tln_RKG, 1, 1}, {tln_ODP, 1, 0}, {tln_PT, 1, 0}, {tln_MAG, 0, 0},
+               {tln_LNO, 1, 1}, {tln_ARX, 0, 1}, {tln_RM, 0, 1}};
+  for (const Case& c : cases) {
+    d.type_line = c.t;
+    EXPECT_EQ(prow_type_rk(&d), c.rk) << c.t;
+    EXPECT_EQ(prow_count_null(&d), c.cnt) << c.t;
+  }
+  EXPECT_EQ(prow_type_rk(nullptr), 0);
+  EXPECT_EQ(prow_count_null(nullptr), 0);
+}
+
+}  // namespace
