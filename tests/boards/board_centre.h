@@ -61,14 +61,14 @@ class BoardCentre : public ::testing::Test {
   void write_port_file() {
     std::ofstream f(root + "/CONFRS");
     f << "; two boards\r\n"
-      << "PORT0   009600   8    1    N    1 3F8    04  008  000 0000\r\n"
-      << "PORT1   009600   8    1    N    1 2F8    03  004  000 0000\r\n";
+      << "M board 009600   8    1    N    1 3F8    04  008  000 0000\r\n"
+      << "R board 009600   8    1    N    1 2F8    03  004  000 0000\r\n";
   }
 
   // Starts the driver and the board tables: lines 0-7 on board 0, 8-11 on
   // board 1, all at 50 baud, type `type`.
   void start(t_tpln type = tln_RS) {
-    ASSERT_EQ(prgrs_start((root + "/CONFRS").c_str()), 1);
+    ASSERT_EQ(prgrs_start("C:\\CONFRS"), 1);
     disprs_dial_rs();
     std::memset(VOB, 0, sizeof VOB);
     const int kl[2] = {8, 4};

@@ -617,7 +617,10 @@ void Board::far_send(int ch, uint8_t b) {
   if (b >= 0x20) return;  // line signals have no printed form
   uint8_t a = mtk2_ascii(b, c.rx_reg);
   if (a == 0 || a == MARK_LAT || a == MARK_DIG || a == MARK_RUS || a == 0xF7) return;
-  std::string s = a == '\r' ? std::string() : cp866::to_utf8(std::string(1, char(a)));
+  // Controls go as they are (the code page's glyphs are for the screen).
+  std::string s = a == '\r' ? std::string()
+                  : a < 0x20 ? std::string(1, char(a))
+                             : cp866::to_utf8(std::string(1, char(a)));
   if (!s.empty()) c.far.write(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
 

@@ -1,0 +1,104 @@
+// The far ends of the emulated board's channels on TCP: a connect is a call,
+// a disconnect a clear; raw mode passes 5-bit codes and line signals both
+// ways, teleprinter mode converts UTF-8 text to and from the 5-bit code.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <vector>
+
+#include "board_centre.h"
+
+namespace {
+
+int dial(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Pumps until the ring has given `n` events of the channel (or 3 s pass).
+std::vector<uint8_t> channel_input(int port, int channel, size_t n) {
+  std::vector<uint8_t> got;
+  uint64_t t0 = plat::mono_ms();
+  while (got.size() < n && plat::mono_ms() - t0 < 3000) {
+    plat::pump_wait();
+    SIORS ev;
+    while (rs_read(&ev))
+      if (ev.sourc == unsigned(port) && ev.line == unsigned(channel) && ev.s != '{')
+        got.push_back(ev.s);
+  }
+  return got;
+}
+
+// Pumps until the far end has received `n` bytes (or 3 s pass).
+std::string far_output(int fd, size_t n) {
+  std::string got;
+  uint64_t t0 = plat::mono_ms();
+  while (got.size() < n && plat::mono_ms() - t0 < 3000) {
+    plat::pump_wait();
+    char buf[64];
+    ssize_t r = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (r > 0) got.append(buf, size_t(r));
+  }
+  return got;
+}
+
+}  // namespace
+
+class FarEnd : public BoardCentre {
+ protected:
+  void begin(const char* mode) {
+    base = 20000 + int(getpid() % 20000);
+    plat::settings_set("emulator.3F8", "port_base", std::to_string(base));
+    plat::settings_set("emulator.3F8", "far", mode);
+    start();
+    load(0);
+    ASSERT_EQ(start_work(0), 1);
+    READ_KYR = READ_KYW = 0;
+    Q_READ_S = 0;
+  }
+  int base = 0;
+};
+
+TEST_F(FarEnd, RawFarEndCarriesCodesAndLineSignals) {
+  begin("raw");
+  int fd = dial(base + 2);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(channel_input(0, 2, 1), std::vector<uint8_t>{'K'});  // the call
+
+  const uint8_t in[] = {7, 12, 0x44};
+  ASSERT_EQ(send(fd, in, sizeof in, 0), ssize_t(sizeof in));
+  EXPECT_EQ(channel_input(0, 2, 3), (std::vector<uint8_t>{7, 12, 0x44}));
+
+  for (uint8_t c : {uint8_t(15), uint8_t(0x4A), uint8_t(0x20)}) disprs_zap_buf(0, 2, c);
+  EXPECT_EQ(far_output(fd, 2), std::string("\x0F\x4A"));  // the mark stays on the board
+
+  close(fd);
+  EXPECT_EQ(channel_input(0, 2, 1), std::vector<uint8_t>{'J'});  // the clear
+}
+
+TEST_F(FarEnd, TeleprinterFarEndTypesText) {
+  begin("tty");
+  int fd = dial(base + 1);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(channel_input(0, 1, 1), std::vector<uint8_t>{'K'});
+
+  std::string text = "Я1\n";
+  ASSERT_EQ(send(fd, text.data(), text.size(), 0), ssize_t(text.size()));
+  // Russian shift and Я, figures shift and 1, CR LF.
+  EXPECT_EQ(channel_input(0, 1, 6), (std::vector<uint8_t>{31, 2, 4, 2, 29, 23}));
+
+  for (uint8_t c : {uint8_t(31), uint8_t(5), uint8_t(0), uint8_t(7), uint8_t(23)})
+    disprs_zap_buf(0, 1, c);
+  EXPECT_EQ(far_output(fd, 4), "ЙA\n");
+  close(fd);
+}
