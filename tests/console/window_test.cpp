@@ -123,6 +123,7 @@ TEST_F(Window, PrintfChecksEveryConversionAgainstItsArgument) {
   // A result longer than 199 characters is cut; a format of 200 or more prints nothing.
   char out[300];
   EXPECT_EQ(wn_sprintf(out, 200, "%0250d", 1), 199);
+  EXPECT_EQ(wn_sprintf(out, sizeof out, "%99999999999d|%.99999999999s", 1, "ab"), 203);  // widths bounded
   std::string longfmt(200, 'x');
   EXPECT_EQ(show(0, longfmt.c_str()), "");
 }
