@@ -149,3 +149,146 @@ void k_trf_encode(const K_TRF_D& k, uint8_t* out) {
 void k_trf_decode(const uint8_t* in, K_TRF_D& k) {
   for (int i = 0; i < 3; ++i) k.k_trf[i] = int16_t(uint16_t(in[2 * i] | (in[2 * i + 1] << 8)));
 }
+
+// --- The editors (console process) ---
+
+#include "config/desln.h"
+#include "config/directions.h"
+#include "config/names.h"
+#include "config/services.h"
+#include "console/kb.h"
+#include "console/menu.h"
+#include "console/window.h"
+#include "platform/cp866.h"
+#include "super/fon.h"
+
+namespace {
+constexpr uint8_t SC_GREY_MINUS = 74, SC_GREY_PLUS = 78;
+constexpr int16_t FRM_OWNER = 330, FRM_K_TRF = 867;
+PARPROT* EditParProt = nullptr;  // the record the list's callbacks paint
+
+void cb_screen(SDEFMENU* m) { if (EditParProt) EditParProt->param_screen(m); }
+void cb_line(SDEFMENU* m, int16_t item) { if (EditParProt) EditParProt->param_line(m, item); }
+}  // namespace
+
+void PARPROT::param_line(SDEFMENU* m, int i) {
+  if (!m || i < 0 || i >= Q_PARPROT) return;
+  int row = m->NLINE + i - m->tek_line;
+  if (row < m->NLINE || row > m->KLINE) return;
+  const SPARPROT_ITEM& r = PARPROT_ITEMS[i];
+  int shown = item(i) * r.scale;
+  WN_atrlin(m->window, m->NX, row, m->QX, m->COLOR_F * 16 + m->COLOR_S);
+  if (r.frm)
+    WN_printf(m->window, m->NX, row, r.frm, shown);
+  else
+    WN_printf(m->window, m->NX, row, 0, "Пауза пеpед распозн набоpа номеpа  (мсек):%04d"_866, shown);
+}
+
+void PARPROT::param_screen(SDEFMENU* m) {
+  if (!m || !w) return;
+  WN_outtext(w, "Паpаметpы пpотокола"_866, 15, 0);
+  if (ptb) {
+    WN_printf(w, 4, 1, FRM_OWNER, int(ptb->num_line), int(ptb->num_sect));
+    WN_outtext(w, yk_typ(ptb->type_line), 20, 1);
+    if (ptb->snp) WN_outtext(w, ptb->snp->adr, 25, 1);
+    WN_outtext(w, yk_stat(ptb->state_line), 45, 1);
+  }
+  print_razd(w, 2);
+  for (int i = 0; i < Q_PARPROT; ++i) param_line(m, i);
+  WN_outtext(w, " +- модиф   Enter/F10-сохpанить   Esc-отменить"_866, 1, w->dy - 1);
+}
+
+void PARPROT::param_mod(SDEFMENU* m) {
+  if (!m) return;
+  int i = menu_item(m);
+  mod_item(i);
+  param_line(m, i);
+  menu_kyrs_y(m);
+}
+
+void PARPROT::param_edit(SDEFMENU* m) {
+  PARPROT copy = *this;
+  menu_kyrs_y(m);
+  for (;;) {
+    uint16_t scan = 0, cod = 0;
+    KB_wait(scan, cod);
+    if (prow_c_a()) break;  // a window key: leave, keeping the values
+    if (cod == 0 && scan == SC_UP) {
+      menu_kyrs_up(m);
+    } else if (cod == 0 && scan == SC_DOWN) {
+      menu_kyrs_down(m);
+    } else if (cod == 0 && scan == SC_PGUP) {
+      while (menu_item(m) > 0) menu_kyrs_up(m);
+    } else if (cod == 0 && scan == SC_PGDN) {
+      while (menu_item(m) < Q_PARPROT - 1) menu_kyrs_down(m);
+    } else if (scan == SC_GREY_MINUS || scan == SC_GREY_PLUS) {
+      sign = scan == SC_GREY_MINUS ? -1 : 1;
+      param_mod(m);
+    } else if (scan == SC_ENTER || (cod == 0 && scan == SC_F10)) {
+      break;
+    } else if (scan == SC_ESC) {
+      DESLN* owner = ptb;
+      WN_ts* win = w;
+      *this = copy;
+      ptb = owner;
+      w = win;
+      break;
+    }
+  }
+  menu_kyrs_n(m);
+}
+
+void PARPROT::InpParProt() {
+  if (!w) w = wn[2];
+  if (!w) return;
+  WN_clear(w);
+  WN_displ(w);
+  SDEFMENU m{};
+  m.window = w;
+  m.NLINE = 4;
+  m.KLINE = 20;
+  m.NX = 2;
+  m.KX = int16_t(w->dx - 2);
+  m.COLOR_F = int16_t(w->color >> 4);
+  m.COLOR_S = int16_t(w->color & 15);
+  m.COLOR_F_I = 7;
+  m.COLOR_S_I = 0;
+  m.fun_screen = cb_screen;
+  m.fun_line_screen = cb_line;
+  m.total_line = Q_PARPROT;
+  menu_start(&m);
+  PARPROT* prev = EditParProt;
+  EditParProt = this;
+  param_screen(&m);
+  param_edit(&m);
+  EditParProt = prev;
+}
+
+void K_TRF_D::input_k_trf() {
+  static const char* const names[3] = {"нсл"_866, "хзр"_866, "бдж"_866};
+  WN_ts* win = wn[2];
+  if (!win) return;
+  int16_t own = win->color;
+  win->color = 63;
+  WN_clear(win);
+  WN_displ(win);
+  auto paint = [&](int c) {
+    WN_printf(win, 6, c + 1, FRM_K_TRF, k_trf[c] / 100, k_trf[c] % 100);
+    WN_outtext(win, names[c], 36, c + 1);
+  };
+  for (int c = 0; c < 3; ++c) paint(c);
+  for (int c = 0; c < 3; ++c) {
+    char buf[8];
+    snprintf(buf, sizeof buf, "%02d.%02d", (k_trf[c] / 100) % 100, k_trf[c] % 100);
+    buf[2] = '.';
+    if (WN_inp_t(win, c + 1, 30, 5, buf, 0x1F, FALSE)) break;  // Esc keeps this one and ends
+    int whole = 0, cents = 0;
+    sscanf(buf, "%2d", &whole);
+    sscanf(buf + 3, "%2d", &cents);
+    int v = whole * 100 + cents;
+    set_k_trf(c, v == 0 ? 100 : v);
+    paint(c);
+    start_conf();
+  }
+  win->color = own;
+}

@@ -1,0 +1,163 @@
+// Protocol timings and tariff coefficients: defaults, the editor's wraps and
+// keys on the headless screen, the file records and their reading back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "conf_fixture.h"
+#include "config/desln.h"
+#include "config/parprot.h"
+#include "console/kb.h"
+#include "console/window.h"
+#include "platform/cp866.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace {
+
+TEST(ParProt, DefaultsAndWrapsInsideTheEditorRanges) {
+  PARPROT p;
+  EXPECT_EQ(p.ChkDfltParProt(), 1);
+  EXPECT_EQ(p.ptb, nullptr);
+  const uint8_t dflt[Q_PARPROT] = {5, 15, 17, 45, 25, 3, 10, 60, 40, 60, 16, 160, 240, 30, 5, 3};
+  for (int i = 0; i < Q_PARPROT; ++i) EXPECT_EQ(p.item(i), dflt[i]) << i;
+  struct Case { int item; uint8_t from; int sign; uint8_t to; } cases[] = {
+      {0, 25, 1, 1},    {0, 1, -1, 25},    {14, 5, -1, 7},   {14, 7, 1, 5},
+      {5, 254, 1, 3},   {5, 3, -1, 254},   {11, 165, 1, 140}, {12, 165, -1, 254},
+      {15, 3, 1, 4},    {1, 10, -1, 20},   {13, 100, 1, 101},
+  };
+  for (const Case& c : cases) {
+    p.item(c.item) = c.from;
+    p.sign = c.sign;
+    p.mod_item(c.item);
+    EXPECT_EQ(p.item(c.item), c.to) << "item " << c.item << " from " << int(c.from);
+  }
+  EXPECT_EQ(p.ChkDfltParProt(), 0);
+}
+
+TEST(ParProt, RestoreTakesValuesInsideTheirRanges) {
+  PARPROT p;
+  int v[Q_PARPROT] = {25, 20, 30, 30, 16, 254, 254, 80, 30, 14, 200, 140, 254, 16, 7, 2};
+  parprot_restore(&p, v);
+  for (int i = 0; i < Q_PARPROT; ++i) EXPECT_EQ(p.item(i), v[i]) << i;
+  int bad[Q_PARPROT] = {26, 9, 15, 46, 46, 2, 9, 39, 61, 13, 201, 139, 255, 15, 8, 1};
+  PARPROT q;
+  parprot_restore(&q, bad);
+  EXPECT_EQ(q.ChkDfltParProt(), 1) << "every value out of range keeps the default";
+}
+
+TEST(TariffCoefficients, GetSetAndRestore) {
+  K_TRF_D k;
+  EXPECT_EQ(k.dflt_k_trf(), 1);
+  EXPECT_EQ(k.get_k_trf(3), 100);
+  EXPECT_EQ(k.get_k_trf(-1), 100);
+  EXPECT_EQ(k.set_k_trf(3, 150), 0);
+  EXPECT_EQ(k.set_k_trf(1, 150), 1);
+  EXPECT_EQ(k.get_k_trf(1), 150);
+  EXPECT_EQ(k.set_k_trf(1, 10000), 1);
+  EXPECT_EQ(k.get_k_trf(1), 100);
+  EXPECT_EQ(k.set_k_trf(2, 0), 1);
+  EXPECT_EQ(k.get_k_trf(2), 100);
+
+  struct Case { const char* text; bool none; int a, b, c; } cases[] = {
+      {"0100 0100 0100 ", true, 0, 0, 0},
+      {"0150 xxxx 0200 ", false, 150, 100, 100},  // unreadable: it and the rest 100
+      {"0150 0200 9999 ", false, 150, 200, 9999},
+      {"0000 0100 0050 ", false, 100, 100, 50},
+      {"0150", false, 150, 100, 100},             // a short record
+      {"", true, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    K_TRF_D* r = restore_K_TRF_D(c.text);
+    if (c.none) {
+      EXPECT_EQ(r, nullptr) << c.text;
+      continue;
+    }
+    ASSERT_NE(r, nullptr) << c.text;
+    EXPECT_EQ(r->k_trf[0], c.a) << c.text;
+    EXPECT_EQ(r->k_trf[1], c.b) << c.text;
+    EXPECT_EQ(r->k_trf[2], c.c) << c.text;
+    delete r;
+  }
+}
+
+class Records : public ConfDir {};
+
+TEST_F(Records, PAndKRecordsAsWritten) {
+  int fd = ZUV_creat("REC.TXT", 0);
+  ASSERT_GE(fd, 0);
+  PARPROT p;
+  p.bStop_Bits = 4;
+  ASSERT_EQ(p.SaveParProt(fd), 1);
+  K_TRF_D k;
+  k.k_trf[0] = 150;
+  k.k_trf[2] = 75;
+  ASSERT_EQ(k.save_k_trf(fd), 1);
+  ZUV_close(fd);
+  EXPECT_EQ(get("REC.TXT"),
+            "P005 015 017 045 025 003 010 060 040 060 016 160 240 030 5 4\r\n"
+            "K0150 0100 0075 \r\n");
+  // The K record reads back after its letter.
+  K_TRF_D* r = restore_K_TRF_D(get("REC.TXT").c_str() + 64);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->k_trf[0], 150);
+  EXPECT_EQ(r->k_trf[2], 75);
+  delete r;
+}
+
+class Editor : public ConfDir {
+ protected:
+  void SetUp() override {
+    ConfDir::SetUp();
+    put_conf();
+    ASSERT_EQ(read_conf(), 1);  // the format file for the item texts
+    plat::key_reset();
+    WN_start(1);
+    w = WN_create(0, 79, 3, 22, 15, 1);
+    ASSERT_NE(w, nullptr);
+  }
+  void TearDown() override {
+    WN_delete(w);
+    plat::key_reset();
+    ConfDir::TearDown();
+  }
+  std::string row(int r) { return plat::screen_row_utf8(r); }
+  WN_ts* w = nullptr;
+};
+
+TEST_F(Editor, GreyKeysChangeEscUndoesEnterKeeps) {
+  DESLN owner{};
+  owner.num_line = 12;
+  owner.num_sect = 3;
+  owner.type_line = kk_AB;
+  owner.state_line = S_PB;
+  PARPROT p(&owner);
+  p.w = w;
+  p.bInt_Prpls = 25;
+  plat::key_inject(78, '+');  // grey plus: bInt_Prpls 25 -> 1
+  for (int i = 0; i < 14; ++i) plat::key_inject(SC_DOWN, 0);
+  plat::key_inject(74, '-');  // bData_Bits 5 -> 7
+  plat::key_inject(SC_ENTER, 13);
+  p.InpParProt();
+  EXPECT_EQ(p.bInt_Prpls, 1);
+  EXPECT_EQ(p.bData_Bits, 7);
+  EXPECT_EQ(p.sign, -1);
+  EXPECT_EQ(p.ptb, &owner);
+  // The window shows its title, the owner and the items.
+  EXPECT_NE(row(3).find("Паpаметpы пpотокола"), std::string::npos) << row(3);
+  EXPECT_NE(row(4).find("Лн 012 Сект 03"), std::string::npos) << row(4);
+  EXPECT_NE(row(4).find("АБА"), std::string::npos) << row(4);
+  EXPECT_NE(row(7).find("0001"), std::string::npos) << row(7);
+  EXPECT_NE(row(12).find("Пауза пеpед распозн набоpа номеpа  (мсек):0030"), std::string::npos) << row(12);
+
+  plat::key_inject(SC_PGDN, 0);
+  plat::key_inject(78, '+');  // bStop_Bits 3 -> 4
+  plat::key_inject(SC_ESC, 27);
+  p.InpParProt();
+  EXPECT_EQ(p.bStop_Bits, 3) << "Esc puts the values back";
+  EXPECT_EQ(p.bData_Bits, 7);
+  EXPECT_EQ(p.w, w);
+}
+
+}  // namespace
