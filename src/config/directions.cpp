@@ -668,10 +668,49 @@ int dispatch(Reader& r, const char* s) {
   return rd_DADR(np, s);
 }
 
+// The directions file is read in blocks: one line is what lies up to LF,
+// CR dropped, at most REC_MAX characters kept and the rest of a longer line
+// skipped.
+struct InBuf {
+  int fd = -1;
+  int pos = 0, len = 0;
+  char b[4096];
+};
+InBuf g_in;
+
+void in_start(int fd) {
+  g_in.fd = fd;
+  g_in.pos = g_in.len = 0;
+}
+
+int in_getc() {
+  if (g_in.pos == g_in.len) {
+    int r = ZUV_read(g_in.fd, g_in.b, uint16_t(sizeof g_in.b));
+    if (r <= 0) return -1;
+    g_in.len = r;
+    g_in.pos = 0;
+  }
+  return uint8_t(g_in.b[g_in.pos++]);
+}
+
+// The characters kept, or -1 at the end of the file before any byte.
+int read_line(char* s, int max) {
+  int n = 0;
+  bool any = false;
+  for (int c; (c = in_getc()) >= 0;) {
+    any = true;
+    if (c == '\n') break;
+    if (c == '\r') continue;
+    if (n < max) s[n++] = char(c);
+  }
+  s[n] = 0;
+  return any ? n : -1;
+}
+
 // The next line that holds a record; false at the end of the file.
-bool next_rec(int fd, char* s) {
+bool next_rec(int, char* s) {
   for (;;) {
-    if (conf_read_line(fd, s, REC_MAX) < 0) return false;
+    if (read_line(s, REC_MAX) < 0) return false;
     if (conf_is_comment(s)) continue;
     file_win_write(s);
     return true;
@@ -760,6 +799,7 @@ int read_file(Reader& r) {
   if (!reserve_copy(NAME_NAPR)) return 2;
   int fd = ZUV_open(NAME_NAPR, F_RDONLY);
   if (fd < 0) return 2;
+  in_start(fd);
   char s[REC_MAX + 1];
   long a = 0, b = 0;
   int rc = 0;
@@ -838,7 +878,33 @@ int fill_cash_ao() {
 
 // ---------------------------------------------------------------- writer
 
-bool put(int fd, const char* text) { return ZUV_write_string(fd, text) != 0; }
+// The file is written in blocks; flush_out before another writer writes to
+// the same handle and before it is closed.
+struct OutBuf {
+  int fd = -1;
+  int n = 0;
+  char b[8192];
+};
+OutBuf g_out;
+
+bool flush_out() {
+  int n = g_out.n;
+  g_out.n = 0;
+  return n == 0 || ZUV_write(g_out.fd, g_out.b, uint16_t(n)) == n;
+}
+
+bool put(int fd, const char* text) {
+  if (g_out.fd != fd) {
+    if (!flush_out()) return false;
+    g_out.fd = fd;
+  }
+  const int len = int(std::strlen(text));
+  if (g_out.n + len > int(sizeof g_out.b) && !flush_out()) return false;
+  if (len > int(sizeof g_out.b)) return ZUV_write(fd, text, uint16_t(len)) == len;
+  std::memcpy(g_out.b + g_out.n, text, size_t(len));
+  g_out.n += len;
+  return true;
+}
 
 // A six-digit index followed by its network letter.
 void ind_letter(char* out, int32_t ind, t_net net) {
@@ -931,7 +997,7 @@ bool write_L(int fd, int line) {
   std::snprintf(s, sizeof s, "L%03d/%03d %03d %01d %s\r\n", line, d.bod, d.num_sect,
                 d.cat_serv_line, opt);
   if (!put(fd, s)) return false;
-  if (d.pParProt && !d.pParProt->SaveParProt(fd)) return false;
+  if (d.pParProt && (!flush_out() || !d.pParProt->SaveParProt(fd))) return false;
   return true;
 }
 
@@ -990,7 +1056,8 @@ bool write_direction(int fd, const STB_ROUTE* np) {
                     long(np->sp_ind6[i]));
       if (!put(fd, s)) return false;
     }
-  if (np->pk_trf && !np->pk_trf->dflt_k_trf() && !np->pk_trf->save_k_trf(fd)) return false;
+  if (np->pk_trf && !np->pk_trf->dflt_k_trf() && (!flush_out() || !np->pk_trf->save_k_trf(fd)))
+    return false;
   return put(fd, "E;\r\n");
 }
 
@@ -1158,6 +1225,8 @@ int route_start() {
 int save_napr() {
   int fd = ZUV_creat(NAME_NAPR, 0);
   if (fd < 0) return 0;
+  g_out.fd = fd;
+  g_out.n = 0;
   char s[200];
   bool ok = true;
   std::snprintf(s, sizeof s, "%03d %03d %s\r\n", ROUTE_LOC, INDEX_LOC, ZUV_NAME);
@@ -1172,6 +1241,8 @@ int save_napr() {
   ok = ok && put(fd, s);
   for (int n = 1; ok && TB_NAPR && n < MAX_QNAPR; ++n)
     if (TB_NAPR[n]) ok = write_direction(fd, TB_NAPR[n]);
+  if (!flush_out()) ok = false;
+  g_out.fd = -1;
   if (ZUV_close(fd) != 0) ok = false;
   if (!ok) return 0;
   if (!isRESERV && isUnderLAN) SaveConfigForRsv(26);
