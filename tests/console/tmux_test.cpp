@@ -60,6 +60,16 @@ TEST_F(Tmux, DemoShowsWindowsListAndHelpInCyrillicWithBoxes) {
   EXPECT_NE(text.find("│            Окно направлений"), std::string::npos) << text;
   EXPECT_NE(text.find("├────"), std::string::npos) << text;
   EXPECT_NE(text.find("│ Esc - выход"), std::string::npos) << text;  // the hint from the format file
+  // Colours: the list is white on blue (0x1F), the help box on cyan (0x3F).
+  std::string colours = run(tmux() + "capture-pane -p -e -t demo");
+  size_t at = colours.find("Линия 003");
+  ASSERT_NE(at, std::string::npos) << colours;
+  std::string line = colours.substr(colours.rfind('\n', at) + 1);
+  line = line.substr(0, line.find('\n'));
+  size_t blue = line.find("44m"), cyan = line.find("46m");
+  EXPECT_NE(blue, std::string::npos) << line;
+  EXPECT_NE(cyan, std::string::npos) << line;
+  EXPECT_LT(blue, cyan) << line;
 
   run(tmux() + "send-keys -t demo Escape");
   text = pane_with("Окно направлений", false);
