@@ -809,7 +809,10 @@ int read_file(Reader& r) {
     if (!num_at(s, 1, 3, &a) || a < 1 || a > 999) rc = 3;
     ROUTE_LOC = int16_t(a);
     INDEX_LOC = int16_t(num_at(s, 5, 3, &b) ? b : 0);
-    std::snprintf(ZUV_NAME, sizeof ZUV_NAME, "%s", col_len(s) > 8 ? s + 8 : "");
+    int n = 0;
+    for (const char* p = col_len(s) > 8 ? s + 8 : ""; p[n] && n < int(sizeof ZUV_NAME) - 1; ++n)
+      ZUV_NAME[n] = p[n];
+    ZUV_NAME[n] = 0;
   }
   if (!rc && next_rec(fd, s)) {
     a = b = 0;
