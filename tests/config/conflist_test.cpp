@@ -180,6 +180,17 @@ TEST_F(ConfDir, ParameterFileRefusals) {
   EXPECT_EQ(read_par(), 0) << "no file";
 }
 
+TEST_F(ConfDir, RefusedCapacityIsReported) {
+  auto p = default_params();
+  p[1] = "000000";
+  put_conf(default_list(), p);
+  ASSERT_EQ(read_conf(), 1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(read_par(), 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Недопустимое значение в файле параметров, строка 2"), std::string::npos) << out;
+}
+
 // --- The inventory file ---
 
 TEST_F(ConfDir, InventoryFileLaidOutToTheLineCount) {
