@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "boards/needs_lines.h"
+#include "lines/rsl.h"
 #include "config/hardware.h"
 #include "config/params.h"
 #include "console/window.h"

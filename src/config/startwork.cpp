@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "boards/needs_lines.h"
+#include "lines/rsl.h"
 #include "config/desln.h"
 #include "config/hardware.h"
 #include "lines/prgrs.h"

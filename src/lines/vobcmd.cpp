@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "boards/needs_lines.h"
+#include "lines/rsl.h"
 #include "protlog/protlog.h"
 #include "boards/panel.h"
 #include "config/desln.h"

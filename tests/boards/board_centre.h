@@ -14,12 +14,20 @@
 #include <string>
 
 #include "boards/vobload.h"
+#include "console/window.h"
 #include "config/desln.h"
+#include "files/files.h"
+#include "super/fon.h"
+#include "super/messages.h"
+#include "super/start.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "config/hardware.h"
 #include "config/params.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
 #include "lines/prgrs.h"
+#include "lines/rsl.h"
 #include "lines/vobcmd.h"
 #include "platform/clock.h"
 #include "platform/drives.h"
@@ -37,11 +45,21 @@ class BoardCentre : public ::testing::Test {
     plat::settings_clear();
     plat::settings_set("drives", "C", root);
     plat::dos_chdir("C:\\");
+    zuv_begin_run();
+    F_fstart(50);
     plat::pump_reset();
     plat::use_sim_clock(plat::WallTime{2026, 12, 21, 10, 0, 0, 0});
     START_ZUV = 1;
     isRESERV = 0;
+    // A line process runs the commands: error reports stay on the screen
+    // and wait for no key.
+    NLINES_FON = 13;
     P_LINE = 0;
+    plat::key_reset();
+    plat::key_esc_when_empty(true);
+    displ_start();
+    std::filesystem::copy_file(std::string(ZUV_BINARY_DIR) + "/data/ZUV_MSG", root + "/ZUV_MSG");
+    ASSERT_EQ(checkMsg("C:\\ZUV_MSG", 0), 1);
     std::filesystem::copy_file(std::string(ZUV_SOURCE_DIR) + "/data/firmware/VOBTEST.BIN",
                                root + "/VOBTEST.BIN");
     loader_path = "C:\\VOBTEST.BIN";
@@ -50,6 +68,11 @@ class BoardCentre : public ::testing::Test {
   }
   void TearDown() override {
     CloseAllRs();
+    plat::key_esc_when_empty(false);
+    WN_end();
+    for (auto& w : wn) w = nullptr;
+    ZUV_closeall();
+    fdZuvMsg = fdZuvFrm = -1;
     plat::pump_reset();
     plat::settings_clear();
     TABLIN = nullptr;
@@ -88,10 +111,13 @@ class BoardCentre : public ::testing::Test {
       TABLIN[i].bod = 50;
       TABLIN[i].type_line = type;
     }
+    ASSERT_EQ(RSL_START(QLINES_TOTAL), 0);
     bm = plat::emu::board_at(IO_M);
     br = plat::emu::board_at(IO_R);
-    ASSERT_NE(bm, nullptr);
-    ASSERT_NE(br, nullptr);
+    if (!external) {
+      ASSERT_NE(bm, nullptr);
+      ASSERT_NE(br, nullptr);
+    }
   }
 
   // Loads the test image into a board and starts it (loader -> '1').
@@ -103,7 +129,15 @@ class BoardCentre : public ::testing::Test {
   int w_file(int port) { return w_file_z(loader_path.c_str(), port, 0x1060, 0x100); }
 
   std::string wire(plat::emu::Board* b) { return plat::emu::wire_log(b); }
+  // The whole screen as UTF-8 text.
+  static std::string screen() {
+    std::string t;
+    for (int r = 0; r < 25; ++r) t += plat::screen_row_utf8(r) + "\n";
+    return t;
+  }
+  static bool on_screen(const std::string& utf8) { return screen().find(utf8) != std::string::npos; }
 
+  bool external = false;  // the boards are behind links of the settings
   std::string root, loader_path;
   std::vector<DESLN> lines;
   plat::emu::Board* bm = nullptr;

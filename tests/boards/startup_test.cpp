@@ -56,27 +56,33 @@ TEST_F(BoardCentre, VobAutoLoadsAFreshBoardAndOneLeftWorking) {
   ASSERT_EQ(start_work(1), 1);
   put_inf_zagr(1, '0');
 
+  WN_displ(wn[4]);  // the file window, as the start-up shows it
   int16_t row = 3;
   EXPECT_EQ(vob_auto(&row, 2), 1);
-  EXPECT_EQ(row, 4);  // both ports on their own device: a second row
+  EXPECT_EQ(row, 5);  // the row after the start-up's, and one more for the second device
   for (int b = 0; b < 2; ++b) {
     EXPECT_EQ(VOB[b].regim, '1') << b;
     EXPECT_EQ(get_inf_zagr(b), '1') << b;
   }
   EXPECT_EQ(emu::view(bm).mode, '1');
   EXPECT_EQ(emu::view(br).mode, '1');
+  EXPECT_TRUE(on_screen("00:08 линий")) << screen();
+  EXPECT_TRUE(on_screen("01:04 линий"));
 }
 
 TEST_F(BoardCentre, VobAutoMarksBoardsThatCannotBeLoaded) {
   start();
   std::strcpy(VOB[0].name, "NOFILE");  // "Оф"
   emu::faults(br).no_reply = -1;        // never answers: six tries, "Оз"
+  WN_displ(wn[4]);
   uint64_t t0 = plat::mono_ms();
   int16_t row = 0;
   vob_auto(&row, 2);
   EXPECT_EQ(VOB[0].regim, -1);
   EXPECT_EQ(VOB[1].regim, -1);
   EXPECT_GE(plat::mono_ms() - t0, 6u * 2000 + 5 * 500);
+  EXPECT_TRUE(on_screen("00:Оф")) << screen();
+  EXPECT_TRUE(on_screen("01:Оз"));
 
   // Printer and computer-line boards are not loaded.
   std::memset(VOB, 0, 2 * sizeof VOB[0]);
@@ -130,6 +136,7 @@ TEST_F(BoardCentre, StartWorkGoesOnPastABoardThatNeverStarts) {
   EXPECT_EQ(VOB[0].regim, '1');
   EXPECT_EQ(get_inf_zagr(0), '1');
   EXPECT_EQ(VOB[1].regim, '2');
+  EXPECT_TRUE(on_screen("Плата ФЕЖ не запускается в работу")) << screen();
 
   EXPECT_EQ(BAUDL(50), 1);
   EXPECT_EQ(BAUDL(400), 4);
@@ -173,6 +180,7 @@ TEST_F(BoardCentre, VobemuProgramServesABoardOverAUnixSocket) {
 
   plat::use_real_clock();
   plat::settings_set("port.3F8", "link", "unix:" + sock);
+  external = true;
   start();
   EXPECT_EQ(get_who_vob(0), '0');
   EXPECT_EQ(set_segment(0, 0x1060), 1);

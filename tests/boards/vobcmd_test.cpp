@@ -107,6 +107,40 @@ TEST_F(BoardCentre, InjectedFaultsFailTheCommand) {
   EXPECT_EQ(get_inf_zagr(0), '1');  // a failure leaves the mode as it was
 }
 
+// Set address and write memory tell the operator how the answer failed.
+TEST_F(BoardCentre, AddressAndMemoryFailuresAreReported) {
+  start();
+  struct Case {
+    int emu::Faults::*fault;
+    bool memory;
+    const char* text;
+  } cases[] = {
+      {&emu::Faults::no_reply, false, "Установка адреса: плата ФЕЖ не отвечает"},
+      {&emu::Faults::no_lead, false, "Установка адреса: нет начала ответа платы ФЕЖ"},
+      {&emu::Faults::cut, false, "Установка адреса: в ответе платы ФЕЖ нет состояния"},
+      {&emu::Faults::bad_status, false, "Установка адреса: плата ФЕЖ отказала"},
+      {&emu::Faults::no_reply, true, "Запись в память: плата ФЕЖ не отвечает"},
+      {&emu::Faults::no_lead, true, "Запись в память: нет начала ответа платы ФЕЖ"},
+      {&emu::Faults::cut, true, "Запись в память: в ответе платы ФЕЖ нет состояния"},
+      {&emu::Faults::bad_status, true, "Запись в память: плата ФЕЖ отказала"},
+  };
+  const uint8_t data[4] = {1, 2, 3, 4};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    emu::faults(bm).*c.fault = 1;
+    EXPECT_EQ(c.memory ? put_mem(0, 4, data) : set_adress(0, 0x100), 0);
+    EXPECT_TRUE(on_screen(c.text)) << screen();
+    vob_pause(3000);  // let late bytes of the answer pass
+    READ_KYR = READ_KYW = 0;
+    Q_READ_S = 0;
+  }
+  // Set segment fails silently.
+  WN_clear(wn[3]);
+  emu::faults(bm).no_reply = 1;
+  EXPECT_EQ(set_segment(0, 0x1060), 0);
+  EXPECT_FALSE(on_screen("плата ФЕЖ"));
+}
+
 TEST_F(BoardCentre, ReplyDeadlineIsTwoSecondsOrSevenOnAnMPort) {
   start();
   // No reply: the wait ends at the deadline of the platform clock.

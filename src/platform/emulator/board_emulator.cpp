@@ -404,7 +404,7 @@ void Board::loader_command() {
       }
       return reply_status(ok);
     case 'v': {
-      if (!ok) return reply_status(false);
+      if (!ok) return;  // the answer has no status: a refused query goes unanswered
       int code = speed_reply[ch] >= 0 ? speed_reply[ch] : (v.speed_code[ch] & 0x07);
       return reply({CMD, uint8_t(code)}, false, false);
     }
@@ -412,7 +412,7 @@ void Board::loader_command() {
       if (ok) std::memcpy(v.parprot[ch], &c[3], 16);
       return reply_status(ok);
     case 'p': {
-      if (!ok) return reply_status(false);
+      if (!ok) return;
       std::vector<uint8_t> r{CMD};
       r.insert(r.end(), v.parprot[ch], v.parprot[ch] + 16);
       r.push_back(sum8(r));
@@ -495,6 +495,13 @@ void Board::reply(std::vector<uint8_t> bytes, bool has_check, bool is_status) {
   if (is_status && faults.bad_status > 0) {
     --faults.bad_status;
     bytes.back() = 0;
+  }
+  if (faults.no_lead > 0) {
+    --faults.no_lead;
+    bytes.assign(12, 0x11);
+  } else if (faults.cut > 0 && bytes.size() > 1) {
+    --faults.cut;
+    bytes.resize(1);
   }
   to_centre_later(mono_ms() + uint64_t(faults.late_ms), std::move(bytes));
 }

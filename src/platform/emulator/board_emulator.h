@@ -43,6 +43,8 @@ struct Faults {
   int no_reply = 0;      // swallow the next N replies (-1: all)
   int bad_check = 0;     // corrupt the check byte of the next N replies that carry one
   int bad_status = 0;    // send status 0 instead of 1 in the next N status replies
+  int no_lead = 0;       // send the next N replies as 12 bytes of noise without 0xFF
+  int cut = 0;           // send only the 0xFF of the next N replies
   int late_ms = 0;       // deliver every reply this many milliseconds late
   int refuse_start = 0;  // refuse the next N start-work commands
   int refuse_speed = 0;  // refuse the next N set-speed commands
