@@ -63,6 +63,8 @@ struct PortIo {
 PortIo IO[RS_MAXDEV];
 
 constexpr uint8_t ERR_BITS = 0x0E;
+int g_ready = 0;          // ready bits set over all ports (the reader's fast path)
+bool g_rts_held = false;  // some M port has its request-to-send dropped
 constexpr uint8_t PRN_MARK = 17;
 
 bool port_ok(int port) { return port >= 0 && port < Q_REAL; }
@@ -229,6 +231,8 @@ void RS_NULL() {
     INF_RS[i].RSBUF_WRITE = &WBUF[i];
   }
   for (auto& t : T_SWITCH) t = -1;
+  g_ready = 0;
+  g_rts_held = false;
   Q_DEV = Q_REAL = Q_LINES = 0;
   LPT_0 = LPT_1 = -1;
   LockVob = -1;
@@ -421,6 +425,9 @@ static void reinit_port(int port) {
   s.TXfree = 1;
   s.CTSstop = 0;
   for (auto& f : s.FR_PR) f = 0;
+  g_ready = 0;
+  for (int p = 0; p < Q_REAL; ++p)
+    for (uint16_t f : INF_RS[p].FR_PR) g_ready += __builtin_popcount(f);
 }
 
 void disprs_dial_rs() {
@@ -507,7 +514,11 @@ void inp_rs(int port, uint8_t status, uint8_t byte) {
   s.LINE = 0;
   s.LERR = 0;
   if (byte == '{' && s.type != 'I') {
-    if (ch < 128) s.FR_PR[ch >> 4] = uint16_t(s.FR_PR[ch >> 4] | (1u << (ch & 15)));
+    uint16_t bit = uint16_t(1u << (ch & 15));
+    if (ch < 128 && !(s.FR_PR[ch >> 4] & bit)) {
+      s.FR_PR[ch >> 4] = uint16_t(s.FR_PR[ch >> 4] | bit);
+      ++g_ready;
+    }
     return;
   }
   store_input(make_siors(uint8_t(port), uint16_t(ch), byte, err));
@@ -520,6 +531,7 @@ void inp_rs(int port, uint8_t status, uint8_t byte) {
 }
 
 int disprs_take_ready(SIORS* ev) {
+  if (g_ready <= 0) return 0;
   for (int p = 0; p < Q_REAL; ++p) {
     SINF_RS& s = INF_RS[p];
     if (s.type == 'I') continue;
@@ -528,6 +540,7 @@ int disprs_take_ready(SIORS* ev) {
       for (int bit = 0; bit < 16; ++bit) {
         if (s.FR_PR[w] & (1u << bit)) {
           s.FR_PR[w] = uint16_t(s.FR_PR[w] & ~(1u << bit));
+          --g_ready;
           *ev = make_siors(uint8_t(p), uint16_t(w * 16 + bit), 0x7B);
           return 1;
         }
@@ -538,6 +551,8 @@ int disprs_take_ready(SIORS* ev) {
 }
 
 void disprs_rts_control(int held) {
+  if (held <= 6553 && (!g_rts_held || held >= 4096)) return;
+  g_rts_held = held > 6553;
   for (int p = 0; p < Q_REAL; ++p) {
     SINF_RS& s = INF_RS[p];
     if (!s.sp || s.sp->TYPE != 'M') continue;

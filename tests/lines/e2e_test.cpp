@@ -111,9 +111,9 @@ class EndToEnd : public BoardCentre {
   void TearDown() override {
     if (g_fd >= 0) close(g_fd);
     g_fd = -1;
+    BoardCentre::TearDown();
     kernel_reset();
     mem_release_all();
-    BoardCentre::TearDown();
   }
   void boot() {
     ASSERT_EQ(proc_start_start(SLOTS), 1);
