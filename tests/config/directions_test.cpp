@@ -181,6 +181,22 @@ TEST_F(DirectionsFile, FixtureLoadsSavesToTheSameBytesAndReloads) {
   EXPECT_EQ(get("NAPR.CFG"), file);
 }
 
+TEST_F(DirectionsFile, DemoCentreFileLoadsAndSavesUnchanged) {
+  std::ifstream in(std::string(ZUV_SOURCE_DIR) + "/data/demo/NAPR.CFG", std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(file.empty());
+  put("NAPR.CFG", file);
+  make_lines(24);  // the demo's two boards: 16 + 8 lines
+  ASSERT_EQ(start(), 0);
+  EXPECT_EQ(ROUTE_LOC, 100);
+  EXPECT_EQ(TB_NAPR[20]->kline, 4);
+  EXPECT_EQ(TABLIN[19].pParProt != nullptr, true);
+  EXPECT_EQ(STB_IND, TB_NAPR[10]);
+  EXPECT_EQ(STB_OBT, TB_NAPR[13]);
+  ASSERT_EQ(save_napr(), 1);
+  EXPECT_EQ(get("NAPR.CFG"), file);
+}
+
 TEST_F(DirectionsFile, CommentsBlankLinesAndQAreSkippedEverywhere) {
   put_napr(
       "; the centre\n\n   ; indented comment\n"
