@@ -34,7 +34,7 @@ struct Pump {
   std::map<std::pair<uint64_t, uint64_t>, std::function<void()>> calls;
   std::map<uint64_t, uint64_t> call_due;  // id -> due
   uint64_t next_call_id = 1;
-  std::map<int, std::function<void()>> ticks;
+  std::map<int, std::shared_ptr<std::function<void()>>> ticks;
   int next_tick_id = 1;
   uint64_t next_tick = 0;
   uint32_t epoch = 0;
@@ -65,15 +65,14 @@ int run_tick() {
   Pump& p = P();
   ++p.nticks;
   int n = 0;
-  // Copy the ids first: a tick handler may cancel or add tick handlers.
-  std::vector<int> ids;
-  ids.reserve(p.ticks.size());
-  for (auto& [id, fn] : p.ticks) ids.push_back(id);
-  for (int id : ids) {
-    auto it = p.ticks.find(id);
-    if (it == p.ticks.end()) continue;
+  // A tick handler may cancel or add tick handlers: walk by id, and keep
+  // the running handler alive while it runs.
+  for (int id = 0;;) {
+    auto it = p.ticks.upper_bound(id);
+    if (it == p.ticks.end()) break;
+    id = it->first;
     auto fn = it->second;
-    fn();
+    (*fn)();
     ++n;
   }
   return n;
@@ -198,7 +197,7 @@ void cancel_call(uint64_t id) {
 int on_tick(std::function<void()> fn) {
   Pump& p = P();
   int id = p.next_tick_id++;
-  p.ticks.emplace(id, std::move(fn));
+  p.ticks.emplace(id, std::make_shared<std::function<void()>>(std::move(fn)));
   return id;
 }
 

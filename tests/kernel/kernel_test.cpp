@@ -287,3 +287,32 @@ TEST_F(Kernel, ManyBlocksKeepTheirRecords) {
   EXPECT_EQ(mem_blocks(), 0u);
   EXPECT_EQ(MEM_BAD_FREE, 0u);
 }
+
+// --- keys ----------------------------------------------------------------------
+
+#include "platform/keyboard.h"
+
+TEST_F(Kernel, KeysGoOnlyToTheConsoleBeforeTheRing) {
+  plat::key_reset();
+  boot(4);
+  std::vector<SIORS> got;
+  run([&] {
+    post(0, 1);
+    post(3, 2);  // the console's own command, behind the keys
+    plat::key_inject(30, 'a');
+    plat::key_inject(59, 0);  // F1
+    for (int i = 0; i < 3; ++i) got.push_back(wait_for([](const SIORS& e) { return e.sourc != EV_TIMER; }));
+  });
+  plat::key_reset();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].sourc, EV_KEY);
+  EXPECT_EQ(got[0].line, 3);
+  EXPECT_EQ(got[0].s, 'a');
+  EXPECT_EQ(got[0].p.inf[0], 30);
+  EXPECT_EQ(got[1].sourc, EV_KEY);
+  EXPECT_EQ(got[1].s, 0);
+  EXPECT_EQ(got[1].p.inf[0], 59);
+  EXPECT_EQ(got[2].sourc, EV_CMD);
+  EXPECT_EQ(got[2].s, 2);
+  for (auto& s : seen()) EXPECT_NE(s.ev.sourc, EV_KEY) << "line " << s.proc;
+}
