@@ -14,14 +14,11 @@
 #include "lines/rsl.h"
 #include "config/desln.h"
 #include "config/hardware.h"
+#include "config/parprot.h"
 #include "lines/prgrs.h"
 #include "lines/vobcmd.h"
 #include "super/messages.h"
 
-#if __has_include("config/parprot.h")
-#include "config/parprot.h"
-#define ZUV_HAVE_PARPROT 1
-#endif
 
 namespace {
 
@@ -36,7 +33,6 @@ int speed_code(int line) {
 
 // The sixteen protocol timings of a line, 0 when it has none.
 int parprot_of(int line, uint8_t par[16]) {
-#ifdef ZUV_HAVE_PARPROT
   const PARPROT* p = TABLIN[line].pParProt;
   if (!p) return 0;
   const uint8_t v[16] = {p->bInt_Prpls,       p->bInt_Call,        p->bInt_MinGA,
@@ -47,11 +43,6 @@ int parprot_of(int line, uint8_t par[16]) {
                          p->bStop_Bits};
   for (int i = 0; i < 16; ++i) par[i] = v[i];
   return 1;
-#else
-  (void)line;
-  (void)par;
-  return 0;
-#endif
 }
 
 bool commutation_board(int board) {

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include "board_centre.h"
+#include "boards/panel.h"
+#include "config/parprot.h"
 #include "config/startwork.h"
 
 namespace emu = plat::emu;
@@ -108,8 +110,17 @@ TEST_F(BoardCentre, StartWorkSurvivesRefusalsAndProgramsEveryLine) {
   emu::faults(bm).refuse_start = 3;
   emu::faults(br).refuse_start = 3;
   emu::faults(bm).refuse_speed = 3;
+  PARPROT timings;  // the defaults
+  TABLIN[1].pParProt = &timings;
+  // Board 1 connects its lines 9-11 and 8-10 through.
+  VOB[1].type = 'K';
+  KMT_PAIR pairs[2] = {{9, 11}, {8, 10}};
+  S_KMT[1] = pairs;
+  Q_KMT[1] = 2;
 
   EXPECT_EQ(StartWork(), 1);
+  S_KMT[1] = nullptr;
+  Q_KMT[1] = 0;
   for (int b = 0; b < 2; ++b) {
     EXPECT_EQ(VOB[b].regim, '2') << b;
     EXPECT_EQ(get_inf_zagr(b), '2') << b;
@@ -124,6 +135,11 @@ TEST_F(BoardCentre, StartWorkSurvivesRefusalsAndProgramsEveryLine) {
   EXPECT_EQ(r.speed_code[1], 5 + 64);
   EXPECT_EQ(r.speed_code[2], 0 + 64);
   EXPECT_EQ(r.speed_code[3], 1 + 64);
+  EXPECT_EQ(m.parprot[1][0], 5);  // the default of bInt_Prpls
+  EXPECT_EQ(m.parprot[1][15], 3);  // and of bStop_Bits
+  EXPECT_EQ(m.parprot[2][0], 0);  // a line without timings gets none
+  EXPECT_EQ(r.connected[1], 3);
+  EXPECT_EQ(r.connected[0], 2);
 }
 
 TEST_F(BoardCentre, StartWorkGoesOnPastABoardThatNeverStarts) {
