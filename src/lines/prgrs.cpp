@@ -20,6 +20,7 @@
 #include "platform/pump.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "standby/standby.h"
 #include "super/start.h"
 
 const char* const MSG_RS_TYPE = "\nHевеpный тип поpта"_866;
@@ -521,6 +522,7 @@ void inp_rs(int port, uint8_t status, uint8_t byte) {
     }
     return;
   }
+  if (byte == '2') vob_watch_clear(port);
   store_input(make_siors(uint8_t(port), uint16_t(ch), byte, err));
   if (ch >= s.K_LINE) return;
   int partner = T_SWITCH[s.N_LINE + ch];

@@ -9,6 +9,9 @@
 // The board watchdog's receiver of board service events (kind 0x30); 1, or
 // 0 for a port above 8.
 int ddiag_vob(SIORS* ev);
+// A working board sent '2' on a channel: it is alive, its watchdog count
+// starts again (called by the driver's receive path).
+void vob_watch_clear(int port);
 
 // Process bodies of the LAN receiving, LAN sending and reserve lines.
 void BrumLANInp();
