@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "board_centre.h"
@@ -101,4 +102,31 @@ TEST_F(FarEnd, TeleprinterFarEndTypesText) {
     disprs_zap_buf(0, 1, c);
   EXPECT_EQ(far_output(fd, 4), "ЙA\n");
   close(fd);
+}
+
+// Two boards linked line to line: channel 1 of 3F8 calls channel 1 of 2F8,
+// as two centres would be linked.
+TEST_F(FarEnd, ChannelCallsAnotherEmulatorsChannel) {
+  base = 20000 + int(getpid() % 20000);
+  plat::settings_set("emulator.2F8", "port_base", std::to_string(base));
+  plat::settings_set("emulator.2F8", "far", "raw");
+  plat::settings_set("emulator.3F8", "far", "raw");
+  plat::settings_set("emulator.3F8", "connect.1", "127.0.0.1:" + std::to_string(base + 1));
+  start();  // 3F8 comes first: its call fails and is made again in 5 s
+  load(0);
+  load(1);
+  ASSERT_EQ(start_work(0), 1);
+  ASSERT_EQ(start_work(1), 1);
+  READ_KYR = READ_KYW = 0;
+  Q_READ_S = 0;
+  vob_pause(5500);
+  std::vector<uint8_t> calls;
+  SIORS ev;
+  while (rs_read(&ev))
+    if (ev.line == 1 && ev.s == 'K') calls.push_back(uint8_t(ev.sourc));
+  std::sort(calls.begin(), calls.end());
+  EXPECT_EQ(calls, (std::vector<uint8_t>{0, 1}));  // a call on both sides
+
+  for (uint8_t c : {uint8_t(7), uint8_t(12), uint8_t(0x4A)}) disprs_zap_buf(0, 1, c);
+  EXPECT_EQ(channel_input(1, 1, 3), (std::vector<uint8_t>{7, 12, 0x4A}));
 }

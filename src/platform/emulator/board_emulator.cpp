@@ -337,7 +337,11 @@ void Board::loader_command() {
         ++v.starts;
         v.mode = '2';
         rx_channel_ = -1;
-        return reply_status(true);
+        reply_status(true);
+        // The firmware finds the lines whose far end is already there.
+        for (int ch = 0; ch < int(chan_.size()); ++ch)
+          if (chan_[ch].far.fd >= 0) channel_to_centre(ch, 'K');
+        return;
       }
       // Go: the image at seg:addr must be complete.
       uint32_t at = ((seg_ << 4) + addr_) % MEM_SIZE;
