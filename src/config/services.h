@@ -86,3 +86,15 @@ void napr_line_dd(int np);
 void tarx_corr_inc(int np, int que);
 void tarx_corr_dec(int np, int que);
 uint32_t inf_tarx_qs();
+
+// Protections against a full current archive and short memory. They are
+// judged whatever the screen shows (the information screen only paints
+// them): a shortage orders the lines that take telegrams in into S_BD once
+// and sets its flag; the next judgement that finds enough clears the flag.
+extern logical IS_BD_MEM, IS_BD_ARX;
+// 1 when the free shares of the passports and of the text blocks are both
+// at least TARX_MIN per cent; called at every count of tarx_corr_inc/dec.
+int tarx_protect();
+// 1 when the free memory is at least DMEM_MIN KB, or cannot be told; for
+// the clock's once-a-second work.
+int mem_protect();

@@ -33,3 +33,7 @@ __attribute__((weak)) int test_6index(int32_t ind, int16_t net) {
   }
   return 0;
 }
+
+// No text-block file yet: no blocks are known, free or taken.
+__attribute__((weak)) uint32_t inf_free() { return 0; }
+__attribute__((weak)) uint32_t inf_zan() { return 0; }

@@ -31,3 +31,6 @@ int cont_flush_line_n(int line);
 // The direction that serves a 6-digit index in a network: first by the
 // directions' 6-digit lists, then by their centre codes; 0 when none.
 int test_6index(int32_t ind, int16_t net);
+// Free and taken blocks of the text-block file.
+uint32_t inf_free();
+uint32_t inf_zan();

@@ -12,6 +12,7 @@
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "super/fon.h"
+#include "kernel/ring.h"
 
 namespace {
 
@@ -280,6 +281,44 @@ TEST_F(Services, DiskTableAndTheDriveQuestion) {
   keys({{1, 27}});
   EXPECT_EQ(input_disc_name(), 0);
   wn[6] = old;
+}
+
+// The lines ordered into S_BD since the last call (command 4 in the ring).
+static std::vector<int> orders() {
+  std::vector<int> got;
+  SIORS ev;
+  while (rs_read(&ev))
+    if (ev.sourc == EV_CMD && ev.s == 4 && ev.p.inf[0] == S_BD) got.push_back(ev.line);
+  return got;
+}
+
+TEST_F(Services, ArchiveShortageOrdersTheInputLinesOnceWhateverTheScreen) {
+  enableWriteToBufRead = 1;
+  orders();
+  make_lines(6);
+  const t_tpln types[6] = {tln_RKG, tln_MAG, tln_OBT, tln_ODP, tln_LNI, tln_PT};
+  for (int i = 0; i < 6; ++i) TABLIN[i].type_line = types[i];
+  EMK_TARX = 100;
+  TARX_MIN = 10;
+  IS_BD_ARX = FALSE;
+  NUMBER_WINDOW = 5;  // another window is open: the judgement is made all the same
+  P_VIZ = 0;
+  TR_SOOB_QUE = 89;
+  TR_SOOB_MOD = TR_SOOB_TRAN = TR_SOOB_BAD = 0;
+  tarx_corr_inc(3, 0);  // 90 held: 10 per cent free, exactly the bound
+  EXPECT_EQ(IS_BD_ARX, FALSE);
+  EXPECT_TRUE(orders().empty());
+  tarx_corr_inc(3, 1);  // 91 held
+  EXPECT_EQ(IS_BD_ARX, TRUE);
+  EXPECT_EQ(orders(), (std::vector<int>{0, 1, 3, 4}));
+  EXPECT_TRUE(refused());
+  tarx_corr_inc(3, 2);  // still short: no second order
+  EXPECT_TRUE(orders().empty());
+  tarx_corr_dec(3, 0);
+  tarx_corr_dec(3, 0);  // 90 held again: recovered
+  EXPECT_EQ(IS_BD_ARX, FALSE);
+  EXPECT_EQ(tarx_protect(), 1);
+  NUMBER_WINDOW = 0;
 }
 
 TEST_F(Services, TypePredicates) {
