@@ -78,6 +78,7 @@ void print_866(const char* text) {
 }
 
 [[noreturn]] void conf_stop(const char* text) {
+  plat::screen_shutdown();  // give the terminal back before the message
   print_866(text);
   std::fputc('\n', stderr);
   std::exit(1);
@@ -374,11 +375,11 @@ int prgrs_start(const char* name) {
       std::snprintf(sec, sizeof sec, "port.%X", d.ADRESS);
       std::string kind = plat::setting(sec, "kind", "T");
       auto link = plat::open_board_link(d.ADRESS, lp, d.sinf->K_LINE, kind.empty() ? 'T' : kind[0]);
-      if (!link) std::exit(1);  // the back-end has said why
+      if (!link) return 0;  // the back-end has said why; the start-up reports it
       disprs_attach(d.N_NOM, std::move(link));
     } else if (d.TYPE == 'P') {
       auto prn = plat::open_printer_link(d.NPORT + 1);
-      if (!prn) std::exit(1);
+      if (!prn) return 0;
       disprs_attach_printer(d.N_NOM, std::move(prn));
     }
   }

@@ -9,7 +9,9 @@
 // ports (platform/boardlink.h). Called by the line layer (rsl.h), the board
 // commands (vobcmd) and the kernel's ring reader (disprs_take_ready,
 // disprs_rts_control). Errors of the port file print their message and end
-// the program with exit code 1; a full output ring refuses the byte (0).
+// the program with exit code 1; a link that cannot be opened makes
+// prgrs_start return 0 (the back-end has printed why); a full output ring
+// refuses the byte (0).
 #pragma once
 
 #include <cstdint>
@@ -106,7 +108,7 @@ extern const char* const MSG_RS_CHANS;
 extern const char* const MSG_RS_TOTAL;
 extern const char* const MSG_RS_FILE;
 
-// Start-up and end.
+// Start-up and end. 1, or 0 when a port's link could not be opened.
 int prgrs_start(const char* name);
 // Reads the port file into PAR_RS / INF_RS; nullptr when it is sound,
 // otherwise the message of the first failed check (nothing printed).

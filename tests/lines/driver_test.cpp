@@ -178,7 +178,7 @@ TEST_F(Driver, PortFileChecksGiveTheirMessages) {
             nullptr);
 }
 
-TEST_F(Driver, StartStopsOnABadFileOrSpeed) {
+TEST_F(Driver, StartStopsOnABadFileOrSpeedAndFailsWithoutALink) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   std::ofstream(dir_ + "/BAD.CFG") << "Z\n";
   EXPECT_EXIT(prgrs_start("C:\\BAD.CFG"), ::testing::ExitedWithCode(1), "Hевеpный тип поpта");
@@ -187,6 +187,12 @@ TEST_F(Driver, StartStopsOnABadFileOrSpeed) {
          "M2      007200   8    1    N    1 2F8    03  008  000 0000\n";
   EXPECT_EXIT(prgrs_start("C:\\SPEED.CFG"), ::testing::ExitedWithCode(1),
               "Ошибка программирования RS-232 1");
+  // A link that cannot be opened: 0, so that the start-up reports it.
+  std::ofstream(dir_ + "/GOOD.CFG") << "M1      009600   8    1    N    1 3F8    04  008  000 0000\n";
+  plat::settings_set("port.3F8", "link", "unix:" + dir_ + "/nobody.sock");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(prgrs_start("C:\\GOOD.CFG"), 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("port 3F8"), std::string::npos);
 }
 
 TEST_F(Driver, OutputAddressesAChannelOnlyWhenItChanges) {
