@@ -198,6 +198,8 @@ int get_who_vob(int port) {
 
 int get_stop(int port) {
   if (isRESERV) return 0;  // a reserve machine leaves the boards to the main one
+  // A printer port has no board: the command would only print noise.
+  if (port < 0 || port >= Q_REAL || !INF_RS || INF_RS[port].type == 'P') return 0;
   if (working(port)) {
     if (!START_ZUV) {
       log_port(" ФЕЖ:%03d - ПЕРЕВОД В ТЕСТОВЫЙ РЕЖИМ\n\r"_866, port);

@@ -53,7 +53,7 @@ class BoardCentre : public ::testing::Test {
     isRESERV = 0;
     // A line process runs the commands: error reports stay on the screen
     // and wait for no key.
-    NLINES_FON = 13;
+    NLINES_FON = 14;
     P_LINE = 0;
     plat::key_reset();
     plat::key_esc_when_empty(true);
@@ -65,6 +65,7 @@ class BoardCentre : public ::testing::Test {
     loader_path = "C:\\VOBTEST.BIN";
     NAME_LOADER = loader_path.data();
     write_port_file();
+    plat::settings_set("printer.LPT1", "path", root + "/LPT1.PRN");
   }
   void TearDown() override {
     CloseAllRs();
@@ -85,11 +86,12 @@ class BoardCentre : public ::testing::Test {
     std::ofstream f(root + "/CONFRS");
     f << "; two boards\r\n"
       << "M board 009600   8    1    N    1 3F8    04  008  000 0000\r\n"
-      << "R board 009600   8    1    N    1 2F8    03  004  000 0000\r\n";
+      << "R board 009600   8    1    N    1 2F8    03  004  000 0000\r\n"
+      << "P print 009600   8    1    N    1 378    07  001\r\n";
   }
 
   // Starts the driver and the board tables: lines 0-7 on board 0, 8-11 on
-  // board 1, all at 50 baud, type `type`.
+  // board 1, all at 50 baud, type `type`; line 12 is the printer of port 2.
   void start(t_tpln type = tln_RS) {
     ASSERT_EQ(prgrs_start("C:\\CONFRS"), 1);
     disprs_dial_rs();
@@ -102,11 +104,14 @@ class BoardCentre : public ::testing::Test {
       std::strcpy(VOB[b].name, "VOBTEST");
       std::strcpy(VOB[b].ext, ".BIN");
     }
-    QLINES = 12;
-    QLINES_TOTAL = 14;
-    lines.assign(14, DESLN{});
+    VOB[2].nl = 12;
+    VOB[2].kl = 1;
+    VOB[2].type = 'P';
+    QLINES = 13;
+    QLINES_TOTAL = 15;
+    lines.assign(15, DESLN{});
     TABLIN = lines.data();
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 15; ++i) {
       TABLIN[i].num_line = uint16_t(i);
       TABLIN[i].bod = 50;
       TABLIN[i].type_line = type;

@@ -211,5 +211,10 @@ TEST_F(BoardCentre, StopOutsideTheStartUpTellsTheLines) {
   while (rs_read(&ev))
     if (ev.sourc == EV_CMD && ev.s == 35) told.push_back(ev.line);
   EXPECT_EQ(told, (std::vector<int>{2, 5}));  // tln_RS lines get nothing
+
+  // The printer port has no board to stop.
+  EXPECT_EQ(get_stop(2), 0);
+  EXPECT_FALSE(std::filesystem::exists(root + "/LPT1.PRN") &&
+               std::filesystem::file_size(root + "/LPT1.PRN") > 0);
   START_ZUV = 1;
 }

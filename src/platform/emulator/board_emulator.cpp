@@ -724,8 +724,9 @@ int serve(const std::string& where, unsigned io, int nchannels, char kind) {
     return 1;
   }
   g_stop = false;
-  std::map<Session*, std::unique_ptr<Session>> sessions;
-  watch_fd(lfd, EPOLLIN, [&](uint32_t) {
+  // Shared with the calls that end a session, which may outlive this frame.
+  auto sessions = std::make_shared<std::map<Session*, std::unique_ptr<Session>>>();
+  watch_fd(lfd, EPOLLIN, [lfd, sessions, io, nchannels, kind](uint32_t) {
     int fd = ::accept(lfd, nullptr, nullptr);
     if (fd < 0) return;
     auto s = std::make_unique<Session>();
@@ -734,18 +735,21 @@ int serve(const std::string& where, unsigned io, int nchannels, char kind) {
     sp->board = std::make_unique<Board>(io, nchannels, kind, false);
     sp->board->to_centre = [sp](const uint8_t* d, size_t n) { sp->link.write(d, n); };
     sp->link.on_data = [sp](const uint8_t* d, size_t n) { sp->board->feed(d, n); };
-    sp->link.on_close = [&sessions, sp] {
+    std::weak_ptr<std::map<Session*, std::unique_ptr<Session>>> all = sessions;
+    sp->link.on_close = [all, sp] {
       // Destroy after the handler has returned.
-      call_at(mono_ms(), [&sessions, sp] { sessions.erase(sp); });
+      call_at(mono_ms(), [all, sp] {
+        if (auto m = all.lock()) m->erase(sp);
+      });
     };
     sp->link.attach(fd);
-    sessions[sp] = std::move(s);
+    (*sessions)[sp] = std::move(s);
   });
   while (!g_stop) pump_wait();
   unwatch_fd(lfd);
   ::close(lfd);
   if (where.rfind("unix:", 0) == 0) ::unlink(where.c_str() + 5);
-  sessions.clear();
+  sessions->clear();
   return 0;
 }
 
