@@ -1,17 +1,8 @@
 // Stand-ins of the configuration room for the start-up and the console:
-// every line type runs the idle body; there is no subscriber file to load;
+// there is no subscriber file to load;
 // the title bar keeps what the console drew; the windows do not exist yet.
 #include "super/fon.h"
 #include "super/needs_config.h"
-
-#define ZUV_IDLE_ROW {f_null, 3000}
-__attribute__((weak)) extern const SPAR_PROC PAR_PROC[35] = {
-    ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW,
-    ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW,
-    ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW,
-    ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW,
-    ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW, ZUV_IDLE_ROW};
-#undef ZUV_IDLE_ROW
 
 __attribute__((weak)) int abon_st() { return 0; }
 __attribute__((weak)) void displ_rescreen() {}

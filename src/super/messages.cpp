@@ -130,6 +130,8 @@ int checkMsg(const char* name, uint8_t isFrm) {
     print_line(what);
     return 0;
   }
+  // The file layer shares one handle per process and name: start at the top.
+  ZUV_lseek(fd, 0, SEEK_SET);
   char r[kRec];
   bool prev_semi = false;
   const char* why = nullptr;
@@ -141,10 +143,7 @@ int checkMsg(const char* name, uint8_t isFrm) {
     if (r[kEnd] != '"' && r[kEnd] != ';') { why = "нет кавычки в конце текста"_866; break; }
     if (r[kEnd] == ';' && !isFrm) { why = "продолжение в файле сообщений"_866; break; }
     if (r[kEnd] == ';' && prev_semi) { why = "формат длиннее двух записей"_866; break; }
-    if (!std::memchr(r, '"', kEnd + 1) || std::memchr(r, '"', kEnd + 1) == r + kEnd) {
-      // The text must open with a quote of its own before the closing one.
-      if (isFrm || r[kEnd] == '"') { why = "нет кавычки в начале текста"_866; break; }
-    }
+    if (isFrm && !std::memchr(r, '"', kEnd + 1)) { why = "нет кавычки в начале текста"_866; break; }
     if (r[0] != '0' && rec_number(r) != n) { why = "неверный номер записи"_866; break; }
     prev_semi = r[kEnd] == ';';
   }
@@ -169,7 +168,7 @@ int checkMsg(const char* name, uint8_t isFrm) {
 
 const char* make_msg(int16_t nmb) {
   char r[kRec];
-  if (read_rec(fdZuvMsg, nmb, r) == kRec && r[0] != '0' && rec_number(r) == nmb) {
+  if (read_rec(fdZuvMsg, nmb, r) == kRec && rec_number(r) == nmb) {
     r[kEnd] = 0;
     int i = 4;
     while (i < kEnd && r[i] == ' ') ++i;

@@ -3,15 +3,6 @@
 // src/pending/config_for_super.cpp.
 #pragma once
 
-#include "kernel/kernel.h"
-
-// One row of the table of process bodies, indexed by line type.
-struct SPAR_PROC {
-  proc_body fun;  // the process body
-  int stksize;    // stack request (every stack has the same size anyway)
-};
-extern const SPAR_PROC PAR_PROC[35];
-
 // Start-up loader of the subscriber file (not checked).
 int abon_st();
 // Repaints the title bar (screen set-up).

@@ -27,10 +27,13 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "boards/vobload.h"
 #include "config/desln.h"
 #include "config/directions.h"
 #include "config/hardware.h"
 #include "config/params.h"
+#include "config/parproc.h"
+#include "config/startwork.h"
 #include "config/types.h"
 #include "console/kb.h"
 #include "console/window.h"
@@ -39,7 +42,9 @@
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
+#include "lines/buffer.h"
 #include "lines/prgrs.h"
+#include "lines/rsl.h"
 #include "lines/vobcmd.h"
 #include "office/office.h"
 #include "operator/operator.h"
@@ -61,8 +66,6 @@
 #include "super/messages.h"
 #include "super/needs_boards.h"
 #include "super/needs_config.h"
-#include "super/needs_files.h"
-#include "super/needs_lines.h"
 #include "telegram/telegram.h"
 
 int16_t PAR_DEBUG = 0;
@@ -317,6 +320,10 @@ void st_rsl() {
 }
 
 void st_ypr() {
+  // The deferred queues are one per process slot; the slots are counted
+  // before the processes are made (the kernel sizes the queues by
+  // PROC_QLINE, which proc_start_start sets to the same number later).
+  if (PROC_QLINE == 0) PROC_QLINE = QLINES_TOTAL;
   if (!YprStart()) step_fail_t(359);
 }
 
@@ -342,7 +349,7 @@ void st_proc() {
     int type = int(TABLIN[k].type_line);
     proc_body body = f_null;
     int stack = 3000;
-    if (type >= 0 && type < 35 && PAR_PROC[type].fun) {
+    if (type >= 0 && type < Q_TPLN && PAR_PROC[type].fun) {
       body = PAR_PROC[type].fun;
       stack = PAR_PROC[type].stksize;
     }
@@ -446,7 +453,9 @@ void stop_statistics(uint32_t now) {
   control_stat_zuv();
 }
 
-void reset_run() {
+}  // namespace
+
+void zuv_begin_run() {
   PAR_DEBUG = 0;
   NAME_CONF = nullptr;
   isUnderLAN = isUnderDrvLAN = VERIFY_SP_MEM = 0;
@@ -461,6 +470,8 @@ void reset_run() {
   DEBUG = 0;
   errMemory = 0;
 }
+
+namespace {
 
 int finish() {
   signals_remove();
@@ -707,10 +718,11 @@ int zuv_end() {
 }
 
 int zuv_main(int argc, char** argv) {
-  reset_run();
+  zuv_begin_run();
   plat::settings_load();
   plat::clock_init();
   signals_install();
+  signals_watch();
   if (setjmp(ZUVJMP)) return finish();
   plat::sound_tone(0);
   delTemp();

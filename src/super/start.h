@@ -43,6 +43,10 @@ int zuv_end_requested();
 // exists, and for refusals of the command line and the configuration).
 void zuv_print(const char* cp866_text);
 
+// Clears the state of a run (zuv_main does it first; tests that call the
+// start-up's pieces directly do it too).
+void zuv_begin_run();
+
 // Tests: when set, F_END reports each of its steps by name, in order.
 extern void (*F_END_TRACE)(const char* step);
 

@@ -1,0 +1,106 @@
+// The whole program on a small centre (one board of eight telegraph lines on
+// the emulator), headless, on the simulated clock: start-up, the console's
+// first window and its dispatcher, the operator's exit, SIGTERM, and the
+// failures of the start-up and of the command line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/centre.h"
+
+using namespace zuvtest;
+
+namespace {
+
+CentreOptions centre() {
+  CentreOptions o;
+  o.config_dir = ZUV_SOURCE_DIR "/tests/fixtures/super/centre";
+  return o;
+}
+
+bool has(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
+
+TEST(Centre, StartsAndStopsOnTheOperatorsExit) {
+  CentreOptions o = centre();
+  o.keys = {ctrl_f(10), ch('Y')};
+  CentreResult r = run_centre(o);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0) << r.output << r.screen;
+  EXPECT_TRUE(has(r.screen, "CTRL или ALT - вход в меню")) << r.screen;
+}
+
+TEST(Centre, RefusedExitGoesBackToTheFirstWindowAndSigtermEndsInOrder) {
+  CentreOptions o = centre();
+  o.keys = {ctrl_f(10), ch("т")};  // "no" on the Russian layout
+  o.timeout_s = 1;
+  CentreResult r = run_centre(o);
+  EXPECT_TRUE(r.timed_out);
+  EXPECT_EQ(r.status, 0) << r.output;  // SIGTERM went through F_END
+  EXPECT_TRUE(has(r.screen, "Центр работает")) << r.screen;
+}
+
+TEST(Centre, KeysWithoutAWindowOpenNothing) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    bool window0_left;  // the first window's text is still on the screen
+  };
+  const Case cases[] = {
+      {"a character key", {ch('a')}, true},
+      {"Ctrl+F8 is no window key", {ctrl_f(8)}, true},
+      {"Shift+Ctrl+F5 has no window", {ctrl_f(5, true)}, false},
+      {"a window not built yet", {alt_f(6)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CentreOptions o = centre();
+    o.keys = c.keys;
+    o.timeout_s = 1;
+    CentreResult r = run_centre(o);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(has(r.screen, "Центр работает"), c.window0_left) << r.screen;
+  }
+}
+
+TEST(Centre, AFailedStepShowsItsMessageAndEndsAfterAKey) {
+  CentreOptions o = centre();
+  o.files = {{"HARD.CFG", ""}};  // no board in the hardware file
+  o.keys = {ch('x')};
+  CentreResult r = run_centre(o);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(has(r.screen, "Конфигуpация ФЕЖ")) << r.screen;
+  EXPECT_TRUE(has(r.screen, "конфигурации ФЕЖ")) << r.screen;  // message 367 or 368
+  EXPECT_FALSE(has(r.screen, "Конфигуpация л/н"));
+}
+
+TEST(Centre, LanStepOnlyWithTheLanOption) {
+  CentreOptions o = centre();
+  o.args = {"-ND"};
+  o.keys = {ch('x')};
+  CentreResult r = run_centre(o);
+  EXPECT_EQ(r.status, 0);
+  // Without the standby room the LAN cannot start: the reserve journal's
+  // file window shows the failure, and the directions are never read.
+  EXPECT_TRUE(has(r.screen, "EVNT.DAT")) << r.screen;
+  EXPECT_TRUE(has(r.screen, "Ошибка инициализации LAN")) << r.screen;
+  EXPECT_FALSE(has(r.screen, "Конфигуpация л/н"));
+}
+
+TEST(Centre, RefusalsBeforeTheConsoleEndWithStatusOne) {
+  CentreOptions o = centre();
+  o.args = {"-D", "-Q"};
+  CentreResult r = run_centre(o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(has(r.output, "Hевеpный паpаметp -Q")) << r.output;
+  EXPECT_TRUE(has(r.output, "Допустимы: [-V, -D, -N, -Rxy , -Fname]"));
+
+  o = centre();
+  o.args = {"-FNOSUCH"};
+  r = run_centre(o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(has(r.output, "Ошибка в конфигуpационном файле!!")) << r.output;
+  EXPECT_TRUE(has(r.output, "Pабота невозможна"));
+}
+
+}  // namespace

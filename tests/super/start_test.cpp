@@ -1,0 +1,219 @@
+// The command line, the clean-up of left-over temporary files, the order of
+// F_END and its way back to the caller (from the start-up and from a
+// process), and the console password.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/window.h"
+#include "files/files.h"
+#include "kernel/kernel.h"
+#include "platform/cp866.h"
+#include "platform/keyboard.h"
+#include "platform/settings.h"
+#include "super/fon.h"
+#include "super/messages.h"
+#include "super/start.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ParCase {
+  std::vector<std::string> args;
+  bool ok;
+  char refused;  // the letter in the refusal
+  int debug, lan, drv, reserv;
+  char evt, trx;
+  const char* conf;
+};
+
+TEST(CommandLine, EveryOptionAndEveryRefusal) {
+  const ParCase cases[] = {
+      {{}, true, 0, 0, 0, 0, 0, 0, 0, nullptr},
+      {{"-D"}, true, 0, 1, 0, 0, 0, 0, 0, nullptr},
+      {{"-d", "-v"}, true, 0, 1, 0, 0, 0, 0, 0, nullptr},
+      {{"-FMY.CFG"}, true, 0, 0, 0, 0, 0, 0, 0, "MY.CFG"},
+      {{"-N"}, true, 0, 0, 1, 0, 0, 0, 0, nullptr},
+      {{"-Nx"}, true, 0, 0, 1, 0, 0, 0, 0, nullptr},
+      {{"-Nd"}, true, 0, 0, 1, 1, 0, 0, 0, nullptr},
+      {{"-ND", "-Rcd"}, true, 0, 0, 1, 1, 1, 'c', 'd', nullptr},
+      {{"-REFG"}, true, 0, 0, 0, 0, 1, 'E', 'F', nullptr},
+      {{"-x"}, false, 'x', 0, 0, 0, 0, 0, 0, nullptr},
+      {{"-R"}, false, 'R', 0, 0, 0, 0, 0, 0, nullptr},
+      {{"-RC"}, false, 'R', 0, 0, 0, 0, 0, 0, nullptr},
+      {{"-D", "file"}, false, 'f', 1, 0, 0, 0, 0, 0, nullptr},
+  };
+  for (const ParCase& c : cases) {
+    std::string all;
+    for (auto& a : c.args) all += a + " ";
+    SCOPED_TRACE(all);
+    zuv_begin_run();
+    std::vector<std::string> args = {"zuv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStderr();
+    int ok = anl_par(int(argv.size()), argv.data());
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ok, c.ok ? 1 : 0);
+    if (c.ok) {
+      EXPECT_EQ(printed, "");
+      EXPECT_EQ(PAR_DEBUG, c.debug);
+      EXPECT_EQ(isUnderLAN, c.lan);
+      EXPECT_EQ(isUnderDrvLAN, c.drv);
+      EXPECT_EQ(isRESERV, c.reserv);
+      EXPECT_EQ(devLANevt, c.evt);
+      EXPECT_EQ(devLANtrx, c.trx);
+      if (c.conf) {
+        EXPECT_STREQ(NAME_CONF, c.conf);
+      }
+    } else {
+      EXPECT_EQ(printed, std::string("\r\nHевеpный паpаметp -") + c.refused +
+                             "\r\nДопустимы: [-V, -D, -N, -Rxy , -Fname]\r\n");
+    }
+  }
+  zuv_begin_run();
+}
+
+TEST(CommandLine, TemporaryFilesAreCleanedOnlyInTheDataDirectory) {
+  char tmpl[] = "/tmp/zuv-tmp-XXXXXX";
+  fs::path top = mkdtemp(tmpl);
+  fs::path c = top / "c";
+  fs::create_directories(c / "DIRECTOR");
+  auto put = [](const fs::path& p, const std::string& text) { std::ofstream(p) << text; };
+  put(c / "AB12CD34", "");       // a left-over: 8 characters, no dot, empty
+  put(c / "KEEPFULL", "data");   // not empty
+  put(c / "ABCD.EFG", "");       // has a dot
+  put(c / "SEVENCH", "");        // 7 characters
+  put(top / "OUTSIDE1", "");     // outside the data directory
+  plat::settings_clear();
+  plat::settings_set("drives", "C", c.string());
+  delTemp();
+  EXPECT_FALSE(fs::exists(c / "AB12CD34"));
+  for (const char* kept : {"KEEPFULL", "ABCD.EFG", "SEVENCH", "DIRECTOR"}) EXPECT_TRUE(fs::exists(c / kept)) << kept;
+  EXPECT_TRUE(fs::exists(top / "OUTSIDE1"));
+  plat::settings_clear();
+  fs::remove_all(top);
+}
+
+std::vector<std::string> steps;
+void record(const char* s) { steps.push_back(s); }
+
+class OrderlyEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/zuv-end-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    plat::settings_clear();
+    plat::settings_set("drives", "C", dir_.string());
+    zuv_begin_run();
+    F_fstart(50);
+    steps.clear();
+    F_END_TRACE = record;
+  }
+  void TearDown() override {
+    F_END_TRACE = nullptr;
+    kernel_reset();
+    plat::settings_clear();
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST_F(OrderlyEnd, StepsInOrderForEachRole) {
+  struct Case {
+    int reserv, lan;
+    std::vector<std::string> want;
+  };
+  const std::vector<std::string> tail = {"context", "windows", "timer", "files", "yield", "ports", "exit"};
+  auto with = [&](std::vector<std::string> head) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  const Case cases[] = {
+      {0, 0, with({"boards"})},
+      {0, 1, with({"boards", "journal"})},  // a main machine under a LAN tells its reserve
+      {1, 1, with({"boards"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "reserve " << c.reserv << " lan " << c.lan);
+    zuv_begin_run();
+    isRESERV = int16_t(c.reserv);
+    isUnderLAN = int16_t(c.lan);
+    steps.clear();
+    std::ofstream(dir_ / "OPEN.DAT") << "x";
+    ASSERT_GE(ZUV_open("OPEN.DAT", F_RDONLY), 0);
+    if (setjmp(ZUVJMP) == 0) {
+      F_END();
+    }
+    EXPECT_EQ(steps, c.want);
+    EXPECT_EQ(getCntOpenFile(), 0);  // every file closed
+  }
+}
+
+// Runs fn in the console process of a kernel with one line and the console,
+// after the start-up (START_ZUV clear); returns when fn has left the kernel.
+void in_console(std::function<void()> fn) {
+  static std::function<void()> body;
+  body = std::move(fn);
+  NLINES_FON = 1;
+  ASSERT_EQ(proc_start_start(2), 1);
+  ASSERT_EQ(proc_start_st(1, [] {
+              START_ZUV = 0;
+              P_LINE = 1;
+              body();
+              proc_exit_to_main();
+            }, 3500), 1);
+  proc_go();
+}
+
+TEST_F(OrderlyEnd, FromAProcessItReturnsThroughTheKernel) {
+  in_console([] { F_END(); });
+  EXPECT_EQ(steps.back(), "exit");
+  EXPECT_NE(std::find(steps.begin(), steps.end(), "yield"), steps.end());
+}
+
+TEST_F(OrderlyEnd, ConsolePasswordIsCheckedAgainstItsHashOnly) {
+  plat::key_reset();
+  displ_start();
+  struct Case {
+    const char* hash_of;  // null: no password set
+    const char* typed;    // keys, '\r' for Enter
+    int granted;
+  };
+  const Case cases[] = {
+      {nullptr, "", 1},          // no password: granted at once, no key read
+      {"1234", "1234", 1},
+      {"1234", "1243", 0},
+      {"12", "12\r", 1},         // shorter than four keys: ended with Enter
+      {"12", "123\r", 0},
+      {"ЗУВ", "ЗУВ\r", 1},       // Cyrillic keys as CP866
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    if (c.hash_of) plat::settings_set("console", "password_hash", sys_par_hash(cp866::from_utf8(c.hash_of)));
+    else plat::settings_set("console", "password_hash", "");
+    for (char k : cp866::from_utf8(c.typed)) plat::key_inject(k == '\r' ? 28 : 2, uint8_t(k == '\r' ? 13 : k));
+    static int got;
+    got = -1;
+    kernel_reset();
+    in_console([] { got = t_sys_par(0); });
+    EXPECT_EQ(got, c.granted);
+    EXPECT_FALSE(plat::key_waiting());
+  }
+  // The setting holds a hash, never the password itself.
+  EXPECT_EQ(sys_par_hash("1234").rfind("sha256:", 0), 0u);
+  EXPECT_EQ(sys_par_hash("1234").find("1234"), std::string::npos);
+  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  WN_end();
+  for (auto& w : wn) w = nullptr;
+}
+
+}  // namespace
