@@ -4,6 +4,8 @@
 // and the printer sink appending to its file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -118,6 +120,37 @@ TEST_F(Links, SocketLinkCarriesBytesBothWaysAndHoldsInput) {
   EXPECT_NE(err.find("port 2F8"), std::string::npos);
   EXPECT_EQ(link->send(out, 3), 0u);
   close(ls);
+}
+
+TEST_F(Links, SerialDeviceAtAnOddSpeedCarriesEveryByte) {
+  // A pseudo-terminal stands for the serial device: the settings go through
+  // termios2 (3600 baud, 8 bits, even parity, 2 stop bits, RTS/CTS) and a
+  // 0xFF from the far end, doubled by the marking, arrives once.
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  plat::settings_set("port.3F8", "link", ptsname(master));
+  plat::LinkParams lp;
+  lp.baud = 3600;
+  lp.data_bits = 8;
+  lp.parity = 'E';
+  lp.stop_bits = 2;
+  lp.rtscts = true;
+  auto link = plat::open_board_link(0x3F8, lp, 8, 'T');
+  ASSERT_NE(link, nullptr);
+  std::vector<std::pair<int, int>> got;
+  link->on_byte = [&](uint8_t b, uint8_t e) { got.push_back({b, e}); };
+  ASSERT_EQ(write(master, "\x85\xFF\x07", 3), 3);
+  pump_until([&] { return got.size() == 3; });
+  EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{0x85, 0}, {0xFF, 0}, {0x07, 0}}));
+  const uint8_t out[] = {0x86, 'C'};
+  EXPECT_EQ(link->send(out, 2), 2u);
+  char buf[8];
+  EXPECT_EQ(read(master, buf, sizeof buf), 2);
+  EXPECT_EQ(std::string(buf, 2), "\x86" "C");
+  link.reset();
+  close(master);
 }
 
 TEST_F(Links, OpeningRefusesWhatCannotWork) {
