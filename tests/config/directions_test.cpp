@@ -197,6 +197,56 @@ TEST_F(DirectionsFile, DemoCentreFileLoadsAndSavesUnchanged) {
   EXPECT_EQ(get("NAPR.CFG"), file);
 }
 
+TEST_F(DirectionsFile, SaveReportsTheFirstFailedWrite) {
+  put("NAPR.CFG", to_file(fixture("napr.txt")));
+  ASSERT_EQ(start(), 0);
+  close_line_files();  // no host handle may share a number with the in-memory ones
+  for (int fail : {1, 2, 5}) {
+    plat::MemFileIo mem;
+    mem.mkdir("/tmp");
+    mem.mkdir(root);
+    plat::set_fileio(&mem);
+    mem.fail_write(fail);
+    EXPECT_EQ(save_napr(), 0) << fail;
+    plat::set_fileio(nullptr);
+  }
+  // A name that cannot be created at all.
+  std::filesystem::remove(root + "/NAPR.CFG");
+  std::filesystem::create_directory(root + "/NAPR.CFG");
+  EXPECT_EQ(save_napr(), 0);
+}
+
+TEST_F(DirectionsFile, ReserveTakesItsCopiesFromTheMainMachine) {
+  const std::string main_dir = root + "/MAIN";
+  std::filesystem::create_directory(main_dir);
+  plat::settings_set("drives", "E", main_dir);
+  Devices[0] = {'C', TRUE, 3, FALSE, 0};
+  Devices[1] = {'E', TRUE, 5, TRUE, 0};
+  Devices[2].NAME_DRIVE = ' ';
+  const std::string napr = to_file(base());
+  put("MAIN/NAPR.CFG", napr);
+  put("MAIN/ANSWER.DAT", std::string(20480, 'a'));
+  put("MAIN/NOTES.DAT", std::string(61440, 'n'));
+  put("NAPR.CFG", "stale");
+  isRESERV = 1;
+  isUnderLAN = 1;
+  devLANtrx = 'E';
+  const int rc = start();
+  isRESERV = 0;
+  isUnderLAN = 0;
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(get("NAPR.CFG"), napr);
+  EXPECT_EQ(get("ANSWER.DAT"), std::string(20480, 'a'));
+  EXPECT_EQ(get("NOTES.DAT"), std::string(61440, 'n'));
+  // Without the main machine's file the reserve cannot start.
+  std::filesystem::remove(main_dir + "/NAPR.CFG");
+  isRESERV = 1;
+  isUnderLAN = 1;
+  EXPECT_EQ(start(), 2);
+  isRESERV = 0;
+  isUnderLAN = 0;
+}
+
 TEST_F(DirectionsFile, CommentsBlankLinesAndQAreSkippedEverywhere) {
   put_napr(
       "; the centre\n\n   ; indented comment\n"
