@@ -435,6 +435,7 @@ static void reinit_port(int port) {
 void disprs_dial_rs() {
   READ_KYR = READ_KYW = 0;
   Q_READ_S = Q_READ_S_M = 0;
+  std::memset(AttOnLine, 0, sizeof AttOnLine);
   for (int p = 0; p < Q_REAL; ++p) reinit_port(p);
 }
 
