@@ -34,6 +34,17 @@ const char* const MSG_RS_FILE = "\nPROGRS - Ошибка файла CONFRS\n"_86
 const uint32_t rs_baud[14] = {110,  300,  600,   1200,  1800,  2400,   3600,
                               4800, 9600, 19200, 38400, 57600, 115200, 0};
 
+#define RS_DIV(i) (rs_baud[i] ? 115200u / rs_baud[i] : 0u)
+const uint8_t rs_h[14] = {
+#define H(i) uint8_t(RS_DIV(i) >> 8)
+    H(0), H(1), H(2), H(3), H(4), H(5), H(6), H(7), H(8), H(9), H(10), H(11), H(12), H(13)};
+#undef H
+const uint8_t rs_l[14] = {
+#define L(i) uint8_t(RS_DIV(i) & 0xFF)
+    L(0), L(1), L(2), L(3), L(4), L(5), L(6), L(7), L(8), L(9), L(10), L(11), L(12), L(13)};
+#undef L
+#undef RS_DIV
+
 static SPARRS PAR_RS_TAB[RS_MAXDEV];
 static SINF_RS INF_RS_TAB[RS_MAXDEV];
 static SRSBUF_WRITE WBUF[RS_MAXDEV];

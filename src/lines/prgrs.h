@@ -98,6 +98,9 @@ extern int16_t LPT_0, LPT_1;
 extern int16_t PR_DIAG;
 extern int16_t LockVob;    // port whose output is refused while loading, -1 none
 extern const uint32_t rs_baud[14];
+// UART divisors of the speeds (115200 / rate), high and low bytes; a serial
+// device here is set by its speed, these stay for the screens and reports.
+extern const uint8_t rs_h[14], rs_l[14];
 
 // The messages of the port file checks.
 extern const char* const MSG_RS_TYPE;

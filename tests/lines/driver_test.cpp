@@ -146,6 +146,8 @@ TEST_F(Driver, PortFileLinesOfEveryType) {
   EXPECT_EQ(INF_RS[2].K_LINE, 1);  // a printer has one line whatever the file says
   EXPECT_EQ(INF_RS[2].type, 'P');
   EXPECT_EQ(INF_RS[0].ZAGR, '0');
+  EXPECT_EQ(rs_h[0] * 256 + rs_l[0], 1047);  // 110 baud
+  EXPECT_EQ(rs_h[6] * 256 + rs_l[6], 32);    // 3600 baud
 }
 
 TEST_F(Driver, PortFileChecksGiveTheirMessages) {
