@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -15,6 +16,27 @@
 #include "platform/pump.h"
 
 namespace plat {
+
+namespace {
+
+// A connect that gives up after ms milliseconds, so that an unreachable
+// emulator host cannot hold the start-up for minutes.
+bool connect_within(int fd, const sockaddr* a, socklen_t len, int ms) {
+  if (connect(fd, a, len) == 0) return true;
+  if (errno != EINPROGRESS) return false;
+  pollfd p{fd, POLLOUT, 0};
+  if (poll(&p, 1, ms) != 1) {
+    errno = ETIMEDOUT;
+    return false;
+  }
+  int err = 0;
+  socklen_t el = sizeof err;
+  getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &el);
+  errno = err;
+  return err == 0;
+}
+
+}  // namespace
 
 FdLink::FdLink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
   int type = 0;
@@ -124,8 +146,9 @@ std::unique_ptr<BoardLink> open_net_link(const std::string& spec, const std::str
     hints.ai_socktype = SOCK_STREAM;
     if (getaddrinfo(host.c_str(), port.c_str(), &hints, &res) == 0) {
       for (addrinfo* ai = res; ai && fd < 0; ai = ai->ai_next) {
-        fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
-        if (fd >= 0 && connect(fd, ai->ai_addr, ai->ai_addrlen) != 0) {
+        fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                    ai->ai_protocol);
+        if (fd >= 0 && !connect_within(fd, ai->ai_addr, ai->ai_addrlen, 5000)) {
           close(fd);
           fd = -1;
         }

@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -119,6 +121,28 @@ TEST_F(Links, SocketLinkCarriesBytesBothWaysAndHoldsInput) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("port 2F8"), std::string::npos);
   EXPECT_EQ(link->send(out, 3), 0u);
+  close(ls);
+}
+
+TEST_F(Links, TcpLinkReachesAnEmulatorProgram) {
+  int ls = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(ls, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(ls, 1), 0);
+  socklen_t al = sizeof a;
+  getsockname(ls, reinterpret_cast<sockaddr*>(&a), &al);
+  plat::settings_set("port.3E8", "link", "tcp:localhost:" + std::to_string(ntohs(a.sin_port)));
+  auto link = plat::open_board_link(0x3E8, plat::LinkParams{}, 8, 'T');
+  ASSERT_NE(link, nullptr);
+  int peer = accept(ls, nullptr, nullptr);
+  const uint8_t out[] = {'/'};
+  EXPECT_EQ(link->send(out, 1), 1u);
+  char c = 0;
+  EXPECT_EQ(read(peer, &c, 1), 1);
+  EXPECT_EQ(c, '/');
+  close(peer);
   close(ls);
 }
 
