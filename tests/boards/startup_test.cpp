@@ -8,6 +8,7 @@
 #include "boards/panel.h"
 #include "config/parprot.h"
 #include "config/startwork.h"
+#include "platform/fileio.h"
 
 namespace emu = plat::emu;
 
@@ -49,6 +50,36 @@ TEST_F(BoardCentre, FirmwareLoadFailures) {
   EXPECT_EQ(w_file(0), 0);
   EXPECT_EQ(test_go(0, 0x1060, 0x100), 0);
   EXPECT_EQ(emu::view(bm).mode, '0');
+}
+
+// A read error is not the end of the file, and an image too long for its
+// segment is refused before its address would wrap.
+TEST_F(BoardCentre, FirmwareLoadStopsOnReadErrorsAndOversizedImages) {
+  start();
+  plat::MemFileIo mem;
+  std::string dir;
+  for (const auto& part : std::filesystem::path(root))
+    if (part != "/") mem.mkdir(dir += "/" + part.string());
+  auto put = [&](const std::string& name, size_t n) {
+    int fd = mem.open(root + "/" + name, plat::IO_WRITE | plat::IO_CREATE);
+    std::string body(n, '\x5A');
+    mem.write_at(fd, body.data(), body.size(), 0);
+    mem.close(fd);
+  };
+  put("VOBTEST.BIN", 1000);
+  put("BIG.BIN", 70000);
+  plat::set_fileio(&mem);
+  mem.fail_read(3);
+  int16_t on_error = w_file_z("C:\\VOBTEST.BIN", 0, 0x1060, 0x100);
+  uint32_t sent = emu::view(bm).loaded;
+  int16_t too_big = w_file_z("C:\\BIG.BIN", 0, 0x1060, 0x100);
+  uint32_t big_sent = emu::view(bm).loaded - sent;
+  plat::set_fileio(nullptr);
+  EXPECT_EQ(on_error, 1);
+  EXPECT_EQ(sent, 2u * 126);
+  EXPECT_EQ(too_big, 3);
+  EXPECT_EQ(big_sent, (0x10000u - 0x100) / 126 * 126);  // the blocks that fit
+  EXPECT_EQ(LockVob, -1);
 }
 
 TEST_F(BoardCentre, VobAutoLoadsAFreshBoardAndOneLeftWorking) {
@@ -153,6 +184,21 @@ TEST_F(BoardCentre, StartWorkGoesOnPastABoardThatNeverStarts) {
   EXPECT_EQ(get_inf_zagr(0), '1');
   EXPECT_EQ(VOB[1].regim, '2');
   EXPECT_TRUE(on_screen("Плата ФЕЖ не запускается в работу")) << screen();
+  // The printer port got no start command.
+  EXPECT_FALSE(std::filesystem::exists(root + "/LPT1.PRN") &&
+               std::filesystem::file_size(root + "/LPT1.PRN") > 0);
+
+  // A single board that does not start is reported and not taken as started.
+  WN_clear(wn[3]);
+  ASSERT_EQ(get_who_vob(0), '1');
+  emu::faults(bm).refuse_start = 4;
+  EXPECT_EQ(StartWorkVOB(0), 0);
+  EXPECT_TRUE(on_screen("Плата ФЕЖ не переходит в рабочий режим")) << screen();
+  EXPECT_EQ(VOB[0].regim, '1');
+  EXPECT_EQ(StartWorkVOB(0), 1);
+  EXPECT_EQ(VOB[0].regim, '2');
+  EXPECT_EQ(StartWorkVOB(0), 0);  // working already: not in mode "1"
+  EXPECT_EQ(StartWorkVOB(7), 0);
 
   EXPECT_EQ(BAUDL(50), 1);
   EXPECT_EQ(BAUDL(400), 4);
