@@ -415,9 +415,6 @@ uint32_t inf_tarx_qs() { return TR_SOOB_QUE + TR_SOOB_MOD + TR_SOOB_TRAN + TR_SO
 
 // ---------------------------------------------------------------- protections
 
-logical IS_BD_MEM = FALSE;
-logical IS_BD_ARX = FALSE;
-
 // Orders every configured line of the given types into S_BD.
 static void order_bd(const t_tpln* types, int n) {
   for (int line = 0; line < QLINES; ++line)
@@ -449,9 +446,13 @@ int tarx_protect() {
 }
 
 int mem_protect() {
-  if (!TABLIN) return 1;
   char text[32] = "";
   inf_mem_t(text);
+  return mem_judge(text);
+}
+
+int mem_judge(const char* text) {
+  if (!TABLIN || !text) return 1;
   uint64_t bytes = 0;
   bool any = false;
   for (int i = 0; i < 20 && text[i]; ++i)

@@ -321,6 +321,27 @@ TEST_F(Services, ArchiveShortageOrdersTheInputLinesOnceWhateverTheScreen) {
   NUMBER_WINDOW = 0;
 }
 
+TEST_F(Services, MemoryShortageOrdersTheLinesOnce) {
+  enableWriteToBufRead = 1;
+  orders();
+  make_lines(4);
+  const t_tpln types[4] = {tln_MAG, tln_LNO, tln_RKR, tln_OBT};
+  for (int i = 0; i < 4; ++i) TABLIN[i].type_line = types[i];
+  DMEM_MIN = 20;  // 20,480 bytes
+  IS_BD_MEM = FALSE;
+  NUMBER_WINDOW = 5;
+  EXPECT_EQ(mem_judge("20.480"), 1);
+  EXPECT_EQ(mem_judge("20.479"), 0);
+  EXPECT_EQ(IS_BD_MEM, TRUE);
+  EXPECT_EQ(orders(), (std::vector<int>{0, 2}));
+  EXPECT_EQ(mem_judge("1.000"), 0);  // still short: ordered once
+  EXPECT_TRUE(orders().empty());
+  EXPECT_EQ(mem_judge("1.048.576"), 1);
+  EXPECT_EQ(IS_BD_MEM, FALSE);
+  EXPECT_EQ(mem_judge(""), 1);  // no figure: no verdict
+  NUMBER_WINDOW = 0;
+}
+
 TEST_F(Services, TypePredicates) {
   DESLN d{};
   struct Case {
