@@ -529,9 +529,11 @@ int rd_J(STB_ROUTE* np, const char* s) {
   return 0;
 }
 
-// "G": the short form in net_KC, three fields elsewhere.
+// "G": the short form in net_KC, three fields elsewhere. Exchange trunks
+// (kk_MAG, kk_KMG) are always written in the long form and so are read in
+// it whatever their network, or their two numbers would be lost.
 int rd_G(STB_ROUTE* np, const char* s) {
-  if (np->net == net_KC) {
+  if (np->net == net_KC && np->type != kk_MAG && np->type != kk_KMG) {
     np->ptODP.indRI = ind_or_0(s, 2);
     np->ptODP.netRI = net_of_letter(char_at(s, 8));
   } else {

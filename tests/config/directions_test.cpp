@@ -322,7 +322,8 @@ TEST_F(DirectionsFile, RecordsThatOnlySomeTypesKeepAndShortRecords) {
            "L005/050 001 B 00000000000000000 1 1\n"  // no service category, options stop early
            "L006/050 001 3 B 00000000000000000 1 1 11 70 1 \n"
            "E;\n" + kMag + "T2 08.00 09.00 XXXXXX  (11100)\nJ001500  001501A 2 001502  001503 \nE;\n"
-           "N012 NOP ZUV_T  RKG 000012 M 000 000 0 Г\nT5 00.00 00.00 XXXXXX  (00000)\nE;\n");
+           "N012 NOP ZUV_T  RKG 000012 M 000 000 0 Г\nT5 00.00 00.00 XXXXXX  (00000)\nE;\n"
+           "N013 NOP ZUV-KK KMG 000013 M 000 000 (11100) 0 К\nG001700  000123  000456  \nE;\n");
   ASSERT_EQ(start(), 0);
   const STB_ROUTE* r = TB_NAPR[10];
   EXPECT_EQ(r->I_GA, 1);
@@ -351,6 +352,9 @@ TEST_F(DirectionsFile, RecordsThatOnlySomeTypesKeepAndShortRecords) {
   EXPECT_EQ(TB_NAPR[12]->obxod.msk_obx, 7);
   EXPECT_EQ(TB_NAPR[12]->blt->bl_tim[4].st_hour, 0);
   EXPECT_EQ(TB_NAPR[12]->blt->bl_tim[4].msk_obx, 7);
+  // An exchange trunk in net_KC keeps both numbers of its "G" record.
+  EXPECT_EQ(TB_NAPR[13]->ptMAG.ind, 1700);
+  EXPECT_EQ(TB_NAPR[13]->ptMAG.nmb2, 456);
 }
 
 TEST_F(DirectionsFile, UnfinishedDirectionKeepsNoIndexListsAndLargeListsGrow) {
