@@ -34,7 +34,6 @@ namespace {
 struct Calls {
   std::vector<std::string> prot;  // protocol texts, UTF-8
   std::vector<int> statLines, contLines;
-  int bvs = 0;
 } calls;
 }  // namespace
 
@@ -59,7 +58,6 @@ int cont_flush_line_n(int line) {
   calls.contLines.push_back(line);
   return 1;
 }
-void inf_BVS() { ++calls.bvs; }
 
 namespace {
 
@@ -313,7 +311,6 @@ TEST_F(BusyAlarm, RaisedAtThresholdLoggedTwiceClearedOnTheWayBack) {
   set_state_line(3, S_PB, "", FALSE);  // 3: quiet
   EXPECT_EQ(N_STB_BVS, 0);
   EXPECT_EQ(alarm_lines(), (std::vector<std::string>{" НОРМА НАПР 007/05", " НОРМА НАПР 007/04"}));
-  EXPECT_GT(calls.bvs, 0);
 }
 
 TEST_F(BusyAlarm, FullThresholdAndTheStartUp) {

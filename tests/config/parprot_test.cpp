@@ -8,7 +8,9 @@
 #include "conf_fixture.h"
 #include "config/desln.h"
 #include "config/parprot.h"
+#include "config/services.h"
 #include "console/kb.h"
+#include "super/fon.h"
 #include "console/window.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
@@ -158,6 +160,29 @@ TEST_F(Editor, GreyKeysChangeEscUndoesEnterKeeps) {
   EXPECT_EQ(p.bStop_Bits, 3) << "Esc puts the values back";
   EXPECT_EQ(p.bData_Bits, 7);
   EXPECT_EQ(p.w, w);
+}
+
+TEST_F(Editor, TariffCoefficientsTypedWithThePoint) {
+  WN_ts* keep = wn[2];
+  wn[2] = w;
+  SAVE_CNF = FALSE;
+  K_TRF_D k;
+  k.k_trf[1] = 75;
+  for (char c : std::string("02.50")) plat::key_inject(0, uint8_t(c));
+  plat::key_inject(SC_ENTER, 13);
+  for (char c : std::string("00.00")) plat::key_inject(0, uint8_t(c));  // zero becomes 1.00
+  plat::key_inject(SC_ENTER, 13);
+  plat::key_inject(SC_ESC, 27);  // the third keeps its value and ends the editor
+  k.k_trf[2] = 333;
+  k.input_k_trf();
+  EXPECT_EQ(k.k_trf[0], 250);
+  EXPECT_EQ(k.k_trf[1], 100);
+  EXPECT_EQ(k.k_trf[2], 333);
+  EXPECT_TRUE(SAVE_CNF);
+  EXPECT_NE(row(4).find("Коэффициент тарифа: 02.50"), std::string::npos) << row(4);
+  EXPECT_NE(row(4).find("нсл"), std::string::npos) << row(4);
+  EXPECT_EQ(w->color, 0x1F) << "the window's own colour comes back";
+  wn[2] = keep;
 }
 
 }  // namespace
