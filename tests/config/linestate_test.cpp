@@ -4,8 +4,9 @@
 //
 // The protocol log, the statistics file and the context file belong to
 // rooms not built yet: this file gives recording versions of the calls the
-// setter makes into them (they replace the weak stand-ins of src/pending/ and
-// must go when those rooms land).
+// setter makes into them. They are weak too: linked before the library they
+// win over the stand-ins of src/pending/, and a real room that lands wins
+// over them (these tests then need reading its files instead).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -37,24 +38,24 @@ struct Calls {
 } calls;
 }  // namespace
 
-int prot_state(int16_t line, int16_t state, const char* text) {
+__attribute__((weak)) int prot_state(int16_t line, int16_t state, const char* text) {
   calls.prot.push_back("L" + std::to_string(line) + " " + cp866::to_utf8(yk_stat(state)) +
                        (text ? cp866::to_utf8(text) : std::string("(null)")));
   return 1;
 }
-int write_prot(const char* text, int16_t) {
+__attribute__((weak)) int write_prot(const char* text, int16_t) {
   if (text) calls.prot.push_back(cp866::to_utf8(text));
   return 1;
 }
-int write_prot_t_time(int16_t) {
+__attribute__((weak)) int write_prot_t_time(int16_t) {
   calls.prot.push_back("TIME");
   return 1;
 }
-int control_stat_line(int line) {
+__attribute__((weak)) int control_stat_line(int line) {
   calls.statLines.push_back(line);
   return 1;
 }
-int cont_flush_line_n(int line) {
+__attribute__((weak)) int cont_flush_line_n(int line) {
   calls.contLines.push_back(line);
   return 1;
 }
