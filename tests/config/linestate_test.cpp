@@ -183,7 +183,9 @@ TEST_F(SetState, WhichStatesGiveToneAndProtocol) {
     calls.prot.clear();
     set_state_line(2, c.state, nullptr, TRUE);
     EXPECT_EQ(calls.prot.size(), c.logged ? 1u : 0u) << int(c.state);
-    if (SOUND_REQUEST[0].friqw) EXPECT_EQ(tone(), c.logged) << int(c.state);
+    if (SOUND_REQUEST[0].friqw) {
+      EXPECT_EQ(tone(), c.logged) << int(c.state);
+    }
   }
   // Without toProt the tone still sounds but no line is written.
   calls.prot.clear();
