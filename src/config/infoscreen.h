@@ -1,0 +1,47 @@
+// The console's title bar (system window 0) and the information screen
+// (window 2 while no window is open): running process, debug and
+// unsaved-configuration marks, attention letters, busy-alarm count, last
+// file handle, centre name, work indicator, watched-line state, and the
+// panels of the current archive, productivity, exchange conversations, free
+// memory, drives and unique numbers. Two panels also order the busy lines
+// into S_BD once when memory or archive space runs short.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/kernel.h"
+
+extern int16_t P_WORK;     // phase of the work indicator
+extern int16_t LINE_PRED;  // line whose status cell was last marked as running
+extern logical IS_BD_MEM;  // the low-memory order has been sent
+extern logical IS_BD_ARX;  // the low-archive order has been sent
+extern int16_t SRED_M;     // highest productivity shown so far
+
+// Border texts of the title window and of the main area, and their colours.
+extern const char* const BORDTM;
+extern const char* const CORTM;
+extern const char* const BORDTI;
+extern const char* const CORTI;
+extern const int16_t COLBT, COLCT;
+
+void inf_proc();
+void inf_file(int fd);
+void inf_deb();
+void inf_BVS();
+void viz_work();
+int inf_attention();
+void CheckABENDinRSV();
+void inf_disk();
+void inf_mem();
+void inf_tarx();
+void proiz_inf();
+void pereg_inf();
+void inf_id();
+void perexw_state();
+void displ_rescreen();
+
+// 1 while the information screen is up (P_VIZ set, no window open).
+int inf_screen_up();
+// Shares of the current archive in per cent (unsigned 32-bit, integer
+// division); a share whose total is 0 gives -1 (no figure).
+int32_t tarx_share(uint32_t part, uint32_t total);
