@@ -23,7 +23,7 @@ std::string g_pend;
 uint8_t g_shift = 0;
 uint64_t g_timer = 0;
 int g_fd = -1;
-bool g_esc_empty = false;
+bool g_esc_empty = true;
 
 constexpr uint8_t kEsc = 1;
 

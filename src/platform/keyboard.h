@@ -51,8 +51,9 @@ void key_reset();
 void key_attach_tty(int fd);
 void key_detach_tty();
 bool key_tty_attached();
-// Tests: when set, waiting for a key with nothing queued and no terminal
-// gives Esc instead of waiting for ever.
+// Without a terminal nothing can ever type a key: while this is on (the
+// default), the start-up's wait for a key with nothing queued and no
+// terminal attached gives Esc at once instead of waiting for ever.
 void key_esc_when_empty(bool on);
 bool key_esc_when_empty();
 
