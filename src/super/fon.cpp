@@ -193,9 +193,9 @@ void zuv_fon() {
       if (window_of(KB_SCAN, win, item)) {
         NUMBER_WINDOW = win;
         nd = item;
+        if (win == 0) disp_dir_n();
         mark_item(0x1F);
         wn_inf_clear();
-        if (win == 0) disp_dir_n();
         no_window = false;
         if (WINDOWS[win]) WINDOWS[win]();
         if (zuv_end_requested()) F_END();
@@ -220,6 +220,11 @@ void zuv_fon() {
     } while (ACT_PROC.sourc != EV_KEY);
     KB_SCAN = ACT_PROC.p.inf[0];
     KB_COD = ACT_PROC.s;
+    if (KB_COD == 3) {
+      // Ctrl-C typed on the terminal (no SIGINT in raw mode): the exit key.
+      KB_SCAN = 103;
+      KB_COD = 0;
+    }
     if (stat_c_a()) {
       dispatch = false;
       continue;

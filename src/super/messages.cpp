@@ -337,8 +337,9 @@ void debug_window(const char* t, int proc, const void* frame, void (*extra)(WN_t
       if (scan == 67) break;
       if (zuv_end_requested()) break;
     }
+    WN_undispl(w);
   }
-  WN_undispl(w);
+  // In any other process the window stays on the screen, as an error does.
 }
 
 void mem_rows(WN_ts* w, const void*) {

@@ -4,6 +4,7 @@
 // failures of the start-up and of the command line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "support/centre.h"
@@ -20,13 +21,31 @@ CentreOptions centre() {
 
 bool has(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
 
+// Whether the main area (window 2, screen rows 3-21) holds nothing but its
+// borders: the dispatcher cleared it and no window drew into it.
+bool main_area_blank(const std::string& screen) {
+  size_t at = 0;
+  for (int row = 0; row < 22; ++row) {
+    size_t end = screen.find('\n', at);
+    if (end == std::string::npos) return false;
+    if (row >= 3) {
+      std::string line = screen.substr(at, end - at);
+      for (const char* b : {"║", " "})
+        for (size_t p; (p = line.find(b)) != std::string::npos;) line.erase(p, std::strlen(b));
+      if (!line.empty()) return false;
+    }
+    at = end + 1;
+  }
+  return true;
+}
+
 TEST(Centre, StartsAndStopsOnTheOperatorsExit) {
   CentreOptions o = centre();
   o.keys = {ctrl_f(10), ch('Y')};
   CentreResult r = run_centre(o);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.output << r.screen;
-  EXPECT_TRUE(has(r.screen, "CTRL или ALT - вход в меню")) << r.screen;
+  EXPECT_TRUE(main_area_blank(r.screen)) << r.screen;  // cleared for the exit question
 }
 
 TEST(Centre, RefusedExitGoesBackToTheFirstWindowAndSigtermEndsInOrder) {
@@ -36,7 +55,7 @@ TEST(Centre, RefusedExitGoesBackToTheFirstWindowAndSigtermEndsInOrder) {
   CentreResult r = run_centre(o);
   EXPECT_TRUE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.output;  // SIGTERM went through F_END
-  EXPECT_TRUE(has(r.screen, "Центр работает")) << r.screen;
+  EXPECT_FALSE(main_area_blank(r.screen)) << r.screen;  // the first window again
 }
 
 TEST(Centre, KeysWithoutAWindowOpenNothing) {
@@ -58,7 +77,7 @@ TEST(Centre, KeysWithoutAWindowOpenNothing) {
     o.timeout_s = 1;
     CentreResult r = run_centre(o);
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(has(r.screen, "Центр работает"), c.window0_left) << r.screen;
+    EXPECT_EQ(!main_area_blank(r.screen), c.window0_left) << r.screen;
   }
 }
 

@@ -11,14 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "config/desln.h"
 #include "console/window.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
+#include "kernel/ring.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "platform/settings.h"
 #include "super/fon.h"
 #include "super/messages.h"
+#include "store/store.h"
 #include "super/start.h"
 
 namespace fs = std::filesystem;
@@ -178,6 +182,67 @@ TEST_F(OrderlyEnd, FromAProcessItReturnsThroughTheKernel) {
   in_console([] { F_END(); });
   EXPECT_EQ(steps.back(), "exit");
   EXPECT_NE(std::find(steps.begin(), steps.end(), "yield"), steps.end());
+}
+
+TEST_F(OrderlyEnd, ErrorInALineProcessReturnsEscWithoutWaiting) {
+  plat::key_reset();
+  displ_start();
+  static int got;
+  got = -1;
+  NLINES_FON = 1;
+  ASSERT_EQ(proc_start_start(2), 1);
+  enableWriteToBufRead = TRUE;  // as after the start-up
+  ASSERT_EQ(proc_start_st(0, [] {
+              got = t_error(0, "Ошибка линии"_866);  // no key is ever typed
+              proc_exit_to_main();
+            }, 3000), 1);
+  ASSERT_EQ(proc_start_st(1, [] {
+              START_ZUV = 0;
+              send_yk(0, 1, 0, 0);  // wakes the line
+              for (;;) get_rs_p();
+            }, 3500), 1);
+  proc_go();
+  EXPECT_EQ(got, 27);
+  EXPECT_NE(plat::screen_row_utf8(11).find("Ошибка линии"), std::string::npos);
+  WN_end();
+  for (auto& w : wn) w = nullptr;
+}
+
+// The debug check: watched memory and the line table; the debug window and
+// block of a fault (in a line process the window does not wait).
+TEST_F(OrderlyEnd, DebugCheckFindsChangedMemoryAndABrokenLineTable) {
+  fs::copy_file(fs::path(ZUV_SOURCE_DIR) / "data" / "ZUV_FRM", dir_ / "ZUV_FRM");
+  ASSERT_EQ(checkMsg("ZUV_FRM", 1), 1);
+  displ_start();
+  DESLN lines[3]{};
+  for (int k = 0; k < 3; ++k) {
+    lines[k].num_line = uint16_t(k);
+    lines[k].num_exp_line = 0xFFFF;
+  }
+  DESLN* saved = TABLIN;
+  uint16_t saved_total = QLINES_TOTAL;
+  TABLIN = lines;
+  QLINES_TOTAL = 3;
+  NLINES_FON = 2;
+  P_LINE = 0;
+  DEBUG = 1;
+  debug_mem_snapshot();
+  EXPECT_EQ(test_debug(0, 0, "нет"_866), 0);
+  lines[1].num_exp_line = 3;  // beyond the table
+  EXPECT_EQ(test_debug(0, 0, nullptr), 1);
+  EXPECT_NE(plat::screen_row_utf8(18).find("Нарушена таблица линий: линия 1"), std::string::npos);
+  lines[1].num_exp_line = 0xFFFF;
+  *TEST_MEM[4] ^= 0x55;  // a stray write
+  EXPECT_EQ(test_debug(0, 0, nullptr), 1);
+  EXPECT_NE(plat::screen_row_utf8(20).find("Изменилась контрольная память"), std::string::npos);
+  *TEST_MEM[4] ^= 0x55;
+  EXPECT_EQ(DEBUG, 1);  // restored after the check
+  DEBUG = 0;
+  EXPECT_EQ(test_debug(0, 0, nullptr), 0);  // nothing while debug mode is off
+  TABLIN = saved;
+  QLINES_TOTAL = saved_total;
+  WN_end();
+  for (auto& w : wn) w = nullptr;
 }
 
 TEST_F(OrderlyEnd, ConsolePasswordIsCheckedAgainstItsHashOnly) {
