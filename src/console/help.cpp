@@ -13,7 +13,7 @@
 
 #include "console/kb.h"
 #include "console/menu.h"
-#include "console/needs_config.h"
+#include "config/services.h"
 #include "files/files.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"

@@ -2,7 +2,7 @@
 #include "console/table.h"
 
 #include "console/kb.h"
-#include "console/needs_config.h"
+#include "config/services.h"
 #include "lines/mtk2.h"
 #include "super/fon.h"
 
