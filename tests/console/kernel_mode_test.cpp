@@ -9,6 +9,7 @@
 #include "console/helpfile.h"
 #include "console/menu.h"
 #include "console_fixture.h"
+#include "files/files.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
@@ -52,6 +53,7 @@ class KernelMode : public ConsoleTest {
   std::filesystem::path dir;
   void SetUp() override {
     ConsoleTest::SetUp();
+    ZUV_closeall();  // the file registry lives in the pool that is released here
     kernel_reset();
     mem_release_all();
     plat::pump_reset();
@@ -65,6 +67,7 @@ class KernelMode : public ConsoleTest {
   }
   void TearDown() override {
     RSL_START(0);
+    ZUV_closeall();
     kernel_reset();
     mem_release_all();
     plat::pump_reset();
