@@ -322,8 +322,8 @@ void inf_disk() {
     long m = long(d.free / 1000), r = long(d.free % 1000);
     if (d.free >= 1024) {
       // Host disks are far larger than the panel's eight places: the
-      // figure stops at 9999.999 (at least that much).
-      if (m > 9999) m = 9999, r = 999;
+      // figure stops at 999.999 (at least that much).
+      if (m > 999) m = 999, r = 999;
       WN_printf(wn[2], x + 2, 18, 841, m, r);
     } else {
       char v[16];

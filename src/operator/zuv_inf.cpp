@@ -84,8 +84,6 @@ void refuse() { sound_start(SOUND_ERRS, 1); }
 
 WN_ts* W() { return wn[2]; }
 
-int groups() { return QLINES_TOTAL ? (QLINES_TOTAL - 1) / 64 + 1 : 1; }
-
 // The last position of group g.
 int last_of(int g) {
   if (QLINES_TOTAL == 0) return 0;
@@ -145,7 +143,9 @@ void counts() {
 
 void frame() {
   const int x0 = LINE_STR_S - 9, x1 = LINE_STR_S + 65;
-  int rows = groups() < LINE_Q ? groups() : LINE_Q;
+  // Every row of the map has its frame row: the cells of all 576 places
+  // are drawn, those beyond the table as empty places.
+  const int rows = LINE_Q;
   int y = LINE_STR_L - 1;
   char line[96];
   auto border = [&](const char* l, const char* m, const char* r) {
