@@ -52,15 +52,23 @@ std::string hex_of(unsigned io) {
 
 void set_nonblock(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
-// A byte stream on one descriptor with an output buffer drained on EPOLLOUT.
+// A byte stream on one descriptor with an output buffer. What one turn of the
+// pump writes goes out in one send at the next turn (a board at 800 baud on
+// every channel would otherwise cost a system call per code); the rest is
+// drained on EPOLLOUT.
 struct Stream {
   int fd = -1;
   std::vector<uint8_t> out;
+  uint64_t flush_call = 0;
   std::function<void(const uint8_t*, size_t)> on_data;
   std::function<void()> on_close;
 
   ~Stream() { close_fd(); }
   void close_fd() {
+    if (flush_call) {
+      cancel_call(flush_call);
+      flush_call = 0;
+    }
     if (fd >= 0) {
       unwatch_fd(fd);
       ::close(fd);
@@ -76,7 +84,11 @@ struct Stream {
   void write(const uint8_t* d, size_t n) {
     if (fd < 0) return;
     out.insert(out.end(), d, d + n);
-    flush();
+    if (!flush_call)
+      flush_call = call_at(mono_ms(), [this] {
+        flush_call = 0;
+        flush();
+      });
   }
   void flush() {
     while (!out.empty()) {
