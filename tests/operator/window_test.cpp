@@ -1,0 +1,230 @@
+// The centre information window in the whole program (headless, simulated
+// clock, the demo centre): counts by line kind, the panels without figures
+// of rooms that are absent, the key line per shift state, the command menu's
+// password and the date kept across a restart; and the watched-line keys and
+// the number entry on tables of 7, 100 and 500 lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/desln.h"
+#include "console/kb.h"
+#include "operator/operator.h"
+#include "operator/zuv_inf.h"
+#include "support/centre.h"
+
+using namespace zuvtest;
+
+namespace {
+
+CentreOptions demo() {
+  CentreOptions o;
+  o.config_dir = ZUV_SOURCE_DIR "/data/demo";
+  o.env = {{"ZUV_DRIVES_D", ZUV_SOURCE_DIR "/data"}};
+  o.timeout_s = 1;
+  o.start = "2026-12-21 00:00:05";  // the simulated clock runs fast: stay within the day
+  return o;
+}
+
+std::string row(const std::string& screen, int n) {
+  size_t at = 0;
+  for (int k = 0; k < n && at != std::string::npos; ++k) at = screen.find('\n', at) + 1;
+  return screen.substr(at, screen.find('\n', at) - at);
+}
+
+bool has(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
+
+TEST(InfoWindow, DemoCentreShowsItsLinesAndNoFiguresOfAbsentRooms) {
+  CentreResult r = run_centre(demo());
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string& s = r.screen;
+  EXPECT_TRUE(has(row(s, 3), "Количество линий 024: ПК  ПТ  ОВТ ИHД КСС ДИС СБР МАГ АБН КМГ МГА РЕЗ ОСТ")) << s;
+  // 4 office lines, 1 processing place, 2 trunks, 4 AT offices, 2 exchange
+  // trunks and 11 free lines: 24 in all.
+  EXPECT_TRUE(has(row(s, 4), "004 000 001 000 000 000 000 002 004 000 002 011 000")) << s;
+  EXPECT_TRUE(has(row(s, 6), "│ 000 01/000           02/016           03/032           04/048")) << s;
+  EXPECT_TRUE(has(row(s, 8), "│ 000 ................ ........TF")) << s;  // 24 lines, clock, console
+  EXPECT_TRUE(has(row(s, 16), "│ 512")) << s;
+  EXPECT_TRUE(has(row(s, 1), "ДЕМОНСТРАЦИОН v9.8       21.12.2026")) << s;
+  // The store and the exchange are not built: their panels keep their
+  // places and show no figures.
+  EXPECT_TRUE(has(row(s, 19), "Пpоиз.: --.-  --.- :---   001000      :-----")) << s;
+  EXPECT_TRUE(has(row(s, 20), "Свободно:пасп.----% текст----%")) << s;
+  EXPECT_TRUE(has(row(s, 21), "Ун:--------  ------       C:")) << s;
+}
+
+TEST(InfoWindow, KeyLineFollowsTheShiftState) {
+  struct Case {
+    const char* what;
+    Key key;
+    const char* line;
+  } const cases[] = {
+      {"Ctrl", {255, 4, 4}, "║ 1-Инф   ║ 2-Инапp ║ 3-Линии ║"},
+      {"Ctrl+Shift", {255, 4, 6}, "║ 1-File  ║ 2-Macro ║ 3-Тарх  ║"},
+      {"Alt", {255, 8, 8}, "║ 1-Пеpехв║ 2-Архив ║ 3-Очер. ║"},
+      {"Alt+Shift", {255, 8, 10}, "║ 1-Пар.  ║ 2-Перег ║ 3-      ║"},
+      {"released", {255, 0, 0}, "     CTRL или ALT - вход в меню"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CentreOptions o = demo();
+    o.keys = {Key{255, 4, 4}, c.key};
+    CentreResult r = run_centre(o);
+    EXPECT_TRUE(has(row(r.screen, 23), c.line)) << r.screen;
+    EXPECT_TRUE(has(r.screen, "Количество линий 024")) << r.screen;  // still window 0
+  }
+}
+
+// The configuration password of the command menu: only six keys set it,
+// and while it is set the operator's exit is refused.
+TEST(InfoWindow, PasswordOfSixKeysGuardsTheExitUntilRemoved) {
+  auto item = [](std::vector<Key>& k, int n, const char* typed) {
+    k.push_back(Key{71, 0, 0});  // Home: the first item
+    for (int i = 0; i < n; ++i) k.push_back(Key{80, 0, 0});  // Down
+    k.push_back(enter());
+    for (; *typed; ++typed) k.push_back(ch(*typed));
+    k.push_back(enter());
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, const char*>> items;  // menu item, typed keys
+    bool guarded;
+  } const cases[] = {
+      {"five keys are refused", {{9, "12345"}}, false},
+      {"six keys set it", {{9, "123456"}}, true},
+      {"a wrong password does not remove it", {{9, "123456"}, {10, "654321"}}, true},
+      {"the same six keys remove it", {{9, "123456"}, {10, "123456"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CentreOptions o = demo();
+    o.keys = {enter()};  // the command menu
+    for (auto& [n, typed] : c.items) {
+      item(o.keys, n, typed);
+      o.keys.push_back(ch('x'));  // answers an error message, if any; refused in the menu
+    }
+    o.keys.push_back(esc());  // leaves the menu
+    o.keys.push_back(ctrl_f(10));
+    o.keys.push_back(ch('Y'));
+    o.keys.push_back(ch('N'));  // answers "protected by the password"
+    CentreResult r = run_centre(o);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.timed_out, c.guarded) << r.screen;
+    if (c.guarded) EXPECT_TRUE(has(r.screen, "Количество линий 024")) << r.screen;
+  }
+}
+
+TEST(InfoWindow, DateSetByTheOperatorHoldsAcrossARestart) {
+  CentreOptions o = demo();
+  o.keys = {fkey(9), ch('2'), ch('5'), enter()};
+  o.keep_dir = true;
+  CentreResult r = run_centre(o);
+  EXPECT_TRUE(has(row(r.screen, 1), "25.12.2026")) << r.screen;
+  std::string ofs;
+  {
+    FILE* f = std::fopen((r.dir + "/CLOCK.OFS").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[32] = {};
+    size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    ofs.assign(buf, n);
+  }
+  std::filesystem::remove_all(r.dir);
+  CentreOptions again = demo();
+  again.files = {{"CLOCK.OFS", ofs}};
+  CentreResult r2 = run_centre(again);
+  EXPECT_TRUE(has(row(r2.screen, 1), "25.12.2026")) << r2.screen;
+}
+
+// Watched-line keys and the number entry on the window's own state.
+class Watch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_q = QLINES;
+    saved_t = QLINES_TOTAL;
+    saved_p = PR_PEREX;
+    saved_tab = TABLIN;
+    TABLIN = nullptr;
+  }
+  void TearDown() override {
+    QLINES = saved_q;
+    QLINES_TOTAL = saved_t;
+    PR_PEREX = saved_p;
+    TABLIN = saved_tab;
+  }
+  void lines(int n) {
+    QLINES = uint16_t(n);
+    QLINES_TOTAL = uint16_t(n + 2);
+  }
+  void at(int line) {
+    PR_PEREX = int16_t(line);
+    cur_vob = int16_t(line / 64);
+    cur_lin = int16_t(line % 64);
+  }
+  int watched() const { return cur_vob * 64 + cur_lin; }
+  uint16_t saved_q = 0, saved_t = 0;
+  int16_t saved_p = -1;
+  DESLN* saved_tab = nullptr;
+};
+
+TEST_F(Watch, MovementKeysWrapWithinTheGroupsOfTheTable) {
+  struct Case {
+    int total;  // QLINES_TOTAL
+    int from;
+    uint16_t key;
+    int to;
+  } const cases[] = {
+      {100, 64, SC_LEFT, 99},  {100, 64, SC_END, 99},  {100, 99, SC_RIGHT, 64},
+      {100, 0, SC_LEFT, 63},   {100, 63, SC_RIGHT, 0}, {100, 70, SC_HOME, 64},
+      {100, 5, SC_PGUP, 53},   {100, 60, SC_PGDN, 12}, {100, 90, SC_PGDN, 99},
+      {100, 10, SC_UP, 74},    {100, 50, SC_UP, 50},   {100, 70, SC_UP, 6},
+      {100, 10, SC_DOWN, 74},  {100, 50, SC_DOWN, 50}, {100, 74, SC_DOWN, 10},
+      {700, 520, SC_DOWN, 8},  {700, 8, SC_UP, 520},  // nine rows at most
+  };
+  for (const Case& c : cases) {
+    lines(c.total - 2);
+    at(c.from);
+    inf_move(c.key);
+    EXPECT_EQ(watched(), c.to) << c.total << " lines+2, from " << c.from << " key " << c.key;
+    if (c.to < QLINES) EXPECT_EQ(PR_PEREX, c.to);
+  }
+  // With no line watched the arrows start from line 0.
+  lines(98);
+  PR_PEREX = -1;
+  cur_vob = 1;
+  cur_lin = 5;
+  inf_move(SC_RIGHT);
+  EXPECT_EQ(watched(), 1);
+  EXPECT_EQ(PR_PEREX, 1);
+}
+
+TEST_F(Watch, NumberEntryWatchesEachPrefixBelowTheLineCount) {
+  struct Case {
+    int qlines;
+    const char* typed;
+    std::vector<int> watched;  // after each digit
+  } const cases[] = {
+      {7, "95", {-1, 5}},             // 9 is dropped
+      {7, "53", {5, 3}},              // 53 is too big: 3 starts anew
+      {500, "1234", {1, 12, 123, 4}}, // a fourth digit starts a new number
+      {500, "77", {7, 77}},
+      {500, "6", {6}},
+  };
+  for (const Case& c : cases) {
+    lines(c.qlines);
+    at(0);
+    PR_PEREX = -1;
+    inf_move(SC_HOME);  // clears the entry
+    PR_PEREX = -1;
+    for (size_t k = 0; c.typed[k]; ++k) {
+      inf_digit(c.typed[k]);
+      EXPECT_EQ(PR_PEREX, c.watched[k]) << c.typed << " digit " << k;
+    }
+  }
+}
+
+}  // namespace
