@@ -8,7 +8,8 @@
 //
 // Mended: a deferred queue that is full refuses further events (counted in
 // YPR_LOST) instead of writing over the oldest unread one and losing the
-// rest of the queue.
+// rest of the queue; more than 1,024 slots (which the 10-bit line field of
+// an event cannot address) are refused at creation.
 #include "kernel/kernel.h"
 
 #include <cstdlib>
@@ -213,6 +214,8 @@ void proc_switch() {
 // --- processes -------------------------------------------------------------
 
 int proc_start_start(int n) {
+  // Every slot number must fit the 10-bit line field of an event: with more
+  // slots the clock's and the console's events would reach lines 0 and 1.
   if (n <= 0 || n > 1024) return 0;
   SPROC* t = static_cast<SPROC*>(give_mem(uint32_t(sizeof(SPROC)) * uint32_t(n), 5));
   if (!t) return 0;

@@ -316,3 +316,13 @@ TEST_F(Kernel, KeysGoOnlyToTheConsoleBeforeTheRing) {
   EXPECT_EQ(got[2].s, 2);
   for (auto& s : seen()) EXPECT_NE(s.ev.sourc, EV_KEY) << "line " << s.proc;
 }
+
+TEST_F(Kernel, SlotNumbersMustFitTheLineFieldOfAnEvent) {
+  EXPECT_EQ(proc_start_start(0), 0);
+  EXPECT_EQ(proc_start_start(1025), 0);  // slot 1024 would read as line 0
+  EXPECT_EQ(PROC_CONT, nullptr);
+  ASSERT_EQ(proc_start_start(1024), 1);
+  EXPECT_EQ(PROC_FON, 1023);
+  EXPECT_EQ(proc_start_st(1024, f_null, 0), 0);
+  EXPECT_EQ(proc_start_st(-1, f_null, 0), 0);
+}
