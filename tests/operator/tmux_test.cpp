@@ -1,0 +1,131 @@
+// The demo centre on a real terminal: the program in tmux at 80 x 25 with a
+// UTF-8 locale, in a copy of the demo directory. The start-up rows appear,
+// the centre information window shows the configured line count, Ctrl-F1
+// and the other hot keys switch windows, the clock on row 1 runs, and the
+// exit window ends the program with status 0 and the terminal given back.
+// Skipped where tmux or the program is missing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+std::string row_of(const std::string& text, int n) {
+  size_t at = 0;
+  for (int k = 0; k < n && at != std::string::npos; ++k) {
+    at = text.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  if (at == std::string::npos) return {};
+  return text.substr(at, text.find('\n', at) - at);
+}
+
+class CentreTmux : public ::testing::Test {
+ protected:
+  std::string sock = "zuvinfo" + std::to_string(getpid());
+  std::string dir;
+  std::string tmux() const { return "tmux -L " + sock + " -f /dev/null "; }
+  void TearDown() override {
+    run(tmux() + "kill-server 2>/dev/null");
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+  bool start() {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) return false;
+    const std::string zuv = std::string(ZUV_BINARY_DIR) + "/src/zuv";
+    if (!std::filesystem::exists(zuv)) return false;
+    char tmpl[] = "/tmp/zuv_tmux_XXXXXX";
+    dir = mkdtemp(tmpl);
+    std::filesystem::copy(std::string(ZUV_SOURCE_DIR) + "/data/demo", dir,
+                          std::filesystem::copy_options::recursive);
+    const std::string data = std::string(ZUV_SOURCE_DIR) + "/data";
+    // The program's status is written after it ends, and the pane stays.
+    std::string inner = "cd " + dir + " && env LANG=C.UTF-8 ZUV_DRIVES_D=" + data + " " + zuv +
+                        "; echo EXIT=$?; sleep 60";
+    std::string cmd = tmux() + "new-session -d -s c -x 80 -y 25 \"" + inner + "\"";
+    return std::system(cmd.c_str()) == 0;
+  }
+  std::string pane() { return run(tmux() + "capture-pane -p -t c 2>/dev/null"); }
+  // The pane once it holds `want`, or after `seconds`.
+  std::string pane_with(const std::string& want, double seconds = 10) {
+    std::string text;
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+      text = pane();
+      if (text.find(want) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < until);
+    return text;
+  }
+  void keys(const std::string& k) { run(tmux() + "send-keys -t c " + k); }
+};
+
+TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
+  if (!start()) GTEST_SKIP() << "tmux or the program is missing";
+  // The start-up rows come first, then the first window replaces them.
+  std::string text = pane_with("Конфигуpация ФЕЖ", 10);
+  EXPECT_NE(text.find("Дpайвеp VOB"), std::string::npos) << text;
+  text = pane_with("Количество линий 024", 15);
+  ASSERT_NE(text.find("Количество линий 024:"), std::string::npos) << text;
+  EXPECT_NE(text.find("004 000 001 000 000 000 000 002 004 000 002 011 000"), std::string::npos) << text;
+  EXPECT_NE(text.find("ДЕМОНСТРАЦИОН v9.8"), std::string::npos) << text;
+
+  // The clock on row 1: its separator blinks every second and the time
+  // and work time follow the host's clock.
+  text = pane_with("  0000", 5);  // the work time since the start
+  const std::string first = row_of(text, 1);
+  std::string later = first;
+  for (int k = 0; k < 150 && later == first; ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    later = row_of(pane(), 1);
+  }
+  EXPECT_NE(later, first) << "row 1 never changed: " << first;
+  EXPECT_NE(first.find(".20"), std::string::npos) << first;  // the year dd.mm.20yy
+
+  // A hot key of a window that does not exist yet clears the main area;
+  // Ctrl-F1 brings the information window back.
+  keys("C-F3");
+  text = pane_with("Количество линий", 0);
+  for (int k = 0; k < 100 && text.find("Количество линий") != std::string::npos; ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    text = pane();
+  }
+  EXPECT_EQ(text.find("Количество линий"), std::string::npos) << text;
+  keys("C-F1");
+  text = pane_with("Количество линий 024");
+  EXPECT_NE(text.find("Количество линий 024"), std::string::npos) << text;
+
+  // The command menu opens on Enter and closes on Esc.
+  keys("Enter");
+  text = pane_with("Установить пароль");
+  EXPECT_NE(text.find("F9 - установка даты/времени"), std::string::npos) << text;
+  keys("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  // The exit window: confirmed, the program ends with status 0 and the
+  // terminal shows the shell again.
+  keys("C-F10");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  keys("Y");
+  text = pane_with("EXIT=");
+  EXPECT_NE(text.find("EXIT=0"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Количество линий"), std::string::npos) << text;
+  EXPECT_EQ(text.find("╔═"), std::string::npos) << text;
+}
+
+}  // namespace
