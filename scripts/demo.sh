@@ -8,15 +8,19 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 scripts/deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release
+echo "Building the centre (release)..."
+if ! cmake --build --preset release >build/release/build.log 2>&1; then
+  tail -40 build/release/build.log
+  echo "The build failed; the whole log is in build/release/build.log" >&2
+  exit 1
+fi
 run=${ZUV_RUN_DIR:-$root/run/demo}
 mkdir -p "$run"
 # The demo configuration is copied only where the run directory lacks it, so
-# the operator's changes and the stored telegrams survive; the shipped texts
-# are always refreshed.
+# the operator's changes and the stored telegrams survive. The shipped texts,
+# help and firmware are read where they stand: drive D is the repository's
+# data/ directory (the centre only reads from it).
 cp -rn "$root"/data/demo/. "$run"/
-cp "$root"/data/ZUV_MSG "$root"/data/ZUV_FRM "$run"/
-if [ -d "$root"/data/help ]; then mkdir -p "$run"/HELP && cp -r "$root"/data/help/. "$run"/HELP/; fi
-if [ -d "$root"/data/firmware ]; then mkdir -p "$run"/FIRMWARE && cp -r "$root"/data/firmware/. "$run"/FIRMWARE/; fi
+export ZUV_DRIVES_D="$root/data"
 cd "$run"
 exec "$root"/build/release/src/zuv "$@"

@@ -555,7 +555,9 @@ char* getNewFileNameExt(char* path, const char* ext) {
     }
     if (path[i] == '\\' || path[i] == '/' || path[i] == ':') break;
   }
-  std::string tail = ext[0] == '.' ? std::string(ext) : "." + std::string(ext);
+  std::string tail;
+  if (ext[0] != '.') tail += '.';
+  tail += ext;
   if (tail.size() > 79) tail.resize(79);
   if (base + tail.size() > 79) base = 79 - tail.size();  // cut the name, never overrun the 80 bytes
   std::memcpy(path + base, tail.c_str(), tail.size() + 1);
