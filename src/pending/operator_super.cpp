@@ -1,11 +1,7 @@
 // Stand-ins of the operator's console for the start-up and the dispatcher:
 // debug_inf takes the watched-memory snapshot; the other windows do not
 // exist yet. (zuv_inf and isSetPassword are in src/operator/zuv_inf.cpp.)
-#include "console/kb.h"
-#include "console/window.h"
-#include "kernel/kernel.h"
 #include "operator/operator.h"
-#include "platform/cp866.h"
 #include "super/fon.h"
 #include "super/messages.h"
 

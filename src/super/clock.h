@@ -1,6 +1,5 @@
-// The clock process (body time_diag_start): the per-second and per-minute
-// work of the centre. Not built yet: src/pending/super_clock.cpp holds its
-// stand-in.
+// The clock process's body (time_diag_start), the per-second and per-minute
+// work of the centre; built in clockproc.cpp (see clockproc.h).
 #pragma once
 
 void time_diag_start();

@@ -14,6 +14,7 @@
 #include "archive/archive.h"
 #include "config/desln.h"
 #include "config/directions.h"
+#include "config/infoscreen.h"
 #include "console/kb.h"
 #include "console/window.h"
 #include "exchange/exchange.h"

@@ -5,8 +5,6 @@
 
 // Start-up loader of the subscriber file (not checked).
 int abon_st();
-// Repaints the title bar (screen set-up).
-void displ_rescreen();
 
 // Console windows of the configuration room: 2 lines, 3 directions,
 // 4 centre parameters, 14 subscribers.
