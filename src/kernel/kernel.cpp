@@ -23,6 +23,7 @@
 #include "lines/buffer.h"
 #include "lines/rsl.h"
 #include "stat/stat.h"
+#include "super/clockproc.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "platform/fiber.h"

@@ -1,6 +1,5 @@
-// What the kernel calls of the super room (macro player, clock process)
-// until its headers carry these names. Weak stand-ins:
-// src/pending/super_for_kernel.cpp.
+// What the kernel calls of the super room's macro player until its header
+// carries these names. Weak stand-ins: src/pending/super_for_kernel.cpp.
 #pragma once
 
 #include <cstdint>
@@ -10,5 +9,3 @@ extern int16_t F_MACRO;  // handle of the playing macro file; 0 when none
 int MACRO_read();
 void timer_macro_file();
 void macro_file_close();
-// The clock process's per-second step (also run by rs_go_timer).
-void SaveSecEvent();

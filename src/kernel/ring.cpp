@@ -77,6 +77,7 @@ int store(SIORS ev) {
   READ_KYW = next;
   if (++Q_READ_S > Q_READ_S_M) Q_READ_S_M = Q_READ_S;
   if (ev.s == 0x44) att_set(l);
+  if (PR_DIAG) diag_counters();
   return 1;
 }
 
@@ -112,6 +113,7 @@ int rs_read(SIORS* ev) {
   }
   disprs_rts_control(Q_READ_S);
   if (ev->s == 0x44) att_clear(logical_line(*ev));
+  if (PR_DIAG) diag_counters();
   return 1;
 }
 

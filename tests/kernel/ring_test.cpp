@@ -103,3 +103,81 @@ TEST_F(Ring, GetRsConvertsTimerCodesAndPassesOtherKinds) {
     EXPECT_EQ(out.line, c.line);
   }
 }
+
+// Board input: a board of 32 telegraph lines on port 0.
+#include "config/hardware.h"
+#include "lines/rsl.h"
+
+namespace {
+
+class BoardRing : public Ring {
+ protected:
+  void SetUp() override {
+    Ring::SetUp();
+    VOB[0] = S_VOB{};
+    VOB[0].nl = 0;
+    VOB[0].kl = 32;
+    VOB[0].type = 'T';
+    INF_RS[0] = SINF_RS{};
+    INF_RS[0].type = 'M';
+    INF_RS[0].ZAGR = '2';
+    Q_REAL = 1;
+    Q_CHANEL = 1;
+    RSL_START(34);
+    PROC_FON = 33;
+  }
+  void TearDown() override {
+    Q_REAL = 0;
+    Q_CHANEL = 0;
+    INF_RS[0] = SINF_RS{};
+    VOB[0] = S_VOB{};
+    RSL_START(0);
+    Ring::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(BoardRing, ReadyBitsComeFirstLowestChannelFirst) {
+  ASSERT_EQ(rs_put_irq(make_siors(0, 3, 0x7B)), 1);  // a ring event waits
+  // The board says "ready" on channel 16, then on channel 5.
+  for (uint8_t b : {uint8_t(0x90), uint8_t('{'), uint8_t(0x85), uint8_t('{')}) inp_rs(0, 0, b);
+  SIORS e;
+  ASSERT_EQ(get_rs(&e), 1);
+  EXPECT_EQ(e.sourc, EV_LINE);
+  EXPECT_EQ(e.line, 5);
+  EXPECT_EQ(e.s, CODE_READY);
+  ASSERT_EQ(get_rs(&e), 1);
+  EXPECT_EQ(e.line, 16);
+  ASSERT_EQ(get_rs(&e), 1);
+  EXPECT_EQ(e.line, 3);  // then the ring
+  EXPECT_EQ(rs_q_bufer(), 0);
+}
+
+TEST_F(BoardRing, ServiceEventsAndChannelsBeyondTheBoard) {
+  struct Case {
+    int16_t zagr;
+    uint16_t chan;
+    uint8_t code;
+    int taken;  // 1 a board service event for the console, 0 dropped
+  };
+  const Case cases[] = {
+      {'2', 40, 0x11, 0},   // channel 40 of a board with 32 lines
+      {'0', 255, 0x41, 1},  // loader mode: every byte is the board's
+      {'1', 7, 0x41, 1},
+      {'2', 127, '2', 1},   // the service channel's replies 0x2E-0x3F
+  };
+  for (const Case& c : cases) {
+    rs_read_null();
+    INF_RS[0].ZAGR = c.zagr;
+    ASSERT_EQ(rs_put_irq(make_siors(0, c.chan, c.code)), 1);
+    SIORS e;
+    ASSERT_EQ(get_rs(&e), c.taken) << c.chan;
+    if (!c.taken) continue;
+    EXPECT_EQ(e.sourc, EV_VOB);
+    EXPECT_EQ(e.line, 33);
+    EXPECT_EQ(e.s, c.code);
+    EXPECT_EQ(e.p.inf[0], 0);
+    EXPECT_EQ(e.p.inf[1], c.chan);
+  }
+}
