@@ -16,6 +16,7 @@ namespace {
 CentreOptions centre() {
   CentreOptions o;
   o.config_dir = ZUV_SOURCE_DIR "/tests/fixtures/super/centre";
+  o.dirs = {"ARX", "FLOP", "STAT", "HELP", "MACRO"};  // the directories of the list
   return o;
 }
 

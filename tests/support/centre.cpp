@@ -84,6 +84,7 @@ CentreResult run_centre(const CentreOptions& o) {
     fs::copy(o.config_dir, centre, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
   for (const char* f : {"ZUV_MSG", "ZUV_FRM"})
     if (!fs::exists(centre / f)) fs::copy_file(fs::path(ZUV_SOURCE_DIR) / "data" / f, centre / f, ec);
+  for (auto& d : o.dirs) fs::create_directories(centre / d, ec);
   for (auto& [name, text] : o.files) {
     fs::create_directories((centre / name).parent_path(), ec);
     std::ofstream(centre / name, std::ios::binary) << text;

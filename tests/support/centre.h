@@ -12,7 +12,8 @@
 //
 // The centre's directory (drive C) holds a copy of config_dir plus the
 // shipped message and format files (ZUV_MSG, ZUV_FRM) unless the copy
-// already has them; `files` adds or replaces single files. Settings come from
+// already has them; `files` adds or replaces single files, `dirs` makes
+// directories. Settings come from
 // the environment: ZUV_SCREEN_MODE=headless, ZUV_CLOCK_MODE=sim,
 // ZUV_CLOCK_START=`start`, plus `env`. Keys are queued before the program
 // starts and taken in order by whatever reads the keyboard (the start-up's
@@ -46,6 +47,7 @@ Key alt_f(int n, bool shift = false);      // Alt+F1..F10
 struct CentreOptions {
   std::string config_dir;                                // copied into the centre's directory
   std::vector<std::pair<std::string, std::string>> files;  // {name, contents} written there
+  std::vector<std::string> dirs;                         // directories made there (git keeps no empty ones)
   std::vector<std::string> args;                         // command line after the program name
   std::vector<Key> keys;                                 // the typed keys
   std::vector<std::pair<std::string, std::string>> env;  // extra environment (ZUV_... settings)
