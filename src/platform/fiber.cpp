@@ -214,6 +214,7 @@ bool fiber_create(int id, std::function<void()> entry, std::string name) {
                         Slot& me = g_slots[size_t(id)];
                         me.alive = false;
                         me.unwind = false;
+                        me.map = nullptr;  // Boost unmaps the stack once we have left it
                         int to = g_ender;
                         g_ender = MAIN;
                         g_from = id;
@@ -254,8 +255,7 @@ void fiber_destroy(int id) {
   s.unwind = true;
   g_ender = g_cur;
   do_switch(id);  // the fiber unwinds and comes back here as it ends
-  s.cont = ctx::fiber();
-  s.map = nullptr;
+  g_slots[size_t(id)].cont = ctx::fiber();
 }
 
 void fiber_destroy_all() {

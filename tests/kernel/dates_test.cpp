@@ -67,8 +67,9 @@ TEST(Dates, DayBoundsAndDifferences) {
   EXPECT_EQ(diff_dt(&a, &b), 0);  // both before 1990
   EXPECT_EQ(diff_dt(&c, &a), 10);
   EXPECT_EQ(diff_dt(&a, nullptr), 0);
-  uint32_t big = 4'000'000'000u;
-  EXPECT_EQ(diff_dt(&big, &c), int32_t(4'000'000'000u - 631170010u));
+  uint32_t y2040 = 2'240'000'000u, y2039 = 2'200'000'000u;  // both past 2038
+  EXPECT_EQ(diff_dt(&y2040, &y2039), 40'000'000);
+  EXPECT_EQ(diff_dt(&y2039, &y2040), -40'000'000);
   struct {
     uint32_t t;
     int x;
