@@ -50,10 +50,6 @@ const void* g_main_bottom = nullptr;
 size_t g_main_size = 0;
 #endif
 
-void* stack_bottom(int id) {
-  Slot& s = g_slots[size_t(id)];
-  return static_cast<char*>(s.map) + g_page;
-}
 
 // The stack allocator handed to Boost: the block is mapped by fiber_create
 // (so that a failure can be reported) and only described here.
@@ -133,7 +129,7 @@ void asan_target(int id, const void** bottom, size_t* size) {
     *bottom = g_main_bottom;
     *size = g_main_size;
   } else {
-    *bottom = stack_bottom(id);
+    *bottom = static_cast<char*>(g_slots[size_t(id)].map) + g_page;
     *size = FIBER_STACK;
   }
 }

@@ -326,3 +326,24 @@ TEST_F(Kernel, SlotNumbersMustFitTheLineFieldOfAnEvent) {
   EXPECT_EQ(proc_start_st(1024, f_null, 0), 0);
   EXPECT_EQ(proc_start_st(-1, f_null, 0), 0);
 }
+
+namespace {
+void leaves_at_once() {
+  proc_exit_to_main();  // as F_END does from any process
+}
+}  // namespace
+
+TEST_F(Kernel, AnyProcessCanLeaveTheKernel) {
+  boot(4, leaves_at_once);
+  bool after = false;
+  run([&] {
+    post(1, 1);
+    get_rs_p();    // line 1 runs and leaves: this never returns
+    after = true;
+  });
+  EXPECT_FALSE(after);
+  EXPECT_EQ(P_LINE, 1);
+  proc_exit_to_main();  // on main: nothing to leave
+  kernel_reset();       // unwinds the console and line 1
+  EXPECT_EQ(PROC_CONT, nullptr);
+}
