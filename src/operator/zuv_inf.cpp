@@ -70,6 +70,8 @@ const char* const mNamesCmd[N_PARAMS_CMD] = {
     "Пеpейти из РЕЗЕРВА в ОСНОВНОЙ режим  "_866,
 };
 
+void (*ZUV_INF_SHOWN)() = nullptr;
+
 int isSetPassword() { return isPassword ? 1 : 0; }
 
 namespace {
@@ -408,7 +410,10 @@ void zuv_inf() {
   clear_entry();
   P_VIZ = 1;
   zuv_screen();
-  if (START_ZUV) START_ZUV = 0;
+  if (START_ZUV) {
+    START_ZUV = 0;
+    if (ZUV_INF_SHOWN) ZUV_INF_SHOWN();
+  }
   timer_start_l(PROC_FON, COUNT_TIME_INF);
   for (;;) {
     if (!next_key()) return;

@@ -27,6 +27,9 @@ extern logical isPassword;      // the configuration password is set
 extern const char* const mNamesCmd[N_PARAMS_CMD];
 
 void zuv_inf();
+// Benchmarks: when set, called once the window is painted for the first
+// time (the end of the start-up).
+extern void (*ZUV_INF_SHOWN)();
 void zuv_screen();
 void ln_vob();
 void inf_line_small();

@@ -114,7 +114,9 @@ TEST(InfoWindow, PasswordOfSixKeysGuardsTheExitUntilRemoved) {
     CentreResult r = run_centre(o);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.timed_out, c.guarded) << r.screen;
-    if (c.guarded) EXPECT_TRUE(has(r.screen, "Количество линий 024")) << r.screen;
+    if (c.guarded) {
+      EXPECT_TRUE(has(r.screen, "Количество линий 024")) << r.screen;
+    }
   }
 }
 
@@ -190,7 +192,9 @@ TEST_F(Watch, MovementKeysWrapWithinTheGroupsOfTheTable) {
     at(c.from);
     inf_move(c.key);
     EXPECT_EQ(watched(), c.to) << c.total << " lines+2, from " << c.from << " key " << c.key;
-    if (c.to < QLINES) EXPECT_EQ(PR_PEREX, c.to);
+    if (c.to < QLINES) {
+      EXPECT_EQ(PR_PEREX, c.to);
+    }
   }
   // With no line watched the arrows start from line 0.
   lines(98);
