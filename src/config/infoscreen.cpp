@@ -54,6 +54,12 @@ constexpr uint8_t ATTR_ALARM = 0x9E;
 
 int win_attr(int i) { return wn[i] ? wn[i]->color : 0x1F; }
 
+// Gives n cells of a window an attribute, the blink bit included (the
+// library's attribute writer keeps the cells' own blink bit).
+void mark(WN_ts* w, int x, int y, int n, int attr) {
+  for (int k = 0; k < n; ++k) WN_outchar_c(w, uint8_t(WN_reads(w, x + k, y) & 0xFF), x + k, y, attr);
+}
+
 // Orders every configured line of the given types into S_BD.
 void order_bd(const t_tpln* types, int n) {
   for (int l = 0; TABLIN && l < QLINES; ++l)
@@ -156,11 +162,11 @@ int inf_attention() {
   static const int col[4] = {15, 17, 19, 21};
   for (int k = 0; k < 4; ++k)
     if (kind[k]) {
-      WN_atrlin(wn[0], col[k], 1, 1, ATTR_ALARM);
+      mark(wn[0], col[k], 1, 1, ATTR_ALARM);
       any = true;
     }
   if (F_MACRO > 0) {
-    WN_atrlin(wn[0], 77, 1, 1, ATTR_ALARM);
+    mark(wn[0], 77, 1, 1, ATTR_ALARM);
     any = true;
   }
   if (!any) return 0;
@@ -229,15 +235,15 @@ void inf_tarx() {
       if (STB_SBR) sbr += c_give_comm(STB_SBR->num, 0, p);
     }
     WN_printf(w, 4, 15, 334, long(q0), long(q1));
-    if (q0) WN_atrlin(w, 12, 15, 5, ATTR_ALARM);
-    if (q1) WN_atrlin(w, 22, 15, 5, ATTR_ALARM);
+    if (q0) mark(w, 12, 15, 5, ATTR_ALARM);
+    if (q1) mark(w, 22, 15, 5, ATTR_ALARM);
     WN_outtext(w, "Тек Архив   :Всего  В оч. Мод.  Обраб Сброс Дарх"_866, 30, 15);
     WN_printf(w, 30, 16, 0, "%06lu      :%05lu  %05lu %05lu %05lu %05lu %05lu"_866,
               (unsigned long)EMK_TARX, (unsigned long)inf_tarx_qs(), (unsigned long)TR_SOOB_QUE,
               (unsigned long)TR_SOOB_MOD, (unsigned long)TR_SOOB_TRAN, (unsigned long)sbr,
               (unsigned long)TR_SOOB_ARX);
-    if (sbr) WN_atrlin(w, 68, 16, 5, ATTR_ALARM);
-    if (TR_SOOB_QUE) WN_atrlin(w, 50, 16, 5, ATTR_ALARM);
+    if (sbr) mark(w, 68, 16, 5, ATTR_ALARM);
+    if (TR_SOOB_QUE) mark(w, 50, 16, 5, ATTR_ALARM);
   } else {
     WN_outtext(w, "Очеpедь:----- Мод:-----"_866, 4, 15);
     WN_outtext(w, "Тек Архив   :Всего  В оч. Мод.  Обраб Сброс Дарх"_866, 30, 15);
