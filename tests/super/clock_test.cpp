@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/desln.h"
+#include "config/services.h"
 #include "console/kb.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -24,6 +25,7 @@
 #include "platform/keyboard.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
+#include "platform/sound.h"
 #include "super/clockproc.h"
 #include "super/start.h"
 
@@ -192,6 +194,21 @@ TEST_F(Clock, HourlyComparisonTakesSmallDifferencesAndReportsLargeOnes) {
     mem_release_all();
     plat::pump_reset();
   }
+}
+
+TEST_F(Clock, UnsavedConfigurationReminderEveryTwentySeconds) {
+  uint64_t during = 0, after = 0;
+  run({2026, 12, 21, 10, 0, 0, 0}, [&] {
+    const uint64_t b0 = plat::sound_bells();
+    SAVE_CNF = TRUE;
+    run_until(10, 1, 5);  // 65 seconds: three reminders
+    during = plat::sound_bells() - b0;
+    SAVE_CNF = FALSE;    // saved
+    run_until(10, 2, 10);
+    after = plat::sound_bells() - b0 - during;
+  });
+  EXPECT_EQ(during, 3u);
+  EXPECT_EQ(after, 0u);
 }
 
 TEST(ClockCheck, EditedDateAndTimeTable) {
