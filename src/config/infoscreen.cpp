@@ -245,7 +245,7 @@ void inf_tarx() {
     if (sbr) mark(w, 68, 16, 5, ATTR_ALARM);
     if (TR_SOOB_QUE) mark(w, 50, 16, 5, ATTR_ALARM);
   } else {
-    WN_outtext(w, "Очеpедь:----- Мод:-----"_866, 4, 15);
+    WN_outtext(w, "Очередь:----- Мод:-----"_866, 4, 15);
     WN_outtext(w, "Тек Архив   :Всего  В оч. Мод.  Обраб Сброс Дарх"_866, 30, 15);
     WN_printf(w, 30, 16, 0, "%06lu      :-----  ----- ----- ----- ----- -----",
               (unsigned long)(EMK_TARX > 0 ? EMK_TARX : 0));
