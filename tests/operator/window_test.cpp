@@ -57,6 +57,26 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndNoFiguresOfAbsentRooms) {
   EXPECT_TRUE(has(row(s, 21), "Ун:--------  ------       C:")) << s;
 }
 
+TEST(InfoWindow, TypedNumberAndArrowsMoveTheWatchedLine) {
+  struct Case {
+    std::vector<Key> keys;
+    const char* header;  // row 6: watched line and group heads
+    const char* type;    // row 7: its line type
+  } const cases[] = {
+      {{ch('1'), ch('7'), Key{77, 0, 0}, Key{77, 0, 0}, Key{77, 0, 0}}, "│ 020 01/000", "│ МГА 0123"},
+      {{ch('5'), Key{79, 0, 0}}, "│ 025 01/000", "│     0123"},      // End: the last slot of the table
+      {{ch('9'), ch('9')}, "│ 009 01/000", "│ РЗ  0123"},           // 99 is no line: 9 anew
+      {{Key{75, 0, 0}}, "│ 025 01/000", "│     0123"},               // Left from 0: the console slot
+  };
+  for (const Case& c : cases) {
+    CentreOptions o = demo();
+    o.keys = c.keys;
+    CentreResult r = run_centre(o);
+    EXPECT_TRUE(has(row(r.screen, 6), c.header)) << r.screen;
+    EXPECT_TRUE(has(row(r.screen, 7), c.type)) << r.screen;
+  }
+}
+
 TEST(InfoWindow, KeyLineFollowsTheShiftState) {
   struct Case {
     const char* what;
