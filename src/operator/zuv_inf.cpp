@@ -285,7 +285,7 @@ void ln_vob() {
     WN_printf(w, 4, LINE_STR_L + 1, 0, "%.03s", yk_typ(TABLIN[line].type_line));
   else
     WN_outtext(w, "   ", 4, LINE_STR_L + 1);
-  WN_cursor(w, cell_col(cur_lin), LINE_STR_L + 1);
+  WN_cursor(w, cell_col(cur_lin), LINE_STR_L + 2 + cur_vob);  // on the watched cell
   if (line < QLINES) PR_PEREX = int16_t(line);
   inf_pereg_nl();
 }
