@@ -725,18 +725,20 @@ int zuv_main(int argc, char** argv) {
   signals_watch();
   if (setjmp(ZUVJMP)) return finish();
   plat::sound_tone(0);
-  delTemp();
-  if (!anl_par(argc, argv)) {
-    ZUV_EXIT_STATUS = 1;
-    return finish();
-  }
   {
+    // One centre per data directory: the lock comes before the clean-up, so
+    // that a second centre never deletes the first one's temporary files.
     std::string why;
     if (!plat::lock_data_dir(&why)) {
       zuv_print(cp866::from_utf8("\n" + why + "\n").c_str());
       ZUV_EXIT_STATUS = 1;
       return finish();
     }
+  }
+  delTemp();
+  if (!anl_par(argc, argv)) {
+    ZUV_EXIT_STATUS = 1;
+    return finish();
   }
   start_code_s = uint16_t(reinterpret_cast<uintptr_t>(&zuv_main) >> 16);
   P_VIZ = 0;
