@@ -78,9 +78,9 @@ class CentreTmux : public ::testing::Test {
 TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
   if (!start()) GTEST_SKIP() << "tmux or the program is missing";
   // The start-up rows come first, then the first window replaces them.
-  std::string text = pane_with("Конфигуpация ФЕЖ", 10);
+  std::string text = pane_with("Конфигуpация ФЕЖ", 20);
   EXPECT_NE(text.find("Дpайвеp VOB"), std::string::npos) << text;
-  text = pane_with("Количество линий 024", 15);
+  text = pane_with("Количество линий 024", 40);  // each file step pauses a second
   ASSERT_NE(text.find("Количество линий 024:"), std::string::npos) << text;
   EXPECT_NE(text.find("004 000 001 000 000 000 000 002 004 000 002 011 000"), std::string::npos) << text;
   EXPECT_NE(text.find("ДЕМОНСТРАЦИОН v9.8"), std::string::npos) << text;
