@@ -203,8 +203,10 @@ void save_key() {
   inf_deb();
 }
 
+// The driver's own flag tells whether its line is on (the start-up may
+// have switched it on).
 void diag_key() {
-  P_DIAG = P_DIAG ? FALSE : TRUE;
+  P_DIAG = PR_DIAG ? FALSE : TRUE;
   rs_inf(P_DIAG);
 }
 
