@@ -41,12 +41,18 @@ bool main_area_blank(const std::string& screen) {
 }
 
 TEST(Centre, StartsAndStopsOnTheOperatorsExit) {
-  CentreOptions o = centre();
-  o.keys = {ctrl_f(10), ch('Y')};
-  CentreResult r = run_centre(o);
-  EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.status, 0) << r.output << r.screen;
-  EXPECT_TRUE(main_area_blank(r.screen)) << r.screen;  // cleared for the exit question
+  // A main machine, and a reserve (no firmware loading, boards only marked
+  // working, no question about the reserve).
+  for (const char* role : {"", "-RCD"}) {
+    SCOPED_TRACE(role);
+    CentreOptions o = centre();
+    if (*role) o.args = {role};
+    o.keys = {ctrl_f(10), ch('Y')};
+    CentreResult r = run_centre(o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.output << r.screen;
+    EXPECT_TRUE(main_area_blank(r.screen)) << r.screen;  // cleared for the exit question
+  }
 }
 
 TEST(Centre, RefusedExitGoesBackToTheFirstWindowAndSigtermEndsInOrder) {
