@@ -264,7 +264,7 @@ int prow_y(WN_ts* w, int l, int n) {
   uint16_t scan = 0, cod = 0;
   KB_wait(scan, cod);
   uint8_t c = uint8_t(cod);
-  WN_writes(w, n, l, c, 0);
+  WN_outchar(w, c, n, l);  // the echo, in the window's colour
   return c == 'Y' || c == 'y' || c == 0x84 || c == 0xA4;  // Д д
 }
 
