@@ -381,7 +381,7 @@ void split_pattern(const char* full, std::string& dir, std::string& pat) {
     dir = s.substr(0, cut + 1);
     pat = s.substr(cut + 1);
   }
-  if (pat.empty()) pat = "*.*";
+  if (pat.empty()) pat.append("*.*");
 }
 
 void dos_stamp(int64_t mtime, uint16_t& time, uint16_t& date) {
