@@ -33,7 +33,7 @@
 #include "super/start.h"
 
 uint16_t P_LINE = 0;
-SPROC* SP = nullptr;
+SPROC* SP ZUV_SP_SYMBOL = nullptr;
 SPROC* PROC_CONT = nullptr;
 SIORS ACT_PROC{};
 int16_t START_ZUV = 1;
@@ -380,7 +380,10 @@ int rs_go_timer() {
 // --- deferred queues -------------------------------------------------------
 
 int YprStart() {
-  uint16_t n = PROC_QLINE;
+  // One queue per process slot. The start-up makes the queues before the
+  // processes, so the slots are counted from the line table; a kernel run
+  // without one (tests) counts the slots already made.
+  uint16_t n = QLINES_TOTAL > 0 ? QLINES_TOTAL : PROC_QLINE;
   if (n == 0 || Q_YPR_LINE == 0) return 0;
   sSBufGo* q = static_cast<sSBufGo*>(give_mem(uint32_t(sizeof(sSBufGo)) * n, 19));
   if (!q) return 0;

@@ -38,7 +38,10 @@ struct SPROC {
 
 // Kernel state.
 extern uint16_t P_LINE;        // number of the running process
-extern SPROC* SP;              // its slot
+// The slot of the running process. Its linker name is not "SP": the curses
+// library has a global of that name, and the two must never be one object.
+#define ZUV_SP_SYMBOL __asm__("zuv_SP")
+extern SPROC* SP ZUV_SP_SYMBOL;  // its slot
 extern SPROC* PROC_CONT;       // PROC_QLINE slots
 extern SIORS ACT_PROC;         // the event the running process was last resumed with
 extern int16_t START_ZUV;      // 1 until the console has shown its first window

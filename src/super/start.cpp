@@ -320,10 +320,6 @@ void st_rsl() {
 }
 
 void st_ypr() {
-  // The deferred queues are one per process slot; the slots are counted
-  // before the processes are made (the kernel sizes the queues by
-  // PROC_QLINE, which proc_start_start sets to the same number later).
-  if (PROC_QLINE == 0) PROC_QLINE = QLINES_TOTAL;
   if (!YprStart()) step_fail_t(359);
 }
 
