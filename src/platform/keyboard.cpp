@@ -144,6 +144,8 @@ int take_char(size_t i, char32_t& c) {
   return int(j - i);
 }
 
+void ss3(char fin, uint8_t s);
+
 void csi(const std::string& params, char fin) {
   if (!params.empty() && (params[0] == '?' || params[0] == '<' || params[0] == '>' || params[0] == '='))
     return;  // private reports (mouse, device attributes): not keys
@@ -163,17 +165,9 @@ void csi(const std::string& params, char fin) {
   p.push_back(v < 0 ? 1 : v);
   uint8_t s = p.size() > 1 ? mod_bits(p[1]) : 0;
   switch (fin) {
-    case 'A': return curkey(kUp, s);
-    case 'B': return curkey(kDown, s);
-    case 'C': return curkey(kRight, s);
-    case 'D': return curkey(kLeft, s);
-    case 'E': return curkey(kCenter, s);
-    case 'H': return curkey(kHome, s);
-    case 'F': return curkey(kEnd, s);
-    case 'P': return fkey(1, s);
-    case 'Q': return fkey(2, s);
-    case 'R': return fkey(3, s);
-    case 'S': return fkey(4, s);
+    // Cursor keys and F1-F4 end like their SS3 forms.
+    case 'A': case 'B': case 'C': case 'D': case 'E': case 'H': case 'F':
+    case 'P': case 'Q': case 'R': case 'S': return ss3(fin, s);
     case 'Z': return push(15, 0, kShiftLeft);
     case 'u': return charkey(char32_t(p[0]), s);
     case '~': break;
