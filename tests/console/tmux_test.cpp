@@ -3,51 +3,30 @@
 // characters of the windows, and hiding the help must give back the list
 // beneath it. Skipped where tmux or the driver is missing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 
-namespace {
+#include "support/tmux.h"
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+namespace {
 
 class Tmux : public ::testing::Test {
  protected:
-  std::string sock = "zuvconsole" + std::to_string(getpid());
-  std::string tmux() const { return "tmux -L " + sock + " -f /dev/null "; }
-  void TearDown() override { run(tmux() + "kill-server 2>/dev/null"); }
+  zuvtest::TmuxPane pane{"zuvconsole"};
   // Starts the demo in a detached session of the given size; false to skip.
   bool start(int cols, int rows) {
-    if (std::system("tmux -V >/dev/null 2>&1") != 0) return false;
+    if (!zuvtest::tmux_available()) return false;
     std::string demo = std::string(ZUV_BINARY_DIR) + "/tools/wndemo";
     if (!std::filesystem::exists(demo)) return false;
     std::string data = std::string(ZUV_SOURCE_DIR) + "/data";
-    std::string cmd = tmux() + "new-session -d -s demo -x " + std::to_string(cols) + " -y " +
-                      std::to_string(rows) + " 'env LANG=C.UTF-8 " + demo + " " + data + "'";
-    return std::system(cmd.c_str()) == 0;
+    return pane.start("env LANG=C.UTF-8 " + demo + " " + data, cols, rows);
   }
   // The pane's text once it holds `want` (or lacks it), or after two seconds.
   std::string pane_with(const std::string& want, bool present = true) {
-    std::string text;
-    for (int k = 0; k < 40; ++k) {
-      text = run(tmux() + "capture-pane -p -t demo 2>/dev/null");
-      if ((text.find(want) != std::string::npos) == present) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return text;
+    return pane.wait_for(want, 2, present);
   }
 };
 
@@ -61,7 +40,7 @@ TEST_F(Tmux, DemoShowsWindowsListAndHelpInCyrillicWithBoxes) {
   EXPECT_NE(text.find("├────"), std::string::npos) << text;
   EXPECT_NE(text.find("│ Esc - выход"), std::string::npos) << text;  // the hint from the format file
   // Colours: the list is white on blue (0x1F), the help box on cyan (0x3F).
-  std::string colours = run(tmux() + "capture-pane -p -e -t demo");
+  std::string colours = pane.text_with_colours();
   size_t at = colours.find("Линия 003");
   ASSERT_NE(at, std::string::npos) << colours;
   std::string line = colours.substr(colours.rfind('\n', at) + 1);
@@ -71,15 +50,15 @@ TEST_F(Tmux, DemoShowsWindowsListAndHelpInCyrillicWithBoxes) {
   EXPECT_NE(cyan, std::string::npos) << line;
   EXPECT_LT(blue, cyan) << line;
 
-  run(tmux() + "send-keys -t demo Escape");
+  pane.keys("Escape");
   text = pane_with("Окно направлений", false);
   EXPECT_EQ(text.find("Окно направлений"), std::string::npos) << text;
   EXPECT_NE(text.find("║ Линия 002  направление 002           ║"), std::string::npos) << text;
 
-  run(tmux() + "send-keys -t demo q");
-  for (int k = 0; k < 40 && run(tmux() + "has-session -t demo 2>&1").empty(); ++k)
+  pane.keys("q");
+  for (int k = 0; k < 40 && pane.alive(); ++k)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(run(tmux() + "has-session -t demo 2>&1").empty()) << "the demo did not end on q";
+  EXPECT_FALSE(pane.alive()) << "the demo did not end on q";
 }
 
 // A terminal below 80 x 25 gets a notice instead of a cut screen, and the
@@ -89,7 +68,7 @@ TEST_F(Tmux, SmallTerminalShowsANoticeUntilItGrows) {
   std::string text = pane_with("80x25");
   EXPECT_NE(text.find("Нужен терминал не меньше 80x25 (сейчас 60x20)"), std::string::npos) << text;
   EXPECT_EQ(text.find("Линия"), std::string::npos) << text;
-  run(tmux() + "resize-window -t demo -x 80 -y 25");
+  pane.resize(80, 25);
   text = pane_with("Окно направлений");
   EXPECT_NE(text.find("│            Окно направлений"), std::string::npos) << text;
   EXPECT_EQ(text.find("80x25"), std::string::npos) << text;

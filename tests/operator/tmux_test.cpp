@@ -8,23 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 
-namespace {
+#include "support/tmux.h"
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+namespace {
 
 std::string row_of(const std::string& text, int n) {
   size_t at = 0;
@@ -38,15 +28,13 @@ std::string row_of(const std::string& text, int n) {
 
 class CentreTmux : public ::testing::Test {
  protected:
-  std::string sock = "zuvinfo" + std::to_string(getpid());
+  zuvtest::TmuxPane tmux{"zuvinfo"};
   std::string dir;
-  std::string tmux() const { return "tmux -L " + sock + " -f /dev/null "; }
   void TearDown() override {
-    run(tmux() + "kill-server 2>/dev/null");
     if (!dir.empty()) std::filesystem::remove_all(dir);
   }
   bool start() {
-    if (std::system("tmux -V >/dev/null 2>&1") != 0) return false;
+    if (!zuvtest::tmux_available()) return false;
     const std::string zuv = std::string(ZUV_BINARY_DIR) + "/src/zuv";
     if (!std::filesystem::exists(zuv)) return false;
     char tmpl[] = "/tmp/zuv_tmux_XXXXXX";
@@ -55,24 +43,16 @@ class CentreTmux : public ::testing::Test {
                           std::filesystem::copy_options::recursive);
     const std::string data = std::string(ZUV_SOURCE_DIR) + "/data";
     // The program's status is written after it ends, and the pane stays.
-    std::string inner = "cd " + dir + " && env LANG=C.UTF-8 ZUV_DRIVES_D=" + data + " " + zuv +
-                        "; echo EXIT=$?; sleep 60";
-    std::string cmd = tmux() + "new-session -d -s c -x 80 -y 25 \"" + inner + "\"";
-    return std::system(cmd.c_str()) == 0;
+    return tmux.start("cd " + dir + " && env LANG=C.UTF-8 ZUV_DRIVES_D=" + data + " " + zuv +
+                          "; echo EXIT=$?; sleep 60",
+                      80, 25);
   }
-  std::string pane() { return run(tmux() + "capture-pane -p -t c 2>/dev/null"); }
+  std::string pane() { return tmux.text(); }
   // The pane once it holds `want`, or after `seconds`.
   std::string pane_with(const std::string& want, double seconds = 10) {
-    std::string text;
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do {
-      text = pane();
-      if (text.find(want) != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < until);
-    return text;
+    return tmux.wait_for(want, seconds);
   }
-  void keys(const std::string& k) { run(tmux() + "send-keys -t c " + k); }
+  void keys(const std::string& k) { tmux.keys(k); }
 };
 
 TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
