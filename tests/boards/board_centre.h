@@ -34,16 +34,14 @@
 #include "platform/emulator/board_emulator.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
+#include "support/drive.h"
 
 class BoardCentre : public ::testing::Test {
  protected:
   static constexpr unsigned IO_M = 0x3F8, IO_R = 0x2F8;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/zuv_boards_XXXXXX";
-    root = mkdtemp(tmpl);
-    plat::settings_clear();
-    plat::settings_set("drives", "C", root);
+    root = zuvtest::fresh_drive_c("boards");
     plat::dos_chdir("C:\\");
     zuv_begin_run();
     F_fstart(50);

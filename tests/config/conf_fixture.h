@@ -23,6 +23,7 @@
 #include "platform/fileio.h"
 #include "platform/settings.h"
 #include "super/start.h"
+#include "support/drive.h"
 
 // The 31 entries of a main configuration list, in order ("dir" entries end
 // with ';').
@@ -45,10 +46,7 @@ inline std::vector<std::string> default_params() {
 class ConfDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/zuv_conf_XXXXXX";
-    root = mkdtemp(tmpl);
-    plat::settings_clear();
-    plat::settings_set("drives", "C", root);
+    root = zuvtest::fresh_drive_c("conf");
     plat::dos_chdir("C:\\");
     clear_globals();
     START_ZUV = 1;

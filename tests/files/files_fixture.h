@@ -17,14 +17,12 @@
 #include "platform/drives.h"
 #include "platform/fileio.h"
 #include "platform/settings.h"
+#include "support/drive.h"
 
 class DataDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/zuv_files_XXXXXX";
-    root = mkdtemp(tmpl);
-    plat::settings_clear();
-    plat::settings_set("drives", "C", root);
+    root = zuvtest::fresh_drive_c("files");
     plat::dos_chdir("C:\\");
     std::memset(Devices, 0, sizeof Devices);
     START_ZUV = 0;

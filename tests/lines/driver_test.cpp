@@ -18,6 +18,7 @@
 #include "platform/pump.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "support/drive.h"
 
 namespace {
 
@@ -59,10 +60,7 @@ std::string bytes(std::initializer_list<int> v) {
 class Driver : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/zuv_lines_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    plat::settings_clear();
-    plat::settings_set("drives", "C", dir_);
+    dir_ = zuvtest::fresh_drive_c("lines");
     plat::pump_reset();
     RS_NULL();
     READ_KYR = READ_KYW = 0;

@@ -23,6 +23,7 @@
 #include "platform/cp866.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
+#include "support/drive.h"
 
 namespace {
 
@@ -54,10 +55,7 @@ constexpr int TEL = 0, PRN = 8, COMP = 9;  // first line of each board
 class Lines : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/zuv_rsl_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    plat::settings_clear();
-    plat::settings_set("drives", "C", dir_);
+    dir_ = zuvtest::fresh_drive_c("rsl");
     plat::pump_reset();
     RS_NULL();
     READ_KYR = READ_KYW = 0;

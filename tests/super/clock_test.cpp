@@ -28,6 +28,7 @@
 #include "platform/sound.h"
 #include "super/clockproc.h"
 #include "super/start.h"
+#include "support/drive.h"
 
 namespace {
 
@@ -82,10 +83,7 @@ class Clock : public ::testing::Test {
   std::string root;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/zuv_clock_XXXXXX";
-    root = mkdtemp(tmpl);
-    plat::settings_clear();
-    plat::settings_set("drives", "C", root);
+    root = zuvtest::fresh_drive_c("clock");
     kernel_reset();
     mem_release_all();
     plat::pump_reset();
