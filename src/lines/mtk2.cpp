@@ -150,24 +150,20 @@ constexpr uint8_t marker_of(uint16_t reg) {
 }  // namespace
 
 const MTK_TABLES MTK_TAB = make_tables();
-const AM_ENTRY am[256] = {
-#define E(i) AM.e[i]
-#define R16(b) E(b), E(b + 1), E(b + 2), E(b + 3), E(b + 4), E(b + 5), E(b + 6), E(b + 7), \
+// The tables above as the plain arrays the line layer indexes.
+#define R16(E, b) E(b), E(b + 1), E(b + 2), E(b + 3), E(b + 4), E(b + 5), E(b + 6), E(b + 7), \
     E(b + 8), E(b + 9), E(b + 10), E(b + 11), E(b + 12), E(b + 13), E(b + 14), E(b + 15)
-    R16(0x00), R16(0x10), R16(0x20), R16(0x30), R16(0x40), R16(0x50), R16(0x60), R16(0x70),
-    R16(0x80), R16(0x90), R16(0xA0), R16(0xB0), R16(0xC0), R16(0xD0), R16(0xE0), R16(0xF0),
+#define R256(E) R16(E, 0x00), R16(E, 0x10), R16(E, 0x20), R16(E, 0x30), R16(E, 0x40), \
+    R16(E, 0x50), R16(E, 0x60), R16(E, 0x70), R16(E, 0x80), R16(E, 0x90), R16(E, 0xA0), \
+    R16(E, 0xB0), R16(E, 0xC0), R16(E, 0xD0), R16(E, 0xE0), R16(E, 0xF0)
+#define AM_E(i) AM.e[i]
+#define DISPL_E(i) DISPL.d[i]
+const AM_ENTRY am[256] = {R256(AM_E)};
+const uint8_t displ_mtk_rs[256] = {R256(DISPL_E)};
+#undef DISPL_E
+#undef AM_E
+#undef R256
 #undef R16
-#undef E
-};
-const uint8_t displ_mtk_rs[256] = {
-#define E(i) DISPL.d[i]
-#define R16(b) E(b), E(b + 1), E(b + 2), E(b + 3), E(b + 4), E(b + 5), E(b + 6), E(b + 7), \
-    E(b + 8), E(b + 9), E(b + 10), E(b + 11), E(b + 12), E(b + 13), E(b + 14), E(b + 15)
-    R16(0x00), R16(0x10), R16(0x20), R16(0x30), R16(0x40), R16(0x50), R16(0x60), R16(0x70),
-    R16(0x80), R16(0x90), R16(0xA0), R16(0xB0), R16(0xC0), R16(0xD0), R16(0xE0), R16(0xF0),
-#undef R16
-#undef E
-};
 
 uint8_t mtk2_ascii(uint8_t code, uint8_t& reg) {
   if (code >= 0x20) return code < 0x80 ? MTK_TAB.masys[code - 0x20] : 0;
