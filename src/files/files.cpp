@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "config/infoscreen.h"
 #include "config/params.h"
-#include "files/needs_config.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"

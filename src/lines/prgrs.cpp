@@ -12,7 +12,6 @@
 
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
-#include "lines/needs_kernel.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"

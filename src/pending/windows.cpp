@@ -10,5 +10,4 @@ __attribute__((weak)) void line_displ_x() {}
 __attribute__((weak)) void line_displ_count_x() {}
 __attribute__((weak)) void line_displ_auto_x() {}
 __attribute__((weak)) void napr_line(int, int) {}
-__attribute__((weak)) void inf_tarx() {}
 __attribute__((weak)) void pbk_screen() {}
