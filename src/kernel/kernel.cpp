@@ -18,7 +18,8 @@
 
 #include "config/desln.h"
 #include "console/kb.h"
-#include "kernel/needs_config.h"
+#include "config/infoscreen.h"
+#include "config/linetrace.h"
 #include "kernel/needs_super.h"
 #include "lines/buffer.h"
 #include "lines/rsl.h"

@@ -11,8 +11,8 @@
 
 #include "config/desln.h"
 #include "config/hardware.h"
+#include "config/linetrace.h"
 #include "kernel/kernel.h"
-#include "kernel/needs_config.h"
 #include "lines/rsl.h"
 #include "lines/mtk2.h"
 #include "operator/operator.h"
