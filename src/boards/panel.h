@@ -13,3 +13,8 @@ struct KMT_PAIR {
 
 extern KMT_PAIR* S_KMT[8];  // pairs per board; null when none
 extern int16_t Q_KMT[8];    // pair counts
+
+// Loads the commutation panel of a board of kind 'K' at start-up (called by
+// vob_st while it reads the board's line of the hardware file); fatal
+// problems end the program.
+void read_f_kmt(int board);

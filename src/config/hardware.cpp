@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "boards/panel.h"
 #include "config/desln.h"
-#include "config/needs_boards.h"
 #include "files/files.h"
 #include "config/params.h"
 #include "lines/prgrs.h"

@@ -27,3 +27,7 @@ const uint8_t* GetDriverConf();
 int SaveTmrForRsv(int code);
 // The free memory as digits grouped by three with '.', at most 8 characters.
 void inf_mem_t(char* out);
+
+// Tells the reserve that a configuration file has been written (24
+// subscribers, 25 schemes, 26 directions); 1 when journaled, 0 otherwise.
+int SaveConfigForRsv(int code);
