@@ -91,8 +91,8 @@ uint32_t inf_tarx_qs();
 // judged whatever the screen shows (the information screen only paints
 // them): a shortage orders the lines that take telegrams in into S_BD once
 // and sets its flag; the next judgement that finds enough clears the flag.
-// The flags belong to the information screen (their stand-ins:
-// src/pending/infoscreen_for_directions.cpp); both judge with them.
+// The flags belong to the information screen (config/infoscreen.cpp);
+// both judge with them.
 extern logical IS_BD_MEM, IS_BD_ARX;
 // 1 when the free shares of the passports and of the text blocks are both
 // at least TARX_MIN per cent; called at every count of tarx_corr_inc/dec.

@@ -1,7 +1,8 @@
 // Windows that are not built yet (the lines window, the directions window,
-// the title bar and the information screen, the attention list):
-// what the supervisor services' redraw hooks and counters call of them.
-// Stand-ins, which draw nothing: src/pending/windows.cpp.
+// the centre parameters, the subscribers, the attention list): what the
+// console dispatcher opens and what the supervisor services' redraw hooks
+// and counters call of them. Stand-ins, which draw or open nothing:
+// src/pending/config.cpp (pbk_screen: src/pending/operator.cpp).
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,12 @@ extern int16_t NL_LINE;           // window row of the first list row (3)
 extern int16_t DISPL_SCREEN[25];  // direction on each list row, -1 empty
 void napr_line(int np, int row);
 
-// Information screen: the current-archive panel.
-void inf_tarx();
+// Console windows 2 lines, 3 directions, 4 centre parameters, 14
+// subscribers; each returns on a window key.
+void lin_inf();
+void route_inf();
+void zuv_par();
+void ckk_abon();
 
 // Attention-list window of the operator's console (not built yet).
 void pbk_screen();

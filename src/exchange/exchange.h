@@ -1,6 +1,8 @@
 // Circuit exchange and subscriber-telegraph trunks (not built yet): what other rooms call of it.
-// Stand-ins: src/pending/.
+// Stand-ins: src/pending/exchange.cpp.
 #pragma once
+
+#include <cstdint>
 
 // Process bodies: subscriber-telegraph trunks, exchange subscriber lines
 // and trunks, exchange delivery lines.
@@ -21,3 +23,21 @@ void ibm_op1();
 void ckk_par();
 void ckk_pereg();
 void kks_inf();
+
+// 1 once the circuit exchange exists (its room defines it); 0 until then.
+int exchange_present();
+// Conversations in progress on the exchange.
+extern int16_t N_PEREG;
+// Handles of the call-record file and the exchange statistics file flushed
+// by the clock (-1 while not open).
+extern int16_t F_KK_STAT, F_KK_STS;
+
+// One call in progress (list AT_CKK).
+struct S_ATT_CKK {
+  int16_t line1;        // calling line
+  int16_t line2;        // called line
+  char maynumber[10];   // caller's number
+  char nabor[8];        // dialled number
+  S_ATT_CKK* next;
+};
+extern S_ATT_CKK* AT_CKK;

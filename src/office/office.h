@@ -1,5 +1,5 @@
 // Office and workstation lines (not built yet): what other rooms call of it.
-// Stand-ins: src/pending/.
+// Stand-ins: src/pending/office.cpp.
 #pragma once
 
 // Process bodies: office, telephone-taking office, remote indexing

@@ -1,7 +1,41 @@
-// Stand-ins of hot standby (standby/standby.h): no board watchdog.
+// Stand-ins of hot standby and the LAN links (standby/standby.h) until its
+// room is built: the room is absent, no watchdog runs, nothing is journaled.
+#include "config/desln.h"
+#include "kernel/kernel.h"
 #include "standby/standby.h"
+#include "store/store.h"
 
+// Board service events: marks nothing; 1 (0 for a port above 8).
 __attribute__((weak)) int ddiag_vob(SIORS* ev) { return ev->p.inf[0] > 8 ? 0 : 1; }
+// No watchdog count to clear.
 __attribute__((weak)) void vob_watch_clear(int) {}
-// Journals nothing, and says so.
+// Process bodies of the LAN and reserve lines: the idle body.
+__attribute__((weak)) void BrumLANInp() { f_null(); }
+__attribute__((weak)) void BrumLANOut() { f_null(); }
+__attribute__((weak)) void BrumReserv() { f_null(); }
+// The LAN cannot be started (2): -N stops the start-up with its message.
+__attribute__((weak)) int StartLAN() { return 2; }
+// No driver answers (null).
+__attribute__((weak)) const uint8_t* GetDriverConf() { return nullptr; }
+// Journals nothing (0).
+__attribute__((weak)) int SaveTmrForRsv(int) { return 0; }
+// Writes an empty text: no memory figure is shown.
+__attribute__((weak)) void inf_mem_t(char* out) { out[0] = 0; }
+// Journals nothing (0).
 __attribute__((weak)) int SaveConfigForRsv(int) { return 0; }
+// Hot standby is absent (0): the switch-over says it is not available.
+__attribute__((weak)) int standby_present() { return 0; }
+// No watchdog runs.
+__attribute__((weak)) void diag_vob_time() {}
+// Posts the new-day command 13 to the first tln_ARX line, as the room will.
+__attribute__((weak)) void SendNewDayADarx() {
+  for (int l = 0; TABLIN && l < QLINES; ++l)
+    if (TABLIN[l].type_line == tln_ARX) {
+      send_yk(l, 13, 0, 0);
+      return;
+    }
+}
+// Takes no role.
+__attribute__((weak)) void StartMainModeFromReserv() {}
+// Board cells unknown (-1: drawn as not reported).
+__attribute__((weak)) int16_t DIAG_VOB[8] = {-1, -1, -1, -1, -1, -1, -1, -1};

@@ -1,6 +1,17 @@
-// Weak stand-ins of the statistics room: no statistics file exists yet, so
-// nothing is written (reported as not written).
+// Stand-ins of the statistics (stat/stat.h) until its room is built: there
+// is no daily statistics file, so nothing is laid out or written.
+#include "kernel/kernel.h"
 #include "stat/stat.h"
 
+// Writes nothing (0).
 __attribute__((weak)) int control_stat_line(int) { return 0; }
+// Closes no statistics.
 __attribute__((weak)) void stat_signal() {}
+// The centre's day counters, all 0.
+__attribute__((weak)) t_stat_zuv STAT_ZUV = {};
+// Nothing to lay out (0).
+__attribute__((weak)) int ts_stat_st() { return 0; }
+// control_stat_line of the running line.
+__attribute__((weak)) int control_stat_ln() { return control_stat_line(P_LINE); }
+// Writes nothing (0).
+__attribute__((weak)) int control_stat_zuv() { return 0; }

@@ -31,3 +31,15 @@ void inf_mem_t(char* out);
 // Tells the reserve that a configuration file has been written (24
 // subscribers, 25 schemes, 26 directions); 1 when journaled, 0 otherwise.
 int SaveConfigForRsv(int code);
+
+// 1 once hot standby exists (its room defines it); 0 until then.
+int standby_present();
+// Once a second: the board watchdog and the board indicators.
+void diag_vob_time();
+// Posts the new-day command (code 13) to the first archive line (tln_ARX).
+void SendNewDayADarx();
+// The reserve takes the main role (operator's command).
+void StartMainModeFromReserv();
+// Board cells of the information window: 0 working, 10 loading, 13 failed,
+// 14 stopped, by port.
+extern int16_t DIAG_VOB[8];

@@ -24,8 +24,8 @@
 #include "platform/keyboard.h"
 #include "store/store.h"
 #include "super/messages.h"
-#include "super/needs_boards.h"
-#include "super/needs_config.h"
+#include "boards/vobinf.h"
+#include "config/windows.h"
 #include "super/start.h"
 
 WN_ts* wn[8];

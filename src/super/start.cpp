@@ -64,8 +64,8 @@
 #include "super/clock.h"
 #include "super/fon.h"
 #include "super/messages.h"
-#include "super/needs_boards.h"
-#include "super/needs_config.h"
+#include "boards/vobinf.h"
+#include "config/subscribers.h"
 #include "telegram/telegram.h"
 
 int16_t PAR_DEBUG = 0;

@@ -1,5 +1,5 @@
 // Telegram processing and tariffing (not built yet): what other rooms call of it.
-// Stand-ins: src/pending/.
+// Stand-ins: src/pending/telegram.cpp.
 #pragma once
 
 // Process body of the operator and ordinary telegraph lines.

@@ -1,0 +1,29 @@
+// Stand-ins of the circuit exchange (exchange/exchange.h) until its room is
+// built: the exchange is absent, no call is in progress, no file is open.
+#include "exchange/exchange.h"
+#include "kernel/kernel.h"
+#include "super/fon.h"
+
+// Process bodies of trunks, exchange lines and delivery lines: the idle body.
+__attribute__((weak)) void at_zuv() { f_null(); }
+__attribute__((weak)) void dial_ckk() { f_null(); }
+__attribute__((weak)) void proc_ckk() { f_null(); }
+// Start-up loaders: nothing to load, success (0, 0, 1).
+__attribute__((weak)) int at_st() { return 0; }
+__attribute__((weak)) int ts_kks_st() { return 0; }
+__attribute__((weak)) int init_DNS_TEXT() { return 1; }
+// A computer line's second body: the idle body.
+__attribute__((weak)) void ibm_op1() { f_null(); }
+// Console windows 24, 25 and 30: the key opens nothing.
+__attribute__((weak)) void ckk_par() { fon_no_window(); }
+__attribute__((weak)) void ckk_pereg() { fon_no_window(); }
+__attribute__((weak)) void kks_inf() { fon_no_window(); }
+// The exchange is absent (0): the panel shows dashes.
+__attribute__((weak)) int exchange_present() { return 0; }
+// No conversation in progress.
+__attribute__((weak)) int16_t N_PEREG = 0;
+// No call-record or statistics file open (-1).
+__attribute__((weak)) int16_t F_KK_STAT = -1;
+__attribute__((weak)) int16_t F_KK_STS = -1;
+// No call in progress.
+__attribute__((weak)) S_ATT_CKK* AT_CKK = nullptr;

@@ -1,0 +1,12 @@
+// Stand-ins of the macro player (super/macro.h) until it is built: no macro
+// file plays.
+#include "super/macro.h"
+
+// No macro file open (0).
+__attribute__((weak)) int16_t F_MACRO = 0;
+// Produces no event (0).
+__attribute__((weak)) int MACRO_read() { return 0; }
+// Counts nothing down.
+__attribute__((weak)) void timer_macro_file() {}
+// Only marks the macro file as closed.
+__attribute__((weak)) void macro_file_close() { F_MACRO = 0; }
