@@ -167,17 +167,6 @@ void pause_ms(uint64_t ms) {
   while (plat::mono_ms() < end) plat::pump_wait();
 }
 
-void now_tek() {
-  plat::WallTime w = plat::wall_now();
-  TEK_DAT.da_year = int16_t(w.year);
-  TEK_DAT.da_mon = int8_t(w.month);
-  TEK_DAT.da_day = int8_t(w.day);
-  TEK_TIME.ti_hour = uint8_t(w.hour);
-  TEK_TIME.ti_min = uint8_t(w.minute);
-  TEK_TIME.ti_sec = uint8_t(w.second);
-  TEK_TIME.ti_hund = uint8_t(w.hundredths);
-}
-
 // A label padded with blanks to n characters (no heap: F_END may leave
 // this frame by a jump).
 void pad(char* out, size_t size, const char* t, int n) {
@@ -638,7 +627,7 @@ void zuv_start() {
       if (INF_RS) INF_RS[k].ZAGR = 50;
     }
   }
-  now_tek();
+  time_read_dos();
   uint32_t now = ZUVdostounix(&TEK_DAT, &TEK_TIME);
   time_start(QLINES_TOTAL, NLINES_TIME);
   for (int k = 0; k < QLINES_TOTAL; ++k) {
@@ -747,7 +736,7 @@ int zuv_main(int argc, char** argv) {
     return finish();
   }
   if (PAR_DEBUG) DEBUG = 1;
-  now_tek();
+  time_read_dos();
   zuv_start();
   signals_watch();
   P_LINE = NLINES_FON;
