@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board_centre.h"
+#include "support/ports.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::string far_output(int fd, size_t n) {
 class FarEnd : public BoardCentre {
  protected:
   void begin(const char* mode) {
-    base = 20000 + int(getpid() % 2000) * 10;  // ten ports a test process
+    base = zuvtest::free_tcp_ports(32);
     plat::settings_set("emulator.3F8", "port_base", std::to_string(base));
     plat::settings_set("emulator.3F8", "far", mode);
     start();
@@ -107,7 +108,7 @@ TEST_F(FarEnd, TeleprinterFarEndTypesText) {
 // Two boards linked line to line: channel 1 of 3F8 calls channel 1 of 2F8,
 // as two centres would be linked.
 TEST_F(FarEnd, ChannelCallsAnotherEmulatorsChannel) {
-  base = 20000 + int(getpid() % 2000) * 10;  // ten ports a test process
+  base = zuvtest::free_tcp_ports(32);
   plat::settings_set("emulator.2F8", "port_base", std::to_string(base));
   plat::settings_set("emulator.2F8", "far", "raw");
   plat::settings_set("emulator.3F8", "far", "raw");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "boards/board_centre.h"
+#include "support/ports.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
@@ -93,7 +94,7 @@ class EndToEnd : public BoardCentre {
   void SetUp() override {
     BoardCentre::SetUp();
     kernel_reset();
-    base = 21000 + int(getpid() % 20000);
+    base = zuvtest::free_tcp_ports(32);
     plat::settings_set("emulator.3F8", "port_base", std::to_string(base));
     plat::settings_set("emulator.3F8", "far", "raw");
     start(tln_RS);
