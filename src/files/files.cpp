@@ -38,7 +38,10 @@ constexpr int16_t kPoolId = 13;
 // Position of every handle the layer has served (registered or not).
 std::map<int, int64_t> POS;
 
-int16_t cur_proc() { return START_ZUV ? int16_t(PROC_FON) : int16_t(P_LINE); }
+// The process an open belongs to: the running one, or the console's slot
+// while the start-up still runs on main with no process switched in yet (a
+// line process already running during the start-up keeps its own handles).
+int16_t cur_proc() { return START_ZUV && !SP ? int16_t(PROC_FON) : int16_t(P_LINE); }
 
 // The registry name of a path: upper-cased; false when it does not fit.
 bool make_name(const char* path, char (&out)[80]) {

@@ -55,6 +55,30 @@ TEST_F(Files, SecondOpenSharesTheHandleUntilTheLastClose) {
   EXPECT_EQ(getCntOpenFile(), 3);
 }
 
+// During the start-up, opens made on main belong to the console's slot; a
+// line process that already runs keeps handles of its own.
+TEST_F(Files, StartUpOpensBelongToTheConsoleUntilAProcessRuns) {
+  put("START.DAT", "s");
+  START_ZUV = 1;
+  PROC_FON = 9;
+  P_LINE = 3;
+  int main_fd = ZUV_open("C:\\START.DAT", F_RDONLY);
+  ASSERT_GE(main_fd, 0);
+  ASSERT_NE(FilesZuv, nullptr);
+  EXPECT_EQ(FilesZuv->numProc, 9);
+
+  SPROC line3{};
+  SP = &line3;  // line 3 is running
+  int line_fd = ZUV_open("C:\\START.DAT", F_RDONLY);
+  SP = nullptr;
+  EXPECT_GE(line_fd, 0);
+  EXPECT_NE(line_fd, main_fd);
+  ASSERT_NE(FilesZuv->pntNext, nullptr);
+  EXPECT_EQ(FilesZuv->pntNext->numProc, 3);
+  EXPECT_EQ(ZUV_open("C:\\START.DAT", F_RDONLY), main_fd);  // main again: the console's handle
+  PROC_FON = 0;
+}
+
 TEST_F(Files, NetworkDrivesRefuseWritesWhereverThePathLeads) {
   std::string net = root + "/NET";
   std::filesystem::create_directories(net);
