@@ -110,7 +110,8 @@ void inf_proc() {
   if (!inf_screen_up() || !TABLIN) return;
   if (LINE_PRED == int16_t(P_LINE)) return;
   if (LINE_PRED >= 0 && LINE_PRED < QLINES_TOTAL) inf_line_diag_l(LINE_PRED);
-  if (P_LINE < QLINES && TABLIN[P_LINE].diag) TABLIN[P_LINE].diag[1] = 0x14;
+  // The clock's and the console's slots own cells too ('T', 'F').
+  if (P_LINE < QLINES_TOTAL && TABLIN[P_LINE].diag) TABLIN[P_LINE].diag[1] = 0x14;
   LINE_PRED = int16_t(P_LINE);
 }
 

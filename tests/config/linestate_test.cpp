@@ -16,6 +16,7 @@
 #include "config/desln.h"
 #include "config/directions.h"
 #include "config/hardware.h"
+#include "config/infoscreen.h"
 #include "config/linestate.h"
 #include "config/names.h"
 #include "config/services.h"
@@ -368,6 +369,29 @@ TEST_F(SetState, StatusCells) {
   table[0].diag[0] = 0;
   viz_diag(0);
   EXPECT_EQ(table[0].diag[0], 0);
+}
+
+// The cell of the running process stands out in attribute 0x14, the
+// clock's and the console's slots included; the cell marked before gets its
+// own attribute back.
+TEST_F(SetState, RunningProcessMarksItsCell) {
+  const uint16_t savedLine = P_LINE;
+  line(0, tln_RKG, S_PB);
+  for (int n : {0, 1, N, N + 1}) viz_diag(n);
+  LINE_PRED = 1;
+  struct Case { int slot; int before; uint8_t beforeAttr; } cases[] = {
+      {0, 1, 0x1F}, {N, 0, 0x12}, {N + 1, N, 0x1F}, {0, N + 1, 0x1F}};
+  for (const Case& c : cases) {
+    P_LINE = uint16_t(c.slot);
+    inf_proc();
+    EXPECT_EQ(table[c.slot].diag[1], 0x14) << "slot " << c.slot;
+    EXPECT_EQ(table[c.before].diag[1], c.beforeAttr) << "slot " << c.before;
+    EXPECT_EQ(LINE_PRED, c.slot);
+  }
+  EXPECT_EQ(table[N].diag[0], 'T');
+  EXPECT_EQ(table[N + 1].diag[0], 'F');
+  P_LINE = savedLine;
+  LINE_PRED = 0;
 }
 
 TEST_F(SetState, LineSignalsCommandTheProcess) {
