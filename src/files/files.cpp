@@ -177,11 +177,12 @@ void unlink_entry(FileZuv* e) {
   free_mem(e, kPoolId);
 }
 
-// One more user of a registered handle.
+// One more user of a registered handle; the second and every tenth open of
+// one name by one process is noted in the protocol.
 int share(FileZuv* e) {
   if (e->f_lock) return -1;
   ++e->Count;
-  if (e->Count % 10 == 0) debug_text("File: повторное открытие файла: %.30s"_866, e->name);
+  if (e->Count == 2 || e->Count % 10 == 0) debug_text("File: повторное открытие файла: %.30s"_866, e->name);
   return e->fd;
 }
 
