@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "config/desln.h"
+#include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
@@ -103,9 +104,6 @@ void center(WN_ts* w, int width, const char* t, int row) {
 }
 
 int upper(uint16_t c) { return (c < 128) ? std::toupper(c) : c; }
-
-// Tone sequences of this room.
-const SSOUND SOUND_DEBUG[] = {{800, 2}, {400, 2}, {800, 2}, {0, 0}};
 
 // The 12 watched bytes. On this platform the first bytes of memory are not
 // mapped (a write through a null pointer stops the program by itself), so

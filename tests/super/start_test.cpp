@@ -16,10 +16,12 @@
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
+#include "kernel/timers.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "platform/sound.h"
 #include "super/fon.h"
 #include "super/messages.h"
 #include "store/store.h"
@@ -229,7 +231,9 @@ TEST_F(OrderlyEnd, DebugCheckFindsChangedMemoryAndABrokenLineTable) {
   debug_mem_snapshot();
   EXPECT_EQ(test_debug(0, 0, "нет"_866), 0);
   lines[1].num_exp_line = 3;  // beyond the table
+  PR_SOUND = 0;
   EXPECT_EQ(test_debug(0, 0, nullptr), 1);
+  EXPECT_EQ(plat::sound_frequency(), 400u);  // the debug tone sequence begins
   EXPECT_NE(plat::screen_row_utf8(18).find("Нарушена таблица линий: линия 1"), std::string::npos);
   lines[1].num_exp_line = 0xFFFF;
   *TEST_MEM[4] ^= 0x55;  // a stray write
