@@ -98,14 +98,13 @@ bool make_fiber(int k) {
   return plat::fiber_create(k, [k] { slot_entry(k); }, "slot " + std::to_string(k));
 }
 
-// Resumes slot P_LINE from the running process (or from main).
-void resume_current() {
+// Resumes slot P_LINE from the running process (or from main); false when
+// the slot has no fiber and no stack can be had for one.
+bool resume_current() {
   int k = P_LINE;
-  if (!plat::fiber_exists(k) && !make_fiber(k)) {
-    // No stack for it: the process cannot run; its event is lost.
-    return;
-  }
+  if (!plat::fiber_exists(k) && !make_fiber(k)) return false;
   plat::fiber_switch(k);
+  return true;
 }
 
 // After the running process is resumed: a pending restart begins its body anew.
@@ -281,10 +280,11 @@ int get_rs_p() {
         continue;
       }
     }
-    break;
+    inf_proc();
+    if (P_LINE == me || resume_current()) break;
+    // The receiver cannot run (no stack for it): its event is dropped rather
+    // than handed to the waiting process as if it were its own.
   }
-  inf_proc();
-  if (P_LINE != me) resume_current();
   arrived(me);
   return 1;
 }
