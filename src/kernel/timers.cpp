@@ -304,6 +304,8 @@ void sound_start(const SSOUND* seq, int16_t n) {
 }
 
 void sound_start_sys(const SSOUND* seq, int16_t n) {
+  // What plays stops, even when the new sequence has no note to play.
+  if (PR_SOUND) plat::sound_tone(0);
   PR_SOUND = 0;
   sound_begin(seq, n);
 }

@@ -163,6 +163,11 @@ TEST_F(Timers, ToneSequencePlaysItsNotesAndRepeats) {
   sound_start(seq, 1);
   sound_start_sys(other, 1);  // the system tone always wins
   EXPECT_EQ(plat::sound_frequency(), 100u);
+  // Replaced by a sequence without notes: the speaker falls silent.
+  static const SSOUND none[] = {{0, 0}};
+  sound_start_sys(none, 1);
+  EXPECT_EQ(plat::sound_frequency(), 0u);
+  EXPECT_EQ(PR_SOUND, 0);
 }
 
 // The whole way: a process on the simulated clock, woken by its own timer.
