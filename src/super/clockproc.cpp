@@ -202,6 +202,8 @@ int time_red() {
     TIME_TTX = int16_t(TIME_TX - 50);
     show_edit();
   }
+  // The clock's colour over all 17 columns, the gap between date and time too.
+  WN_atrlin(wn[0], 50, 1, 17, ATTR_CLOCK);
   SW_cursor_del();
   return result;
 }

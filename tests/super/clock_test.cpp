@@ -14,6 +14,7 @@
 #include "config/desln.h"
 #include "config/services.h"
 #include "console/kb.h"
+#include "console/window.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
@@ -24,9 +25,11 @@
 #include "platform/drives.h"
 #include "platform/keyboard.h"
 #include "platform/pump.h"
+#include "platform/screen.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "super/clockproc.h"
+#include "super/fon.h"
 #include "super/start.h"
 #include "support/drive.h"
 
@@ -247,6 +250,7 @@ TEST_F(Clock, DateEditorLeavesTheClockRunningOnEveryWayOut) {
       {"a day back refused", {{3, '2', 0}, {11, '0', 0}, {SC_ENTER, 13, 0}, {49, 'n', 0}}, 21, false},
       {"Enter", {{3, '2', 0}, {6, '5', 0}, {SC_ENTER, 13, 0}}, 25, true},
   };
+  displ_start();  // the title row, to see the editing colour go again
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(root + "/CLOCK.OFS");
@@ -262,6 +266,7 @@ TEST_F(Clock, DateEditorLeavesTheClockRunningOnEveryWayOut) {
     EXPECT_EQ(disabled, 0);
     EXPECT_EQ(TEK_DAT.da_day, c.day);
     EXPECT_EQ(std::filesystem::exists(root + "/CLOCK.OFS"), c.saved);
+    for (int col = 50; col <= 66; ++col) EXPECT_EQ(plat::screen_attr(1, col), 0x1F) << "column " << col;
     if (c.saved) {
       std::ifstream f(root + "/CLOCK.OFS");
       long long ofs = 0;
@@ -276,6 +281,8 @@ TEST_F(Clock, DateEditorLeavesTheClockRunningOnEveryWayOut) {
     plat::pump_reset();
     ZUV_closeall();
   }
+  WN_end();
+  for (auto& w : wn) w = nullptr;
 }
 
 }  // namespace
