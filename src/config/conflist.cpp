@@ -109,12 +109,6 @@ int16_t read_f(char** dst, int isDir) {
 void PrepareNamesFProt() {
   const char* name = NAME_PROT[0];
   if (!name) return;
-  for (int i = 1; i <= 3; ++i) {
-    char* b = static_cast<char*>(give_mem(81, ID_NAMES));
-    if (!b) return;
-    NAME_PROT[i] = b;
-  }
-  snprintf(NAME_PROT[1], 81, "%s", name);
   // Split into directory part, file name and extension.
   const char* base = name;
   for (const char* s = name; *s; ++s)
@@ -122,9 +116,18 @@ void PrepareNamesFProt() {
   const char* dot = strrchr(base, '.');
   size_t stem = dot ? size_t(dot - base) : strlen(base);
   if (stem > 7) stem = 7;
-  for (int i = 2; i <= 3; ++i)
-    snprintf(NAME_PROT[i], 81, "%.*s%.*s%d%s", int(base - name), name, int(stem),
-             base, i, dot ? dot : "");
+  // Each name is filled as soon as its buffer exists, so that running out
+  // of memory leaves the names made so far usable.
+  for (int i = 1; i <= 3; ++i) {
+    char* b = static_cast<char*>(give_mem(81, ID_NAMES));
+    if (!b) return;
+    if (i == 1)
+      snprintf(b, 81, "%s", name);
+    else
+      snprintf(b, 81, "%.*s%.*s%d%s", int(base - name), name, int(stem), base, i,
+               dot ? dot : "");
+    NAME_PROT[i] = b;
+  }
 }
 
 namespace {
