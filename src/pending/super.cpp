@@ -4,6 +4,9 @@
 
 // No macro file open (0).
 __attribute__((weak)) int16_t F_MACRO = 0;
+// No key has been played (0).
+__attribute__((weak)) int16_t KB_read_macro = 0;
+__attribute__((weak)) int16_t KB_read_shift = 0;
 // Produces no event (0).
 __attribute__((weak)) int MACRO_read() { return 0; }
 // Counts nothing down.

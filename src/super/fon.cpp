@@ -23,6 +23,7 @@
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "store/store.h"
+#include "super/macro.h"
 #include "super/messages.h"
 #include "boards/vobinf.h"
 #include "config/windows.h"
@@ -152,17 +153,33 @@ int prow_c_a() {
          ((KB_SCAN >= 94 && KB_SCAN <= 100) || KB_SCAN == 103 || (KB_SCAN >= 104 && KB_SCAN <= 111));
 }
 
+namespace {
+
+constexpr uint8_t kEitherShift = plat::kShiftLeft | plat::kShiftRight;
+
+// 1 when neither Shift key is held now.
+int bios_shift_not() { return (plat::key_shift_state() & kEitherShift) == 0; }
+
+}  // namespace
+
 int KB_shift_not() {
-  return (plat::key_shift_state() & (plat::kShiftLeft | plat::kShiftRight)) == 0;
+  if (KB_read_macro) {
+    // A key played from a macro file: the Shift recorded with it counts.
+    const int held = (KB_read_shift & kEitherShift) != 0;
+    KB_read_macro = 0;
+    KB_read_shift = 0;
+    return !held;
+  }
+  return bios_shift_not();
 }
 
 int stat_c_a() {
   if (KB_SCAN != 255) return 0;
   if (KB_COD & plat::kShiftAlt) {
-    if (KB_shift_not()) disp_dir_alt();
+    if (bios_shift_not()) disp_dir_alt();
     else disp_dir_alt_shift();
   } else if (KB_COD & plat::kShiftCtrl) {
-    if (KB_shift_not()) disp_dir();
+    if (bios_shift_not()) disp_dir();
     else disp_dir_shift();
     mark_item(0x1F);
   } else {
