@@ -242,7 +242,6 @@ void plus_key() {
   int n = d.next_ln_pr;
   if (n < 0 && d.snp) n = d.snp->line1;
   if (n < 0 || n >= QLINES) n = 0;
-  clear_entry();
   watch(n);
 }
 
@@ -368,11 +367,12 @@ void inf_move(uint16_t scan) {
     PR_PEREX = 0;
     cur_vob = cur_lin = 0;
   }
-  clear_entry();
   const int last = last_of(cur_vob);
   switch (scan) {
-    case SC_HOME: cur_lin = 0; break;
-    case SC_END: cur_lin = int16_t(last); break;
+    // Only Home and End start the number entry afresh; after the other
+    // movement keys a digit still extends the number typed so far.
+    case SC_HOME: clear_entry(); cur_lin = 0; break;
+    case SC_END: clear_entry(); cur_lin = int16_t(last); break;
     case SC_LEFT: cur_lin = int16_t(cur_lin == 0 ? last : cur_lin - 1); break;
     case SC_RIGHT: cur_lin = int16_t(cur_lin >= last ? 0 : cur_lin + 1); break;
     case SC_PGUP:

@@ -229,14 +229,18 @@ TEST_F(Watch, MovementKeysWrapWithinTheGroupsOfTheTable) {
 TEST_F(Watch, NumberEntryWatchesEachPrefixBelowTheLineCount) {
   struct Case {
     int qlines;
-    const char* typed;
-    std::vector<int> watched;  // after each digit
+    const char* typed;  // digits; R, L: Right, Left; H, E: Home, End
+    std::vector<int> watched;  // after each key
   } const cases[] = {
       {7, "95", {-1, 5}},             // 9 is dropped
       {7, "53", {5, 3}},              // 53 is too big: 3 starts anew
       {500, "1234", {1, 12, 123, 4}}, // a fourth digit starts a new number
       {500, "77", {7, 77}},
       {500, "6", {6}},
+      {500, "1R2", {1, 2, 12}},       // an arrow keeps the number typed so far
+      {500, "3L4", {3, 2, 34}},
+      {500, "1H2", {1, 0, 2}},        // Home and End clear it
+      {500, "1E2", {1, 63, 2}},
   };
   for (const Case& c : cases) {
     lines(c.qlines);
@@ -245,7 +249,13 @@ TEST_F(Watch, NumberEntryWatchesEachPrefixBelowTheLineCount) {
     inf_move(SC_HOME);  // clears the entry
     PR_PEREX = -1;
     for (size_t k = 0; c.typed[k]; ++k) {
-      inf_digit(c.typed[k]);
+      switch (c.typed[k]) {
+        case 'R': inf_move(SC_RIGHT); break;
+        case 'L': inf_move(SC_LEFT); break;
+        case 'H': inf_move(SC_HOME); break;
+        case 'E': inf_move(SC_END); break;
+        default: inf_digit(c.typed[k]); break;
+      }
       EXPECT_EQ(PR_PEREX, c.watched[k]) << c.typed << " digit " << k;
     }
   }
