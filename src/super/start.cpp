@@ -564,7 +564,7 @@ void file_win_write(const char* text) {
   const int first = N_LINE_F + 1, rows = K_LINE_F - 1;
   char line[80];
   int n = 0;
-  for (; *text && n < dx - 3; ++text)
+  for (; *text && n < dx - 2; ++text)  // columns 1 .. dx-2, up to the right border
     if (*text != '\r' && *text != '\n') line[n++] = *text;
   line[n] = 0;
   if (file_count == rows) {
