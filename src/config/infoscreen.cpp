@@ -99,16 +99,20 @@ int32_t tarx_share(uint32_t part, uint32_t total) {
 // ---------------------------------------------------------------------------
 // Title bar.
 
+namespace {
+int16_t titleShown = -1;  // process number in the title now; -1 after a clear
+}  // namespace
+
 void inf_proc() {
-  static int16_t shown = -1;
-  if (wn[0] && shown != int16_t(P_LINE)) {
+  if (wn[0] && titleShown != int16_t(P_LINE)) {
     char t[12];
     std::snprintf(t, sizeof t, "%s%03d", "ПР.="_866, P_LINE);
     WN_outtext(wn[0], t, 1, 1);
-    shown = int16_t(P_LINE);
+    titleShown = int16_t(P_LINE);
   }
   if (!inf_screen_up() || !TABLIN) return;
-  if (LINE_PRED == int16_t(P_LINE)) return;
+  // Also when the same process runs again: its own state change may have
+  // repainted its cell in the meantime.
   if (LINE_PRED >= 0 && LINE_PRED < QLINES_TOTAL) inf_line_diag_l(LINE_PRED);
   // The clock's and the console's slots own cells too ('T', 'F').
   if (P_LINE < QLINES_TOTAL && TABLIN[P_LINE].diag) TABLIN[P_LINE].diag[1] = 0x14;
@@ -190,6 +194,7 @@ void CheckABENDinRSV() {
 void displ_rescreen() {
   if (!wn[0]) return;
   WN_clear(wn[0]);
+  titleShown = -1;
   WN_bord(wn[0], BORDTM, CORTM, COLBT, COLCT);
   WN_bord(wn[2], BORDTI, CORTI, COLBT, COLCT);
   WN_outtext(wn[0], ZUV_NAME, 25, 1);

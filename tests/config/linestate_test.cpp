@@ -390,6 +390,14 @@ TEST_F(SetState, RunningProcessMarksItsCell) {
   }
   EXPECT_EQ(table[N].diag[0], 'T');
   EXPECT_EQ(table[N + 1].diag[0], 'F');
+  // The running line changes its own state (its cell is repainted in its
+  // own attribute) and runs again: the mark comes back.
+  P_LINE = 0;
+  inf_proc();
+  set_state_line(0, S_BA, "", FALSE);
+  EXPECT_EQ(table[0].diag[1], 0x12);
+  inf_proc();
+  EXPECT_EQ(table[0].diag[1], 0x14);
   P_LINE = savedLine;
   LINE_PRED = 0;
 }
