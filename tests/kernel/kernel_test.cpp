@@ -253,6 +253,20 @@ TEST_F(Kernel, PendingTextRefusesASecondOneAndDeliversOneReadyAtTheEnd) {
   EXPECT_EQ(ready, 1);
 }
 
+TEST_F(Kernel, EmptyTextIsFinishedAtOnce) {
+  boot(3);
+  run([] {
+    EXPECT_EQ(put_rs_t(0, ""), 1);
+    EXPECT_EQ(empty(0), 1);  // nothing is left pending
+    post(2, 0);
+    wait_for([](const SIORS& e) { return e.sourc == EV_CMD; });
+  });
+  int ready = 0;
+  for (auto& s : seen())
+    if (s.proc == 0 && s.ev.sourc == EV_LINE && s.ev.s == CODE_READY) ++ready;
+  EXPECT_EQ(ready, 1);
+}
+
 // --- the pool ----------------------------------------------------------------
 
 TEST_F(Kernel, FreeMemOfNullOrUnknownPointersFreesNothingAndReportsOnce) {
