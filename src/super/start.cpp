@@ -741,6 +741,10 @@ int zuv_main(int argc, char** argv) {
   signals_watch();
   P_LINE = NLINES_FON;
   if (PAR_DEBUG) debug_inf();
+  // No fault handlers are hooked here: floating-point faults are masked on
+  // this platform and an invalid instruction cannot be resumed. The second
+  // snapshot, taken where they would have changed the watched bytes, stays.
+  if (PAR_DEBUG) debug_inf();
   P_LINE = PROC_FON;
   proc_go();
   return finish();
