@@ -281,7 +281,9 @@ void ln_vob() {
   for (int i = 0; i < 64; ++i) WN_printf(w, cell_col(i), LINE_STR_L + 1, 0, "%01d", (cur_vob * 64 + i) % 10);
   const int line = cur_vob * 64 + cur_lin;
   WN_printf(w, 4, LINE_STR_L, 0, "%03d", line);
-  if (TABLIN && line < QLINES && TABLIN[line].type_line >= 0 && TABLIN[line].type_line < tln_NULL)
+  // Line 0 shows its number only, never its type.
+  if (TABLIN && line > 0 && line < QLINES && TABLIN[line].type_line >= 0 &&
+      TABLIN[line].type_line < tln_NULL)
     WN_printf(w, 4, LINE_STR_L + 1, 0, "%.03s", yk_typ(TABLIN[line].type_line));
   else
     WN_outtext(w, "   ", 4, LINE_STR_L + 1);

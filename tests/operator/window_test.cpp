@@ -67,6 +67,7 @@ TEST(InfoWindow, TypedNumberAndArrowsMoveTheWatchedLine) {
       {{ch('5'), Key{79, 0, 0}}, "│ 025 01/000", "│     0123"},      // End: the last slot of the table
       {{ch('9'), ch('9')}, "│ 009 01/000", "│ РЗ  0123"},           // 99 is no line: 9 anew
       {{Key{75, 0, 0}}, "│ 025 01/000", "│     0123"},               // Left from 0: the console slot
+      {{ch('1'), Key{71, 0, 0}}, "│ 000 01/000", "│     0123"},    // line 0 shows no type
   };
   for (const Case& c : cases) {
     CentreOptions o = demo();
