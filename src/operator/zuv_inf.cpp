@@ -427,14 +427,14 @@ void zuv_inf() {
       if (cod == 9) {  // Tab
         TYPE_INF_SCREEN = TYPE_INF_SCREEN ? 0 : 1;
         inf_line_small();
-      } else if (cod == 'T' || cod == 't') {
+      } else if (cod == 'T') {
         P_VIZ = 0;
         int ok = t_sys_par(0);
         P_VIZ = 1;
         if (ok) rot_state_test();
       } else if (cod == '+') {
         plus_key();
-      } else if (cod == 'M' || cod == 'm') {
+      } else if (cod == 'M') {
         Vob_wrn_WinINF = Vob_wrn_WinINF ? FALSE : TRUE;
       } else if (cod == 13) {
         menuInf();
