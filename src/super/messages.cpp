@@ -224,10 +224,7 @@ void fatal_error(int16_t nmb, const char* text) {
 int t_ask_w(WN_ts* w, const char* t) {
   WN_clear(w);
   WN_displ(w);
-  int width = w == wn[3] ? wn_dx(3) : wn_dx(3);
-  for (int i = 0; i < 8; ++i)
-    if (wn[i] == w) width = wn_dx(i);
-  center(w, width, t ? t : "", 1);
+  center(w, w ? w->dx : wn_dx(3), t ? t : "", 1);  // centred in the window asked
   // A line process never gets keys: it must not wait for one.
   int answer = 0;
   if (is_console()) {

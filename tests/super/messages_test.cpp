@@ -222,6 +222,16 @@ TEST_F(Questions, AnswersOnBothLayouts) {
   EXPECT_EQ(t_ask_f(0, "Вопрос ?"_866), 0);
 }
 
+TEST_F(Questions, AQuestionInAGivenWindowIsCentredInThatWindow) {
+  WN_ts* own = WN_create(20, 39, 4, 6, 15, 3);  // 20 columns wide
+  ASSERT_NE(own, nullptr);
+  keys({'y'});
+  EXPECT_EQ(t_ask_w(own, "Да?"_866), 1);
+  EXPECT_EQ(uint8_t(WN_reads(own, 7, 1)), 0x84);  // (20 - 2 - 3) / 2: "Д"
+  EXPECT_EQ(uint8_t(WN_reads(own, 9, 1)), '?');
+  WN_delete(own);
+}
+
 TEST_F(Questions, F10InAnErrorRestartsThroughTheOrderlyEnd) {
   plat::key_inject(68, 0);  // F10
   if (setjmp(ZUVJMP) == 0) {
