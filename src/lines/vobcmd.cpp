@@ -147,8 +147,10 @@ int r_inp(int port) {
     for (;;) {
       SIORS ev;
       while (rs_read(&ev)) {
-        bool service = ev.line == 255 || ev.line == VOB_SERVICE;
-        if (ev.sourc == unsigned(port) && service && ev.s != '{') {
+        // A loader answers bare (every byte counts, '{' too); on the
+        // service channel a '{' is the board's ready mark, not an answer.
+        bool service = ev.line == 255 || (ev.line == VOB_SERVICE && ev.s != '{');
+        if (ev.sourc == unsigned(port) && service) {
           ACT_PROC = make_siors(EV_VOB, PROC_FON, ev.s, ev.err, uint16_t(port), ev.line);
           KS_R = uint16_t(KS_R + ev.s);
           return 1;

@@ -28,6 +28,13 @@ TEST_F(BoardCentre, LoaderFramingAndReplies) {
   uint8_t back[5] = {};
   EXPECT_EQ(get_mem(0, 5, back), 1);
   EXPECT_EQ(std::memcmp(back, data, 5), 0);
+  // A '{' in a loader's answer is a byte like any other, not a ready mark.
+  const uint8_t brace[3] = {'{', 0x7B, 7};
+  ASSERT_EQ(set_adress(0, 0x0300), 1);
+  EXPECT_EQ(put_mem(0, 3, brace), 1);
+  ASSERT_EQ(set_adress(0, 0x0300), 1);
+  EXPECT_EQ(get_mem(0, 3, back), 1);
+  EXPECT_EQ(std::memcmp(back, brace, 3), 0);
 
   uint16_t v = 0;
   EXPECT_EQ(get_port(0, 0x3FD, &v), 1);
