@@ -143,3 +143,57 @@ TEST(Mtk2, CharacterTestsAndDisplaySubstitutes) {
   EXPECT_EQ(get_new_REG(0, ' ', reg), 0);
   EXPECT_EQ(reg, REG_LAT);  // only an emulated line's register moves
 }
+
+TEST(Mtk2, EveryTableEntryAsPublished) {
+  // The whole receive side: each code's character in figures, Latin and
+  // Russian (markers, LF, CR and blank in every register).
+  const std::string dig = "\xF9(17\xF8" + std::string("Ю"_866) + "2-/" + "Э"_866 + "6'?\xF7+3=:08" +
+                          "Ш"_866 + "4)\n.," + "Щ"_866 + " 9\r5\xFA";
+  const std::string lat = "\xF9KQU\xF8JWAXFYSBDZEVCPIGRL\nMNH O\rT\xFA";
+  const std::string rus = std::string("\xF9") + "КЯУ"_866 + "\xF8" + "ЙВАЬФЫСБДЗЕЖЦПИГРЛ"_866 + "\n" +
+                          "МНХ"_866 + " " + "О"_866 + "\r" + "Т"_866 + "\xFA";
+  ASSERT_EQ(dig.size(), 32u);
+  ASSERT_EQ(lat.size(), 32u);
+  ASSERT_EQ(rus.size(), 32u);
+  for (int c = 0; c < 32; ++c) {
+    EXPECT_EQ(MTK_TAB.madig[c], uint8_t(dig[c])) << c;
+    EXPECT_EQ(MTK_TAB.malat[c], uint8_t(lat[c])) << c;
+    EXPECT_EQ(MTK_TAB.marus[c], uint8_t(rus[c])) << c;
+  }
+  // Raw board bytes 0x20-0x7F.
+  const int sys[96] = {
+      243, 0,   222, 218, 219, 220, 221, 214, 213, 15,  253, 255, 254, 14,  0,   0,
+      0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+      200, 201, 202, 203, 204, 205, 199, 200, 198, 206, 246, 245, 244, 217, 0,   182,
+      180, 181, 183, 179, 176, 177, 206, 223, 196, 197, 210, 0,   184, 185, 186, 187,
+      0,   17,  18,  19,  20,  21,  22,  23,  24,  25,  16,  0,   188, 189, 190, 191,
+      192, 193, 194, 195, 124, 125, 96,  0,   211, 0,   240, 252, 251, 241, 243, 242};
+  for (int i = 0; i < 96; ++i) EXPECT_EQ(MTK_TAB.masys[i], sys[i]) << std::hex << 0x20 + i;
+  // System codes go out as raw board bytes in every register.
+  struct { int ch, raw; } out[] = {
+      {0x10, 0x6A}, {0x7C, 0x74}, {0x7D, 0x75}, {0xB0, 0x54}, {0xB1, 0x55}, {0xB3, 0x53},
+      {0xB4, 0x50}, {0xB5, 0x51}, {0xB6, 0x4F}, {0xB7, 0x52}, {0xB8, 0x5C}, {0xB9, 0x5D},
+      {0xBA, 0x5E}, {0xBB, 0x5F}, {0xC4, 0x58}, {0xC5, 0x59}, {0xC6, 0x48}, {0xC7, 0x46},
+      {0xCE, 0x49}, {0xCF, 0x4C}, {0xD0, 0x4D}, {0xD1, 0x4E}, {0xD2, 0x5A}, {0xD3, 0x78},
+      {0xD5, 0x28}, {0xD6, 0x27}, {0xD7, 0x2C}, {0xD8, 0x24}, {0xD9, 0x76}, {0xDA, 0x23},
+      {0xDB, 0x24}, {0xDC, 0x25}, {0xDD, 0x26}, {0xDE, 0x22}, {0xF0, 0x29}, {0xF1, 0x2A},
+      {0xF2, 0x2B}, {0xF3, 0x20}, {0xF5, 0x4B}, {0xF6, 0x4A}, {0xFC, 0x7B}};
+  auto expect_raw = [](int ch, int raw) {
+    EXPECT_EQ(am[ch].code, raw) << std::hex << ch;
+    EXPECT_EQ(am[ch].reg, 2) << std::hex << ch;
+  };
+  for (auto& o : out) expect_raw(o.ch, o.raw);
+  for (int i = 0; i < 9; ++i) expect_raw(0x11 + i, 0x61 + i);
+  for (int i = 0; i < 8; ++i) expect_raw(0xBC + i, 0x6C + i);
+  for (int i = 0; i < 6; ++i) expect_raw(0xC8 + i, 0x40 + i);
+  // Display substitutes; every other byte shows itself.
+  int disp[256] = {};
+  disp['\n'] = 0xF0;
+  disp['\r'] = 0x1B;
+  for (int i = 0; i < 10; ++i) disp[0x10 + i] = '0' + i;
+  for (auto [ch, d] : {std::pair{0xF0, 0xB1}, {0xF5, 0xFB}, {0xF7, '#'}, {0xF8, 0x18},
+                       {0xF9, 0x19}, {0xFA, 0x12}, {0xFB, 0xF1}, {0xFC, 0xFC}, {0xFD, 0x13},
+                       {0xFF, 0x14}})
+    disp[ch] = d;
+  for (int ch = 0; ch < 256; ++ch) EXPECT_EQ(displ_mtk_rs[ch], disp[ch]) << std::hex << ch;
+}
