@@ -14,18 +14,7 @@
 
 namespace {
 
-int dial(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(uint16_t(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+using zuvtest::dial;
 
 // Pumps until the ring has given `n` events of the channel (or 3 s pass).
 std::vector<uint8_t> channel_input(int port, int channel, size_t n) {

@@ -32,18 +32,7 @@ std::string g_far;              // bytes the far end received
 int g_fd = -1;
 const char* const TEXT = "OK 12 ABCDEFGHIJKLMNOPQ-Я\r\n";
 
-int dial(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(uint16_t(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+using zuvtest::dial;
 
 // The line's process: collects its input until it has seen the Russian Д,
 // then sends the text and counts the 252s that come after it.

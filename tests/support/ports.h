@@ -8,4 +8,7 @@ namespace zuvtest {
 // The first of `count` consecutive loopback ports that are free now.
 int free_tcp_ports(int count);
 
+// Connects to a loopback port (a channel's far end); the socket, or -1.
+int dial(int port);
+
 }  // namespace zuvtest
