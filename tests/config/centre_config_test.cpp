@@ -13,17 +13,10 @@ using namespace zuvtest;
 
 namespace {
 
-CentreOptions demo() {
-  CentreOptions o;
-  o.config_dir = ZUV_SOURCE_DIR "/data/demo";
-  o.env = {{"ZUV_DRIVES_D", ZUV_SOURCE_DIR "/data"}};
-  return o;
-}
-
 bool has(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
 
 TEST(DemoCentre, StartsOnItsConfigurationAndStops) {
-  CentreOptions o = demo();
+  CentreOptions o = demo_centre();
   o.keys = {ctrl_f(10), ch('Y')};
   CentreResult r = run_centre(o);
   EXPECT_FALSE(r.timed_out) << r.screen;
@@ -38,7 +31,7 @@ TEST(DemoCentre, ArchiveWithoutSlotsStopsTheStart) {
   size_t at = par.find("001000");
   ASSERT_NE(at, std::string::npos);
   par.replace(at, 6, "000000");
-  CentreOptions o = demo();
+  CentreOptions o = demo_centre();
   o.files = {{"PARAM.CFG", par}};
   CentreResult r = run_centre(o);
   EXPECT_EQ(r.status, 1) << r.output;

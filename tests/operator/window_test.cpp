@@ -22,9 +22,7 @@ using namespace zuvtest;
 namespace {
 
 CentreOptions demo() {
-  CentreOptions o;
-  o.config_dir = ZUV_SOURCE_DIR "/data/demo";
-  o.env = {{"ZUV_DRIVES_D", ZUV_SOURCE_DIR "/data"}};
+  CentreOptions o = demo_centre();
   o.timeout_s = 1;
   o.start = "2026-12-21 00:00:05";  // the simulated clock runs fast: stay within the day
   return o;

@@ -117,4 +117,11 @@ CentreResult run_centre(const CentreOptions& o) {
   return res;
 }
 
+CentreOptions demo_centre() {
+  CentreOptions o;
+  o.config_dir = ZUV_SOURCE_DIR "/data/demo";
+  o.env = {{"ZUV_DRIVES_D", ZUV_SOURCE_DIR "/data"}};
+  return o;
+}
+
 }  // namespace zuvtest

@@ -66,4 +66,8 @@ struct CentreResult {
 
 CentreResult run_centre(const CentreOptions& options);
 
+// Options for the shipped demo centre: a copy of data/demo, with drive D on
+// data/ as the demo's settings want it.
+CentreOptions demo_centre();
+
 }  // namespace zuvtest
