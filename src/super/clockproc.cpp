@@ -79,17 +79,8 @@ void flush_due(int16_t& count, int16_t period, int16_t fd, int16_t fd2 = -1) {
   if (fd2 >= 0) ZUV_flush(fd2);
 }
 
-// The program's clock and the host's, both as local seconds.
-int64_t tek_secs() {
-  plat::WallTime w;
-  w.year = TEK_DAT.da_year;
-  w.month = TEK_DAT.da_mon;
-  w.day = TEK_DAT.da_day;
-  w.hour = TEK_TIME.ti_hour;
-  w.minute = TEK_TIME.ti_min;
-  w.second = TEK_TIME.ti_sec;
-  return plat::wall_to_secs(w);
-}
+// The program's clock as local seconds.
+int64_t tek_secs() { return plat::wall_to_secs(tek_wall()); }
 
 // Hourly: a small difference is taken over silently, a larger one is only
 // reported, so that an operator's deliberate setting is never undone.
@@ -430,4 +421,15 @@ int clock_offset_save() {
   ZUV_flush(fd);
   ZUV_close(fd);
   return w == n ? 1 : 0;
+}
+
+plat::WallTime tek_wall() {
+  plat::WallTime w;
+  w.year = TEK_DAT.da_year;
+  w.month = TEK_DAT.da_mon;
+  w.day = TEK_DAT.da_day;
+  w.hour = TEK_TIME.ti_hour;
+  w.minute = TEK_TIME.ti_min;
+  w.second = TEK_TIME.ti_sec;
+  return w;
 }

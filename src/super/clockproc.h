@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "platform/clock.h"
 #include "super/clock.h"
 
 extern char T_BUF_TIME[12];  // "%02d%02d%04d" of the date (time_print)
@@ -32,6 +33,8 @@ void write_dat(char* buf);   // dd.mm.yyyy
 void write_time(char* buf);  // hh.mm
 void write_work(char* buf);  // hhhh.mm
 void SaveSecEvent();
+// The program's clock (TEK_DAT, TEK_TIME) as a wall time.
+plat::WallTime tek_wall();
 // One event of the clock process (the body's loop calls it; tests too).
 void time_diag_event();
 // The operator sets date and time on the title line; returns 9.

@@ -44,21 +44,11 @@ std::vector<Cmd> g_cmds;
 std::vector<std::string> g_prot;
 std::function<void()> g_script;
 
-plat::WallTime tek() {
-  plat::WallTime w;
-  w.year = TEK_DAT.da_year;
-  w.month = TEK_DAT.da_mon;
-  w.day = TEK_DAT.da_day;
-  w.hour = TEK_TIME.ti_hour;
-  w.minute = TEK_TIME.ti_min;
-  w.second = TEK_TIME.ti_sec;
-  return w;
-}
 
 void recorder() {
   for (;;) {
     get_rs_p();
-    if (ACT_PROC.sourc == EV_CMD) g_cmds.push_back({P_LINE, ACT_PROC.s, tek()});
+    if (ACT_PROC.sourc == EV_CMD) g_cmds.push_back({P_LINE, ACT_PROC.s, tek_wall()});
   }
 }
 
