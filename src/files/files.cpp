@@ -10,11 +10,13 @@
 // faults also write a debug entry.
 #include "files/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -404,6 +406,36 @@ void dos_stamp(int64_t mtime, uint16_t& time, uint16_t& date) {
 
 }  // namespace
 
+namespace {
+
+// The entries of the directory walks under way, each read once when its walk
+// began. A walk is forgotten when it has given its last entry; of more
+// walks left unfinished than kWalks the oldest is forgotten (its next
+// ZUV_findnext finds nothing).
+struct Walk {
+  uint32_t id;
+  std::vector<plat::DirEntry> entries;
+};
+constexpr size_t kWalks = 16;
+std::deque<Walk> WALKS;
+uint32_t walk_ids = 0;
+
+Walk* find_walk(uint32_t id) {
+  for (Walk& w : WALKS)
+    if (w.id == id) return &w;
+  return nullptr;
+}
+
+void end_walk(uint32_t id) {
+  for (auto it = WALKS.begin(); it != WALKS.end(); ++it)
+    if (it->id == id) {
+      WALKS.erase(it);
+      return;
+    }
+}
+
+}  // namespace
+
 int ZUV_findfirst(const char* path, ffblk* block, int attrib) {
   if (!path || !block) return -1;
   if (std::strlen(path) >= sizeof block->ff_pattern) {
@@ -413,21 +445,32 @@ int ZUV_findfirst(const char* path, ffblk* block, int attrib) {
   std::memset(block, 0, sizeof *block);
   std::strcpy(block->ff_pattern, path);
   block->ff_want = uint8_t(attrib);
+  std::string dir, pat;
+  split_pattern(block->ff_pattern, dir, pat);
+  std::string host = plat::dos_to_host(dir);
+  Walk w{++walk_ids, {}};
+  if (w.id == 0) w.id = ++walk_ids;  // 0 names no walk
+  if (host.empty() || plat::fileio().list(host, w.entries) != 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (WALKS.size() >= kWalks) WALKS.pop_front();
+  WALKS.push_back(std::move(w));
+  block->ff_walk = WALKS.back().id;
   return ZUV_findnext(block);
 }
 
 int ZUV_findnext(ffblk* block) {
   if (!block || !block->ff_pattern[0]) return -1;
-  std::string dir, pat;
-  split_pattern(block->ff_pattern, dir, pat);
-  std::string host = plat::dos_to_host(dir);
-  std::vector<plat::DirEntry> list;
-  if (host.empty() || plat::fileio().list(host, list) != 0) {
+  Walk* w = find_walk(block->ff_walk);
+  if (!w) {
     errno = ENOENT;
     return -1;
   }
-  for (size_t i = block->ff_next; i < list.size(); ++i) {
-    const plat::DirEntry& e = list[i];
+  std::string dir, pat;
+  split_pattern(block->ff_pattern, dir, pat);
+  for (size_t i = block->ff_next; i < w->entries.size(); ++i) {
+    const plat::DirEntry& e = w->entries[i];
     if (e.dir && !(block->ff_want & FA_DIREC)) continue;
     if (e.name.size() > 12 || !plat::dos_wildcard_match(pat, e.name)) continue;
     std::string up = plat::dos_upper(e.name);
@@ -435,10 +478,11 @@ int ZUV_findnext(ffblk* block) {
     block->ff_attrib = e.dir ? FA_DIREC : FA_ARCH;
     block->ff_fsize = e.size > uint64_t(INT32_MAX) ? INT32_MAX : int32_t(e.size);
     dos_stamp(e.mtime, block->ff_ftime, block->ff_fdate);
-    block->ff_next = uint16_t(i + 1);
+    block->ff_next = uint32_t(i + 1);
     return 0;
   }
-  block->ff_next = uint16_t(list.size());
+  end_walk(block->ff_walk);
+  block->ff_walk = 0;
   errno = ENOENT;
   return -1;
 }
@@ -585,6 +629,7 @@ int wasFileErr() {
 }
 
 void ZUV_closeall() {
+  WALKS.clear();
   while (FilesZuv) {
     FileZuv* e = FilesZuv;
     plat::fileio().close(e->fd);  // for a locked entry this frees its kept number

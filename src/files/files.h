@@ -47,10 +47,13 @@ extern FileZuv* FilesZuv;
 extern int16_t cntOpenFile;
 
 // Search block of ZUV_findfirst/ZUV_findnext (the DOS layout of its public
-// fields; the search state is kept in the block itself).
+// fields). ZUV_findfirst reads the directory once; the block names that walk
+// and where it stands in it, so deleting or adding names meanwhile neither
+// skips nor repeats an entry.
 struct ffblk {
   char ff_pattern[80];  // the DOS pattern being searched
-  uint16_t ff_next;     // index of the next directory entry to look at
+  uint32_t ff_walk;     // the walk: the entries read by ZUV_findfirst
+  uint32_t ff_next;     // index of the next entry of the walk to look at
   uint8_t ff_want;      // the attributes asked for
   uint8_t ff_attrib;    // FA_DIREC for a directory, else FA_ARCH
   uint16_t ff_ftime;    // DOS time of the last change

@@ -228,3 +228,24 @@ TEST_F(Files, DirectorySearchWithWildcards) {
   EXPECT_EQ(ZUV_findfirst("C:\\ARX\\*.ZZZ", &f, 0), -1);
   EXPECT_EQ(ZUV_findfirst("C:\\NONE\\*.*", &f, 0), -1);
 }
+
+// A walk sees every entry that was there when it began, once, whatever is
+// deleted or made while it runs; two walks of one directory do not disturb
+// each other.
+TEST_F(Files, DirectoryWalkReadsTheDirectoryOnce) {
+  for (const char* n : {"T1", "T2", "T3", "T4", "T5"}) put(std::string("W/") + n, "");
+  ffblk f, g;
+  std::vector<std::string> seen, other;
+  ASSERT_EQ(ZUV_findfirst("C:\\W\\*", &g, 0), 0);
+  other.push_back(g.ff_name);
+  for (int r = ZUV_findfirst("C:\\W\\*", &f, 0); r == 0; r = ZUV_findnext(&f)) {
+    seen.push_back(f.ff_name);
+    EXPECT_EQ(ZUV_remove((std::string("C:\\W\\") + f.ff_name).c_str()), 0) << f.ff_name;
+    if (seen.size() == 2) put("W/T0", "");  // made behind the walk ...
+    if (seen.size() == 2) put("W/T9", "");  // ... and ahead of it
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"T1", "T2", "T3", "T4", "T5"}));
+  while (ZUV_findnext(&g) == 0) other.push_back(g.ff_name);
+  EXPECT_EQ(other, (std::vector<std::string>{"T1", "T2", "T3", "T4", "T5"}));
+  EXPECT_EQ(ZUV_findnext(&g), -1);  // an ended walk stays ended
+}

@@ -94,7 +94,9 @@ TEST(CommandLine, TemporaryFilesAreCleanedOnlyInTheDataDirectory) {
   fs::path c = top / "c";
   fs::create_directories(c / "DIRECTOR");
   auto put = [](const fs::path& p, const std::string& text) { std::ofstream(p) << text; };
-  put(c / "AB12CD34", "");       // a left-over: 8 characters, no dot, empty
+  // Left-overs: 8 characters, no dot, empty; four of them, so that a walk
+  // that loses its place after a delete would leave some behind.
+  for (const char* t : {"AB12CD34", "AB12CD35", "AB12CD36", "AB12CD37"}) put(c / t, "");
   put(c / "KEEPFULL", "data");   // not empty
   put(c / "ABCD.EFG", "");       // has a dot
   put(c / "SEVENCH", "");        // 7 characters
@@ -102,7 +104,7 @@ TEST(CommandLine, TemporaryFilesAreCleanedOnlyInTheDataDirectory) {
   plat::settings_clear();
   plat::settings_set("drives", "C", c.string());
   delTemp();
-  EXPECT_FALSE(fs::exists(c / "AB12CD34"));
+  for (const char* t : {"AB12CD34", "AB12CD35", "AB12CD36", "AB12CD37"}) EXPECT_FALSE(fs::exists(c / t)) << t;
   for (const char* kept : {"KEEPFULL", "ABCD.EFG", "SEVENCH", "DIRECTOR"}) EXPECT_TRUE(fs::exists(c / kept)) << kept;
   EXPECT_TRUE(fs::exists(top / "OUTSIDE1"));
   plat::settings_clear();
