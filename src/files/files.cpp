@@ -340,12 +340,15 @@ int ZUV_remove(const char* path) {
   if (!path || on_lan(path)) return -1;
   char nm[80];
   if (!make_name(path, nm)) return -1;
-  // The name must be free afterwards: close every open entry of it (a
-  // locked one stays as it is).
+  // The remover's own entries of the name are closed (a locked one stays as
+  // it is). Another process keeps its handle: the host keeps an unlinked
+  // file valid until its last close, so that process's reads and writes go
+  // on in the file it opened, and its number is never given to another.
+  const int16_t me = cur_proc();
   for (;;) {
     FileZuv* e = nullptr;
     for (FileZuv* x = FilesZuv; x && !e; x = x->pntNext)
-      if (!x->f_lock && std::strcmp(x->name, nm) == 0) e = x;
+      if (!x->f_lock && x->numProc == me && std::strcmp(x->name, nm) == 0) e = x;
     if (!e) break;
     if (close_entry(e, true) != 0) return -1;
   }

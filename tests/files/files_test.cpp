@@ -229,6 +229,36 @@ TEST_F(Files, DirectorySearchWithWildcards) {
   EXPECT_EQ(ZUV_findfirst("C:\\NONE\\*.*", &f, 0), -1);
 }
 
+// Removing a file closes the remover's own handle of it only: another
+// process keeps its handle and its file, and the number is not given to the
+// next file opened.
+TEST_F(Files, RemoveLeavesOtherProcessesTheirHandles) {
+  put("JOURNAL.DAT", "old");
+  P_LINE = 5;
+  int theirs = ZUV_open("C:\\JOURNAL.DAT", F_RDWR);
+  ASSERT_GE(theirs, 0);
+  P_LINE = 6;
+  int mine = ZUV_open("C:\\JOURNAL.DAT", F_RDONLY);
+  ASSERT_GE(mine, 0);
+  EXPECT_EQ(ZUV_remove("C:\\JOURNAL.DAT"), 0);
+  EXPECT_EQ(isFileExist("C:\\JOURNAL.DAT"), 0);
+  EXPECT_EQ(getCntOpenFile(), 1);  // only process 5's entry is left
+  int fresh = ZUV_creat("C:\\FRESH.DAT", 0);
+  ASSERT_GE(fresh, 0);
+  EXPECT_NE(fresh, theirs);
+  P_LINE = 5;
+  EXPECT_EQ(ZUV_lseek(theirs, 0, 2), 3);
+  EXPECT_EQ(ZUV_write(theirs, "+new", 4), 4);
+  char buf[8] = {};
+  EXPECT_EQ(ZUV_lseek(theirs, 0, 0), 0);
+  EXPECT_EQ(ZUV_read(theirs, buf, 7), 7);
+  EXPECT_EQ(std::string(buf, 7), "old+new");
+  EXPECT_EQ(ZUV_close(theirs), 0);
+  P_LINE = 6;
+  EXPECT_EQ(ZUV_close(fresh), 0);
+  EXPECT_EQ(get("FRESH.DAT"), "") << "the other process's writes stay in its own file";
+}
+
 // A walk sees every entry that was there when it began, once, whatever is
 // deleted or made while it runs; two walks of one directory do not disturb
 // each other.
