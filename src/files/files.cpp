@@ -230,7 +230,19 @@ int ZUV_creat(const char* path, int attrib) {
   if (!path || attrib < 0 || attrib >= 8 || on_lan(path)) return -1;
   char nm[80];
   if (!make_name(path, nm)) return -1;
-  if (FileZuv* e = find_match(nm)) return share(e);
+  if (FileZuv* e = find_match(nm)) {
+    // A name already held: the create still gives an empty file open for
+    // reading and writing at its start, under the handle every user of the
+    // name in the process shares (whatever mode it was opened with).
+    if (e->f_lock) return -1;
+    std::string host = plat::dos_to_host(path);
+    if (host.empty() || plat::fileio().reopen(e->fd, host, plat::IO_READ | plat::IO_WRITE |
+                                                            plat::IO_CREATE | plat::IO_TRUNC) != 0)
+      return -1;
+    e->access = F_RDWR;
+    POS[e->fd] = 0;
+    return share(e);
+  }
   int fd = host_open(path, plat::IO_READ | plat::IO_WRITE | plat::IO_CREATE | plat::IO_TRUNC);
   if (fd < 0) return -1;
   if (!addFile(nm, fd, F_RDWR)) {

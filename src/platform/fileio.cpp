@@ -41,6 +41,18 @@ class UnixFileIo final : public FileIo {
     return fd;
   }
 
+  int reopen(int fd, const std::string& path, int flags) override {
+    int nfd = open(path, flags);
+    if (nfd < 0) return -1;
+    int r;
+    do r = ::dup2(nfd, fd);
+    while (r < 0 && errno == EINTR);
+    int e = errno;
+    ::close(nfd);
+    errno = e;
+    return r < 0 ? -1 : 0;
+  }
+
   int close(int fd) override {
     int r = ::close(fd);
     if (r != 0 && errno != EBADF) {
@@ -241,6 +253,20 @@ int MemFileIo::open(const std::string& path, int flags) {
   int fd = next_fd_++;
   fds_[fd] = o;
   return fd;
+}
+
+int MemFileIo::reopen(int fd, const std::string& path, int flags) {
+  auto at = fds_.find(fd);
+  if (at == fds_.end()) {
+    errno = EBADF;
+    return -1;
+  }
+  int nfd = open(path, flags);
+  if (nfd < 0) return -1;
+  if (at->second.locks) at->second.node->locked = false;
+  at->second = fds_[nfd];
+  fds_.erase(nfd);
+  return 0;
 }
 
 int MemFileIo::close(int fd) {

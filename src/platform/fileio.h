@@ -41,6 +41,9 @@ class FileIo {
   // taken until close is called on it again, so that the host never hands
   // the same number to another file while the caller remembers it as broken.
   virtual int close(int fd) = 0;
+  // Opens path with flags under the number fd already has, in place of what
+  // fd referred to (its users keep their number); 0, or -1 with fd as it was.
+  virtual int reopen(int fd, const std::string& path, int flags) = 0;
   virtual long read_at(int fd, void* buf, size_t n, uint64_t off) = 0;
   virtual long write_at(int fd, const void* buf, size_t n, uint64_t off) = 0;
   virtual int sync(int fd) = 0;
@@ -78,6 +81,7 @@ class MemFileIo : public FileIo {
   MemFileIo();
   int open(const std::string& path, int flags) override;
   int close(int fd) override;
+  int reopen(int fd, const std::string& path, int flags) override;
   long read_at(int fd, void* buf, size_t n, uint64_t off) override;
   long write_at(int fd, const void* buf, size_t n, uint64_t off) override;
   int sync(int fd) override;

@@ -259,6 +259,28 @@ TEST_F(Files, RemoveLeavesOtherProcessesTheirHandles) {
   EXPECT_EQ(get("FRESH.DAT"), "") << "the other process's writes stay in its own file";
 }
 
+// Creating a name the process already holds gives what a create gives: an
+// empty file, open for writing at its start, under the same shared handle,
+// whether the name was held read-only or read-write at its end.
+TEST_F(Files, CreatOfAHeldNameGivesAnEmptyFileOpenForWriting) {
+  for (uint16_t mode : {F_RDONLY, F_RDWR}) {
+    SCOPED_TRACE(mode);
+    put("HELD.DAT", "old contents");
+    int held = ZUV_open("C:\\HELD.DAT", mode);
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(ZUV_lseek(held, 0, 2), 12);
+    int made = ZUV_creat("C:\\HELD.DAT", 0);
+    EXPECT_EQ(made, held);
+    EXPECT_EQ(ZUV_tell(made), 0);
+    EXPECT_EQ(ZUV_write(made, "new", 3), 3);
+    EXPECT_EQ(get("HELD.DAT"), "new");
+    EXPECT_EQ(getCntOpenFile(), 1);
+    EXPECT_EQ(ZUV_close(made), 0);
+    EXPECT_EQ(ZUV_close(held), 0);
+    EXPECT_EQ(searchFile("C:\\HELD.DAT"), -1);
+  }
+}
+
 // A walk sees every entry that was there when it began, once, whatever is
 // deleted or made while it runs; two walks of one directory do not disturb
 // each other.

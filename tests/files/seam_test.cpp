@@ -99,3 +99,18 @@ TEST_F(SeamFiles, PowerLossKeepsFlushedBytesAndFinishedCopies) {
   char buf[16] = {};
   EXPECT_EQ(ZUV_read(fd, buf, sizeof buf), 4);
 }
+
+// The test seam's reopen as the layer uses it: a read-only handle made into
+// an empty read-write file under its own number.
+TEST_F(SeamFiles, CreatOfAHeldNameReopensUnderTheSameNumber) {
+  int fd = ZUV_creat("C:\\HELD.DAT", 0);
+  ASSERT_EQ(ZUV_write(fd, "old", 3), 3);
+  ASSERT_EQ(ZUV_close(fd), 0);
+  int held = ZUV_open("C:\\HELD.DAT", F_RDONLY);
+  EXPECT_EQ(ZUV_write(held, "x", 1), -1);  // read-only
+  EXPECT_EQ(ZUV_creat("C:\\HELD.DAT", 0), held);
+  EXPECT_EQ(ZUV_write(held, "new", 3), 3);
+  EXPECT_EQ(mem.contents("HELD.DAT"), "new");
+  EXPECT_EQ(ZUV_close(held), 0);
+  EXPECT_EQ(ZUV_close(held), 0);
+}
