@@ -37,6 +37,7 @@
 #include "store/store.h"
 #include "operator/operator.h"
 #include "platform/cp866.h"
+#include "platform/password.h"
 #include "platform/screen.h"
 #include "super/clockproc.h"
 #include "super/fon.h"
@@ -76,7 +77,7 @@ int isSetPassword() { return isPassword ? 1 : 0; }
 namespace {
 
 char ENTRY[4];          // the line number typed so far
-std::string PASS_HASH;  // hash of the configuration password (never the keys)
+std::string PASS_HASH;  // the configuration password as crypt writes it (never the keys)
 bool leave_window = false;
 
 const char* const NOT_YET = "Функция пока недоступна"_866;
@@ -93,8 +94,6 @@ int last_of(int g) {
 
 // Screen column of position i in a map row (window-relative).
 int cell_col(int i) { return LINE_STR_S - 3 + i + i / 16; }
-
-std::string pass_hash(const char* keys) { return sha256_hex(std::string("zuv-config:") + keys); }
 
 void board_cells() {
   // Eight board cells on the map's bottom border.
@@ -604,8 +603,10 @@ void SetPassword(SDEFMENU* m) {
   if (n != 6) {
     refuse();
     t_error(0, "Ошибка ввода пароля"_866);
+  } else if ((PASS_HASH = plat::password_setting(buf)).empty()) {
+    refuse();  // the system could not hash it: no password is set
+    t_error(0, "Ошибка ввода пароля"_866);
   } else {
-    PASS_HASH = pass_hash(buf);
     isPassword = TRUE;
   }
   std::memset(buf, 0, sizeof buf);
@@ -616,7 +617,7 @@ void DelPassword(SDEFMENU* m) {
   char buf[8];
   int n = password_field(m, buf);
   if (n < 0) return;
-  if (n == 6 && pass_hash(buf) == PASS_HASH) {
+  if (n == 6 && plat::password_matches(buf, PASS_HASH)) {
     isPassword = FALSE;
     PASS_HASH.clear();
   } else {

@@ -24,8 +24,9 @@
 //   [emulator] far = tty|raw    ; far ends: UTF-8 teleprinter text, or raw 5-bit codes and signals
 //   [emulator.3F8] the three keys above for the board of one port, and
 //              connect.<c> = HOST:PORT  ; channel c calls another emulator's channel
-//   [console]  password_hash = sha256:HEX  ; console password as its hash
-//              (super/messages.h); empty, the default: no password
+//   [console]  password_hash = $y$...  ; the console password as crypt(3)
+//              writes it (tools/zuvpass prints the line); empty, the
+//              default: no password
 #pragma once
 
 #include <string>

@@ -24,13 +24,11 @@ void print_debug(int16_t nmb, const char* text);
 void displ_debug(const char* t, int proc);
 int test_debug(int proc, int16_t nmb, const char* text = nullptr);
 
-// The console password is kept only as a hash: setting [console]
-// password_hash (ZUV_CONSOLE_PASSWORD_HASH), "sha256:" and 64 hex digits of
-// SHA-256 over "zuv-console:" followed by the password's CP866 keys; empty
-// (the default) means no password. The operator types up to four keys; a
-// password shorter than four keys is typed and then ended with Enter.
-std::string sys_par_hash(const std::string& cp866_password);
-std::string sha256_hex(const std::string& data);
+// The console password is kept only as the string crypt(3) writes for it:
+// setting [console] password_hash (ZUV_CONSOLE_PASSWORD_HASH), as
+// tools/zuvpass prints it; empty (the default) means no password. The
+// operator types up to four keys; a password shorter than four keys is typed
+// and then ended with Enter.
 
 // Takes the values of the watched bytes (the debug snapshot).
 void debug_mem_snapshot();

@@ -20,6 +20,7 @@
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/password.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "super/fon.h"
@@ -269,7 +270,8 @@ TEST_F(OrderlyEnd, ConsolePasswordIsCheckedAgainstItsHashOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    if (c.hash_of) plat::settings_set("console", "password_hash", sys_par_hash(cp866::from_utf8(c.hash_of)));
+    if (c.hash_of)
+      plat::settings_set("console", "password_hash", plat::password_setting(cp866::from_utf8(c.hash_of)));
     else plat::settings_set("console", "password_hash", "");
     for (char k : cp866::from_utf8(c.typed)) plat::key_inject(k == '\r' ? 28 : 2, uint8_t(k == '\r' ? 13 : k));
     static int got;
@@ -279,10 +281,19 @@ TEST_F(OrderlyEnd, ConsolePasswordIsCheckedAgainstItsHashOnly) {
     EXPECT_EQ(got, c.granted);
     EXPECT_FALSE(plat::key_waiting());
   }
-  // The setting holds a hash, never the password itself.
-  EXPECT_EQ(sys_par_hash("1234").rfind("sha256:", 0), 0u);
-  EXPECT_EQ(sys_par_hash("1234").find("1234"), std::string::npos);
-  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  // The setting is what crypt writes: yescrypt, salted afresh each time,
+  // never the password itself; a broken setting matches nothing.
+  std::string a = plat::password_setting("1234"), b = plat::password_setting("1234");
+  EXPECT_EQ(a.rfind("$y$", 0), 0u) << a;
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.find("1234"), std::string::npos);
+  EXPECT_TRUE(plat::password_matches("1234", b));
+  EXPECT_TRUE(plat::password_setting_ok(a));
+  EXPECT_FALSE(plat::password_setting_ok(a.substr(0, a.rfind('$'))));  // the salt alone
+  for (const char* broken : {"", "1234", "sha256:abcd", "$y$"}) {
+    EXPECT_FALSE(plat::password_matches("1234", broken)) << broken;
+    EXPECT_FALSE(plat::password_setting_ok(broken)) << broken;
+  }
   WN_end();
   for (auto& w : wn) w = nullptr;
 }
