@@ -8,7 +8,7 @@
 // CHANNELS (1-128, default 32), KIND (board kind letter, default T) and IO
 // (hex I/O address naming the settings section [emulator.<IO>] of the far
 // ends, default 3F8). SIGINT and SIGTERM end it. Exit status 0 after a
-// signal, 1 when it cannot listen, 2 for a bad command line.
+// signal, 1 when it cannot listen, 2 for a bad command line or settings.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +52,11 @@ int main(int argc, char** argv) {
       return usage();
   }
   if (channels < 1 || channels > 128) return usage();
-  plat::settings_load(settings);
+  std::string why;
+  if (!plat::settings_load(settings, &why)) {
+    std::fprintf(stderr, "vobemu: %s\n", why.c_str());
+    return 2;
+  }
   plat::use_real_clock();
   struct sigaction sa {};
   sa.sa_handler = on_signal;

@@ -96,8 +96,9 @@ bool screen_init_terminal(FILE* out, FILE* in, const char* term) {
 
 void screen_init() {
   if (term_active()) return;
-  std::string mode = setting("screen", "mode", isatty(STDOUT_FILENO) ? "terminal" : "headless");
-  if (mode != "terminal") return;
+  bool terminal = setting("screen", "mode").empty() ? isatty(STDOUT_FILENO) != 0
+                                                     : setting_is("screen", "mode", "terminal");
+  if (!terminal) return;
   g_tty_out = stdout;
   g_tty_in = stdin;
   if (screen_init_terminal(g_tty_out, g_tty_in, nullptr)) key_attach_tty(fileno(g_tty_in));

@@ -10,13 +10,14 @@
 //              the data directory lock is ZUV.LCK in drive C)
 //   [clock]    mode = real|sim
 //   [clock]    start = YYYY-MM-DD HH:MM:SS  ; first wall time of the simulated clock
+//              (or YYYY-MM-DD for midnight; 1990 to 2105)
 //   [screen]   mode = terminal|headless  ; default: terminal when stdout is one
-//   [keyboard] esc_ms = 50      ; how long a lone Esc waits for the rest of a sequence
+//   [keyboard] esc_ms = 50      ; how long a lone Esc waits for the rest of a sequence (1-5000)
 //   [port.3F8] link = emulator|tcp:HOST:PORT|unix:PATH|/dev/ttyS0
 //              (a section per port by its I/O address in hex; a serial
 //              device runs at the port file's speed, bits and parity, with
 //              RTS/CTS on M ports; R ports need emulator or a socket)
-//   [port.3F8] kind = T         ; board kind the in-process emulator plays
+//   [port.3F8] kind = T         ; board kind the in-process emulator plays (T, I, P, K)
 //   [printer.LPT1] path = LPT1.PRN  ; file or device a printer appends to
 //              (LPT1 is the port at 0x378, LPT2 the one at 0x278)
 //   [emulator] port_base = 0    ; far end of emulated channel c listens at port_base + c (0: none)
@@ -34,8 +35,14 @@
 
 namespace plat {
 
-// Loads the settings file (called once by the start-up; later calls reload).
-bool settings_load(const std::string& path = {});
+// Loads the settings file (called once by the start-up; later calls reload)
+// and checks it and the environment's overrides: an unknown section or key,
+// a value outside its choices, not a number or out of its range, a start time
+// that is no date, or a line that is none of the forms above refuses them
+// all: false, with *error naming the file and line (or the variable), the key
+// and what it allows. A missing file is no error (all defaults). Choice
+// words, like sections and keys, are matched without regard to case.
+bool settings_load(const std::string& path = {}, std::string* error = nullptr);
 // Clears everything loaded (tests).
 void settings_clear();
 // Sets a value in memory (tests, and the operator's own settings).

@@ -704,7 +704,16 @@ int zuv_end() {
 
 int zuv_main(int argc, char** argv) {
   zuv_begin_run();
-  plat::settings_load();
+  {
+    // Settings the centre cannot take refuse the start before anything
+    // runs on them.
+    std::string why;
+    if (!plat::settings_load({}, &why)) {
+      zuv_print(cp866::from_utf8("\n" + why + "\n").c_str());
+      ZUV_EXIT_STATUS = 1;
+      return finish();
+    }
+  }
   plat::clock_init();
   signals_install();
   signals_watch();

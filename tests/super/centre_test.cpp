@@ -129,4 +129,46 @@ TEST(Centre, RefusalsBeforeTheConsoleEndWithStatusOne) {
   EXPECT_TRUE(has(r.output, "Pабота невозможна"));
 }
 
+// Settings are checked when they are loaded: what the centre cannot take
+// refuses the start at once, naming the file and line (or the variable),
+// the key and what it allows, with exit status 1.
+TEST(Centre, SettingsItCannotTakeRefuseTheStart) {
+  struct Case {
+    const char* ini;    // zuv.ini, or null
+    const char* start;  // the simulated clock's start (ZUV_CLOCK_START)
+    const char* said;
+  };
+  const Case cases[] = {
+      {"[screen]\nmode = tty\n", nullptr, "zuv.ini:2: [screen] mode = tty: allowed: one of terminal, headless"},
+      {"; drives\n[drive]\nC = .\n", nullptr, "zuv.ini:2: unknown section [drive]; known: [drives], [clock]"},
+      {"[screen]\nmod = terminal\n", nullptr, "zuv.ini:2: [screen] mod: unknown key; known: mode"},
+      {"[keyboard]\nesc_ms = fast\n", nullptr, "[keyboard] esc_ms = fast: allowed: a number from 1 to 5000"},
+      {"[clock]\nmode sim\n", nullptr, "zuv.ini:2: 'mode sim' is not a [section], a key = value or a comment"},
+      {"[emulator]\nport_base = 7000x\n", nullptr, "zuv.ini:2: [emulator] port_base = 7000x: allowed: a number"},
+      {"[port.3F8]\nlink = com1\n", nullptr, "[port.3F8] link = com1: allowed: emulator, tcp:HOST:PORT"},
+      {"[console]\npassword_hash = sha256:00ff\n", nullptr, "[console] password_hash = sha256:00ff: allowed: empty"},
+      {"[clock]\nstart = 2026-02-30 10:00:00\n", nullptr, "zuv.ini:2: [clock] start = 2026-02-30 10:00:00: allowed: a date"},
+      {nullptr, "2026-12-21 25:00:00", "ZUV_CLOCK_START=2026-12-21 25:00:00: [clock] start"},
+      {nullptr, "tomorrow", "ZUV_CLOCK_START=tomorrow: [clock] start = tomorrow: allowed: a date"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    CentreOptions o = centre();
+    if (c.ini) o.files = {{"zuv.ini", c.ini}};
+    if (c.start) o.start = c.start;
+    o.keys = {ctrl_f(10), ch('Y')};  // would end a centre that started
+    CentreResult r = run_centre(o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(has(r.output, c.said)) << r.output;
+    EXPECT_FALSE(has(r.screen, "Дpайвеp VOB")) << "the start-up never began";
+  }
+  // Choice words, like keys, are taken in any case.
+  CentreOptions o = centre();
+  o.files = {{"zuv.ini", "[SCREEN]\nMode = Headless\n[clock]\nstart = 2027-01-01\n"}};
+  o.keys = {ctrl_f(10), ch('Y')};
+  CentreResult r = run_centre(o);
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
 }  // namespace

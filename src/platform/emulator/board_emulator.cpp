@@ -541,7 +541,8 @@ void Board::open_far_ends() {
   auto get = [&](const char* key, const char* def) {
     return setting(sec, key, setting("emulator", key, def));
   };
-  raw_ = get("far", "tty") == "raw";
+  std::string far = get("far", "tty");
+  raw_ = far.size() == 3 && (far[0] | 0x20) == 'r' && (far[1] | 0x20) == 'a' && (far[2] | 0x20) == 'w';
   host_ = get("host", "127.0.0.1");
   long base = std::atol(get("port_base", "0").c_str());
   for (int ch = 0; ch < int(chan_.size()); ++ch) {
