@@ -6,8 +6,9 @@
 // Owns the registry (FileZuv entries from the pool, id 13) and the position
 // of every handle. Called by every room that touches a file; the start-up
 // calls F_fstart first and the shutdown ZUV_closeall last. Host errors are
-// passed back as -1 (errno tells the host's reason); the registry's own
-// faults also write a debug entry.
+// passed back as -1 (errno tells the host's reason) and a failed open, read
+// or write is noted with its paths for the start-up to show
+// (platform/failure.h); the registry's own faults also write a debug entry.
 #include "files/files.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"
+#include "platform/failure.h"
 #include "platform/fileio.h"
 #include "super/messages.h"
 
@@ -130,13 +132,36 @@ bool on_lan(const char* path) {
   return false;
 }
 
+// Notes why a host call on a DOS path failed, for the start-up to show.
+void note_host_failure(const char* path, const std::string& host, int err) {
+  std::string dos = plat::dos_full_path(path);
+  if (dos.empty()) dos = path;
+  if (host.empty()) {
+    char letter = plat::dos_drive_of(path);
+    plat::note_failure(dos, {}, letter && plat::drive_dir(letter).empty()
+                                    ? "no directory for this drive in [drives]"
+                                    : "not a path inside its drive");
+  } else {
+    plat::note_failure(dos, host, std::strerror(err));
+  }
+  errno = err;
+}
+
 int host_open(const char* path, int flags) {
   std::string host = plat::dos_to_host(path);
   if (host.empty()) {
-    errno = ENOENT;
+    note_host_failure(path, host, ENOENT);
     return -1;
   }
-  return plat::fileio().open(host, flags);
+  int fd = plat::fileio().open(host, flags);
+  if (fd < 0) note_host_failure(path, host, errno);
+  return fd;
+}
+
+// Notes a failed read or write of a registered handle.
+void note_io_failure(int fd) {
+  int err = errno;
+  if (FileZuv* e = find_fd(fd)) note_host_failure(e->name, plat::dos_to_host(e->name), err);
 }
 
 // Registering (addFile): one entry per host handle, at the end of the list.
@@ -237,8 +262,10 @@ int ZUV_creat(const char* path, int attrib) {
     if (e->f_lock) return -1;
     std::string host = plat::dos_to_host(path);
     if (host.empty() || plat::fileio().reopen(e->fd, host, plat::IO_READ | plat::IO_WRITE |
-                                                            plat::IO_CREATE | plat::IO_TRUNC) != 0)
+                                                            plat::IO_CREATE | plat::IO_TRUNC) != 0) {
+      note_host_failure(path, host, host.empty() ? ENOENT : errno);
       return -1;
+    }
     e->access = F_RDWR;
     POS[e->fd] = 0;
     return share(e);
@@ -275,6 +302,7 @@ int ZUV_read(int fd, void* buf, uint16_t count) {
   while (got < count) {
     long r = plat::fileio().read_at(fd, static_cast<char*>(buf) + got, count - got, uint64_t(pos) + got);
     if (r < 0) {
+      note_io_failure(fd);
       if (got == 0) return -1;
       break;
     }
@@ -292,6 +320,7 @@ int ZUV_write(int fd, const void* buf, uint16_t count) {
   while (put < count) {
     long r = plat::fileio().write_at(fd, static_cast<const char*>(buf) + put, count - put, uint64_t(pos) + put);
     if (r <= 0) {
+      if (r < 0) note_io_failure(fd);
       if (put == 0) return -1;
       break;
     }

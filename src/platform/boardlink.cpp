@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/emulator/board_emulator.h"
+#include "platform/failure.h"
 #include "platform/netlink.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
@@ -24,13 +26,12 @@ std::unique_ptr<BoardLink> open_board_link(unsigned io, const LinkParams& params
   std::string link = setting(sec, "link", "emulator");
   if (link.empty() || link == "emulator") {
     auto l = emu::open_in_process(io, params, nchannels, kind);
-    if (!l) std::fprintf(stderr, "%s: the board emulator is not available\n", name);
+    if (!l) note_failure(name, "emulator", "the board emulator is not available");
     return l;
   }
   if (link.rfind("tcp:", 0) == 0 || link.rfind("unix:", 0) == 0) return open_net_link(link, name);
   if (link[0] == '/') return open_serial_link(link, params, name);
-  std::fprintf(stderr, "%s: unknown link '%s' (emulator, tcp:HOST:PORT, unix:PATH or /dev/...)\n",
-               name, link.c_str());
+  note_failure(name, link, "unknown link (emulator, tcp:HOST:PORT, unix:PATH or /dev/...)");
   return nullptr;
 }
 
@@ -63,7 +64,7 @@ std::unique_ptr<PrinterLink> open_printer_link(int lpt) {
   std::string path = setting(sec, "path", def);
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
-    std::fprintf(stderr, "LPT%d: cannot open %s (%s)\n", lpt, path.c_str(), std::strerror(errno));
+    note_failure("LPT" + std::to_string(lpt), path, std::strerror(errno));
     return nullptr;
   }
   return std::make_unique<FilePrinter>(fd);

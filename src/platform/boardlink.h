@@ -7,8 +7,8 @@
 // Back-ends (src/platform/serial.cpp, netlink.cpp): a serial device, tcp:HOST:PORT,
 // unix:PATH; `emulator` hands over to the board emulator. Printers (LPT) are
 // byte sinks on a file or device path. All descriptors go through the pump.
-// open_board_link returns nullptr (after printing why on stderr) when the link
-// cannot be opened.
+// open_board_link returns nullptr, with why noted for the start-up to show
+// (platform/failure.h), when the link cannot be opened.
 #pragma once
 
 #include <cstddef>

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/failure.h"
 #include "platform/pump.h"
 
 namespace plat {
@@ -124,7 +125,7 @@ std::unique_ptr<BoardLink> open_net_link(const std::string& spec, const std::str
     std::string path = spec.substr(5);
     sockaddr_un a{};
     if (path.empty() || path.size() >= sizeof a.sun_path) {
-      std::fprintf(stderr, "%s: bad socket path in '%s'\n", name.c_str(), spec.c_str());
+      note_failure(name, spec, "bad socket path");
       return nullptr;
     }
     a.sun_family = AF_UNIX;
@@ -138,7 +139,7 @@ std::unique_ptr<BoardLink> open_net_link(const std::string& spec, const std::str
     std::string rest = spec.substr(4);
     size_t colon = rest.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 >= rest.size()) {
-      std::fprintf(stderr, "%s: expected tcp:HOST:PORT, got '%s'\n", name.c_str(), spec.c_str());
+      note_failure(name, spec, "expected tcp:HOST:PORT");
       return nullptr;
     }
     std::string host = rest.substr(0, colon), port = rest.substr(colon + 1);
@@ -156,12 +157,11 @@ std::unique_ptr<BoardLink> open_net_link(const std::string& spec, const std::str
       freeaddrinfo(res);
     }
   } else {
-    std::fprintf(stderr, "%s: unknown link '%s'\n", name.c_str(), spec.c_str());
+    note_failure(name, spec, "unknown link");
     return nullptr;
   }
   if (fd < 0) {
-    std::fprintf(stderr, "%s: cannot connect to %s (%s)\n", name.c_str(), spec.c_str(),
-                 std::strerror(errno));
+    note_failure(name, spec, std::strerror(errno));
     return nullptr;
   }
   return std::make_unique<FdLink>(fd, name);

@@ -4,8 +4,9 @@
 // emulator running as its own program.
 //
 // Owned by the platform layer; built by open_board_link (boardlink.cpp).
-// A link that cannot be opened prints why on stderr and gives nullptr; a
-// link whose peer goes away prints that once and then takes no more bytes.
+// A link that cannot be opened notes why (platform/failure.h) and gives
+// nullptr; a link whose peer goes away prints that once on stderr and then
+// takes no more bytes.
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "platform/failure.h"
 #include "platform/netlink.h"
 
 namespace plat {
@@ -71,23 +73,19 @@ class SerialLink : public FdLink {
 std::unique_ptr<BoardLink> open_serial_link(const std::string& path, const LinkParams& p,
                                             const std::string& name) {
   if (p.handshake) {
-    std::fprintf(stderr,
-                 "%s: an R port acknowledges every byte on the modem lines, which a serial "
-                 "device here cannot follow; declare the port M (RTS/CTS) or use an emulator "
-                 "link\n",
-                 name.c_str());
+    note_failure(name, path,
+                 "an R port acknowledges every byte on the modem lines, which a serial device "
+                 "here cannot follow; declare the port M (RTS/CTS) or use an emulator link");
     return nullptr;
   }
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    std::fprintf(stderr, "%s: cannot open %s (%s)\n", name.c_str(), path.c_str(),
-                 std::strerror(errno));
+    note_failure(name, path, std::strerror(errno));
     return nullptr;
   }
   struct termios2 t {};
   if (ioctl(fd, TCGETS2, &t) != 0) {
-    std::fprintf(stderr, "%s: %s is not a serial device (%s)\n", name.c_str(), path.c_str(),
-                 std::strerror(errno));
+    note_failure(name, path, std::string("not a serial device (") + std::strerror(errno) + ")");
     close(fd);
     return nullptr;
   }
@@ -111,8 +109,10 @@ std::unique_ptr<BoardLink> open_serial_link(const std::string& path, const LinkP
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   if (ioctl(fd, TCSETS2, &t) != 0) {
-    std::fprintf(stderr, "%s: cannot set %ld baud %d%c%d on %s (%s)\n", name.c_str(), p.baud,
-                 p.data_bits, p.parity, p.stop_bits, path.c_str(), std::strerror(errno));
+    char what[64];
+    std::snprintf(what, sizeof what, "cannot set %ld baud %d%c%d (", p.baud, p.data_bits, p.parity,
+                  p.stop_bits);
+    note_failure(name, path, what + std::string(std::strerror(errno)) + ")");
     close(fd);
     return nullptr;
   }

@@ -20,6 +20,7 @@
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
+#include "platform/failure.h"
 #include "protlog/protlog.h"
 #include "super/fon.h"
 #include "console/kb.h"
@@ -126,6 +127,12 @@ int checkMsg(const char* name, uint8_t isFrm) {
     std::snprintf(line, sizeof line, "\n%s", name ? name : "");
     print_line(line);
     print_line(what);
+    // The platform's line says what really happened (missing, unreadable).
+    if (!plat::failure_note().empty()) {
+      print_line("\n");
+      print_line(plat::failure_note().c_str());
+      plat::clear_failure_note();
+    }
     return 0;
   }
   // The file layer shares one handle per process and name: start at the top.

@@ -51,6 +51,7 @@
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"
+#include "platform/failure.h"
 #include "platform/fiber.h"
 #include "platform/keyboard.h"
 #include "platform/pump.h"
@@ -189,6 +190,23 @@ void file_frame(const char* title, int title_col, const char* name) {
   print_razd_row(w, N_LINE_F + K_LINE_F);
   T_LINE_F = N_LINE_F;
   file_count = 0;
+}
+
+// The platform's line on why a step failed (what failed on the host and the
+// system's reason), under the failure text: in the start-up window on the
+// row below the failure, or below the file window while that is shown; on
+// the plain screen before the console exists. Then it is used up.
+void failure_line() {
+  std::string why = plat::failure_note();
+  plat::clear_failure_note();
+  if (why.empty()) return;
+  if (!console_up) {
+    zuv_print("\n");
+    zuv_print(why.c_str());
+    return;
+  }
+  int16_t row = wn[4] && wn[4]->displ == 2 ? int16_t(wn_dy(2) - 2) : int16_t(T_LINE + 1);
+  wr_start(&row, T_NX, why.c_str(), 0x1F);
 }
 
 // ---------------------------------------------------------------------------
@@ -406,6 +424,7 @@ void run_step(const ZStep& s) {
   if (show && s.fw == FW_NAME) file_win_clear(s.file ? nm(*s.file) : s.title), fw = true;
   if (show && s.fw == FW_TITLE) file_lab(s.title), fw = true;
   info[0] = 0;
+  plat::clear_failure_note();  // what the step's own failure will show
   s.run();
   if (fw) file_norm();
   pad(text, sizeof text, s.done ? s.done : label, s.pad_done);
@@ -592,6 +611,7 @@ void file_err(int16_t n, const char* text) {
   } else {
     zuv_print(n ? make_msg(n) : text);
   }
+  failure_line();
   any_key();
   F_END();
 }
@@ -599,6 +619,7 @@ void file_err(int16_t n, const char* text) {
 void t_err(int16_t n, const char* text) {
   if (console_up) WN_outtxt(wn[2], n ? make_msg(n) : text, T_NX_ERR, T_LINE, 0x1F);
   else zuv_print(n ? make_msg(n) : text);
+  failure_line();
   any_key();
   F_END();
 }
@@ -606,8 +627,10 @@ void t_err(int16_t n, const char* text) {
 void zuv_diag_p() { t_err(345, nullptr); }
 
 void zuv_start() {
+  plat::clear_failure_note();
   if (start_file_s()) {
     zuv_print("\n\nОшибка в конфигуpационном файле!!"_866);
+    failure_line();
     zuv_print("\nPабота невозможна"_866);
     ZUV_EXIT_STATUS = 1;
     std::longjmp(ZUVJMP, 1);

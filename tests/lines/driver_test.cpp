@@ -13,6 +13,7 @@
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
 #include "lines/prgrs.h"
+#include "platform/failure.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/pump.h"
@@ -187,12 +188,12 @@ TEST_F(Driver, StartStopsOnABadFileOrSpeedAndFailsWithoutALink) {
          "M2      007200   8    1    N    1 2F8    03  008  000 0000\n";
   EXPECT_EXIT(prgrs_start("C:\\SPEED.CFG"), ::testing::ExitedWithCode(1),
               "Ошибка программирования RS-232 1");
-  // A link that cannot be opened: 0, so that the start-up reports it.
+  // A link that cannot be opened: 0, with why noted for the start-up to show.
   std::ofstream(dir_ + "/GOOD.CFG") << "M1      009600   8    1    N    1 3F8    04  008  000 0000\n";
   plat::settings_set("port.3F8", "link", "unix:" + dir_ + "/nobody.sock");
-  testing::internal::CaptureStderr();
   EXPECT_EQ(prgrs_start("C:\\GOOD.CFG"), 0);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("port 3F8"), std::string::npos);
+  EXPECT_EQ(plat::failure_note().rfind("port 3F8 = unix:", 0), 0u) << plat::failure_note();
+  plat::clear_failure_note();
 }
 
 TEST_F(Driver, OutputAddressesAChannelOnlyWhenItChanges) {

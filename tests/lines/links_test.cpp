@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/boardlink.h"
+#include "platform/failure.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
 #include "platform/serial.h"
@@ -178,24 +179,30 @@ TEST_F(Links, SerialDeviceAtAnOddSpeedCarriesEveryByte) {
 }
 
 TEST_F(Links, OpeningRefusesWhatCannotWork) {
-  testing::internal::CaptureStderr();
-  plat::settings_set("port.3F8", "link", "tcp:127.0.0.1");
-  EXPECT_EQ(plat::open_board_link(0x3F8, plat::LinkParams{}, 8, 'T'), nullptr);
-  plat::settings_set("port.3F8", "link", "unix:" + dir_ + "/nobody");
-  EXPECT_EQ(plat::open_board_link(0x3F8, plat::LinkParams{}, 8, 'T'), nullptr);
-  plat::settings_set("port.3F8", "link", "com1");
-  EXPECT_EQ(plat::open_board_link(0x3F8, plat::LinkParams{}, 8, 'T'), nullptr);
-  // An R port cannot get its per-byte handshake from a serial device.
-  plat::LinkParams r;
-  r.handshake = true;
-  plat::settings_set("port.3F8", "link", "/dev/null");
-  EXPECT_EQ(plat::open_board_link(0x3F8, r, 8, 'T'), nullptr);
-  // A file that is not a terminal is not a serial device.
-  EXPECT_EQ(plat::open_board_link(0x3F8, plat::LinkParams{}, 8, 'T'), nullptr);
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("R port"), std::string::npos);
-  EXPECT_NE(err.find("not a serial device"), std::string::npos);
-  EXPECT_NE(err.find("unknown link 'com1'"), std::string::npos);
+  // Each refusal notes which port, its link and why, for the start-up.
+  struct Case {
+    std::string link;
+    bool handshake;
+    const char* why;
+  } cases[] = {
+      {"tcp:127.0.0.1", false, "port 3F8 = tcp:127.0.0.1: expected tcp:HOST:PORT"},
+      {"unix:" + dir_ + "/nobody", false, "/nobody: No such file or directory"},
+      {"com1", false, "port 3F8 = com1: unknown link"},
+      // An R port cannot get its per-byte handshake from a serial device.
+      {"/dev/null", true, "port 3F8 = /dev/null: an R port"},
+      // A file that is not a terminal is not a serial device.
+      {"/dev/null", false, "port 3F8 = /dev/null: not a serial device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    plat::clear_failure_note();
+    plat::settings_set("port.3F8", "link", c.link);
+    plat::LinkParams p;
+    p.handshake = c.handshake;
+    EXPECT_EQ(plat::open_board_link(0x3F8, p, 8, 'T'), nullptr);
+    EXPECT_NE(plat::failure_note().find(c.why), std::string::npos) << plat::failure_note();
+  }
+  plat::clear_failure_note();
 }
 
 TEST_F(Links, PrinterAppendsToItsFile) {
@@ -210,7 +217,7 @@ TEST_F(Links, PrinterAppendsToItsFile) {
   s << std::ifstream(path).rdbuf();
   EXPECT_EQ(s.str(), "old\nnew\n");
   plat::settings_set("printer.LPT2", "path", dir_ + "/no/such/dir/x");
-  testing::internal::CaptureStderr();
   EXPECT_EQ(plat::open_printer_link(2), nullptr);
-  testing::internal::GetCapturedStderr();
+  EXPECT_NE(plat::failure_note().find("LPT2 = "), std::string::npos) << plat::failure_note();
+  plat::clear_failure_note();
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/centre.h"
 
@@ -127,6 +129,46 @@ TEST(Centre, RefusalsBeforeTheConsoleEndWithStatusOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(has(r.output, "Ошибка в конфигуpационном файле!!")) << r.output;
   EXPECT_TRUE(has(r.output, "Pабота невозможна"));
+}
+
+// The fixture's configuration list with one name replaced.
+std::string list_with(const std::string& from, const std::string& to) {
+  std::ifstream in(ZUV_SOURCE_DIR "/tests/fixtures/super/centre/CONF_ZUV", std::ios::binary);
+  std::string list((std::istreambuf_iterator<char>(in)), {});
+  size_t at = list.find(from + "\r\n");
+  if (at != std::string::npos) list.replace(at, from.size(), to);
+  return list;
+}
+
+// A failed start-up keeps its own text and adds the platform's line under
+// it: what failed on the host, where, and the system's reason.
+TEST(Centre, StartUpFailuresSayWhatFailedOnTheHost) {
+  struct Case {
+    const char* what;
+    std::string list_from, list_to;  // a name of the configuration list replaced
+    std::vector<std::string> dirs;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::vector<const char*> said;  // in the output, or on the screen
+  };
+  const Case cases[] = {
+      {"a missing message file is missing", "ZUV_MSG", "NOMSG", {}, {},
+       {"Испорчен файл сообщений", "C:\\NOMSG = NOMSG: No such file or directory"}},
+      {"an unreadable hardware file is unreadable", "HARD.CFG", "HARDX.CFG", {"HARDX.CFG"}, {},
+       {"Нет файла конфигурации ФЕЖ", "C:\\HARDX.CFG = HARDX.CFG: Is a directory"}},
+      {"a board link that cannot open says which and why", "", "", {}, {{"ZUV_PORT_3F8_LINK", "tcp:127.0.0.1:1"}},
+       {"Ошибка запуска драйвера портов", "port 3F8 = tcp:127.0.0.1:1: Connection refused"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CentreOptions o = centre();
+    if (!c.list_from.empty()) o.files = {{"CONF_ZUV", list_with(c.list_from, c.list_to)}};
+    o.dirs.insert(o.dirs.end(), c.dirs.begin(), c.dirs.end());
+    o.env = c.env;
+    o.keys = {ch('x')};
+    CentreResult r = run_centre(o);
+    EXPECT_FALSE(r.timed_out);
+    for (const char* t : c.said) EXPECT_TRUE(has(r.output + r.screen, t)) << t << "\n" << r.output << r.screen;
+  }
 }
 
 // Settings are checked when they are loaded: what the centre cannot take
