@@ -66,8 +66,8 @@ bool conf_is_comment(const char* line) {
   return *line == 0 || *line == ';';
 }
 
-void conf_print(const char* cp866_text) {
-  std::string u = cp866::to_utf8(cp866_text);
+void conf_print(const char* cp866_text, bool from_file) {
+  std::string u = from_file ? cp866::to_utf8_shown(cp866_text) : cp866::to_utf8(cp866_text);
   fputs(u.c_str(), stdout);
   fflush(stdout);
 }
@@ -91,7 +91,7 @@ int16_t read_f(char** dst, int isDir) {
     int k = int(strlen(p));
     if (k == n) {  // no ';' after the path
       conf_print("\n");
-      conf_print(line);
+      conf_print(line, true);
       conf_print(":");
       free_mem(p, ID_NAMES);
       return 0;

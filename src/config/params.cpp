@@ -53,7 +53,7 @@ void refuse(int lineNo) {
   char tail[32];
   snprintf(tail, sizeof tail, " %d\n", lineNo);
   conf_print("\n");
-  if (m) conf_print(m);
+  if (m) conf_print(m, true);
   conf_print(tail);
 }
 

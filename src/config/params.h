@@ -103,5 +103,7 @@ int conf_read_line(int fd, char* buf, int max);
 // True for a line that the configuration readers skip: empty, or beginning
 // (after blanks) with ';'.
 bool conf_is_comment(const char* line);
-// Writes a CP866 text on the plain screen (before the console exists).
-void conf_print(const char* cp866_text);
+// Writes a CP866 text on the plain screen (before the console exists); a
+// text a file supplied (from_file) has its control characters shown as
+// glyphs, never sent to the terminal as controls.
+void conf_print(const char* cp866_text, bool from_file = false);

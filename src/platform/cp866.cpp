@@ -42,4 +42,11 @@ std::string to_utf8(std::string_view text) {
   return out;
 }
 
+std::string to_utf8_shown(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (unsigned char b : text) append_utf8(out, kUnicode[b]);
+  return out;
+}
+
 }  // namespace cp866

@@ -80,6 +80,10 @@ constexpr char32_t next_utf8(std::string_view s, std::size_t& i) {
 // Run-time conversions for the tools, the terminal and tests.
 std::string from_utf8(std::string_view utf8, char unknown = '?');
 std::string to_utf8(std::string_view cp866_text);
+// The same for a text a file supplied: every byte as the screen shows it,
+// control characters as their glyphs, so that none reaches a terminal as a
+// control (a bell, an escape sequence).
+std::string to_utf8_shown(std::string_view cp866_text);
 void append_utf8(std::string& out, char32_t c);
 
 namespace detail {

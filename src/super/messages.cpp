@@ -63,9 +63,9 @@ long rec_number(const char* r) {
 
 bool is_console() { return P_LINE == NLINES_FON; }
 
-void print_line(const char* cp866_text) {
-  zuv_print(cp866_text);
-}
+// A text of the program, and one a file supplied (names, record texts).
+void print_line(const char* cp866_text) { zuv_print(cp866_text); }
+void print_shown(const char* cp866_text) { zuv_print(cp866_text, true); }
 
 // Record nmb of the format file through the cache; false when it cannot be
 // read whole.
@@ -123,14 +123,13 @@ int checkMsg(const char* name, uint8_t isFrm) {
   const char* what = isFrm ? "\nИспорчен файл форматов"_866 : "\nИспорчен файл сообщений"_866;
   int fd = name ? ZUV_open(name, 1) : -1;
   if (fd < 0) {
-    char line[200];
-    std::snprintf(line, sizeof line, "\n%s", name ? name : "");
-    print_line(line);
+    print_line("\n");
+    print_shown(name ? name : "");
     print_line(what);
     // The platform's line says what really happened (missing, unreadable).
     if (!plat::failure_note().empty()) {
       print_line("\n");
-      print_line(plat::failure_note().c_str());
+      print_shown(plat::failure_note().c_str());
       plat::clear_failure_note();
     }
     return 0;
@@ -161,7 +160,9 @@ int checkMsg(const char* name, uint8_t isFrm) {
                         : "\nИспорченo сообщение %d в файле zuv_msg"_866,
                   n);
     print_line(line);
-    std::snprintf(line, sizeof line, "\n%s: %s", name, why);
+    print_line("\n");
+    print_shown(name);
+    std::snprintf(line, sizeof line, ": %s", why);
     print_line(line);
     return 0;
   }

@@ -180,12 +180,20 @@ void pad(char* out, size_t size, const char* t, int n) {
 char file_lines[16][80];
 int file_count = 0;
 
+// A text in the file window from a column on, cut at the window's frame (a
+// name from the configuration list may be longer than its field).
+void file_text(const char* text, int col, int row) {
+  WN_ts* w = wn[4];
+  const int last = wn_dx(4) - 2;
+  for (int x = col; text && *text && x <= last; ++text, ++x) WN_writes(w, x, row, uint8_t(*text), uint8_t(w->color));
+}
+
 void file_frame(const char* title, int title_col, const char* name) {
   WN_ts* w = wn[4];
   WN_clear(w);
   WN_displ(w);
-  if (title) WN_outtext(w, title, title_col, 1);
-  if (name) WN_outtext(w, name, 25, 1);
+  if (title) file_text(title, title_col, 1);
+  if (name) file_text(name, 25, 1);
   print_razd_row(w, N_LINE_F);
   print_razd_row(w, N_LINE_F + K_LINE_F);
   T_LINE_F = N_LINE_F;
@@ -202,7 +210,7 @@ void failure_line() {
   if (why.empty()) return;
   if (!console_up) {
     zuv_print("\n");
-    zuv_print(why.c_str());
+    zuv_print(why.c_str(), true);  // names from the configuration
     return;
   }
   int16_t row = wn[4] && wn[4]->displ == 2 ? int16_t(wn_dy(2) - 2) : int16_t(T_LINE + 1);
@@ -490,8 +498,9 @@ int finish() {
 
 // ---------------------------------------------------------------------------
 
-void zuv_print(const char* cp866_text) {
-  std::string u = cp866::to_utf8(cp866_text ? cp866_text : "");
+void zuv_print(const char* cp866_text, bool from_file) {
+  const char* t = cp866_text ? cp866_text : "";
+  std::string u = from_file ? cp866::to_utf8_shown(t) : cp866::to_utf8(t);
   std::fputs(u.c_str(), stderr);
   std::fflush(stderr);
 }
@@ -599,7 +608,7 @@ void file_win_write(const char* text) {
 }
 
 void file_norm() {
-  WN_outtext(wn[4], "Нормально"_866, 10, N_LINE_F + K_LINE_F + 1);
+  file_text("Нормально"_866, 10, N_LINE_F + K_LINE_F + 1);
   pause_ms(1000);
   WN_undispl(wn[4]);
 }
@@ -607,9 +616,9 @@ void file_norm() {
 void file_err(int16_t n, const char* text) {
   if (console_up) {
     WN_displ(wn[4]);
-    WN_outtext(wn[4], n ? make_msg(n) : text, 10, N_LINE_F + K_LINE_F + 1);
+    file_text(n ? make_msg(n) : text, 10, N_LINE_F + K_LINE_F + 1);
   } else {
-    zuv_print(n ? make_msg(n) : text);
+    zuv_print(n ? make_msg(n) : text, n != 0);
   }
   failure_line();
   any_key();
@@ -617,8 +626,8 @@ void file_err(int16_t n, const char* text) {
 }
 
 void t_err(int16_t n, const char* text) {
-  if (console_up) WN_outtxt(wn[2], n ? make_msg(n) : text, T_NX_ERR, T_LINE, 0x1F);
-  else zuv_print(n ? make_msg(n) : text);
+  if (console_up) wr_start(&T_LINE, T_NX_ERR, n ? make_msg(n) : text, 0x1F);  // cut at the frame
+  else zuv_print(n ? make_msg(n) : text, n != 0);
   failure_line();
   any_key();
   F_END();

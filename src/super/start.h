@@ -40,8 +40,10 @@ void file_norm();
 // console process runs F_END.
 int zuv_end_requested();
 // Prints a CP866 text on the host's standard error (before the console
-// exists, and for refusals of the command line and the configuration).
-void zuv_print(const char* cp866_text);
+// exists, and for refusals of the command line and the configuration). A
+// text a file supplied (from_file) has its control characters shown as
+// glyphs: only the program's own line ends reach the terminal.
+void zuv_print(const char* cp866_text, bool from_file = false);
 
 // Clears the state of a run (zuv_main does it first; tests that call the
 // start-up's pieces directly do it too).

@@ -171,6 +171,30 @@ TEST(Centre, StartUpFailuresSayWhatFailedOnTheHost) {
   }
 }
 
+// Bytes a file supplies never reach the terminal as controls: a damaged
+// configuration list is echoed with its control characters as the glyphs
+// the screen shows for them; a name longer than its field is cut at the
+// window's frame.
+TEST(Centre, ControlBytesFromFilesNeverReachTheTerminal) {
+  CentreOptions o = centre();
+  o.files = {{"CONF_ZUV", list_with("ARX;", "ARX\a\x02\x18\x1b[31m")}};  // no ';' after a directory
+  CentreResult r = run_centre(o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(has(r.output, "ARX•☻↑←[31m:")) << r.output;
+  for (char c : r.output) EXPECT_TRUE(uint8_t(c) >= 0x20 || c == '\n' || c == '\r') << int(c);
+
+  o = centre();
+  const std::string name = std::string(66, 'H') + ".CFG";
+  o.files = {{"CONF_ZUV", list_with("HARD.CFG", name)}};
+  o.keys = {ch('x')};
+  r = run_centre(o);
+  EXPECT_TRUE(has(r.screen, "Нет файла конфигурации ФЕЖ")) << r.screen;
+  std::string row = r.screen.substr(0, r.screen.find("\n", r.screen.find("Файл:")));
+  row = row.substr(row.rfind('\n') + 1);
+  EXPECT_NE(row.find("HHHHHHH│ ║"), std::string::npos) << "the name stops at the frame: " << row;
+  EXPECT_EQ(row.find(".CFG"), std::string::npos) << row;
+}
+
 // Settings are checked when they are loaded: what the centre cannot take
 // refuses the start at once, naming the file and line (or the variable),
 // the key and what it allows, with exit status 1.
