@@ -5,6 +5,7 @@
 #include <sys/epoll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <deque>
 #include <string>
 #include <vector>
@@ -376,7 +377,10 @@ void key_attach_tty(int fd) {
             key_feed(std::string_view(buf, size_t(n)));
             continue;
           }
-          if (n == 0) key_detach_tty();  // the terminal went away
+          // The terminal went away (end of file, or an error such as EIO
+          // after a hang-up): stop watching it, or the pump would spin.
+          if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) key_detach_tty();
+          if (n < 0 && errno == EINTR) continue;
           break;
         }
       }))

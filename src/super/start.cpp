@@ -12,8 +12,9 @@
 // window (zuv_end). A refused command line or configuration list ends with
 // status 1 before the console exists; any other start-up failure shows its
 // message, waits for a key and ends through F_END (status 0); "restart the
-// computer" ends through F_END with status 3. SIGTERM ends the program
-// through F_END; SIGINT (Ctrl-C) asks the operator's exit question.
+// computer" ends through F_END with status 3. SIGTERM and SIGHUP (the
+// terminal went away) end the program through F_END, which gives the
+// terminal back; SIGINT (Ctrl-C) asks the operator's exit question.
 #include "super/start.h"
 
 #include <fcntl.h>
@@ -94,7 +95,7 @@ int sig_pipe[2] = {-1, -1};
 int end_requested = 0;
 
 void on_signal(int s) {
-  if (s == SIGTERM) sig_term = 1;
+  if (s == SIGTERM || s == SIGHUP) sig_term = 1;  // SIGHUP: the terminal went away
   else sig_int = 1;
   if (sig_pipe[1] >= 0) {
     char c = 'x';
@@ -108,6 +109,7 @@ void signals_install() {
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
 }
 
@@ -133,6 +135,7 @@ void signals_watch() {
 
 void signals_remove() {
   signal(SIGTERM, SIG_DFL);
+  signal(SIGHUP, SIG_DFL);
   signal(SIGINT, SIG_DFL);
   if (sig_pipe[0] >= 0) {
     plat::unwatch_fd(sig_pipe[0]);

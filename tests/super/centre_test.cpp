@@ -4,6 +4,8 @@
 // failures of the start-up and of the command line.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -65,6 +67,16 @@ TEST(Centre, RefusedExitGoesBackToTheFirstWindowAndSigtermEndsInOrder) {
   EXPECT_TRUE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.output;  // SIGTERM went through F_END
   EXPECT_FALSE(main_area_blank(r.screen)) << r.screen;  // the first window again
+}
+
+TEST(Centre, SighupEndsInOrderLikeSigterm) {
+  CentreOptions o = centre();
+  o.timeout_s = 1;
+  o.stop_signal = SIGHUP;  // the terminal went away
+  CentreResult r = run_centre(o);
+  EXPECT_TRUE(r.timed_out);
+  EXPECT_EQ(r.status, 0) << r.output;  // through F_END, not killed by the signal
+  EXPECT_FALSE(main_area_blank(r.screen)) << r.screen;  // it was running its first window
 }
 
 TEST(Centre, KeysWithoutAWindowOpenNothing) {

@@ -101,7 +101,7 @@ CentreResult run_centre(const CentreOptions& o) {
     if (r == pid || r < 0) break;
     auto now = std::chrono::steady_clock::now();
     if (!termed && now > deadline) {
-      kill(pid, SIGTERM);
+      kill(pid, o.stop_signal);
       termed = true;
       res.timed_out = true;
       deadline = now + std::chrono::seconds(5);

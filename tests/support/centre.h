@@ -18,8 +18,9 @@
 // ZUV_CLOCK_START=`start`, plus `env`. Keys are queued before the program
 // starts and taken in order by whatever reads the keyboard (the start-up's
 // "press any key", questions, windows). A script that does not end the
-// program is ended after `timeout_s` real seconds with SIGTERM (the orderly
-// end: status 0 and timed_out set), then SIGKILL.
+// program is ended after `timeout_s` real seconds with `stop_signal`
+// (SIGTERM by default: the orderly end, status 0 and timed_out set), then
+// SIGKILL.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,7 @@ struct CentreOptions {
   std::vector<std::pair<std::string, std::string>> env;  // extra environment (ZUV_... settings)
   std::string start = "2026-12-21 10:00:00";             // simulated wall clock at start
   int timeout_s = 20;
+  int stop_signal = 15;                                  // sent after timeout_s (SIGTERM)
   bool keep_dir = false;                                 // leave the directory for inspection
 };
 
