@@ -381,6 +381,7 @@ int prgrs_start(const char* name) {
       lp.stop_bits = d.BITS;
       lp.rtscts = d.TYPE == 'M';
       lp.handshake = d.TYPE == 'R';
+      lp.first_line = d.sinf->N_LINE;
       char sec[16];
       std::snprintf(sec, sizeof sec, "port.%X", d.ADRESS);
       std::string kind = plat::setting(sec, "kind", "T");

@@ -31,6 +31,8 @@ struct LinkParams {
   int stop_bits = 1;
   bool rtscts = false; // hardware flow control (M ports)
   bool handshake = false; // per-byte modem-line handshake (R ports)
+  int first_line = 0;     // the driver's number of the port's first line (the
+                          // emulator's far ends listen from port_base + first_line)
 };
 
 class BoardLink {

@@ -20,10 +20,13 @@
 //   [port.3F8] kind = T         ; board kind the in-process emulator plays (T, I, P, K)
 //   [printer.LPT1] path = LPT1.PRN  ; file or device a printer appends to
 //              (LPT1 is the port at 0x378, LPT2 the one at 0x278)
-//   [emulator] port_base = 0    ; far end of emulated channel c listens at port_base + c (0: none)
+//   [emulator] port_base = 0    ; far end of line n listens at port_base + n (0: none),
+//              n the driver's line number: the lines of the boards before
+//              it in the port file, plus its channel
 //   [emulator] host = 127.0.0.1 ; address the far ends listen on
 //   [emulator] far = tty|raw    ; far ends: UTF-8 teleprinter text, or raw 5-bit codes and signals
-//   [emulator.3F8] the three keys above for the board of one port, and
+//   [emulator.3F8] the three keys above for the board of one port (its
+//              port_base counts from the board's channel 0), and
 //              connect.<c> = HOST:PORT  ; channel c calls another emulator's channel
 //   [console]  password_hash = $y$...  ; the console password as crypt(3)
 //              writes it (tools/zuvpass prints the line); empty, the

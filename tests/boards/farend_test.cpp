@@ -6,10 +6,16 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "board_centre.h"
+#include "support/centre.h"
 #include "support/ports.h"
 
 namespace {
@@ -119,4 +125,49 @@ TEST_F(FarEnd, ChannelCallsAnotherEmulatorsChannel) {
 
   for (uint8_t c : {uint8_t(7), uint8_t(12), uint8_t(0x4A)}) disprs_zap_buf(0, 1, c);
   EXPECT_EQ(channel_input(1, 1, 3), (std::vector<uint8_t>{7, 12, 0x4A}));
+}
+
+// The demo centre with [emulator] port_base: every one of its 24 lines on
+// two boards has a far end of its own, line n at port_base + n (the second
+// board's channels no longer collide with the first board's); a board's own
+// port_base still places that board alone.
+TEST(FarEndPorts, EachLineOfTheCentreHasItsOwnPort) {
+  struct Case {
+    const char* what;
+    bool own_base;    // [emulator.2F8] port_base set for the second board
+    int first_of_2f8;  // where the second board's channel 0 listens, from the base
+  } cases[] = {{"one base for the centre", false, 16}, {"the second board placed by its own base", true, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int base = zuvtest::free_tcp_ports(48);
+    zuvtest::CentreOptions o = zuvtest::demo_centre();
+    o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
+    if (c.own_base) o.env.push_back({"ZUV_EMULATOR_2F8_PORT_BASE", std::to_string(base + 40)});
+    o.timeout_s = 1;
+    std::vector<int> listening;
+    std::thread probe([&] {
+      // Wait for the second board's last far end, then try every port of the run.
+      for (int k = 0; k < 300; ++k) {
+        int fd = dial(base + c.first_of_2f8 + 7);
+        if (fd >= 0) {
+          close(fd);
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      for (int p = 0; p < 48; ++p) {
+        int fd = dial(base + p);
+        if (fd < 0) continue;
+        listening.push_back(p);
+        close(fd);
+      }
+    });
+    zuvtest::CentreResult r = zuvtest::run_centre(o);
+    probe.join();
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<int> want;
+    for (int n = 0; n < 16; ++n) want.push_back(n);                        // board 3F8, lines 0-15
+    for (int ch = 0; ch < 8; ++ch) want.push_back(c.first_of_2f8 + ch);  // board 2F8, lines 16-23
+    EXPECT_EQ(listening, want) << r.output;
+  }
 }

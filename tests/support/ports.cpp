@@ -24,8 +24,10 @@ bool port_free(int port) {
 }  // namespace
 
 int free_tcp_ports(int count) {
-  // Start where this test process's id points, so parallel tests start apart.
-  const int lo = 20000, hi = 60000;
+  // Start where this test process's id points, so parallel tests start apart;
+  // below the host's range of ephemeral ports (32768 on), which the tests'
+  // own outgoing connections take.
+  const int lo = 10000, hi = 32000;
   int base = lo + int(getpid() % 1000) * 40;
   for (int tries = 0; tries < 1000; ++tries) {
     bool all = true;

@@ -161,7 +161,7 @@ std::map<unsigned, Board*>& registry() {
 
 class Board {
  public:
-  Board(unsigned io, int nchannels, char kind, bool registered);
+  Board(unsigned io, int nchannels, char kind, bool registered, int first_line = 0);
   ~Board();
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
@@ -215,6 +215,7 @@ class Board {
   std::string label() const;
 
   unsigned io_;
+  int first_line_;  // the centre's number of channel 0's line
   char kind_;
   bool registered_;
   bool raw_ = false;
@@ -230,8 +231,8 @@ class Board {
   char image_label_[32] = {};
 };
 
-Board::Board(unsigned io, int nchannels, char kind, bool registered)
-    : io_(io), kind_(kind), registered_(registered), mem_(MEM_SIZE), written_(MEM_SIZE),
+Board::Board(unsigned io, int nchannels, char kind, bool registered, int first_line)
+    : io_(io), first_line_(first_line), kind_(kind), registered_(registered), mem_(MEM_SIZE), written_(MEM_SIZE),
       chan_(size_t(nchannels < 1 ? 1 : nchannels > 128 ? 128 : nchannels)) {
   v.nchannels = int(chan_.size());
   for (int& c : v.connected) c = -1;
@@ -544,7 +545,12 @@ void Board::open_far_ends() {
   std::string far = get("far", "tty");
   raw_ = far.size() == 3 && (far[0] | 0x20) == 'r' && (far[1] | 0x20) == 'a' && (far[2] | 0x20) == 'w';
   host_ = get("host", "127.0.0.1");
-  long base = std::atol(get("port_base", "0").c_str());
+  // Channel c listens on port_base + the board's first line + c, so that
+  // every line of the centre has a port of its own; a base set for this
+  // board alone counts from its channel 0.
+  std::string own = setting(sec, "port_base");
+  long base = std::atol((own.empty() ? setting("emulator", "port_base", "0") : own).c_str());
+  if (base > 0 && own.empty()) base += first_line_;
   for (int ch = 0; ch < int(chan_.size()); ++ch) {
     std::string to = setting(sec, "connect." + std::to_string(ch));
     if (!to.empty()) {
@@ -654,7 +660,8 @@ namespace {
 
 class InProcessLink : public BoardLink {
  public:
-  InProcessLink(unsigned io, int nchannels, char kind) : board_(io, nchannels, kind, true) {
+  InProcessLink(unsigned io, int nchannels, char kind, int first_line)
+      : board_(io, nchannels, kind, true, first_line) {
     board_.to_centre = [this](const uint8_t* d, size_t n) {
       for (size_t i = 0; i < n; ++i)
         if (on_byte) on_byte(d[i], 0);
@@ -671,9 +678,9 @@ class InProcessLink : public BoardLink {
 
 }  // namespace
 
-std::unique_ptr<BoardLink> open_in_process(unsigned io, const LinkParams&, int nchannels,
+std::unique_ptr<BoardLink> open_in_process(unsigned io, const LinkParams& params, int nchannels,
                                            char kind) {
-  return std::make_unique<InProcessLink>(io, nchannels, kind);
+  return std::make_unique<InProcessLink>(io, nchannels, kind, params.first_line);
 }
 
 Board* board_at(unsigned io) {

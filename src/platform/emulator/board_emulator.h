@@ -16,10 +16,13 @@
 // of the far end is a call ('K'), a disconnect a clear ('J').
 //
 // Settings (all optional):
-//   [emulator]      port_base = 0     ; far end of channel c listens at port_base + c (0: none)
+//   [emulator]      port_base = 0     ; far end of line n (the driver's number:
+//                                     ; the board's first line + channel) listens
+//                                     ; at port_base + n (0: none)
 //                   host = 127.0.0.1  ; address the far ends listen on
 //                   far = tty|raw     ; far-end mode
-//   [emulator.3F8]  the same keys for the board of one port, and
+//   [emulator.3F8]  the same keys for the board of one port (its own
+//                   port_base counts from its channel 0), and
 //                   connect.<c> = HOST:PORT  ; channel c calls out to another emulator's channel
 //
 // Image format (data/firmware/): "ZVB1", a 4-byte little-endian length of the
