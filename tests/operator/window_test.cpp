@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,7 +141,20 @@ TEST(InfoWindow, PasswordOfSixKeysGuardsTheExitUntilRemoved) {
   }
 }
 
+// The operator's date holds across a restart in the file the README names,
+// and deleting that file, as the README says, gives the host's date back.
 TEST(InfoWindow, DateSetByTheOperatorHoldsAcrossARestart) {
+  std::ifstream in(ZUV_SOURCE_DIR "/README.md");
+  std::string readme((std::istreambuf_iterator<char>(in)), {});
+  for (char& c : readme)
+    if (c == '\n') c = ' ';
+  const std::string kept = "offset from the host's clock in `";
+  size_t at = readme.find(kept);
+  ASSERT_NE(at, std::string::npos) << "the README says where the operator's date is kept";
+  at += kept.size();
+  const std::string name = readme.substr(at, readme.find('`', at) - at);
+  EXPECT_NE(readme.find("delete `" + name + "`"), std::string::npos) << "and how to drop it";
+
   CentreOptions o = demo();
   o.keys = {fkey(9), ch('2'), ch('5'), enter()};
   o.keep_dir = true;
@@ -147,8 +162,8 @@ TEST(InfoWindow, DateSetByTheOperatorHoldsAcrossARestart) {
   EXPECT_TRUE(has(row(r.screen, 1), "25.12.2026")) << r.screen;
   std::string ofs;
   {
-    FILE* f = std::fopen((r.dir + "/CLOCK.OFS").c_str(), "rb");
-    ASSERT_NE(f, nullptr);
+    FILE* f = std::fopen((r.dir + "/" + name).c_str(), "rb");
+    ASSERT_NE(f, nullptr) << name;
     char buf[32] = {};
     size_t n = std::fread(buf, 1, sizeof buf - 1, f);
     std::fclose(f);
@@ -156,9 +171,11 @@ TEST(InfoWindow, DateSetByTheOperatorHoldsAcrossARestart) {
   }
   std::filesystem::remove_all(r.dir);
   CentreOptions again = demo();
-  again.files = {{"CLOCK.OFS", ofs}};
+  again.files = {{name, ofs}};
   CentreResult r2 = run_centre(again);
   EXPECT_TRUE(has(row(r2.screen, 1), "25.12.2026")) << r2.screen;
+  CentreResult r3 = run_centre(demo());  // the file deleted
+  EXPECT_TRUE(has(row(r3.screen, 1), "21.12.2026")) << r3.screen;
 }
 
 // Watched-line keys and the number entry on the window's own state.
