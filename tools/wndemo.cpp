@@ -7,7 +7,9 @@
 // format file is C:\ZUV_FRM and the viewer opens C:\HELP\ROUTE.HLP.
 // Keys: in the help, Up/Down scroll and Esc
 // closes it; then Up/Down move the list's bar, F1 opens the help again, and
-// Esc or q ends the program.
+// Esc or q ends the program. The right of the title shows the scan code and
+// character of the last key read, so a terminal's keys can be checked (the
+// keypad's grey + is 4E 2B, the + of the main keys 0D 2B).
 #include <cstdio>
 #include <string>
 
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
   for (;;) {
     uint16_t scan, cod;
     KB_wait(scan, cod);
+    WN_printf(title, 62, 1, 0, "Клавиша %02X %02X"_866, unsigned(scan), unsigned(cod));
     if (scan == SC_ESC || cod == 'q') break;
     if (scan == SC_UP && cod == 0) menu_kyrs_up(&m);
     if (scan == SC_DOWN && cod == 0) menu_kyrs_down(&m);

@@ -29,6 +29,13 @@ bool g_16 = false;      // 16 foreground colours, one pair per attribute
 bool g_colour = false;  // any colours at all
 volatile sig_atomic_t g_winch = 0;
 struct sigaction g_old_winch{};
+bool g_keypad = false;  // the terminal is in keypad transmit mode
+
+// A capability of the terminal, null when it has none.
+const char* cap(const char* name) {
+  char* s = tigetstr(name);
+  return s && s != reinterpret_cast<char*>(-1) ? s : nullptr;
+}
 
 void on_winch(int) { g_winch = 1; }
 
@@ -86,6 +93,13 @@ bool term_open(FILE* out, FILE* in, const char* term) {
     }
   }
   curs_set(0);
+  // Keypad transmit mode, where the terminal has one: the keypad's grey +
+  // and - then send sequences of their own instead of the characters of the
+  // main keys (the decoder knows both forms); term_close ends it.
+  if (const char* smkx = cap("smkx")) {
+    putp(smkx);
+    g_keypad = true;
+  }
   struct sigaction sa{};
   sa.sa_handler = on_winch;
   sigemptyset(&sa.sa_mask);
@@ -104,6 +118,9 @@ bool term_open(FILE* out, FILE* in, const char* term) {
 void term_close() {
   if (!g_scr) return;
   curs_set(1);
+  if (g_keypad)
+    if (const char* rmkx = cap("rmkx")) putp(rmkx);
+  g_keypad = false;
   endwin();
   delscreen(g_scr);
   g_scr = nullptr;

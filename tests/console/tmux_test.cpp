@@ -61,6 +61,31 @@ TEST_F(Tmux, DemoShowsWindowsListAndHelpInCyrillicWithBoxes) {
   EXPECT_FALSE(pane.alive()) << "the demo did not end on q";
 }
 
+// The terminal is in keypad transmit mode while the program runs, so the
+// keypad's grey + and - arrive as themselves (scan codes 4E and 4A), apart
+// from the + and - of the main keys; the mode ends with the program.
+TEST_F(Tmux, GreyPlusAndMinusArriveAsThemselves) {
+  if (!start(80, 25)) GTEST_SKIP() << "tmux or tools/wndemo is missing";
+  pane_with("Окно направлений");
+  EXPECT_EQ(pane.format("#{keypad_flag}"), "1");
+  pane.keys("Escape");  // the help closes; the list reads the keys
+  pane_with("Окно направлений", false);
+  struct Case {
+    const char* key;  // send-keys name
+    const char* shown;
+  } cases[] = {{"KP+", "Клавиша 4E 2B"}, {"+", "Клавиша 0D 2B"}, {"KP-", "Клавиша 4A 2D"}, {"-", "Клавиша 0C 2D"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    pane.keys(std::string("'") + c.key + "'");
+    std::string text = pane_with(c.shown);
+    EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+  }
+  pane.keys("q");
+  for (int k = 0; k < 40 && pane.alive(); ++k)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(pane.alive());
+}
+
 // A terminal below 80 x 25 gets a notice instead of a cut screen, and the
 // whole screen comes back once it has grown.
 TEST_F(Tmux, SmallTerminalShowsANoticeUntilItGrows) {

@@ -5,10 +5,12 @@
 // exit window ends the program with status 0 and the terminal given back.
 // Skipped where tmux or the program is missing.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -33,7 +35,9 @@ class CentreTmux : public ::testing::Test {
   void TearDown() override {
     if (!dir.empty()) std::filesystem::remove_all(dir);
   }
-  bool start() {
+  // Starts the demo centre; `env` adds settings (ZUV_...=...). The program
+  // writes its process id to zuv.pid in its directory.
+  bool start(const std::string& env = "") {
     if (!zuvtest::tmux_available()) return false;
     const std::string zuv = std::string(ZUV_BINARY_DIR) + "/src/zuv";
     if (!std::filesystem::exists(zuv)) return false;
@@ -43,8 +47,8 @@ class CentreTmux : public ::testing::Test {
                           std::filesystem::copy_options::recursive);
     const std::string data = std::string(ZUV_SOURCE_DIR) + "/data";
     // The program's status is written after it ends, and the pane stays.
-    return tmux.start("cd " + dir + " && env LANG=C.UTF-8 ZUV_DRIVES_D=" + data + " " + zuv +
-                          "; echo EXIT=$?; sleep 60",
+    return tmux.start("cd " + dir + " && env LANG=C.UTF-8 ZUV_DRIVES_D=" + data + " " + env +
+                          " sh -c 'echo $$ > zuv.pid; exec " + zuv + "'; echo EXIT=$?; sleep 60",
                       80, 25);
   }
   std::string pane() { return tmux.text(); }
@@ -106,6 +110,24 @@ TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
   EXPECT_NE(text.find("EXIT=0"), std::string::npos) << text;
   EXPECT_EQ(text.find("Количество линий"), std::string::npos) << text;
   EXPECT_EQ(text.find("╔═"), std::string::npos) << text;
+}
+
+// The terminal going away (SIGHUP) ends the centre in order: status 0, the
+// alternate screen left and keypad transmit mode ended. The simulated clock
+// makes the start-up quick.
+TEST_F(CentreTmux, SighupEndsInOrderAndGivesTheTerminalBack) {
+  if (!start("ZUV_CLOCK_MODE=sim")) GTEST_SKIP() << "tmux or the program is missing";
+  std::string text = pane_with("Количество линий 024", 20);
+  ASSERT_NE(text.find("Количество линий 024"), std::string::npos) << text;
+  EXPECT_EQ(tmux.format("#{alternate_on} #{keypad_flag}"), "1 1");
+  int pid = 0;
+  std::ifstream(dir + "/zuv.pid") >> pid;
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGHUP);
+  text = pane_with("EXIT=");
+  EXPECT_NE(text.find("EXIT=0"), std::string::npos) << text;
+  EXPECT_EQ(text.find("╔═"), std::string::npos) << text;
+  EXPECT_EQ(tmux.format("#{alternate_on} #{keypad_flag}"), "0 0");
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ void TmuxPane::resize(int cols, int rows) {
   shell(tmux_ + "resize-window -t t -x " + std::to_string(cols) + " -y " + std::to_string(rows));
 }
 
+std::string TmuxPane::format(const std::string& f) {
+  std::string r = shell(tmux_ + "display -p -t t '" + f + "' 2>/dev/null");
+  while (!r.empty() && r.back() == '\n') r.pop_back();
+  return r;
+}
+
 bool TmuxPane::alive() { return shell(tmux_ + "has-session -t t 2>&1").empty(); }
 
 }  // namespace zuvtest

@@ -29,6 +29,8 @@ class TmuxPane {
   void keys(const std::string& k);  // send-keys arguments
   void resize(int cols, int rows);
   bool alive();                     // the session still exists
+  // A tmux format of the pane ("#{keypad_flag}", "#{alternate_on}").
+  std::string format(const std::string& f);
 
  private:
   std::string tmux_;  // "tmux -L <socket> -f /dev/null "
