@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -264,6 +265,26 @@ void PARPROT::InpParProt() {
   EditParProt = prev;
 }
 
+// The coefficient typed in its field, in hundredths: blanks around it, up to
+// two digits before the point and any after it, read as a decimal number
+// (1.5 is 1.50, 1.500 too; a digit past the hundredths must be 0); -1 for
+// anything else (a letter, a second point, a digit typed over the point).
+namespace {
+int read_k_trf_field(const char* field) {
+  std::string t(field);
+  size_t b = t.find_first_not_of(' '), e = t.find_last_not_of(' ');
+  if (b == std::string::npos) return -1;
+  t = t.substr(b, e - b + 1);
+  size_t point = t.find('.');
+  std::string whole = t.substr(0, point), frac = point == std::string::npos ? "" : t.substr(point + 1);
+  auto digits = [](const std::string& d) { return d.find_first_not_of("0123456789") == std::string::npos; };
+  if (whole.size() > 2 || !digits(whole) || !digits(frac) || whole.size() + frac.size() == 0) return -1;
+  if (frac.size() > 2 && frac.find_first_not_of('0', 2) != std::string::npos) return -1;
+  frac.resize(2, '0');
+  return (whole.empty() ? 0 : std::stoi(whole)) * 100 + std::stoi(frac.substr(0, 2));
+}
+}  // namespace
+
 void K_TRF_D::input_k_trf() {
   static const char* const names[3] = {"нсл"_866, "хзр"_866, "бдж"_866};
   WN_ts* win = wn[2];
@@ -277,18 +298,26 @@ void K_TRF_D::input_k_trf() {
     WN_outtext(win, names[c], 36, c + 1);
   };
   for (int c = 0; c < 3; ++c) paint(c);
-  for (int c = 0; c < 3; ++c) {
-    char buf[8];
-    snprintf(buf, sizeof buf, "%02d.%02d", (k_trf[c] / 100) % 100, k_trf[c] % 100);
-    buf[2] = '.';
-    if (WN_inp_t(win, c + 1, 30, 5, buf, 0x1F, FALSE)) break;  // Esc keeps this one and ends
-    int whole = 0, cents = 0;
-    sscanf(buf, "%2d", &whole);
-    sscanf(buf + 3, "%2d", &cents);
-    int v = whole * 100 + cents;
-    set_k_trf(c, v == 0 ? 100 : v);
-    paint(c);
-    start_conf();
+  bool esc = false;
+  for (int c = 0; c < 3 && !esc; ++c) {
+    for (;;) {
+      char buf[8];
+      snprintf(buf, sizeof buf, "%02d.%02d", (k_trf[c] / 100) % 100, k_trf[c] % 100);
+      buf[2] = '.';
+      if (WN_inp_t(win, c + 1, 30, 5, buf, 0x1F, FALSE)) {  // Esc keeps this one and ends
+        esc = true;
+        break;
+      }
+      int v = read_k_trf_field(buf);
+      if (v < 0) {  // refused: the error tone, nothing changed, the field again
+        sound_start(SOUND_ERRS, 1);
+        continue;
+      }
+      set_k_trf(c, v == 0 ? 100 : v);
+      paint(c);
+      start_conf();
+      break;
+    }
   }
   win->color = own;
 }

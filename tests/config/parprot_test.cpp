@@ -15,6 +15,7 @@
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -182,6 +183,40 @@ TEST_F(Editor, TariffCoefficientsTypedWithThePoint) {
   EXPECT_NE(row(4).find("Коэффициент тарифа: 02.50"), std::string::npos) << row(4);
   EXPECT_NE(row(4).find("нсл"), std::string::npos) << row(4);
   EXPECT_EQ(w->color, 0x1F) << "the window's own colour comes back";
+  wn[2] = keep;
+}
+
+// The digits before and after the point make the coefficient; anything else
+// is refused with the error tone and changes nothing, and the field is asked
+// again (here ended with Esc).
+TEST_F(Editor, TariffCoefficientFieldReadsTheDigitsAroundThePoint) {
+  WN_ts* keep = wn[2];
+  wn[2] = w;
+  struct Case {
+    const char* typed;  // over the prefilled "01.00", from its first place
+    int value;          // -1: refused
+  } cases[] = {
+      {"1.5", 150},    // the field reads "1.500"
+      {"02.50", 250}, {"99.99", 9999}, {"00.00", 100}, {"  .5 ", 50}, {"7    ", 700},
+      {"1x.50", -1},  {"01500", -1},   {"1.2.3", -1},  {"1.505", -1}, {"     ", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SAVE_CNF = FALSE;
+    PR_SOUND = 0;
+    plat::sound_tone(0);
+    K_TRF_D k;
+    for (const char* p = c.typed; *p; ++p) plat::key_inject(0, uint8_t(*p));
+    plat::key_inject(SC_ENTER, 13);
+    plat::key_inject(SC_ESC, 27);  // ends the editor (at the field again, or the next one)
+    k.input_k_trf();
+    EXPECT_EQ(k.k_trf[0], c.value < 0 ? 100 : c.value);
+    EXPECT_EQ(PR_SOUND && plat::sound_frequency() == SOUND_ERRS[0].friqw, c.value < 0) << "the error tone";
+    EXPECT_EQ(bool(SAVE_CNF), c.value >= 0);
+    EXPECT_FALSE(plat::key_waiting());
+  }
+  PR_SOUND = 0;
+  plat::sound_tone(0);
   wn[2] = keep;
 }
 
