@@ -11,3 +11,5 @@ void arx_di();
 
 // Records in the current long-term archive file.
 extern uint32_t TR_SOOB_ARX;
+// Number of the current long-term archive file (kept in the context file).
+extern uint16_t T_DISCET;

@@ -158,9 +158,16 @@ void viz_work() {
 
 int inf_attention() {
   if (!wn[0]) return 0;
+  // Letters in the order Р В К C: rockets, ВП, crypto, schemes.
   bool kind[4] = {};
-  for (const S_ATT* a = AT_QUE; a; a = a->next)
-    if (a->kind >= 0 && a->kind < 4) kind[a->kind] = true;
+  for (const S_ATTENTION* a = AT_QUE; a; a = a->next)
+    switch (a->type_att) {
+      case at_ROCKET: kind[0] = true; break;
+      case at_BP: kind[1] = true; break;
+      case at_KRIPT: kind[2] = true; break;
+      case at_SX: kind[3] = true; break;
+      default: break;
+    }
   WN_outtext(wn[0], "Р В К C"_866, 15, 1);
   if (wasFileErr()) WN_outtxt(wn[0], "Ф"_866, 77, 1, ATTR_ALARM);
   bool any = false;

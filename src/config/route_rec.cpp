@@ -5,30 +5,19 @@
 
 #include <cstring>
 
+#include "platform/le.h"
+
 namespace {
 
-void put16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t get32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-int16_t gets16(const uint8_t* p) { return int16_t(get16(p)); }
-int32_t gets32(const uint8_t* p) { return int32_t(get32(p)); }
+using le::get16;
+using le::get32;
+using le::gets16;
+using le::gets32;
+using le::put16;
+using le::put32;
 t_net getnet(const uint8_t* p) { return t_net(gets16(p)); }
-
-// One bit field of a packed word: its first bit and its width.
-uint16_t bits(unsigned v, int at, int width) {
-  return uint16_t((v & ((1u << width) - 1)) << at);
-}
-uint8_t field(uint16_t w, int at, int width) {
-  return uint8_t((w >> at) & ((1u << width) - 1));
-}
+uint16_t bits(unsigned v, int at, int width) { return le::bits(v, at, width); }
+uint8_t field(uint16_t w, int at, int width) { return uint8_t(le::field(w, at, width)); }
 
 }  // namespace
 

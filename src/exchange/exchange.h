@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct t_pascom;
+
 // Process bodies: subscriber-telegraph trunks, exchange subscriber lines
 // and trunks, exchange delivery lines.
 void at_zuv();
@@ -41,3 +43,12 @@ struct S_ATT_CKK {
   S_ATT_CKK* next;
 };
 extern S_ATT_CKK* AT_CKK;
+
+// Automatic tries on circuit-exchange directions (the exchange's
+// configuration file).
+extern int16_t Q_AUTO_RETRY;
+// The centre codes that count as local in the subscriber network; 0 empty.
+extern int16_t AT_ROUTE_LOC[30];
+// Queues for the line the notice that the telegram with that transmission
+// number is not repeated.
+void f0_ccA(const t_pascom* p, int number, int line);

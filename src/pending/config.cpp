@@ -1,11 +1,16 @@
 // Stand-ins of the configuration room's parts not built yet (the line trace,
 // the subscribers, the save, the windows); the real definitions override
 // them.
+#include <cstdio>
+
+#include "config/lineparam.h"
 #include "config/linetrace.h"
 #include "config/saveconf.h"
 #include "config/subscribers.h"
 #include "config/windows.h"
+#include "kernel/timers.h"
 #include "platform/cp866.h"
+#include "protlog/protlog.h"
 #include "super/fon.h"
 #include "super/messages.h"
 
@@ -36,3 +41,10 @@ __attribute__((weak)) int16_t DISPL_SCREEN[25] = {-1, -1, -1, -1, -1, -1, -1, -1
                                                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 // A directions window row draws nothing.
 __attribute__((weak)) void napr_line(int, int) {}
+// The protocol line with the time in front, as the room will.
+__attribute__((weak)) void toProtocol(const char* text) {
+  char t[16];
+  std::snprintf(t, sizeof t, "%02d:%02d ", TEK_TIME.ti_hour, TEK_TIME.ti_min);
+  write_prot(t, -1);
+  write_prot(text, -1);
+}

@@ -27,3 +27,8 @@ __attribute__((weak)) int16_t F_KK_STAT = -1;
 __attribute__((weak)) int16_t F_KK_STS = -1;
 // No call in progress.
 __attribute__((weak)) S_ATT_CKK* AT_CKK = nullptr;
+// No exchange configuration: no automatic tries, no local centre codes.
+__attribute__((weak)) int16_t Q_AUTO_RETRY = 0;
+__attribute__((weak)) int16_t AT_ROUTE_LOC[30] = {};
+// The notice of a number not repeated is not queued.
+__attribute__((weak)) void f0_ccA(const t_pascom*, int, int) {}

@@ -39,3 +39,10 @@ __attribute__((weak)) void SendNewDayADarx() {
 __attribute__((weak)) void StartMainModeFromReserv() {}
 // Board cells unknown (-1: drawn as not reported).
 __attribute__((weak)) int16_t DIAG_VOB[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+// The journal of the store's changes: journals nothing (0).
+__attribute__((weak)) int SaveEvntCfgForRsv(tEVNT*, const void*) { return 0; }
+__attribute__((weak)) int SaveEvntTrxForRsv(int, uint32_t, const SQUE*, const t_pascom*, const char*) {
+  return 0;
+}
+__attribute__((weak)) int SaveUniForRsv(const S_SUNIC*) { return 0; }
+__attribute__((weak)) int SaveCntForRsv(int, const S_SYSCONT*) { return 0; }

@@ -15,3 +15,5 @@ __attribute__((weak)) int ts_stat_st() { return 0; }
 __attribute__((weak)) int control_stat_ln() { return control_stat_line(P_LINE); }
 // Writes nothing (0).
 __attribute__((weak)) int control_stat_zuv() { return 0; }
+// Writes nothing (0).
+__attribute__((weak)) int control_stat_np(int) { return 0; }

@@ -6,6 +6,11 @@
 
 #include "kernel/siors.h"
 
+struct SQUE;
+struct S_SUNIC;
+struct S_SYSCONT;
+struct t_pascom;
+
 // The board watchdog's receiver of board service events (kind 0x30); 1, or
 // 0 for a port above 8.
 int ddiag_vob(SIORS* ev);
@@ -43,3 +48,31 @@ void StartMainModeFromReserv();
 // Board cells of the information window: 0 working, 10 loading, 13 failed,
 // 14 stopped, by port.
 extern int16_t DIAG_VOB[8];
+
+// One record of the reserve journal: the command code, the journal's
+// running number and event stamp, eight bytes of values and the position of
+// its parameter block (set to 0 by the caller).
+struct tEVNT {
+  uint8_t Cmd;
+  uint32_t NumRec;
+  uint32_t IdEvnt;
+  uint8_t Prm[8];
+  uint16_t pos;
+};
+// Codes of the store's journal events.
+enum : uint8_t {
+  c_UNI = 11,         // the counters record of the context file
+  c_CNT = 12,         // a line's record of the context file
+  c_CRT = 13,         // a telegram stored
+  c_DST = 14,         // a telegram confirmed
+  c_DEL = 15,         // a telegram deleted
+  c_QueCopyNP = 0x3F, // a telegram moved to another direction
+  c_GIVE = 0x42,      // a telegram given to a line
+  c_BACK = 0x43,      // a telegram given back
+};
+// The journal writers the store calls (on a main machine working with a
+// reserve); each 1 when journaled, 0 otherwise.
+int SaveEvntCfgForRsv(tEVNT* ev, const void* data);
+int SaveEvntTrxForRsv(int code, uint32_t slot, const SQUE* q, const t_pascom* p, const char* text);
+int SaveUniForRsv(const S_SUNIC* record);
+int SaveCntForRsv(int line, const S_SYSCONT* record);

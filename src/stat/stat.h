@@ -27,11 +27,28 @@ struct t_stat_st {
 int control_stat_line(int line);
 
 // The centre's day counters (292 bytes at the start of the daily statistics
-// file); the start-up counts the program's stops of the day.
+// file, in this order); the start-up counts the program's stops of the day,
+// the store counts what it stores, delivers and moves.
 struct t_stat_zuv {
-  uint32_t ST_STOP;       // program starts today
-  uint32_t ST_TIME_STOP;  // seconds the program was stopped today
-  uint8_t rest[284];
+  int32_t ST_INTR_AT;              // not delivered through the subscriber network
+  int32_t ST_ROUND;                // sent by a bypass
+  int32_t ST_SLOW[5];              // delivered late, by priority
+  int32_t ST_DESTR_PRT[5];         // delivered, by priority
+  int32_t ST_DESTR_CTG[9];         // delivered, by category
+  int32_t ST_AUTOKCC;
+  int32_t ST_IND;                  // stored from indexing positions
+  int32_t ST_CNG;
+  int32_t ST_INP, ST_OUT, ST_TRANS, ST_LOCAL;  // by origin and destination
+  int32_t ST_REST;                 // country unknown
+  int32_t ST_QUE, ST_DEL;
+  uint16_t ST_COUNT_SIMPL_INP[15], ST_COUNT_SIMPL_OUT[15];  // by country 1..15
+  uint16_t ST_COUNT_QUIC_INP[15], ST_COUNT_QUIC_OUT[15];
+  uint32_t ST_STOP;                // program starts today
+  uint32_t ST_TIME_STOP;           // seconds the program was stopped today
+  int32_t ST_COUNT_PC_AT;
+  int32_t ST_COUNT_RMIT_TEL;
+  uint16_t ST_REGION[15];          // entry 0 unused
+  int32_t ST_SEND_UP;
 };
 extern t_stat_zuv STAT_ZUV;
 // Start-up of today's statistics file: 0, 1 file in error, 2 laid out anew,
@@ -43,3 +60,6 @@ int control_stat_ln();
 int control_stat_zuv();
 // The new-day routine of the statistics (the clock's day change).
 void stat_signal();
+// Writes the direction's statistics header into the daily statistics file;
+// 1, or 0.
+int control_stat_np(int napr);

@@ -1,69 +1,127 @@
-// The message store (current archive, routing, schemes). Nobody builds this
-// room yet: what other rooms call of it is declared here, with stand-ins in
-// src/pending/store.cpp.
+// The message store: the current archive (passports, texts, direction
+// queues, the context file), routing by destination index, distribution
+// schemes and the attention list, and the transactions through which line
+// processes and windows hand telegrams in and take them out.
+//
+// Line processes and windows never touch the store's files or lists: they
+// call the transactions below. Every transaction runs inside the process
+// that calls it; the storing, re-routing, giving, confirming and returning
+// yield to the kernel once at their start, before they change anything, and
+// then run to their end without waiting (a scheme expansion yields before
+// each copy). Refusals are results (0 / null) with a numbered debug entry
+// where the store names one; the line's error byte (arx_error) tells a line
+// process what went wrong.
+//
+// Ownership: a passport handed to c_creat, c_creat_s, c_creat_cpy, c_send_t
+// or c_delete_no_fr stays the caller's (the store writes the slot, the
+// unique number and the routing results into it). The give operations hand
+// out a copy from the kernel's pool; c_destroy, c_back, c_send and c_delete
+// free it when they accept it and leave it with the caller when they refuse.
 #pragma once
 
 #include <cstdint>
 
-// Posts the command event (kind 0x35, code, two argument words) to the
-// process of a line; 1 when the input ring took it.
-int send_yk(int line, uint8_t code, int16_t a, int16_t b);
+#include "store/attention.h"
+#include "store/context.h"
+#include "store/passport.h"
+#include "store/queues.h"
+#include "store/route.h"
+#include "store/schemes.h"
+
+class STB_ROUTE;
+
+// Counters of the store (kept in the context file).
+extern uint32_t IDENT_COMM;  // the slot chosen last
+extern uint32_t UNIC_COMM;   // next unique number 1..99999998
+extern uint32_t UNIC_SERV;   // the second counter 1..9999
+extern uint32_t IdEVENT;     // order stamp of store changes, never 0
+extern int16_t SRED;         // telegrams stored since the last productivity reading
+
+// Per-line error bytes (QLINES_TOTAL); arx_error gives 0x1700 + the byte.
+extern uint8_t* ARX_ERR;
+inline constexpr uint8_t err_NO = 0;
+
+// Settings of the waiting times, by priority 0..4 (seconds).
+extern int32_t TIME_WAIT[5];   // waited this long: slow, delivered late
+extern int32_t TIME_DELAY[5];  // waited this long: moved to a bypass
+extern int16_t TIME_ROCKET;    // an undelivered rocket is given up
+
+// Numbering.
+bool isInvalid(uint32_t slot);
+void next_ident();
+int new_ident();
+void next_unic();
+uint32_t getNewIdEvent();
+uint32_t get_unic_serv();
+void arx_clear_err(int line);
+void set_arx_err(int line, uint8_t code);
+int arx_error(int line);
+// 1 on the main machine working with a reserve: the journal is written.
+int jr_on();
+
+// Storing, re-routing, replacing, deleting, lookups.
+int c_creat(t_pascom* p, const char* text);
+int c_creat_s(t_pascom* p, const char* text);
+int c_creat_cpy(t_pascom* p, const char* text);
+int c_send(t_pascom* p);
+int c_send_t(t_pascom* p, const char* text);
+int c_delete(t_pascom* p);
+int c_delete_no_fr(t_pascom* p, int with_attention);
+int c_destroy_arx(t_pascom* p);
+t_pascom* c_give_arx(uint32_t slot);
+t_pascom* c_give_direct(int napr);
+int find_first(t_pascom* p);
+int find_comm_unic(uint32_t unic, char where, uint32_t* slot, int16_t* file, int32_t* offset,
+                   char* kind, int32_t* cat_offset);
+// The storing core with the end of queue 0 ('E' tail, 'S' head); 1 stored.
+int creat_core(t_pascom* p, const char* text, char end);
+
+// Giving, confirming and returning (the running process's line).
+t_pascom* c_give();
+t_pascom* c_give_n();
+t_pascom* c_give_at();
+t_pascom* c_give_r();
+char* c_give_t(t_pascom* p);
+int c_give_d(t_pascom* p);
+void clear_comm(uint32_t slot);
+int c_destroy(t_pascom* p);
+int c_back(t_pascom* p, int reason);
+void find_comm(int first, int count, int add_repeat);
+int32_t find_comm_n(int number);
+int LineIsNotInNapr(int line, int napr);
+int32_t give_line(int napr, int own_only);
+int tarx_go_STB(t_pascom* p, STB_ROUTE* target);
+void recall_trafic(const t_pascom* p);
+
+// Start-up (the current archive and the schemes) and the store's other
+// start-up steps.
+int tarx_start();  // 0 ready, 2 a file cannot be laid out, 3 memory or files, 4 error bytes
+int start_sxem();  // 0 loaded; 1, 2, 3 the kinds of file error
+int s_start_find();  // 1 ready, 0 failure
+// 1 once the current archive exists.
+int store_present();
+// Frees every table of the store and clears its state (tests, a new start).
+void store_reset();
 
 // Process body of the long-term archive line.
 void AutoDarx();
-
-// Start-up and end of the context file and the current archive.
-extern int16_t F_SYS;  // handle of the context file, -1 when not open
-int cont_start_0();    // 0 ready, 1 failure, 2 a new file was laid out
-int cont_start();      // 0, or 1 when a record cannot be read
-int tarx_start();      // 0 ready, 1-5 the kinds of failure
-int start_sxem();      // 0 loaded; 1, 2, 3 the kinds of file error
-int s_start_find();    // 1 ready, 0 failure
-void file_sys_e();     // orderly exit: the normal-exit mark
 // Console windows 6 schemes, 13 search, 18 supplement of the archive.
 void sxem_inf();
 void find_inf();
 void add_tarx();
 
-// Writes the line's record of the context file (its counters and state);
-// 1, or 0 for a bad line or a failed write.
-int cont_flush_line_n(int line);
-// The direction that serves a 6-digit index in a network: first by the
-// directions' 6-digit lists, then by their centre codes; 0 when none.
-int test_6index(int32_t ind, int16_t net);
-// Free and taken blocks of the text-block file.
-uint32_t inf_free();
-uint32_t inf_zan();
-
-// 1 once the current archive exists (the store defines it); 0 until then.
-int store_present();
-
 // Supervision run by the clock process: hourly, each minute, every 10 s for
-// the queues and the schemes (with the seconds counted), every 3 s for the
-// attention to all directions.
+// the queues (with the seconds counted).
 void sob_tim_hour();
 void sob_tim_min();
 void corr_que_time(int16_t seconds);
-void prow_schem(int16_t seconds);
-void att_all();
+// 1 when the direction is inside its weekly working period now.
+int prow_bw(int napr);
+// The rocket part of the delivery control (the attention list's walk).
+void rocket_control(S_ATTENTION* entry, int16_t step);
+// The centre code of the point where the telegram was handed in, found in
+// its text; 0 when none.
+uint16_t get_pod(const char* text);
 
 // Handles of the store files flushed by the clock (-1 while not open).
 extern int16_t F_QUE, F_PASP, F_COMM;
-
-// Telegrams in queue que (0..2) of direction napr at priority prt (0..4).
-int32_t c_give_comm(int napr, int que, int prt);
-
-// Counters of the current archive kept by the store.
-extern uint32_t UNIC_COMM;  // next unique telegram number
-extern uint32_t UNIC_SERV;  // the second counter
-extern int16_t SRED;        // telegrams stored since the last productivity reading
-// Writes the counters record of the context file and journals it; 1, or 0.
-int cont_flush_id();
-
-// Kinds of the attention list entries and the list itself (a chain).
-enum t_at_kind : int16_t { at_ROCKET = 0, at_BP = 1, at_KRIPT = 2, at_SX = 3 };
-struct S_ATT {
-  t_at_kind kind;
-  S_ATT* next;
-};
-extern S_ATT* AT_QUE;

@@ -20,13 +20,17 @@
 #include "config/linestate.h"
 #include "config/names.h"
 #include "config/services.h"
+#include "files/files.h"
 #include "super/fon.h"
 #include "config/params.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
+#include "lines/rsl.h"
 #include "kernel/timers.h"
 #include "office/office.h"
 #include "platform/cp866.h"
+#include "platform/fileio.h"
+#include "platform/settings.h"
 #include "protlog/protlog.h"
 #include "stat/stat.h"
 #include "store/store.h"
@@ -35,7 +39,7 @@
 namespace {
 struct Calls {
   std::vector<std::string> prot;  // protocol texts, UTF-8
-  std::vector<int> statLines, contLines;
+  std::vector<int> statLines;
 } calls;
 }  // namespace
 
@@ -54,10 +58,6 @@ __attribute__((weak)) int write_prot_t_time(int16_t) {
 }
 __attribute__((weak)) int control_stat_line(int line) {
   calls.statLines.push_back(line);
-  return 1;
-}
-__attribute__((weak)) int cont_flush_line_n(int line) {
-  calls.contLines.push_back(line);
   return 1;
 }
 
@@ -90,6 +90,12 @@ class SetState : public ::testing::Test {
     TYPE_INF_SCREEN = 0;
     PR_SOUND = 0;
     enableWriteToBufRead = 1;
+    RS_QLINES = N + 2;  // commands reach every process slot
+    // The context file, in memory: every write to it is a line's record.
+    plat::settings_clear();
+    plat::settings_set("drives", "C", ".");
+    plat::set_fileio(&mem);
+    F_SYS = int16_t(ZUV_creat("C:\\ZUV.SYS", 0));
     rs_read_null();
     at(0);
   }
@@ -100,10 +106,25 @@ class SetState : public ::testing::Test {
     NLINES_TIME = saved.nt;
     NLINES_FON = saved.nf;
     enableWriteToBufRead = 0;
+    RS_QLINES = 0;
+    ZUV_closeall();
+    F_SYS = -1;
+    plat::set_fileio(nullptr);
+    plat::settings_clear();
     rs_read_null();
     PR_SOUND = 0;
     START_ZUV = 1;
   }
+  // Records written to the context file since the set-up, and the state
+  // the file holds for a line.
+  long context_writes() const { return mem.writes; }
+  int context_state(int line) {
+    uint8_t b[2] = {0xFF, 0xFF};
+    ZUV_lseek(F_SYS, 100 + 12 * line, 0);
+    ZUV_read(F_SYS, b, 2);
+    return int16_t(b[0] | b[1] << 8);
+  }
+  plat::MemFileIo mem;
   // Sets the program's clock to base + s seconds.
   void at(int s) {
     int h = 10 + s / 3600, m = (s / 60) % 60, sec = s % 60;
@@ -155,7 +176,8 @@ TEST_F(SetState, TimedStatesCountPeriodsAndSeconds) {
   set_state_line(3, S_BT, "", FALSE);  // neither state is timed
   set_state_line(3, S_BT, "", FALSE);
   EXPECT_EQ(calls.statLines.size(), 4u);
-  EXPECT_EQ(calls.contLines, (std::vector<int>{3, 3, 3, 3, 3, 3}));
+  EXPECT_EQ(context_writes(), 6);
+  EXPECT_EQ(context_state(3), S_BT);
   EXPECT_EQ(table[3].state_line, S_BT);
   EXPECT_EQ(table[3].state_line_priv, S_RS) << "the previous state is not the setter's";
 }
@@ -167,7 +189,7 @@ TEST_F(SetState, SameStateAgainRepaintsLogsAndSoundsButCountsNothing) {
   set_state_line(4, S_BA, "снова"_866, TRUE);
   EXPECT_EQ(stat[4].num_s_BA, 0);
   EXPECT_EQ(calls.statLines.size(), 1u);
-  EXPECT_EQ(calls.contLines.size(), 2u);
+  EXPECT_EQ(context_writes(), 2);
   EXPECT_EQ(calls.prot, (std::vector<std::string>{"L4 БА  причина", "L4 БА  снова"}));
   EXPECT_EQ(table[4].diag[0], 'a');
 }
@@ -203,7 +225,7 @@ TEST_F(SetState, LinesOutsideTheBoardLinesAreLeftAlone) {
   EXPECT_EQ(table[N].state_line, S_RS);
   EXPECT_EQ(table[N + 1].state_line, S_RS);
   EXPECT_TRUE(calls.prot.empty());
-  EXPECT_TRUE(calls.contLines.empty());
+  EXPECT_EQ(context_writes(), 0);
 }
 
 TEST_F(SetState, TrunkRepeatsAreSilent) {
@@ -214,7 +236,8 @@ TEST_F(SetState, TrunkRepeatsAreSilent) {
   set_state_line(5, S_BD, "", TRUE);
   set_state_line(5, S_PB, "", TRUE);
   EXPECT_EQ(calls.prot, (std::vector<std::string>{"L5 БВС ", "L5 БД  ", "L5 РБ  "}));
-  EXPECT_EQ(calls.contLines.size(), 5u) << "the context record is written every time";
+  EXPECT_EQ(context_writes(), 5) << "the context record is written every time";
+  EXPECT_EQ(context_state(5), S_PB);
 }
 
 TEST_F(SetState, OfficeEnteringBaReportsThroughItsProcess) {

@@ -13,6 +13,7 @@
 #include "platform/sound.h"
 #include "super/fon.h"
 #include "kernel/ring.h"
+#include "lines/rsl.h"
 
 namespace {
 
@@ -28,8 +29,10 @@ class Services : public DirDir {
     for (CASH_AO& c : CashAO) c = {-1, 0, ""};
     TEK_DAT = {2026, 21, 12};
     TEK_TIME = {0, 12, 0, 0};
+    RS_QLINES = int16_t(QLINES_TOTAL);  // commands reach every line
   }
   void TearDown() override {
+    RS_QLINES = 0;
     WN_end();
     DirDir::TearDown();
   }

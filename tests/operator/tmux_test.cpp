@@ -71,7 +71,7 @@ TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
 
   // The clock on row 1: its separator blinks every second and the time
   // and work time follow the host's clock.
-  text = pane_with("  0000", 5);  // the work time since the start
+  text = pane_with("  0000:", 5);  // the work time since the start
   const std::string first = row_of(text, 1);
   std::string later = first;
   for (int k = 0; k < 150 && later == first; ++k) {

@@ -1,6 +1,7 @@
 // The centre information window in the whole program (headless, simulated
-// clock, the demo centre): counts by line kind, the panels without figures
-// of rooms that are absent, the key line per shift state, the command menu's
+// clock, the demo centre): counts by line kind, the archive panels with
+// their figures and the panels of absent rooms without, the key line per
+// shift state, the command menu's
 // password and the date kept across a restart; and the watched-line keys and
 // the number entry on tables of 7, 100 and 500 lines.
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ std::string row(const std::string& screen, int n) {
 
 bool has(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
 
-TEST(InfoWindow, DemoCentreShowsItsLinesAndNoFiguresOfAbsentRooms) {
+TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   CentreResult r = run_centre(demo());
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string& s = r.screen;
@@ -47,14 +48,18 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndNoFiguresOfAbsentRooms) {
   // trunks and 11 free lines: 24 in all.
   EXPECT_TRUE(has(row(s, 4), "004 000 001 000 000 000 000 002 004 000 002 011 000")) << s;
   EXPECT_TRUE(has(row(s, 6), "│ 000 01/000           02/016           03/032           04/048")) << s;
-  EXPECT_TRUE(has(row(s, 8), "│ 000 ................ ........TF")) << s;  // 24 lines, clock, console
+  // 24 lines, clock, console, in the states the context file restores: the
+  // office lines blocked (a), the trunks calling (√), the processing place
+  // and the exchange lines working (0x16), the free lines in reserve (.).
+  EXPECT_TRUE(has(row(s, 8), "│ 000 aaaa√√\x16......... \x16\x16\x16\x16\x16\x16..TF")) << s;
   EXPECT_TRUE(has(row(s, 16), "│ 512")) << s;
   EXPECT_TRUE(has(row(s, 1), "ДЕМОНСТРАЦИОН v9.8       21.12.2026")) << s;
-  // The store and the exchange are not built: their panels keep their
-  // places and show no figures.
-  EXPECT_TRUE(has(row(s, 19), "Пpоиз.: --.-  --.- :---   001000      :-----")) << s;
-  EXPECT_TRUE(has(row(s, 20), "Свободно:пасп.----% текст----%")) << s;
-  EXPECT_TRUE(has(row(s, 21), "Ун:--------  ------       C:")) << s;
+  // The archive of 1,000 slots is empty; the exchange is not built: its
+  // panel keeps its place and shows no figure.
+  EXPECT_TRUE(has(row(s, 18), "Очередь:00000 Мод:00000   Тек Архив   :Всего  В оч. Мод.  Обраб Сброс Дарх")) << s;
+  EXPECT_TRUE(has(row(s, 19), "Пpоиз.: 00.0  00.0 :---   001000      :00000  00000 00000 00000 00000 00000")) << s;
+  EXPECT_TRUE(has(row(s, 20), "Свободно:пасп.-100% текст-100%")) << s;
+  EXPECT_TRUE(has(row(s, 21), "Ун:00000001  000001       C:")) << s;
 }
 
 TEST(InfoWindow, TypedNumberAndArrowsMoveTheWatchedLine) {

@@ -15,6 +15,7 @@
 #include "console/window.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
+#include "lines/rsl.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
@@ -197,6 +198,7 @@ TEST_F(OrderlyEnd, ErrorInALineProcessReturnsEscWithoutWaiting) {
   NLINES_FON = 1;
   ASSERT_EQ(proc_start_start(2), 1);
   enableWriteToBufRead = TRUE;  // as after the start-up
+  RS_QLINES = 2;                // commands reach both slots
   ASSERT_EQ(proc_start_st(0, [] {
               got = t_error(0, "Ошибка линии"_866);  // no key is ever typed
               proc_exit_to_main();
@@ -209,6 +211,7 @@ TEST_F(OrderlyEnd, ErrorInALineProcessReturnsEscWithoutWaiting) {
   proc_go();
   EXPECT_EQ(got, 27);
   EXPECT_NE(plat::screen_row_utf8(11).find("Ошибка линии"), std::string::npos);
+  RS_QLINES = 0;
   WN_end();
   for (auto& w : wn) w = nullptr;
 }

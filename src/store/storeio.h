@@ -1,0 +1,23 @@
+// Record reads and writes of the store's files at a byte offset, through the
+// file layer; internal to the store room. Both report whether the whole
+// record went through.
+#pragma once
+
+#include <cstdint>
+
+#include "files/files.h"
+
+namespace store_io {
+
+// 1 when all n bytes were written at off.
+inline int put(int fd, uint32_t off, const void* buf, uint16_t n) {
+  if (fd < 0 || ZUV_lseek(fd, int32_t(off), 0) != int32_t(off)) return 0;
+  return ZUV_write(fd, buf, n) == n ? 1 : 0;
+}
+// Bytes read at off (short at the end of the file), -1 on failure.
+inline int get(int fd, uint32_t off, void* buf, uint16_t n) {
+  if (fd < 0 || ZUV_lseek(fd, int32_t(off), 0) != int32_t(off)) return -1;
+  return ZUV_read(fd, buf, n);
+}
+
+}  // namespace store_io
