@@ -1,0 +1,140 @@
+// A centre's store for the tests: a data directory in a fresh temporary
+// drive C with the list and a parameter file (capacity `emk` slots, 1,000
+// direction slots, ZUV_R off), a line table of 40 lines plus the clock and
+// the console, the directions file of tests/fixtures/store (or a text of
+// the test's own), the context file and the current archive started as the
+// start-up starts them. Telegrams are made by tln(); bodies run in line
+// slots of the real kernel (zuvtest::run_in_slots).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/conf_fixture.h"
+#include "config/directions.h"
+#include "config/params.h"
+#include "config/services.h"
+#include "kernel/kernel.h"
+#include "kernel/timers.h"
+#include "lines/rsl.h"
+#include "platform/clock.h"
+#include "platform/cp866.h"
+#include "platform/keyboard.h"
+#include "platform/pump.h"
+#include "stat/stat.h"
+#include "store/records.h"
+#include "store/store.h"
+#include "super/start.h"
+#include "support/slots.h"
+
+inline constexpr int ST_LINES = 40;
+
+inline std::vector<std::string> store_params(int32_t emk, bool zuv_r = false) {
+  char e[16];
+  std::snprintf(e, sizeof e, "%06d", int(emk));
+  return {zuv_r ? "1" : "0", e, "E", "1000", "0050", "0010", "0060", "0030", "0030", "0030", "0300",
+          "030", "010", "CD", "12", "001000", "000020", "10", "20", "06 07 08 10 10", "05", "06",
+          "1 1 1 1"};
+}
+
+class StoreTest : public ConfDir {
+ protected:
+  void SetUp() override { SetUpStore(1000); }
+  void SetUpStore(int32_t emk, bool zuv_r = false, const std::string& napr = fixture()) {
+    ConfDir::SetUp();
+    kernel_reset();
+    plat::pump_reset();
+    plat::use_sim_clock(plat::WallTime{2026, 12, 21, 10, 0, 0, 0});  // a Monday
+    time_read_dos();
+    plat::key_reset();
+    plat::key_esc_when_empty(true);  // an unexpected question is answered no
+    put_conf(default_list(), store_params(emk, zuv_r));
+    ASSERT_EQ(start_file_s(), 0);
+    make_lines(ST_LINES);
+    put("NAPR.CFG", to_file(napr));
+    isRESERV = 0;
+    isUnderLAN = 0;
+    ASSERT_EQ(route_start(), 0);
+    STAT_ZUV = t_stat_zuv{};
+    ASSERT_EQ(cont_start_0(), 2);
+    ASSERT_EQ(cont_start(), 0);
+    ASSERT_EQ(tarx_start(), 0);
+    RSL_START(QLINES_TOTAL);
+    NLINES_TIME = QLINES;
+    NLINES_FON = uint16_t(QLINES + 1);
+    START_ZUV = 0;
+    P_LINE = 0;
+  }
+  void TearDown() override {
+    store_reset();
+    kernel_reset();
+    RSL_START(0);
+    TR_SOOB_QUE = TR_SOOB_MOD = TR_SOOB_TRAN = TR_SOOB_BAD = 0;
+    plat::key_reset();
+    plat::pump_reset();
+    plat::use_real_clock();
+    TB_NAPR = nullptr;
+    TABLIN = nullptr;
+    QLINES = QLINES_TOTAL = 0;
+    ConfDir::TearDown();
+    mem_release_all();
+  }
+  void make_lines(int n) {
+    table.assign(size_t(n + 2), DESLN{});
+    answers.assign(size_t(n + 2) * 21, '&');
+    stats.assign(size_t(n + 2), t_stat_bd{});
+    TABLIN = table.data();
+    QLINES = uint16_t(n);
+    QLINES_TOTAL = uint16_t(n + 2);
+    for (int i = 0; i < n + 2; ++i) {
+      TABLIN[i].auto_ans = &answers[size_t(i) * 21];
+      clear_desc_line(i);
+      TABLIN[i].stat_ln = &stats[size_t(i)];
+    }
+  }
+  static std::string to_file(const std::string& utf8) {
+    std::string out;
+    for (char c : cp866::from_utf8(utf8)) {
+      if (c == '\n') out += '\r';
+      out += c;
+    }
+    return out;
+  }
+  static std::string fixture() {
+    std::ifstream in(std::string(ZUV_SOURCE_DIR) + "/tests/fixtures/store/napr.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Runs fn in the process of a line.
+  void in_line(int line, std::function<void()> fn) {
+    zuvtest::run_in_slots(QLINES_TOTAL, {{line, std::move(fn)}});
+  }
+  // A telegram of the centre's own network to a 6-digit destination.
+  static t_pascom tln(int32_t ind6, int prt = 3, int ctg = 4, uint16_t size = 20) {
+    t_pascom p{};
+    p.route = uint16_t(ind6 / 1000);
+    p.index = uint16_t(ind6 % 1000);
+    p.prt = uint8_t(prt);
+    p.ctg = uint8_t(ctg);
+    p.size = size;
+    p.type_net = net_KC;
+    p.nline = -1;
+    p.rc_time = zuv_now();
+    return p;
+  }
+  static std::string text_of(size_t n, char fill = 'T') { return std::string(n, fill); }
+  // Slots of a list, head first.
+  static std::vector<uint32_t> list(int napr, int que, int prt) {
+    std::vector<uint32_t> v;
+    const SCAT* c = cat_yk(napr);
+    for (uint32_t s = c->COMM[que * 5 + prt]; s != NO_SLOT && v.size() < 100000; s = QUE[s].next) v.push_back(s);
+    return v;
+  }
+  std::vector<DESLN> table;
+  std::string answers;
+  std::vector<t_stat_bd> stats;
+};
