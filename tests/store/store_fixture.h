@@ -20,6 +20,7 @@
 #include "config/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
+#include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
 #include "platform/clock.h"
@@ -69,6 +70,7 @@ class StoreTest : public ConfDir {
     NLINES_FON = uint16_t(QLINES + 1);
     START_ZUV = 0;
     P_LINE = 0;
+    enableWriteToBufRead = TRUE;
   }
   void TearDown() override {
     store_reset();
@@ -109,6 +111,20 @@ class StoreTest : public ConfDir {
     std::ifstream in(std::string(ZUV_SOURCE_DIR) + "/tests/fixtures/store/napr.txt", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  // The directions as the file has them and the lines as the context file
+  // restores them (the store itself is left as it is).
+  void reload_directions() {
+    if (F_A_ANSWER >= 0) ZUV_close(F_A_ANSWER);
+    if (F_NOTES >= 0) ZUV_close(F_NOTES);
+    F_A_ANSWER = F_NOTES = -1;
+    for (int i = 0; i < QLINES_TOTAL; ++i) {
+      clear_desc_line(i);
+      TABLIN[i].pParProt = nullptr;
+    }
+    ASSERT_EQ(route_start(), 0);
+    ASSERT_EQ(cont_start(), 0);
+    rs_read_null();
+  }
   // Runs fn in the process of a line.
   void in_line(int line, std::function<void()> fn) {
     zuvtest::run_in_slots(QLINES_TOTAL, {{line, std::move(fn)}});
@@ -127,6 +143,13 @@ class StoreTest : public ConfDir {
     return p;
   }
   static std::string text_of(size_t n, char fill = 'T') { return std::string(n, fill); }
+  // The command events waiting in the input ring, as {line, code}.
+  static std::vector<std::pair<int, int>> commands() {
+    std::vector<std::pair<int, int>> v;
+    for (uint16_t k = READ_KYR; k != READ_KYW; k = uint16_t((k + 1) & (RSBUF_SIZE - 1)))
+      if (RSBUF_READ[k].sourc == EV_CMD) v.push_back({int(RSBUF_READ[k].line), int(RSBUF_READ[k].s)});
+    return v;
+  }
   // Slots of a list, head first.
   static std::vector<uint32_t> list(int napr, int que, int prt) {
     std::vector<uint32_t> v;
