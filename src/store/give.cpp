@@ -398,6 +398,9 @@ int c_back(t_pascom* p, int reason) {
       }
     }
   } else if ((qprt == 0 || qprt == 1) && waited >= TIME_DELAY[qprt]) {
+    // It is no longer being given: the bypass, which is refused to a
+    // telegram in queue 1, may take it.
+    q.nom_que = 0;
     if (route_obx(p, &q)) {
       p->nline = -1;
       how = BYPASS;

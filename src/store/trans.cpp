@@ -39,12 +39,15 @@ void next_ident() {
   if (++IDENT_COMM >= uint32_t(EMK_TARX)) IDENT_COMM = 1;
 }
 
+// A full store leaves IDENT_COMM where it was.
 int new_ident() {
   if (!QUE) return 0;
+  const uint32_t was = IDENT_COMM;
   for (int32_t k = 0; k < EMK_TARX; ++k) {
     next_ident();
     if (QUE[IDENT_COMM].nom_napr == -1) return 1;
   }
+  IDENT_COMM = was;
   return 0;
 }
 
