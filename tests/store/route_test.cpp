@@ -128,7 +128,7 @@ TEST_F(Routing, Lookups) {
   EXPECT_EQ(test_6index(0, net_KC), 0);
   EXPECT_EQ(test_mindex(700, net_KC), 42);
   EXPECT_EQ(test_mindex(700, net_AT), 0);
-  EXPECT_EQ(test_index(123001, net_KC), 0) << "the own centre's code routes nowhere by itself";
+  EXPECT_EQ(test_index(123002, net_KC), 0) << "the own centre's code routes nowhere by itself";
   EXPECT_EQ(test_index(123001, net_CA), 0);
   EXPECT_EQ(test_nindex(1), 0);
   AT_ROUTE_LOC[3] = 123;
