@@ -46,7 +46,7 @@ inline std::vector<std::string> store_params(int32_t emk, bool zuv_r = false) {
 class StoreTest : public ConfDir {
  protected:
   void SetUp() override { SetUpStore(1000); }
-  void SetUpStore(int32_t emk, bool zuv_r = false, const std::string& napr = fixture()) {
+  void SetUpStore(int32_t emk, bool zuv_r = false, const std::string& napr = fixture(), int lines = ST_LINES) {
     ConfDir::SetUp();
     kernel_reset();
     plat::pump_reset();
@@ -56,7 +56,7 @@ class StoreTest : public ConfDir {
     plat::key_esc_when_empty(true);  // an unexpected question is answered no
     put_conf(default_list(), store_params(emk, zuv_r));
     ASSERT_EQ(start_file_s(), 0);
-    make_lines(ST_LINES);
+    make_lines(lines);
     put("NAPR.CFG", to_file(napr));
     isRESERV = 0;
     isUnderLAN = 0;
