@@ -41,7 +41,21 @@ extern const SSOUND SOUND_ERRS[] = {{500, 2}, {0, 0}};
 extern const SSOUND SOUND_ABEND[] = {{600, 1},  {800, 1}, {1000, 1}, {6000, 1}, {1000, 1}, {800, 1},
                                      {600, 1},  {800, 1}, {1000, 1}, {6000, 1}, {0, 0}};
 
-uint32_t zuv_now() { return ZUVdostounix(&TEK_DAT, &TEK_TIME); }
+// The conversion goes through the host's zone tables, so the seconds of the
+// last date and time asked are kept: the clock moves once a second, the
+// callers ask many times.
+uint32_t zuv_now() {
+  static ZDATE d{};
+  static ZTIME t{};
+  static uint32_t secs = 0;
+  if (secs && d.da_year == TEK_DAT.da_year && d.da_mon == TEK_DAT.da_mon && d.da_day == TEK_DAT.da_day &&
+      t.ti_hour == TEK_TIME.ti_hour && t.ti_min == TEK_TIME.ti_min && t.ti_sec == TEK_TIME.ti_sec)
+    return secs;
+  d = TEK_DAT;
+  t = TEK_TIME;
+  secs = ZUVdostounix(&TEK_DAT, &TEK_TIME);
+  return secs;
+}
 
 // ---------------------------------------------------------------- lines and texts
 
