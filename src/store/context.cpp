@@ -43,8 +43,10 @@ int put_counters(const S_SUNIC& r) {
   return store_io::put(F_SYS, 0, raw, uint16_t(S_SUNIC_SIZE));
 }
 
+// Opens the file for the run. A handle left from an earlier run was closed
+// with every other file at its end, and its number may be another file's
+// now: it is forgotten, not closed.
 int open_sys() {
-  if (F_SYS >= 0) ZUV_close(F_SYS);
   F_SYS = int16_t(ZUV_open(NAME_SYS, F_RDWR));
   return F_SYS >= 0;
 }
@@ -155,17 +157,14 @@ int cont_start_0() {
   }
   bool laid_out = false;
   if (!open_sys()) {
-    int fd = ZUV_creat(NAME_SYS, 0);
-    if (fd < 0) return 1;
-    ZUV_close(fd);
-    if (!open_sys() || !rosp_sys() || !open_sys()) return 1;
+    F_SYS = int16_t(ZUV_creat(NAME_SYS, 0));
+    if (F_SYS < 0 || !rosp_sys()) return 1;
     laid_out = true;
   }
   if (ZUV_lseek(F_SYS, 0, 2) != int32_t(sys_size())) {
     if (!t_ask(0, "Размер файла счетчиков не соотв конф-меняем его размер?"_866)) return 1;
     if (ZUV_chsize(F_SYS, int32_t(sys_size())) != 0) return 1;
   }
-  if (!open_sys()) return 1;
   uint8_t raw[S_SUNIC_SIZE];
   if (store_io::get(F_SYS, 0, raw, uint16_t(S_SUNIC_SIZE)) != int(S_SUNIC_SIZE)) return 1;
   S_SUNIC r;

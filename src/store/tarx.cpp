@@ -52,8 +52,8 @@ int check_file(const ArxFile& f, bool force) {
   return ok ? 1 : -1;
 }
 
+// As the context file's: a handle of an earlier run is forgotten, not closed.
 bool open_file(const ArxFile& f) {
-  if (*f.fd >= 0) ZUV_close(*f.fd);
   *f.fd = int16_t(ZUV_open(*f.name, F_RDWR));
   return *f.fd >= 0;
 }
