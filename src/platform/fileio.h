@@ -73,6 +73,33 @@ FileIo& unix_fileio();
 // limit when it can); false when the host will not allow that many.
 bool allow_handles(int n);
 
+// Passes every call on to another implementation: the base of a seam that
+// watches or changes a few calls (a test's, a benchmark's) and leaves the
+// rest to the real one.
+class FileIoFilter : public FileIo {
+ public:
+  explicit FileIoFilter(FileIo& to) : to_(to) {}
+  int open(const std::string& p, int f) override { return to_.open(p, f); }
+  int close(int fd) override { return to_.close(fd); }
+  int reopen(int fd, const std::string& p, int f) override { return to_.reopen(fd, p, f); }
+  long read_at(int fd, void* b, size_t n, uint64_t o) override { return to_.read_at(fd, b, n, o); }
+  long write_at(int fd, const void* b, size_t n, uint64_t o) override { return to_.write_at(fd, b, n, o); }
+  int sync(int fd) override { return to_.sync(fd); }
+  int sync_dir(const std::string& d) override { return to_.sync_dir(d); }
+  int64_t size(int fd) override { return to_.size(fd); }
+  int truncate(int fd, uint64_t s) override { return to_.truncate(fd, s); }
+  int lock(int fd) override { return to_.lock(fd); }
+  int stat(const std::string& p, DirEntry& e) override { return to_.stat(p, e); }
+  int list(const std::string& d, std::vector<DirEntry>& o) override { return to_.list(d, o); }
+  int64_t free_space(const std::string& p) override { return to_.free_space(p); }
+  int remove(const std::string& p) override { return to_.remove(p); }
+  int rename(const std::string& a, const std::string& b) override { return to_.rename(a, b); }
+  int mkdir(const std::string& p) override { return to_.mkdir(p); }
+
+ private:
+  FileIo& to_;
+};
+
 // An in-memory file system for tests. Paths are plain strings; "." and
 // relative names are just names. Directories must exist before files are
 // made in them (the root "" and "." always exist).

@@ -34,11 +34,7 @@ class Context : public StoreTest {
   }
   void start_again() {
     TR_SOOB_QUE = TR_SOOB_MOD = TR_SOOB_TRAN = TR_SOOB_BAD = 0;
-    for (int i = 0; i < QLINES_TOTAL; ++i) {
-      clear_desc_line(i);
-      TABLIN[i].pParProt = nullptr;
-    }
-    ASSERT_EQ(route_start(), 0);
+    ASSERT_EQ(start(), 0);
     ASSERT_EQ(cont_start_0(), 0);
     ASSERT_EQ(cont_start(), 0);
     ASSERT_EQ(tarx_start(), 0);

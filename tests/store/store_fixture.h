@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "config/conf_fixture.h"
+#include "config/dir_fixture.h"
 #include "config/directions.h"
 #include "config/params.h"
 #include "config/services.h"
@@ -43,11 +43,11 @@ inline std::vector<std::string> store_params(int32_t emk, bool zuv_r = false) {
           "1 1 1 1"};
 }
 
-class StoreTest : public ConfDir {
+class StoreTest : public DirDir {
  protected:
   void SetUp() override { SetUpStore(1000); }
   void SetUpStore(int32_t emk, bool zuv_r = false, const std::string& napr = fixture(), int lines = ST_LINES) {
-    ConfDir::SetUp();
+    ConfDir::SetUp();  // not DirDir's: the store has a parameter file of its own
     kernel_reset();
     plat::pump_reset();
     plat::use_sim_clock(plat::WallTime{2026, 12, 21, 10, 0, 0, 0});  // a Monday
@@ -57,7 +57,10 @@ class StoreTest : public ConfDir {
     put_conf(default_list(), store_params(emk, zuv_r));
     ASSERT_EQ(start_file_s(), 0);
     make_lines(lines);
-    put("NAPR.CFG", to_file(napr));
+    stats.assign(size_t(lines + 2), t_stat_bd{});
+    for (int i = 0; i < lines + 2; ++i) TABLIN[i].stat_ln = &stats[size_t(i)];
+    F_A_ANSWER = F_NOTES = -1;
+    put_napr(napr);
     isRESERV = 0;
     isUnderLAN = 0;
     ASSERT_EQ(route_start(), 0);
@@ -80,48 +83,17 @@ class StoreTest : public ConfDir {
     plat::key_reset();
     plat::pump_reset();
     plat::use_real_clock();
-    TB_NAPR = nullptr;
-    TABLIN = nullptr;
-    QLINES = QLINES_TOTAL = 0;
-    ConfDir::TearDown();
+    DirDir::TearDown();
     mem_release_all();
-  }
-  void make_lines(int n) {
-    table.assign(size_t(n + 2), DESLN{});
-    answers.assign(size_t(n + 2) * 21, '&');
-    stats.assign(size_t(n + 2), t_stat_bd{});
-    TABLIN = table.data();
-    QLINES = uint16_t(n);
-    QLINES_TOTAL = uint16_t(n + 2);
-    for (int i = 0; i < n + 2; ++i) {
-      TABLIN[i].auto_ans = &answers[size_t(i) * 21];
-      clear_desc_line(i);
-      TABLIN[i].stat_ln = &stats[size_t(i)];
-    }
-  }
-  static std::string to_file(const std::string& utf8) {
-    std::string out;
-    for (char c : cp866::from_utf8(utf8)) {
-      if (c == '\n') out += '\r';
-      out += c;
-    }
-    return out;
   }
   static std::string fixture() {
     std::ifstream in(std::string(ZUV_SOURCE_DIR) + "/tests/fixtures/store/napr.txt", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return std::string(std::istreambuf_iterator<char>(in), {});  // UTF-8: put_napr converts it
   }
   // The directions as the file has them and the lines as the context file
   // restores them (the store itself is left as it is).
   void reload_directions() {
-    if (F_A_ANSWER >= 0) ZUV_close(F_A_ANSWER);
-    if (F_NOTES >= 0) ZUV_close(F_NOTES);
-    F_A_ANSWER = F_NOTES = -1;
-    for (int i = 0; i < QLINES_TOTAL; ++i) {
-      clear_desc_line(i);
-      TABLIN[i].pParProt = nullptr;
-    }
-    ASSERT_EQ(route_start(), 0);
+    ASSERT_EQ(start(), 0);
     ASSERT_EQ(cont_start(), 0);
     rs_read_null();
   }
@@ -157,7 +129,5 @@ class StoreTest : public ConfDir {
     for (uint32_t s = c->COMM[que * 5 + prt]; s != NO_SLOT && v.size() < 100000; s = QUE[s].next) v.push_back(s);
     return v;
   }
-  std::vector<DESLN> table;
-  std::string answers;
   std::vector<t_stat_bd> stats;
 };
