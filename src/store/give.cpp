@@ -225,6 +225,18 @@ void clear_comm(uint32_t slot) {
 
 // ---------------------------------------------------------------- confirming
 
+// Countries 1..15 have their entries; any other is counted nowhere.
+void count_countries(int prt, int c, int d) {
+  t_stat_zuv& st = STAT_ZUV;
+  if (prt <= 2) {
+    count(st.ST_COUNT_QUIC_INP, c - 1);
+    count(st.ST_COUNT_QUIC_OUT, d - 1);
+  } else {
+    count(st.ST_COUNT_SIMPL_INP, c - 1);
+    count(st.ST_COUNT_SIMPL_OUT, d - 1);
+  }
+}
+
 void recall_trafic(const t_pascom* p) {
   t_stat_zuv& st = STAT_ZUV;
   DESLN* d = me();
@@ -240,15 +252,8 @@ void recall_trafic(const t_pascom* p) {
   if (from_here) ++(to_here ? st.ST_LOCAL : st.ST_OUT);
   else ++(to_here ? st.ST_INP : st.ST_TRANS);
   const int own = ind_give_country(ROUTE_LOC), dest = ind_give_country(p->route);
-  if (own == 0 || dest == 0 || p->country == 0) {
-    ++st.ST_REST;
-  } else if (p->prt <= 2) {
-    count(st.ST_COUNT_QUIC_INP, p->country - 1);
-    count(st.ST_COUNT_QUIC_OUT, dest - 1);
-  } else {
-    count(st.ST_COUNT_SIMPL_INP, p->country - 1);
-    count(st.ST_COUNT_SIMPL_OUT, dest - 1);
-  }
+  if (own == 0 || dest == 0 || p->country == 0) ++st.ST_REST;
+  else count_countries(p->prt, p->country, dest);
   const bool rec_exchange = TABLIN && p->ln_rec < QLINES_TOTAL && is_exchange(TABLIN[p->ln_rec].type_line);
   if (!rec_exchange && is_exchange(p->lnapr)) ++st.ST_COUNT_PC_AT;
   control_stat_zuv();

@@ -92,6 +92,9 @@ int LineIsNotInNapr(int line, int napr);
 int32_t give_line(int napr, int own_only);
 int tarx_go_STB(t_pascom* p, STB_ROUTE* target);
 void recall_trafic(const t_pascom* p);
+// The telegram's own country c and its destination's d into the centre's
+// counters by priority.
+void count_countries(int prt, int c, int d);
 
 // Start-up (the current archive and the schemes) and the store's other
 // start-up steps.
