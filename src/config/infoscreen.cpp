@@ -24,6 +24,7 @@
 #include "console/window.h"
 #include "files/files.h"
 #include "super/macro.h"
+#include "kernel/hooks.h"
 #include "kernel/timers.h"
 #include "exchange/exchange.h"
 #include "archive/archive.h"
@@ -119,6 +120,8 @@ void inf_proc() {
   LINE_PRED = int16_t(P_LINE);
 }
 
+KERNEL_HOOK(resumed, inf_proc);
+
 void inf_file(int fd) {
   if (fd <= 0 || START_ZUV || !wn[0]) return;
   WN_printf(wn[0], 45, 1, 0, "%02d", fd);
@@ -133,8 +136,7 @@ void inf_deb() {
   else WN_outtxt(wn[0], " ", 12, 1, 0x14);
 }
 
-// Weak: the line-state setter's tests count its calls with their own.
-__attribute__((weak)) void inf_BVS() {
+void inf_BVS() {
   if (!wn[0]) return;
   if (N_STB_BVS > 0) {
     char t[12];

@@ -1,8 +1,11 @@
 // The table of process bodies by line type (see parproc.h). Constant data;
-// the bodies belong to the rooms that run the line protocols.
+// the bodies belong to the rooms that run the line protocols. Also tells the
+// kernel which line types start their work on a reserve machine.
 #include "config/parproc.h"
 
+#include "config/desln.h"
 #include "exchange/exchange.h"
+#include "kernel/hooks.h"
 #include "office/office.h"
 #include "protlog/protlog.h"
 #include "service/service.h"
@@ -48,3 +51,14 @@ const SPAR_PROC PAR_PROC[Q_TPLN] = {
     {odp_pt, 3000},      // tln_PT
     {nullptr, 0},        // tln_NULL
 };
+
+// On a reserve machine only the reserve lines, the archive line and the
+// reserve link start their work (the kernel's proc_wait_start_zuv).
+namespace {
+int works_on_reserve(int line) {
+  if (!TABLIN || line < 0 || line >= QLINES) return 0;
+  t_tpln t = TABLIN[line].type_line;
+  return t == tln_RS || t == tln_ARX || t == tln_RSV;
+}
+}  // namespace
+KERNEL_HOOK(works_on_reserve, works_on_reserve);

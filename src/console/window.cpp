@@ -3,13 +3,15 @@
 // The screen is plat::screen_cells(), the stand-in for video memory; a
 // window's `video` points at its top-left cell there, and every write to a
 // shown window goes to its contents and to that cell. Windows are never
-// freed during a run (WN_delete only checks); WN_end frees them all.
+// freed during a run (WN_delete only checks); WN_end frees them all. Before
+// the kernel sleeps, the screen is brought up to date (its before_sleep hook).
 #include "console/window.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "console/kb.h"
+#include "kernel/hooks.h"
 #include "lines/mtk2.h"
 #include "platform/cp866.h"
 #include "super/fon.h"
@@ -23,6 +25,8 @@ plat::Cell WN_screen[plat::kScreenRows * plat::kScreenCols];
 int16_t REG_SYS = 0;
 
 namespace {
+
+void before_sleep() { plat::screen_flush(); }
 
 using plat::Cell;
 
@@ -63,6 +67,9 @@ int write_text(WN_ts* w, const char* text, int x, int y, int attr, const char* o
 }
 
 }  // namespace
+
+KERNEL_HOOK(before_sleep, before_sleep);
+
 
 int WN_start(int background) {
   std::memcpy(WN_screen, plat::screen_cells(), sizeof WN_screen);

@@ -1,6 +1,9 @@
 // The process kernel: slots and their fibers, the wait get_rs_p with the
-// event selection, the pending texts, the yields and the deferred-event
-// queues (see kernel.h).
+// event selection, the portions of pending texts, the yields, the
+// deferred-event queues, the idle body (see kernel.h). The sources of the
+// selection other than the queues and the ring, the title bar's cell and
+// the screen flush before sleeping are hooks lent by the rooms above
+// (kernel/hooks.h, KHOOK defined here).
 //
 // Owns PROC_CONT (pool id 5), SBufGo and its rings (pool id 19) and the
 // kernel globals. The selection and every pump handler it runs execute on
@@ -16,22 +19,11 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "console/kb.h"
-#include "config/infoscreen.h"
-#include "config/linetrace.h"
-#include "lines/buffer.h"
-#include "lines/rsl.h"
-#include "stat/stat.h"
-#include "super/clockproc.h"
-#include "super/macro.h"
+#include "kernel/hooks.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "platform/fiber.h"
 #include "platform/pump.h"
-#include "platform/screen.h"
-#include "super/messages.h"
-#include "super/start.h"
 
 uint16_t P_LINE = 0;
 SPROC* SP ZUV_SP_SYMBOL = nullptr;
@@ -44,6 +36,7 @@ uint16_t PROC_QLINE = 0;
 uint16_t PROC_FON = 0;
 uint16_t Q_YPR_LINE = 100;
 uint32_t YPR_LOST = 0;
+KernelHooks KHOOK{};
 
 namespace {
 
@@ -146,10 +139,8 @@ void DisableRsGo() {
 
 // Posts the resume event of a yield for the running process; 0 when refused.
 int post_resume() {
-  SIORS e = make_siors(0x37, P_LINE, 'C');
-  int op = P_LINE < PROC_QLINE ? test_pr_op(P_LINE) : 3;
-  if (op == 1 || op == 2) e.s = CODE_RESUME;
-  return write_inp_rs(e);
+  uint8_t code = KHOOK.resume_code && P_LINE < PROC_QLINE ? KHOOK.resume_code(P_LINE) : 'C';
+  return write_inp_rs(make_siors(EV_NOBOARD, P_LINE, code));
 }
 
 // --- the event selection -------------------------------------------------
@@ -163,28 +154,22 @@ void deliver(const SIORS& ev) {
 // proc_switch: leaves the next event in ACT_PROC and its process in P_LINE.
 void proc_switch() {
   for (;;) {
+    SIORS ev;
     if (FL_MACRO) {
-      if (MACRO_read()) {
+      if (KHOOK.macro && KHOOK.macro(&ev)) {
         FL_MACRO = 0;
-        if (ACT_PROC.line < PROC_QLINE) {
-          perexwat_line(&ACT_PROC, 'R');
-          deliver(ACT_PROC);
+        if (ev.line < PROC_QLINE) {
+          deliver(ev);
           return;
         }
         continue;
       }
     }
     FL_MACRO = 1;
-    uint16_t scan = 0, cod = 0;
-    if (KB_read(scan, cod)) {
-      if (F_MACRO > 0 && scan == 113 && cod == 0) {
-        macro_file_close();
-      } else {
-        deliver(make_siors(EV_KEY, PROC_FON, uint8_t(cod), 0, scan));
-        return;
-      }
+    if (KHOOK.key && KHOOK.key(&ev)) {
+      deliver(ev);
+      return;
     }
-    SIORS ev;
     int got = TestRsGo(&ev);
     if (!got) {
       if (++g_round >= ROUND) {
@@ -195,17 +180,14 @@ void proc_switch() {
     }
     if (got) {
       if (ev.line >= PROC_QLINE) continue;
-      if (ev.sourc == EV_TIMER && ev.line == PROC_FON && ev.s == CODE_TIMER && F_MACRO > 0) {
-        timer_macro_file();
-        timer_start_n(PROC_FON, 1);
-      }
+      if (KHOOK.taken) KHOOK.taken(ev);
       deliver(ev);
       return;
     }
     // Nothing anywhere: let the screen catch up and sleep until something
     // happens (a descriptor, a platform call or the next tick).
     g_round = 0;
-    plat::screen_flush();
+    if (KHOOK.before_sleep) KHOOK.before_sleep();
     plat::pump_wait();
   }
 }
@@ -276,11 +258,11 @@ int get_rs_p() {
       if (*r.TEXT_PRINT == 0) {
         r.TEXT_PRINT = nullptr;
       } else {
-        r.TEXT_PRINT = put_rs_t_0_0_0(P_LINE, r.TEXT_PRINT);
+        r.TEXT_PRINT = KHOOK.portion ? KHOOK.portion(P_LINE, r.TEXT_PRINT) : nullptr;
         continue;
       }
     }
-    inf_proc();
+    if (KHOOK.resumed) KHOOK.resumed();
     if (P_LINE == me || resume_current()) break;
     // The receiver cannot run (no stack for it): its event is dropped rather
     // than handed to the waiting process as if it were its own.
@@ -298,45 +280,6 @@ int get_rs_px() {
 int wait_rs(uint8_t code) {
   get_rs_p();
   return ACT_PROC.sourc == EV_LINE && ACT_PROC.s == code ? 1 : 0;
-}
-
-int put_rs_t(int line, const char* text) {
-  if (!valid_slot(line)) return 0;
-  SPROC& s = PROC_CONT[line];
-  if (s.TEXT_PRINT) return 0;
-  if (!text) return 1;
-  if (*text == 0) {
-    SIORS e = make_siors(EV_LINE, uint16_t(line), '{');
-    log_fiz(&e);
-    return write_inp_rs(e) ? 1 : 0;
-  }
-  s.TEXT_PRINT = text;
-  s.TEXT_PRINT = put_rs_t_0_0_0(line, text);
-  return 1;
-}
-
-int stop_rs_t(int line) {
-  if (!valid_slot(line)) return 0;
-  if (test_line_emul(line)) {
-    SIORS e = make_siors(EV_LINE, uint16_t(line), '{');
-    log_fiz(&e);
-    write_inp_rs(e);
-  } else {
-    put_rs_s(line, 222);
-  }
-  PROC_CONT[line].TEXT_PRINT = nullptr;
-  return 1;
-}
-
-int stop_rs_y(int line) {
-  if (!valid_slot(line)) return 0;
-  PROC_CONT[line].TEXT_PRINT = nullptr;
-  return 1;
-}
-
-int empty(int line) {
-  if (!valid_slot(line)) return 1;
-  return PROC_CONT[line].TEXT_PRINT ? 0 : 1;
 }
 
 // --- yields ----------------------------------------------------------------
@@ -372,19 +315,18 @@ int rs_go_timer() {
   for (;;) {
     get_rs_p();
     if (ACT_PROC.s == CODE_RESUME) break;
-    if (ACT_PROC.sourc == EV_TIMER && ACT_PROC.s == CODE_TIMER_L) stat_signal();
-    else if (ACT_PROC.sourc == EV_TIMER && ACT_PROC.s == CODE_SECOND) SaveSecEvent();
+    if (KHOOK.clock_yield) KHOOK.clock_yield(ACT_PROC);
   }
   return 1;
 }
 
 // --- deferred queues -------------------------------------------------------
 
-int YprStart() {
+int YprStart(uint16_t slots) {
   // One queue per process slot. The start-up makes the queues before the
-  // processes, so the slots are counted from the line table; a kernel run
-  // without one (tests) counts the slots already made.
-  uint16_t n = QLINES_TOTAL > 0 ? QLINES_TOTAL : PROC_QLINE;
+  // processes and names their number; without one the slots already made
+  // are counted.
+  uint16_t n = slots > 0 ? slots : PROC_QLINE;
   if (n == 0 || Q_YPR_LINE == 0) return 0;
   sSBufGo* q = static_cast<sSBufGo*>(give_mem(uint32_t(sizeof(sSBufGo)) * n, 19));
   if (!q) return 0;
@@ -453,17 +395,12 @@ int TestRsGoLine(SIORS* ev) {
   return 1;
 }
 
-// --- start of work -----------------------------------------------------------
-
-namespace {
-// On a reserve machine only the reserve lines, the archive line and the
-// reserve link start their work.
-bool works_on_reserve(int line) {
-  if (!TABLIN || line < 0 || line >= QLINES) return false;
-  t_tpln t = TABLIN[line].type_line;
-  return t == tln_RS || t == tln_ARX || t == tln_RSV;
+void kernel_fatal(int16_t n) {
+  if (KHOOK.fatal) KHOOK.fatal(n);
+  std::abort();  // the fatal hook never returns; without one there is no way on
 }
-}  // namespace
+
+// --- start of work -----------------------------------------------------------
 
 void proc_wait_start_zuv() {
   if (!START_ZUV && !isRESERV) return;
@@ -471,24 +408,26 @@ void proc_wait_start_zuv() {
   timer_start_n(me, 1);
   for (;;) {
     get_rs_p();
-    if (!START_ZUV && (!isRESERV || works_on_reserve(me))) break;
+    // On a reserve machine only some lines start (their line type).
+    if (!START_ZUV && (!isRESERV || (KHOOK.works_on_reserve && KHOOK.works_on_reserve(me)))) break;
     if (ACT_PROC.sourc == EV_TIMER && ACT_PROC.s == CODE_TIMER) timer_start_n(me, 1);
   }
   timer_end_n(me);
 }
 
+void* init_loc_nul() {
+  int me = P_LINE;
+  void* loc = give_mem(LOC_SIZE, 0);
+  if (!loc) kernel_fatal(64);
+  if (KHOOK.loc_taken) KHOOK.loc_taken(me, loc);
+  return loc;
+}
+
 // The idle body: spare slots and line types without a protocol.
 void f_null() {
-  int me = P_LINE;
-  void* loc = give_mem(540, 0);
-  if (!loc) {
-    t_error(64, nullptr);
-    F_END();
-  }
-  if (TABLIN && me < QLINES) TABLIN[me].loc_ln = loc;
-  InitLocBuffers(me, static_cast<S_BUFLIN*>(loc));
+  init_loc_nul();
   proc_wait_start_zuv();
-  if (ACT_PROC.line < QLINES) put_rs_s(ACT_PROC.line, 246);
+  if (KHOOK.idle_start) KHOOK.idle_start(ACT_PROC.line);
   for (;;) get_rs_p();
 }
 

@@ -10,7 +10,9 @@
 // Called by the start-up (proc_start_start, proc_start_st, YprStart, proc_go),
 // by every process (get_rs_p, the yields, give_mem/free_mem) and by F_END
 // (proc_exit_to_main). Failures are results (0 / null), never exceptions;
-// bad pool frees are counted and reported with debug_prot.
+// bad pool frees are counted and reported (the debug hook). What the kernel
+// needs of the rooms above it they lend it as hooks (kernel/hooks.h); the
+// pending texts of put_rs_t belong to the line layer (lines/rsl.h).
 #pragma once
 
 #include <cstdint>
@@ -72,10 +74,6 @@ void kernel_reset();
 int get_rs_p();
 int get_rs_px();
 int wait_rs(uint8_t code);
-int put_rs_t(int line, const char* text);
-int stop_rs_t(int line);
-int stop_rs_y(int line);
-int empty(int line);
 int rs_go();
 int rs_go_fon();
 int rs_go_timer();
@@ -84,7 +82,16 @@ int TestRsGoLine(SIORS* ev);
 int WriteRsGo(SIORS ev);
 void proc_wait_start_zuv();
 void f_null();
-int YprStart();
+// The deferred-event queues, one per slot: `slots` of them (the start-up
+// names the number before the processes exist), or with 0 one per slot made.
+int YprStart(uint16_t slots = 0);
+
+// The local block of a process (the head of every line's private data, its
+// buffer windows among them): LOC_SIZE zero bytes from the pool.
+inline constexpr uint32_t LOC_SIZE = 540;
+// Takes the running process's local block and hands it to the line table;
+// with no memory, message 64 and the end of the program.
+void* init_loc_nul();
 
 // The memory pool: zero-filled blocks recorded with their owner and call-site id.
 void* give_mem(uint32_t size, int16_t id);

@@ -6,11 +6,12 @@
 // Called by every room. give_mem returns null when either the block or its
 // record cannot be had (mended: it never hands out a block it has not
 // recorded). free_mem of a null or unknown pointer frees nothing, is
-// counted in MEM_BAD_FREE and written as debug report 9 or 1.
+// counted in MEM_BAD_FREE and written as debug report 9 or 1 (the debug
+// hook, kernel/hooks.h).
 #include <cstdlib>
 
+#include "kernel/hooks.h"
 #include "kernel/kernel.h"
-#include "super/messages.h"
 
 uint32_t MEM_BAD_FREE = 0;
 
@@ -59,7 +60,7 @@ void* give_mem(uint32_t size, int16_t id) {
 void free_mem(void* ptr, int16_t id) {
   if (!ptr) {
     ++MEM_BAD_FREE;
-    debug_prot(9, P_LINE);
+    if (KHOOK.debug) KHOOK.debug(9, P_LINE);
     return;
   }
   stControlMem** link = &ControlMem;
@@ -76,7 +77,7 @@ void free_mem(void* ptr, int16_t id) {
     }
   }
   ++MEM_BAD_FREE;
-  debug_prot(1, P_LINE);
+  if (KHOOK.debug) KHOOK.debug(1, P_LINE);
 }
 
 uint32_t mem_blocks() { return g_blocks; }

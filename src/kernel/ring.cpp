@@ -1,6 +1,9 @@
 // The input ring and get_rs (see ring.h): writers with their refusals and
-// the attention filter, the reader with the ready bits first and the receive
-// flow control of 'M' ports, and the mapping and conversion of board input.
+// the attention filter, the reader with the ready bits first, and get_rs,
+// which hands each taken event to the line layer's translation (the
+// board-to-line mapping and the code conversion live in lines/rsl.cpp and
+// reach the ring as hooks, kernel/hooks.h, as do the ready bits, the receive
+// flow control and the diagnostic counters of the driver).
 //
 // Owns RSBUF_READ (a fixed array: nothing is allocated per event),
 // READ_KYR/READ_KYW, Q_READ_S/Q_READ_S_M and AttOnLine. The ring holds at
@@ -9,16 +12,10 @@
 
 #include <cstdio>
 
-#include "config/desln.h"
-#include "config/hardware.h"
-#include "config/linetrace.h"
+#include "kernel/hooks.h"
 #include "kernel/kernel.h"
-#include "lines/rsl.h"
-#include "lines/mtk2.h"
-#include "operator/operator.h"
 #include "platform/cp866.h"
 #include "platform/screen.h"
-#include "standby/standby.h"
 
 SIORS RSBUF_READ[RSBUF_SIZE];
 uint16_t READ_KYR = 0, READ_KYW = 0;
@@ -42,11 +39,12 @@ void scr_text(int row, int col, const char* t, uint8_t attr) {
 
 // The logical line an event in the board's form speaks of; -1 when none.
 int logical_line(const SIORS& ev) {
-  if (ev.sourc < 0x30) {
-    SIORS c = ev;
-    return fiz_log(&c) && c.sourc == EV_LINE ? c.line : -1;
-  }
+  if (ev.sourc < 0x30) return KHOOK.line_of ? KHOOK.line_of(ev) : -1;
   return ev.line;
+}
+
+void counters() {
+  if (KHOOK.counters) KHOOK.counters();
 }
 
 bool att_pending(int l) { return l >= 0 && l < 1024 && (AttOnLine[l >> 4] >> (l & 15)) & 1; }
@@ -77,14 +75,14 @@ int store(SIORS ev) {
   READ_KYW = next;
   if (++Q_READ_S > Q_READ_S_M) Q_READ_S_M = Q_READ_S;
   if (ev.s == 0x44) att_set(l);
-  if (PR_DIAG) diag_counters();
+  counters();
   return 1;
 }
 
 }  // namespace
 
 int write_inp_rs(SIORS ev) {
-  if ((IsMsr || IsStartOnd) && PR_PEREX >= 0 && logical_line(ev) == PR_PEREX) return 0;
+  if (KHOOK.refused && KHOOK.refused(ev)) return 0;
   if (!enableWriteToBufRead && !(ev.sourc == EV_TIMER && ev.s != 0x7D)) return 0;
   return store(ev);
 }
@@ -101,7 +99,7 @@ int rs_put_irq(SIORS ev) {
 }
 
 int rs_read(SIORS* ev) {
-  if (disprs_take_ready(ev)) return 1;
+  if (KHOOK.ready && KHOOK.ready(ev)) return 1;
   if (READ_KYR == READ_KYW) return 0;
   *ev = RSBUF_READ[READ_KYR];
   READ_KYR = uint16_t((READ_KYR + 1) & RING_MASK);
@@ -111,9 +109,9 @@ int rs_read(SIORS* ev) {
   } else {
     --Q_READ_S;
   }
-  disprs_rts_control(Q_READ_S);
+  if (KHOOK.held) KHOOK.held(Q_READ_S);
   if (ev->s == 0x44) att_clear(logical_line(*ev));
-  if (PR_DIAG) diag_counters();
+  counters();
   return 1;
 }
 
@@ -137,56 +135,7 @@ int get_rs(SIORS* ev) {
       scr_text(24, 70, n, 0x87);
     }
     g_prev_srv5 = ev->sourc < 0x30 && ev->line == 127 && ev->s == '5';
-    uint8_t kind = ev->sourc;
-    if (kind < 0x30) {
-      if (kind >= Q_REAL || kind >= Q_VOB) continue;  // no such port
-      const S_VOB& b = VOB[kind];
-      int chan = ev->line;
-      if (b.type != 'P' && b.type != 'I') {
-        int l = b.nl + chan;
-        bool service = false;
-        bool to_line = false;
-        if (chan >= b.kl || !test_line_emul(l)) {
-          if (chan < b.kl && l < QLINES && isLANLine(l)) {
-            to_line = true;
-          } else {
-            int z = get_inf_zagr(kind);
-            if (z == '0' || z == '1') service = true;
-          }
-        }
-        if (!to_line && chan == 127 && ev->s >= 0x2E && ev->s <= 0x3F) service = true;
-        if (service) {
-          get_rs_vob(ev);
-          ddiag_vob(ev);
-          WORK_ZUV = TRUE;
-          return 1;
-        }
-      }
-      if (!fiz_log(ev) || ev->sourc != EV_LINE) continue;  // a channel beyond the board's lines
-    } else if (kind == EV_NOBOARD) {
-      ev->sourc = EV_LINE;
-    } else if (kind == EV_TIMER) {
-      uint8_t reg = REG_UNKNOWN;
-      ev->s = mtk2_ascii(ev->s, reg);
-      if (ev->s == 0) continue;
-      perexwat_line(ev, 'R');
-      WORK_ZUV = TRUE;
-      return 1;
-    } else if (kind == EV_CP866) {
-      ev->sourc = EV_LINE;
-      WORK_ZUV = TRUE;
-      return 1;
-    } else if (kind != EV_LINE) {
-      WORK_ZUV = TRUE;
-      return 1;
-    }
-    // A line event.
-    int op = test_pr_op(ev->line);
-    if (op == 0 || op == 3) {
-      if (rs_perk(ev) == 0) continue;
-    }
-    perexwat_line(ev, 'R');
-    if (RG_PEREX_R == 1 && ev->line == PR_PEREX) continue;
+    if (KHOOK.translate && !KHOOK.translate(ev)) continue;
     WORK_ZUV = TRUE;
     return 1;
   }

@@ -1,12 +1,12 @@
 // The input ring RSBUF_READ: every event that wakes a process passes through
 // it, written by the "interrupt handlers" (board links, timer) and by
-// processes, and taken by get_rs, which maps board input to logical lines and
-// converts codes.
+// processes, and taken by get_rs, which has the line layer map board input
+// to logical lines and convert codes (the translate hook, kernel/hooks.h).
 //
 // Owns the ring (a fixed array of RSBUF_SIZE records), its indexes and
 // counters and the attention bits AttOnLine. The ready-for-output bits live
-// in the port descriptors of the lines room; rs_read takes them before the
-// ring. A full ring refuses (0) and never overwrites.
+// in the port descriptors of the lines room; rs_read takes them (the ready
+// hook) before the ring. A full ring refuses (0) and never overwrites.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 // whose wait runs the pump; it posts its events with write_inp_rs.
 #include <cstdint>
 
+#include "kernel/hooks.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
@@ -14,8 +15,6 @@
 #include "platform/pump.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
-#include "super/messages.h"
-#include "super/start.h"
 
 ZDATE TEK_DAT{1990, 1, 1};
 ZTIME TEK_TIME{};
@@ -231,15 +230,9 @@ int time_start(int n, int clock_proc) {
   timers_free();
   if (n <= 0 || n > 2048) return 0;
   TIMER = static_cast<STIMER*>(give_mem(uint32_t(sizeof(STIMER)) * uint32_t(n), 27));
-  if (!TIMER) {
-    t_error(116, nullptr);
-    F_END();
-  }
+  if (!TIMER) kernel_fatal(116);
   TIMER_L = static_cast<STIMER*>(give_mem(uint32_t(sizeof(STIMER)) * uint32_t(n), 28));
-  if (!TIMER_L) {
-    t_error(117, nullptr);
-    F_END();
-  }
+  if (!TIMER_L) kernel_fatal(117);
   for (int k = 0; k < n; ++k) {
     TIMER[k].line = uint16_t(k);
     TIMER_L[k].line = uint16_t(k);

@@ -5,7 +5,8 @@
 // timer (tens of seconds); an expiry arrives as an event of kind 0x32. The
 // tick (timerint) hangs on the platform pump's 55-ms tick from time_start to
 // end_driv. Timer start and stop ignore a process number outside the tables.
-// time_start fails with message 116/117 and F_END when memory is short.
+// time_start fails with message 116/117 and the end of the program when
+// memory is short (kernel_fatal).
 #pragma once
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 //
 // Owns the buffer file (NAME_BUF, handle FBUF, QLINES x 10,240 bytes) and
 // the windows' logic; the windows themselves live in each line's local data.
-// Called by the start-up (bufer_start), the kernel's init_loc_nul
-// (InitLocBuffers) and the line processes. Bad arguments write a debug entry
+// Called by the start-up (bufer_start), the kernel's init_loc_nul (through
+// its loc_taken hook) and the line processes. Bad arguments write a debug entry
 // with the function's code character and fail with 0.
 //
 // A window never reaches past the end of its own area: near the end of an
@@ -20,6 +20,7 @@
 
 #include "config/desln.h"
 #include "files/files.h"
+#include "kernel/hooks.h"
 #include "super/messages.h"
 
 int FBUF = -1;
@@ -105,6 +106,16 @@ int InitLocBuffers(int line, S_BUFLIN* windows) {
   }
   return 1;
 }
+
+// A process's local block (kernel init_loc_nul): the line table keeps it,
+// and a line's two windows are set up in its head.
+namespace {
+void loc_taken(int line, void* loc) {
+  if (TABLIN && line >= 0 && line < QLINES_TOTAL) TABLIN[line].loc_ln = loc;
+  InitLocBuffers(line, static_cast<S_BUFLIN*>(loc));
+}
+}  // namespace
+KERNEL_HOOK(loc_taken, loc_taken);
 
 int buf_read(int line, int area, uint8_t* c) {
   S_BUFLIN* w = c ? window(line, area, '/') : (debug_prot(int16_t('/'), int(P_LINE)), nullptr);

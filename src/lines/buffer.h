@@ -33,7 +33,7 @@ struct loc_dsc {
   uint8_t NSect;        // sector of that session
   int16_t RNode;        // remote node
 };
-static_assert(sizeof(loc_dsc) == 540);
+static_assert(sizeof(loc_dsc) == LOC_SIZE);
 
 extern int FBUF;  // handle of the buffer file, -1 until bufer_start
 

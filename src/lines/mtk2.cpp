@@ -6,6 +6,7 @@
 
 #include "config/linetrace.h"
 #include "platform/cp866.h"
+#include "platform/emulator/board_emulator.h"
 
 namespace {
 
@@ -231,3 +232,12 @@ uint8_t ascii_screen(uint8_t ch) {
   }
   return ch;
 }
+
+// The teleprinter far ends of the board emulator print and type this code.
+namespace {
+uint8_t printed(uint8_t code, uint8_t& reg) {
+  uint8_t a = mtk2_ascii(code, reg);
+  return a == MARK_LAT || a == MARK_DIG || a == MARK_RUS || a == WRU ? 0 : a;
+}
+[[maybe_unused]] const bool lent = (plat::emu::set_teleprinter_code({ascii_mtk2, printed}), true);
+}  // namespace

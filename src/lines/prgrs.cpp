@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/hooks.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
 #include "platform/clock.h"
@@ -581,6 +582,11 @@ void disprs_rts_control(int held) {
   }
 }
 
+// The input ring takes the ready bits first, and tells the flow control how
+// many events it holds (kernel/hooks.h).
+KERNEL_HOOK(ready, disprs_take_ready);
+KERNEL_HOOK(held, disprs_rts_control);
+
 // --- commutation and numbering -------------------------------------------
 
 int fiz_log(int port, int channel) {
@@ -682,6 +688,8 @@ void diag_counters() {
     write_chr(24, 12 + 3 * p, uint8_t('0' + INF_RS[p].K_WRITE % 10), 0x07);
   }
 }
+
+KERNEL_HOOK(counters, diag_counters);
 
 void diag_start() {
   for (int c = 0; c < plat::kScreenCols; ++c) write_chr(24, c, ' ', 0x07);

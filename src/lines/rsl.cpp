@@ -10,12 +10,15 @@
 #include "config/linetrace.h"
 #include "config/params.h"
 #include "config/types.h"
+#include "kernel/hooks.h"
+#include "kernel/kernel.h"
 #include "kernel/ring.h"
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
 #include "operator/operator.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
+#include "standby/standby.h"
 
 namespace {
 
@@ -28,6 +31,8 @@ constexpr uint8_t PRN_PORTION_END = 17;     // printer: the marked point of outp
 constexpr uint8_t COMP_PORTION_END = 0xF3;  // computer line
 
 bool in_range(int line) { return line >= 0 && line < RS_QLINES && TAB_L_F; }
+
+bool valid_slot(int line) { return PROC_CONT && line >= 0 && line < PROC_QLINE; }
 
 bool can_send(int line) {
   return in_range(line) && TABLIN && line < QLINES_TOTAL && TABLIN[line].bod != 0;
@@ -261,6 +266,49 @@ const char* put_rs_t_0_0_0(int line, const char* text) {
   return p;
 }
 
+// --- pending texts of the processes ----------------------------------------
+
+int put_rs_t(int line, const char* text) {
+  if (!valid_slot(line)) return 0;
+  SPROC& s = PROC_CONT[line];
+  if (s.TEXT_PRINT) return 0;
+  if (!text) return 1;
+  if (*text == 0) {
+    SIORS e = make_siors(EV_LINE, uint16_t(line), '{');
+    log_fiz(&e);
+    return write_inp_rs(e) ? 1 : 0;
+  }
+  s.TEXT_PRINT = text;
+  s.TEXT_PRINT = put_rs_t_0_0_0(line, text);
+  return 1;
+}
+
+int stop_rs_t(int line) {
+  if (!valid_slot(line)) return 0;
+  if (test_line_emul(line)) {
+    SIORS e = make_siors(EV_LINE, uint16_t(line), '{');
+    log_fiz(&e);
+    write_inp_rs(e);
+  } else {
+    put_rs_s(line, 222);
+  }
+  PROC_CONT[line].TEXT_PRINT = nullptr;
+  return 1;
+}
+
+int stop_rs_y(int line) {
+  if (!valid_slot(line)) return 0;
+  PROC_CONT[line].TEXT_PRINT = nullptr;
+  return 1;
+}
+
+int empty(int line) {
+  if (!valid_slot(line)) return 1;
+  return PROC_CONT[line].TEXT_PRINT ? 0 : 1;
+}
+
+// --- signals of printers and computer lines ---------------------------------
+
 int special_cod(SIORS* ev) {
   int line = ev->line;
   int type = test_pr_op(line);
@@ -310,6 +358,56 @@ int put_rs_inp(SIORS ev) {
 
 // --- receive -------------------------------------------------------------
 
+int rs_translate(SIORS* ev) {
+  uint8_t kind = ev->sourc;
+  if (kind < 0x30) {
+    if (kind >= Q_REAL || kind >= Q_VOB) return 0;  // no such port
+    const S_VOB& b = VOB[kind];
+    int chan = ev->line;
+    if (b.type != 'P' && b.type != 'I') {
+      int l = b.nl + chan;
+      bool service = false;
+      bool to_line = false;
+      if (chan >= b.kl || !test_line_emul(l)) {
+        if (chan < b.kl && l < QLINES && isLANLine(l)) {
+          to_line = true;
+        } else {
+          int z = get_inf_zagr(kind);
+          if (z == '0' || z == '1') service = true;
+        }
+      }
+      if (!to_line && chan == 127 && ev->s >= 0x2E && ev->s <= 0x3F) service = true;
+      if (service) {
+        get_rs_vob(ev);
+        ddiag_vob(ev);
+        return 1;
+      }
+    }
+    if (!fiz_log(ev) || ev->sourc != EV_LINE) return 0;  // a channel beyond the board's lines
+  } else if (kind == EV_NOBOARD) {
+    ev->sourc = EV_LINE;
+  } else if (kind == EV_TIMER) {
+    uint8_t reg = REG_UNKNOWN;
+    ev->s = mtk2_ascii(ev->s, reg);
+    if (ev->s == 0) return 0;
+    perexwat_line(ev, 'R');
+    return 1;
+  } else if (kind == EV_CP866) {
+    ev->sourc = EV_LINE;
+    return 1;
+  } else if (kind != EV_LINE) {
+    return 1;
+  }
+  // A line event.
+  int op = test_pr_op(ev->line);
+  if (op == 0 || op == 3) {
+    if (rs_perk(ev) == 0) return 0;
+  }
+  perexwat_line(ev, 'R');
+  if (RG_PEREX_R == 1 && ev->line == PR_PEREX) return 0;
+  return 1;
+}
+
 int rs_perk(SIORS* ev) {
   int line = ev->line;
   if (!in_range(line)) return 0;
@@ -323,6 +421,42 @@ int rs_perk(SIORS* ev) {
   ev->s = c;
   return c;
 }
+
+// --- what the kernel asks of the line layer (kernel/hooks.h) ---------------
+
+namespace {
+
+// The logical line of an event in the board's form; -1 when none.
+int line_of(const SIORS& ev) {
+  SIORS c = ev;
+  return fiz_log(&c) && c.sourc == EV_LINE ? c.line : -1;
+}
+
+// Nothing is written for the line an ondulator measurement watches.
+int refused(const SIORS& ev) {
+  if (!(IsMsr || IsStartOnd) || PR_PEREX < 0) return 0;
+  int l = ev.sourc < 0x30 ? line_of(ev) : ev.line;
+  return l == PR_PEREX;
+}
+
+// Printer and computer lines are not converted: their resume code is 203 itself.
+uint8_t resume_code(int line) {
+  int op = test_pr_op(line);
+  return op == 1 || op == 2 ? uint8_t(CODE_RESUME) : uint8_t('C');
+}
+
+void idle_start(int line) {
+  if (line < QLINES) put_rs_s(line, 246);
+}
+
+}  // namespace
+
+KERNEL_HOOK(translate, rs_translate);
+KERNEL_HOOK(line_of, line_of);
+KERNEL_HOOK(refused, refused);
+KERNEL_HOOK(resume_code, resume_code);
+KERNEL_HOOK(portion, put_rs_t_0_0_0);
+KERNEL_HOOK(idle_start, idle_start);
 
 // --- board set-up --------------------------------------------------------
 

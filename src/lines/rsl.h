@@ -5,10 +5,14 @@
 // computer lines get some signals answered here; commutation of two lines;
 // the line-free marks of exchange lines.
 //
-// Owns TAB_L_F, REGISTR and RS_ERROR. Called by the kernel (get_rs, the
-// pending text of put_rs_t), the line processes, the board rooms and the
-// start and stop. Output to a line without speed, without place, on a port
-// being loaded or into a full ring returns 0; the caller decides.
+// Owns TAB_L_F, REGISTR and RS_ERROR, and the pending texts of the
+// processes (TEXT_PRINT of their slots: put_rs_t hands a whole text to the
+// line, the kernel sends its next portion on each 252). Lends the kernel the
+// translation of the ring's events (rs_translate: board input mapped to its
+// line and converted), the portions of pending texts and the resume code of
+// yields (kernel/hooks.h). Called by the line processes, the board rooms
+// and the start and stop. Output to a line without speed, without place, on
+// a port being loaded or into a full ring returns 0; the caller decides.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +63,13 @@ int put_rs_s(int line, uint8_t ch);
 int put_rs_byte(int line, uint8_t byte);
 const char* put_rs_t_0_0_0(int line, const char* text);
 int rs_write(SIORS* ev);
+// Pending texts (one per process slot): put_rs_t starts a text and keeps
+// its rest, 1 or 0 (bad slot, a text already pending); stop_rs_t aborts it
+// on the line, stop_rs_y forgets it; empty is 1 while none is pending.
+int put_rs_t(int line, const char* text);
+int stop_rs_t(int line);
+int stop_rs_y(int line);
+int empty(int line);
 int X_X_X_out_rs(SIORS* ev);
 int put_rs_inp(SIORS ev);
 int special_cod(SIORS* ev);
@@ -66,6 +77,12 @@ int special_cod(SIORS* ev);
 // Receive conversion: the code of a logical line event in place; returns
 // the new code, 0 when the event is to be dropped.
 int rs_perk(SIORS* ev);
+// An event taken from the input ring as its process sees it (the kernel's
+// get_rs): board input becomes a board service event for the console or a
+// line event of its logical line, converted with the line's register; 1 to
+// deliver it, 0 when it is dropped (no such port or channel, a code
+// without meaning, the line taken over by the test terminal).
+int rs_translate(SIORS* ev);
 
 // Board set-up.
 void LoadParLine();

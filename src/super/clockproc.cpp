@@ -6,7 +6,7 @@
 // DATTIM_BUF, TIME_TX, TIME_TTX), the second counters, isSendNewDayADarx and
 // the clock offset file CLOCK.OFS (drive C: one decimal number of seconds).
 // Called by the kernel (time_diag_start as the body of slot NLINES_TIME,
-// SaveSecEvent from rs_go_timer) and by the centre information window
+// SaveSecEvent from rs_go_timer, through the clock_yield hook) and by the centre information window
 // (zd_data). Fails softly: no memory for the local data is message 64 and
 // the end of the program; a wrong date or time changes nothing and says so;
 // a clock more than a minute off the host's is reported in the protocol
@@ -24,6 +24,7 @@
 #include "console/kb.h"
 #include "console/window.h"
 #include "files/files.h"
+#include "kernel/hooks.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "exchange/exchange.h"
@@ -289,6 +290,16 @@ void SaveSecEvent() {
   if (WORK_SEC == 0) print_work();
 }
 
+// What the clock process's yield (the kernel's rs_go_timer) keeps serving:
+// the day change and the second.
+namespace {
+void clock_yield(const SIORS& ev) {
+  if (ev.sourc == EV_TIMER && ev.s == CODE_TIMER_L) stat_signal();
+  else if (ev.sourc == EV_TIMER && ev.s == CODE_SECOND) SaveSecEvent();
+}
+}  // namespace
+KERNEL_HOOK(clock_yield, clock_yield);
+
 void time_diag_event() {
   if (DISABLE_TIME) return;
   if (ACT_PROC.sourc != EV_TIMER) return;
@@ -309,12 +320,7 @@ void time_diag() {
 }
 
 void time_diag_start() {
-  void* loc = give_mem(540, 0);
-  if (!loc) {
-    t_error(64, nullptr);
-    F_END();
-  }
-  if (TABLIN && NLINES_TIME < QLINES_TOTAL) TABLIN[NLINES_TIME].loc_ln = loc;
+  init_loc_nul();
   clock_offset_load();
   time_print();
   time_diag();

@@ -188,17 +188,8 @@ int stat_c_a() {
   return 1;
 }
 
-void init_loc_fon() {
-  void* loc = give_mem(540, 0);
-  if (!loc) {
-    t_error(64, nullptr);
-    F_END();
-  }
-  if (TABLIN && NLINES_FON < QLINES_TOTAL) TABLIN[NLINES_FON].loc_ln = loc;
-}
-
 void zuv_fon() {
-  init_loc_fon();
+  init_loc_nul();
   KB_SCAN = 94;
   KB_COD = 0;
   bool dispatch = true;  // step 2 with the key in KB_SCAN

@@ -24,7 +24,6 @@ void disp_dir();
 void disp_dir_shift();
 void disp_dir_alt();
 void disp_dir_alt_shift();
-void init_loc_fon();
 
 // A window of the map that is not built yet calls this and returns: the
 // dispatcher then treats its number as one without a window.

@@ -17,6 +17,7 @@
 
 #include "config/desln.h"
 #include "config/services.h"
+#include "kernel/hooks.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
@@ -413,6 +414,12 @@ void debug_prot(int16_t nmb, int proc, const char* text) {
   write_prot("\n\r", -1);
   write_prot(" ................................\n\r", -1);
 }
+
+// The pool's reports of bad frees (kernel/hooks.h).
+namespace {
+void pool_report(int16_t code, int proc) { debug_prot(code, proc); }
+}  // namespace
+KERNEL_HOOK(debug, pool_report);
 
 __attribute__((noinline)) void displ_debug(const char* t, int proc) {
   if (!DEBUG) return;

@@ -40,6 +40,7 @@
 #include "console/window.h"
 #include "exchange/exchange.h"
 #include "files/files.h"
+#include "kernel/hooks.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
@@ -338,7 +339,7 @@ void st_rsl() {
 }
 
 void st_ypr() {
-  if (!YprStart()) step_fail_t(359);
+  if (!YprStart(QLINES_TOTAL)) step_fail_t(359);
 }
 
 void st_vob() {
@@ -715,6 +716,12 @@ void F_END() {
   if (plat::fiber_current() >= 0) proc_exit_to_main();
   std::longjmp(ZUVJMP, 1);
 }
+
+// The kernel's own failures (no memory for its tables or a local block).
+namespace {
+void kernel_fatal_end(int16_t n) { fatal_error(n, nullptr); }
+}  // namespace
+KERNEL_HOOK(fatal, kernel_fatal_end);
 
 void zuv_restart() {
   ZUV_EXIT_STATUS = 3;

@@ -23,7 +23,6 @@
 #include <map>
 #include <vector>
 
-#include "lines/mtk2.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/pump.h"
@@ -37,6 +36,9 @@ constexpr uint8_t CMD = 0xFF;            // begins a command and a reply; addres
 constexpr int SERVICE = 127;             // service channel in working mode
 constexpr uint32_t MEM_SIZE = 1u << 20;  // one megabyte of board memory
 constexpr char LOADER_LABEL[] = "0.99.0000.0000";
+constexpr uint8_t kRegUnknown = 1;       // a teleprinter's register before its first shift
+
+TeleprinterCode g_code{};                // lent by the line layer (set_teleprinter_code)
 
 uint8_t sum8(const std::vector<uint8_t>& v) {
   unsigned s = 0;
@@ -181,8 +183,8 @@ class Board {
     Stream far;
     int listen_fd = -1;
     std::string connect_to;
-    uint8_t rx_reg = REG_UNKNOWN;  // register of codes towards the far end (teleprinter)
-    uint8_t tx_reg = REG_UNKNOWN;  // register of codes from the far end
+    uint8_t rx_reg = kRegUnknown;  // register of codes towards the far end (teleprinter)
+    uint8_t tx_reg = kRegUnknown;  // register of codes from the far end
   };
 
   void loader_byte(uint8_t b);
@@ -598,7 +600,7 @@ void Board::far_attach(int ch, int fd) {
   c.far.attach(fd);
   c.far.on_data = [this, ch](const uint8_t* d, size_t n) { far_data(ch, d, n); };
   c.far.on_close = [this, ch] { far_closed(ch); };
-  c.rx_reg = c.tx_reg = REG_UNKNOWN;
+  c.rx_reg = c.tx_reg = kRegUnknown;
   channel_to_centre(ch, 'K');  // a connect is a call
 }
 
@@ -632,7 +634,7 @@ void Board::far_data(int ch, const uint8_t* d, size_t n) {
     uint8_t a = ch866;
     if (a >= 'a' && a <= 'z') a = uint8_t(a - 'a' + 'A');
     uint8_t codes[2];
-    int k = ascii_mtk2(a, codes, chan_[ch].tx_reg);
+    int k = g_code.to_codes ? g_code.to_codes(a, codes, chan_[ch].tx_reg) : 0;
     for (int i = 0; i < k; ++i) deliver(codes[i]);
   }
 }
@@ -645,8 +647,8 @@ void Board::far_send(int ch, uint8_t b) {
     return;
   }
   if (b >= 0x20) return;  // line signals have no printed form
-  uint8_t a = mtk2_ascii(b, c.rx_reg);
-  if (a == 0 || a == MARK_LAT || a == MARK_DIG || a == MARK_RUS || a == 0xF7) return;
+  uint8_t a = g_code.to_char ? g_code.to_char(b, c.rx_reg) : 0;
+  if (a == 0) return;
   // Controls go as they are (the code page's glyphs are for the screen).
   std::string s = a == '\r' ? std::string()
                   : a < 0x20 ? std::string(1, char(a))
@@ -774,5 +776,7 @@ int serve(const std::string& where, unsigned io, int nchannels, char kind) {
 }
 
 void stop_serving() { g_stop = true; }
+
+void set_teleprinter_code(TeleprinterCode code) { g_code = code; }
 
 }  // namespace plat::emu

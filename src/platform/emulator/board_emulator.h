@@ -79,6 +79,19 @@ void set_speed_reply(Board* b, int channel, int code);  // force the code get-sp
 std::string wire_log(Board* b);                          // bytes received from the centre, hex (tests)
 void clear_wire_log(Board* b);
 
+// The telegraph code of the teleprinter far ends. It is the system's own
+// code, so the line layer lends it to the emulator when the program is
+// loaded (lines/mtk2.cpp); without it a teleprinter far end stays silent.
+// A register is the byte the code's functions keep (1: not known yet).
+struct TeleprinterCode {
+  // A CP866 character to one or two codes (a register shift first); 0 codes
+  // for a character the code cannot carry.
+  int (*to_codes)(uint8_t ch, uint8_t codes[2], uint8_t& reg);
+  // A code to the CP866 character it prints; 0 for shifts and signals.
+  uint8_t (*to_char)(uint8_t code, uint8_t& reg);
+};
+void set_teleprinter_code(TeleprinterCode code);
+
 // Serves boards for tools/vobemu: listens on unix:PATH or tcp:HOST:PORT and
 // runs one board (nchannels, kind; far ends from section [emulator.<io>])
 // per accepted connection, until stop_serving() or an error. Returns 0 after

@@ -1,0 +1,93 @@
+// What the kernel needs from the floors above it. The kernel is the ground
+// floor of the system: its files include only the kernel and the platform.
+// Where the event selection, the input ring or a process body must reach a
+// room above (the keyboard, the board-to-line translation, the title bar, a
+// fatal message), that room lends the kernel a function here, the way an
+// event loop takes a before-sleep function.
+//
+// Each hook is set once, by the room that owns the function, while the
+// program is loaded (a static registration next to the function: see
+// KERNEL_HOOK below); grep "KERNEL_HOOK(name" to find who lends a hook. A
+// hook left empty makes the kernel do without it, which only a test of the
+// kernel alone may want (it may also set a hook of its own and put the old
+// one back).
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/siors.h"
+
+struct KernelHooks {
+  // --- sources of the event selection besides the deferred queues and the ring
+  // Played macro input, every second turn of the selection: 1 and the event
+  // in *ev (console: super/macro).
+  int (*macro)(SIORS* ev);
+  // The console's keyboard without waiting: 1 and the key event in *ev; 0
+  // when no key is there or the key was taken for itself (super/input.cpp).
+  int (*key)(SIORS* ev);
+  // Every event taken from the deferred queues or the ring, before it is
+  // delivered (the macro player's timing on the console's timer).
+  void (*taken)(const SIORS& ev);
+
+  // --- the input ring (lines room: the driver and the line layer)
+  // Ready-for-output bits, taken before the ring: 1 and the event in *ev.
+  int (*ready)(SIORS* ev);
+  // After an event has been taken from the ring: the events still held
+  // (receive flow control).
+  void (*held)(int n);
+  // The logical line of an event in the board's form, -1 when none (the
+  // attention filter).
+  int (*line_of)(const SIORS& ev);
+  // 1 when a process-level write of this event is refused (the line watched
+  // by a measurement).
+  int (*refused)(const SIORS& ev);
+  // The diagnostic counters after every change of the ring.
+  void (*counters)();
+  // A taken event as its process sees it: board input mapped to its line
+  // and converted. 1 to deliver *ev, 0 to drop it.
+  int (*translate)(SIORS* ev);
+  // The raw code of a yield's resume event on a line: 'C', or 203 where
+  // the line layer passes codes through unconverted.
+  uint8_t (*resume_code)(int line);
+  // Sends the next portion of a pending text; returns where the rest begins.
+  const char* (*portion)(int line, const char* text);
+
+  // --- processes
+  // A process's local block, just taken: the line table and the line's
+  // buffer windows learn of it (config and lines rooms).
+  void (*loc_taken)(int line, void* loc);
+  // The idle body's first word to the line of the event that started it
+  // (246 on a configured line).
+  void (*idle_start)(int line);
+  // 1 when the line starts its work on a reserve machine (its line type).
+  int (*works_on_reserve)(int line);
+  // What the clock process's yield serves meanwhile (the day change and the
+  // second tick).
+  void (*clock_yield)(const SIORS& ev);
+  // Before every resume: the running-process cell of the title bar.
+  void (*resumed)();
+  // Before the kernel sleeps in the pump: the screen catches up.
+  void (*before_sleep)();
+
+  // --- failures
+  // Shows message n and ends the program; never returns (super room).
+  void (*fatal)(int16_t n);
+  // A debug report (code, process) in the protocol log.
+  void (*debug)(int16_t code, int proc);
+};
+
+extern KernelHooks KHOOK;
+
+// The kernel's own fatal failures (no memory for its tables): message n
+// through the fatal hook, which ends the program.
+[[noreturn]] void kernel_fatal(int16_t n);
+
+// Sets a hook while the program is loaded, in the file that owns fn:
+//   KERNEL_HOOK(translate, rs_translate);
+#define KERNEL_HOOK_CAT2(a, b) a##b
+#define KERNEL_HOOK_CAT(a, b) KERNEL_HOOK_CAT2(a, b)
+#define KERNEL_HOOK(name, fn)                                                              \
+  [[maybe_unused]] static const bool KERNEL_HOOK_CAT(kernel_hook_, __LINE__) = [] { \
+    KHOOK.name = fn;                                                                       \
+    return true;                                                                           \
+  }()
