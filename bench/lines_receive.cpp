@@ -34,7 +34,7 @@
 #include "kernel/timers.h"
 #include "lines/prgrs.h"
 #include "lines/rsl.h"
-#include "lines/vobcmd.h"
+#include "boards/vobcmd.h"
 #include "platform/clock.h"
 #include "platform/emulator/board_emulator.h"
 #include "platform/pump.h"

@@ -18,7 +18,7 @@
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
 #include "lines/prgrs.h"
-#include "lines/vobcmd.h"
+#include "boards/vobcmd.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/pump.h"

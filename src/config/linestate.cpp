@@ -14,7 +14,7 @@
 #include "config/directions.h"
 #include "config/names.h"
 #include "config/services.h"
-#include "config/infoscreen.h"
+#include "operator/infoscreen.h"
 #include "config/params.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"

@@ -16,7 +16,7 @@
 
 #include "config/desln.h"
 #include "config/directions.h"
-#include "config/infoscreen.h"
+#include "operator/infoscreen.h"
 #include "config/params.h"
 #include "config/windows.h"
 #include "console/kb.h"

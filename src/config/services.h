@@ -91,7 +91,7 @@ uint32_t inf_tarx_qs();
 // judged whatever the screen shows (the information screen only paints
 // them): a shortage orders the lines that take telegrams in into S_BD once
 // and sets its flag; the next judgement that finds enough clears the flag.
-// The flags belong to the information screen (config/infoscreen.cpp);
+// The flags belong to the information screen (operator/infoscreen.cpp);
 // both judge with them.
 extern logical IS_BD_MEM, IS_BD_ARX;
 // 1 when the free shares of the passports and of the text blocks are both

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "config/infoscreen.h"
+#include "operator/infoscreen.h"
 #include "config/params.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"

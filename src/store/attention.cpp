@@ -7,7 +7,7 @@
 // process. The walk never holds an entry across the reports it sends
 // (storing a report yields): the entries whose control ended are taken out
 // of the list first, and reported afterwards.
-#include "config/infoscreen.h"
+#include "operator/infoscreen.h"
 #include "config/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"

@@ -12,7 +12,7 @@
 
 #include "config/desln.h"
 #include "config/directions.h"
-#include "config/infoscreen.h"
+#include "operator/infoscreen.h"
 #include "config/params.h"
 #include "config/services.h"
 #include "files/files.h"

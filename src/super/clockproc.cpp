@@ -18,7 +18,7 @@
 #include <cstring>
 
 #include "config/desln.h"
-#include "config/infoscreen.h"
+#include "operator/infoscreen.h"
 #include "config/params.h"
 #include "config/services.h"
 #include "console/kb.h"

@@ -14,7 +14,7 @@
 #include "archive/archive.h"
 #include "config/desln.h"
 #include "config/directions.h"
-#include "config/infoscreen.h"
+#include "operator/infoscreen.h"
 #include "console/kb.h"
 #include "console/window.h"
 #include "exchange/exchange.h"

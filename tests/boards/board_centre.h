@@ -28,7 +28,7 @@
 #include "kernel/ring.h"
 #include "lines/prgrs.h"
 #include "lines/rsl.h"
-#include "lines/vobcmd.h"
+#include "boards/vobcmd.h"
 #include "platform/clock.h"
 #include "platform/drives.h"
 #include "platform/emulator/board_emulator.h"

@@ -7,7 +7,7 @@
 #include "board_centre.h"
 #include "boards/panel.h"
 #include "config/parprot.h"
-#include "config/startwork.h"
+#include "boards/startwork.h"
 #include "platform/fileio.h"
 
 namespace emu = plat::emu;

@@ -16,7 +16,7 @@
 #include "config/desln.h"
 #include "config/directions.h"
 #include "config/hardware.h"
-#include "config/infoscreen.h"
+#include "operator/infoscreen.h"
 #include "config/linestate.h"
 #include "config/names.h"
 #include "config/services.h"

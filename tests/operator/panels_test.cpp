@@ -11,7 +11,7 @@
 #include <string>
 
 #include "config/desln.h"
-#include "config/infoscreen.h"
+#include "operator/infoscreen.h"
 #include "config/linestate.h"
 #include "config/params.h"
 #include "config/services.h"

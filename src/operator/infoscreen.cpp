@@ -9,7 +9,7 @@
 // dashes, never a figure. The panels are drawn, and their checks made, only
 // while the information screen is up (P_VIZ set, NUMBER_WINDOW 0). Nothing
 // fails: a missing window or line is skipped.
-#include "config/infoscreen.h"
+#include "operator/infoscreen.h"
 
 #include <cstdio>
 #include <cstdlib>

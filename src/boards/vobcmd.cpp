@@ -7,7 +7,7 @@
 // platform clock: during the start-up the pump and the input ring are polled
 // directly; afterwards the calling process waits in the kernel with its timer.
 // Failures return 0 and leave the board's mode as it was.
-#include "lines/vobcmd.h"
+#include "boards/vobcmd.h"
 
 #include <cstdio>
 #include <cstring>

@@ -11,8 +11,8 @@
 // bytes, carries a status other than 1 or a wrong check byte; set address and
 // write memory also tell the operator (messages 142-145, 177-180).
 //
-// Used by the firmware loader and the start of work (boards/, config/), the
-// board service screens and the board watchdog.
+// Used by the firmware loader and the start of work of this room
+// (vobload, startwork), the board service screens and the board watchdog.
 #pragma once
 
 #include <cstdint>

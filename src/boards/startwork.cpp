@@ -1,5 +1,5 @@
 // Start of work of the boards (startwork.h). Reads the line table and the
-// board table, sends the board commands (lines/vobcmd.h) and records the
+// board table, sends the board commands (boards/vobcmd.h) and records the
 // board's mode "2" in the port (rs_debug) and in VOB[].regim.
 //
 // Called by the start-up on the main machine (StartWork) and by the board
@@ -7,7 +7,7 @@
 // re-initialisation of the port after each failure in StartWork; exhausted
 // attempts are reported with the numbered messages and the work goes on with
 // the next line or board.
-#include "config/startwork.h"
+#include "boards/startwork.h"
 
 #include <cstdint>
 
@@ -16,7 +16,7 @@
 #include "config/hardware.h"
 #include "config/parprot.h"
 #include "lines/prgrs.h"
-#include "lines/vobcmd.h"
+#include "boards/vobcmd.h"
 #include "super/messages.h"
 
 
