@@ -157,6 +157,7 @@ void k_trf_decode(const uint8_t* in, K_TRF_D& k) {
 #include "config/directions.h"
 #include "config/names.h"
 #include "config/services.h"
+#include "console/field.h"
 #include "console/kb.h"
 #include "console/menu.h"
 #include "console/window.h"

@@ -1,21 +1,25 @@
 // Common supervisor services shared by the windows, the line processes and
-// the store: the operating number of a line, blank rows and separators in
-// windows, reading one entry of a configuration text, cutting trailing
-// blanks, the three one-line input fields of the console, the disk-table
-// lookups and the drive question, the answer-back check, the marks of an
-// unsaved configuration, the weekday, two predicates on line types, the
-// redraw hooks of the console's windows, the counters of the current archive
-// and the centre's tone sequences.
+// the store: the operating number of a line, reading one entry of a
+// configuration text, cutting trailing blanks, two predicates on line types
+// (services.cpp); the disk-table lookups and the drive question (disks.cpp);
+// the answer-back check (answerback.cpp); the marks of an unsaved
+// configuration and the redraw hooks of the console's windows (marks.cpp);
+// the counters of the current archive and the protections against a full
+// archive and short memory (tarx.cpp). The input fields and the window rows
+// of these services are the console's (console/field.h, console/window.h),
+// the tone sequences, the weekday and the clock in seconds the kernel's
+// (kernel/timers.h).
 //
-// Owned by the configuration room (directions). Owns SAVE_CNF, the
-// TR_SOOB_* counters and the SOUND_* sequences; reads the answer-back file
-// (F_A_ANSWER) and its cache CashAO (config/directions.h) and the disk table
-// Devices (config/params.h). Nothing here fails loudly: lookups give their
-// "none" value, a refused key plays SOUND_ERRS, a failed read gives 0.
+// Owned by the configuration room. Owns SAVE_CNF and the TR_SOOB_* counters;
+// reads the answer-back file (F_A_ANSWER) and its cache CashAO
+// (config/directions.h) and the disk table Devices (config/params.h).
+// Nothing here fails loudly: lookups give their "none" value, a refused key
+// plays SOUND_ERRS, a failed read gives 0.
 #pragma once
 
 #include <cstdint>
 
+#include "config/types.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 
@@ -29,33 +33,12 @@ extern logical SAVE_CNF;
 // queue 1 of direction 0 (telegrams without a direction).
 extern uint32_t TR_SOOB_QUE, TR_SOOB_MOD, TR_SOOB_TRAN, TR_SOOB_BAD;
 
-// Tone sequences, each ended by a note of frequency 0.
-extern const SSOUND SOUND_ATT[];
-extern const SSOUND SOUND_REQUEST[];
-extern const SSOUND SOUND_DEBUG[];
-extern const SSOUND SOUND_SAVE[];
-extern const SSOUND SOUND_SYMB[];
-extern const SSOUND SOUND_ERRS[];
-extern const SSOUND SOUND_ABEND[];
-
-// The program's clock as seconds since 1970.
-uint32_t zuv_now();
-
 // Line and text services.
 void form_kass_number(const DESLN* dln, char* buf);  // buf of at least 10 bytes
-void print_clear(WN_ts* w, int16_t row);
-void print_razd_0(WN_ts* w, int16_t row);
-void print_razd(WN_ts* w, int16_t row);
 char* get_string_k(char* buf, int16_t len, int fd);
 void string_trunc(char* s);
-int get_week_day();  // 0 Monday .. 6 Sunday
 int prow_type_rk(const DESLN* dln);
 int prow_count_null(const DESLN* dln);
-
-// Input fields of the console.
-int WN_inp_i(WN_ts* w, int y, int x, int len, char* buf, int colour);
-int WN_inp_t(WN_ts* w, int y, int x, int len, char* buf, int colour, logical isPassword);
-int WN_inp_tmpl(WN_ts* w, int y, int x, int n, const char* const* items, int colour);
 
 // Disk table and the drive question.
 int test_wint(int16_t number);
@@ -94,6 +77,8 @@ uint32_t inf_tarx_qs();
 // The flags belong to the information screen (operator/infoscreen.cpp);
 // both judge with them.
 extern logical IS_BD_MEM, IS_BD_ARX;
+// Orders every configured line of one of the n types into S_BD.
+void order_bd(const t_tpln* types, int n);
 // 1 when the free shares of the passports and of the text blocks are both
 // at least TARX_MIN per cent; called at every count of tarx_corr_inc/dec.
 int tarx_protect();

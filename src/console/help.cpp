@@ -13,7 +13,6 @@
 
 #include "console/kb.h"
 #include "console/menu.h"
-#include "config/services.h"
 #include "files/files.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
@@ -85,11 +84,7 @@ int help(WN_ts* w, const char* dir, const char* name) {
   P_VIZ = 0;
   for (;;) {
     uint16_t scan, cod;
-    KB_wait(scan, cod);
-    if (scan == SC_SHIFT) {
-      stat_c_a();
-      continue;
-    }
+    KB_wait_key(scan, cod);
     if (scan == SC_ESC) break;
     if (scan == SC_UP && cod == 0) {
       if (top > 0) {

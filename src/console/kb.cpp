@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/pump.h"
 #include "platform/screen.h"
+#include "super/fon.h"
 
 uint16_t KB_SCAN = 0, KB_COD = 0;
 
@@ -78,6 +79,14 @@ int KB_wait(uint16_t& scan, uint16_t& cod) {
     }
     plat::screen_flush();
     plat::pump_wait();
+  }
+}
+
+int KB_wait_key(uint16_t& scan, uint16_t& cod) {
+  for (;;) {
+    KB_wait(scan, cod);
+    if (scan != SC_SHIFT) return 1;
+    stat_c_a();
   }
 }
 

@@ -15,6 +15,9 @@ extern uint16_t KB_SCAN, KB_COD;
 
 int KB_read(uint16_t& scan, uint16_t& cod);
 int KB_wait(uint16_t& scan, uint16_t& cod);
+// KB_wait for a key that is not a change of the shift state: each change
+// only redraws the console's key line (stat_c_a) meanwhile.
+int KB_wait_key(uint16_t& scan, uint16_t& cod);
 int TestEsc();
 void ClearEsc();
 void SetEsc();

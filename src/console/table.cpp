@@ -112,11 +112,7 @@ int line_edit(tab_screen* t) {
   unscrew_rec(t);
   for (;;) {
     uint16_t scan, cod;
-    KB_wait(scan, cod);
-    if (scan == SC_SHIFT) {
-      stat_c_a();
-      continue;
-    }
+    KB_wait_key(scan, cod);
     if (scan == SC_ENTER && cod == 13) {
       if (t->fun_write_line) t->fun_write_line(rec);
       if (t->fun_line_screen) t->fun_line_screen(t, rec, row_of(t));

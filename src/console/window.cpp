@@ -327,3 +327,20 @@ void SW_cursor_right() {
   plat::screen_get_cursor(r, c);
   if (r >= 0 && c < WN_maxx) plat::screen_set_cursor(r, c + 1);
 }
+
+void print_clear(WN_ts* w, int16_t row) {
+  if (!w) return;
+  for (int x = 1; x <= w->ex - w->sx - 1; ++x) WN_outchar(w, ' ', x, row);
+}
+
+namespace {
+void razd(WN_ts* w, int16_t row, uint8_t left, uint8_t right) {
+  if (!w) return;
+  for (int x = 0; x <= w->ex - w->sx - 1; ++x) WN_outchar(w, 196, x, row);
+  WN_outchar(w, left, 0, row);
+  WN_outchar(w, right, w->ex - w->sx, row);
+}
+}  // namespace
+
+void print_razd_0(WN_ts* w, int16_t row) { razd(w, row, 195, 180); }
+void print_razd(WN_ts* w, int16_t row) { razd(w, row, 199, 182); }

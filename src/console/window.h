@@ -2,7 +2,8 @@
 // contents and, while shown, write through to the screen cells; showing a
 // window saves the screen under it and hiding puts it back, so windows shown
 // and hidden in last-in, first-out order stack. Also the direct screen
-// writers for status cells, the cursor, and the scrolling text viewer.
+// writers for status cells, the cursor, the scrolling text viewer, and the
+// blank and separator rows of a window.
 //
 // Owns: the list of all windows (WN_head, WN_tail), the screen as it was
 // before the console started (WN_screen), WN_error.
@@ -99,3 +100,9 @@ void SW_cursor_right();
 
 // The text viewer: 0 on Esc or a window hot key (left in KB_SCAN), 1 on Tab.
 int dtext(WN_ts* w, const char* text, int first_row, int rows);
+
+// Rows of a window: a blank row inside the border, and a separator across
+// the window joining its border (single ├┤ or double ╟╢ on the sides).
+void print_clear(WN_ts* w, int16_t row);
+void print_razd_0(WN_ts* w, int16_t row);
+void print_razd(WN_ts* w, int16_t row);

@@ -1,6 +1,7 @@
 // Dates and times (see timers.h): seconds since 1970 as the old run-time
 // library counted them from a local DOS date and time, in the zone of the
 // TZ environment variable or, without one, EST5EDT. 631,170,000 is the floor.
+// Also the program's clock in seconds (zuv_now) and its weekday.
 //
 // The zone of these helpers is used only inside each conversion: TZ is set
 // for the call and put back at once, so the host wall time that the
@@ -50,6 +51,35 @@ uint32_t secs_of(struct tm m) {
 }
 
 }  // namespace
+
+// The conversion goes through the host's zone tables, so the seconds of the
+// last date and time asked are kept: the clock moves once a second, the
+// callers ask many times.
+uint32_t zuv_now() {
+  static ZDATE d{};
+  static ZTIME t{};
+  static uint32_t secs = 0;
+  if (secs && d.da_year == TEK_DAT.da_year && d.da_mon == TEK_DAT.da_mon && d.da_day == TEK_DAT.da_day &&
+      t.ti_hour == TEK_TIME.ti_hour && t.ti_min == TEK_TIME.ti_min && t.ti_sec == TEK_TIME.ti_sec)
+    return secs;
+  d = TEK_DAT;
+  t = TEK_TIME;
+  secs = ZUVdostounix(&TEK_DAT, &TEK_TIME);
+  return secs;
+}
+
+// Today's weekday from the program's local date: days since 1 January 1970
+// (a Thursday, weekday 3 counted from Monday) by the civil calendar.
+int get_week_day() {
+  int y = TEK_DAT.da_year, m = TEK_DAT.da_mon, d = TEK_DAT.da_day;
+  y -= m <= 2;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const long days = long(era) * 146097 + doe - 719468;
+  return int(((days + 3) % 7 + 7) % 7);
+}
 
 int LeapYear(uint16_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 1 : 0; }
 

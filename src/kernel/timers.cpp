@@ -2,8 +2,8 @@
 //
 // Owns the tables TIMER and TIMER_L (pool ids 27, 28), the fast list
 // TIMER_STRT (under 990 ms left) and the slow list TIMER_STRT_S, the clock
-// TEK_DAT/TEK_TIME with its counters, the work-time counters and the sound
-// state. timerint runs on the pump's tick, on the stack of the process
+// TEK_DAT/TEK_TIME with its counters, the work-time counters, the sound
+// state and the centre's tone sequences SOUND_*. timerint runs on the pump's tick, on the stack of the process
 // whose wait runs the pump; it posts its events with write_inp_rs.
 #include <cstdint>
 
@@ -15,6 +15,15 @@
 #include "platform/pump.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+
+extern const SSOUND SOUND_ATT[] = {{4000, 1}, {0, 0}};
+extern const SSOUND SOUND_REQUEST[] = {{6000, 0}, {1000, 0}, {800, 0}, {600, 0}, {400, 0}, {0, 0}};
+extern const SSOUND SOUND_DEBUG[] = {{400, 0}, {600, 0}, {800, 0}, {1000, 0}, {6000, 0}, {0, 0}};
+extern const SSOUND SOUND_SAVE[] = {{400, 0}, {600, 0}, {800, 0}, {1000, 0}, {6000, 0}, {0, 0}};
+extern const SSOUND SOUND_SYMB[] = {{20, 0}, {0, 0}};
+extern const SSOUND SOUND_ERRS[] = {{500, 2}, {0, 0}};
+extern const SSOUND SOUND_ABEND[] = {{600, 1},  {800, 1}, {1000, 1}, {6000, 1}, {1000, 1}, {800, 1},
+                                     {600, 1},  {800, 1}, {1000, 1}, {6000, 1}, {0, 0}};
 
 ZDATE TEK_DAT{1990, 1, 1};
 ZTIME TEK_TIME{};

@@ -59,10 +59,26 @@ int is_timer_l_on(int line);
 void sound_start(const SSOUND* seq, int16_t n);
 void sound_start_sys(const SSOUND* seq, int16_t n);
 
-// Dates and times. Seconds are unsigned 32-bit so that stored times last
-// past 2038; 631,170,000 (1990-01-01 00:00 local) is the floor of every
-// conversion.
+// The centre's tone sequences, each ended by a note of frequency 0: an
+// attention, a request (busy alarm), a debug report, the unsaved
+// configuration, a key symbol, a refused key or value, and the end of
+// the main machine seen on a reserve.
+extern const SSOUND SOUND_ATT[];
+extern const SSOUND SOUND_REQUEST[];
+extern const SSOUND SOUND_DEBUG[];
+extern const SSOUND SOUND_SAVE[];
+extern const SSOUND SOUND_SYMB[];
+extern const SSOUND SOUND_ERRS[];
+extern const SSOUND SOUND_ABEND[];
+
+// Dates and times (kernel/dates.cpp). Seconds are unsigned 32-bit so that
+// stored times last past 2038; 631,170,000 (1990-01-01 00:00 local) is the
+// floor of every conversion.
 inline constexpr uint32_t ZUV_TIME_FLOOR = 631170000u;
+// The program's clock (TEK_DAT, TEK_TIME) as seconds since 1970.
+uint32_t zuv_now();
+// The weekday of the program's clock: 0 Monday .. 6 Sunday.
+int get_week_day();
 int LeapYear(uint16_t year);
 void ZUVunixtodos(uint32_t t, ZDATE* d, ZTIME* tm);
 uint32_t ZUVdostounix(const ZDATE* d, const ZTIME* tm);

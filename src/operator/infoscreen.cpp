@@ -61,16 +61,6 @@ void mark(WN_ts* w, int x, int y, int n, int attr) {
   for (int k = 0; k < n; ++k) WN_outchar_c(w, uint8_t(WN_reads(w, x + k, y) & 0xFF), x + k, y, attr);
 }
 
-// Orders every configured line of the given types into S_BD.
-void order_bd(const t_tpln* types, int n) {
-  for (int l = 0; TABLIN && l < QLINES; ++l)
-    for (int k = 0; k < n; ++k)
-      if (TABLIN[l].type_line == types[k]) {
-        send_yk(l, 4, S_BD, 0);
-        break;
-      }
-}
-
 // "%03d" of a figure with a point before its last digit: 12 -> "01.2".
 void with_point(int v, char* out) {
   char t[16];

@@ -24,6 +24,7 @@
 #include "config/names.h"
 #include "config/params.h"
 #include "config/services.h"
+#include "console/field.h"
 #include "console/kb.h"
 #include "console/menu.h"
 #include "console/window.h"

@@ -1,7 +1,6 @@
 // Common supervisor services: operating numbers, the answer-back check and
-// its cache, the current-archive counters, the three input fields driven by
-// keys on the headless screen, the configuration marks, the weekday, text
-// entries and the disk table with its drive question.
+// its cache, the current-archive counters, the configuration marks, the
+// weekday, text entries and the disk table with its drive question.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,12 +37,6 @@ class Services : public DirDir {
   }
   static void keys(std::initializer_list<std::pair<int, int>> ks) {
     for (auto [s, c] : ks) plat::key_inject(uint8_t(s), uint8_t(c));
-  }
-  // The characters of row y of the window from column x.
-  std::string text(int y, int x, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += char(WN_reads(w, x + i, y) & 0xFF);
-    return s;
   }
   // True when a refusal tone was started since the last call.
   static bool refused() {
@@ -162,50 +155,6 @@ TEST_F(Services, CurrentArchiveCounters) {
     EXPECT_EQ(TR_SOOB_BAD, s.b);
   }
   EXPECT_EQ(inf_tarx_qs(), 2u);
-}
-
-TEST_F(Services, NumericFieldRefusesLettersAndEndsOnBackspaceAtStart) {
-  char buf[4] = {'1', '2', '3', '4'};
-  // 'B' refused; 'К' (Cyrillic) and 'A' accepted; typing at the last place overwrites it.
-  keys({{48, 'B'}});
-  keys({{37, 138}, {30, 'A'}, {4, '3'}, {5, '4'}, {6, '5'}, {28, 13}});
-  EXPECT_EQ(WN_inp_i(w, 1, 10, 4, buf, 0x70), 0);
-  EXPECT_TRUE(refused());
-  EXPECT_EQ(std::string(buf, 4), std::string("\x8A" "A35"));
-  EXPECT_EQ(text(1, 10, 4), std::string("\x8A" "A35"));
-  EXPECT_EQ(WN_reads(w, 10, 1) >> 8, 0x70);
-
-  // Left, Right at the ends, F1 ignored, Home refused, Backspace at the start = Esc.
-  keys({{75, 0}, {59, 0}, {71, 0}, {77, 0}, {14, 8}, {14, 8}});
-  EXPECT_EQ(WN_inp_i(w, 1, 10, 4, buf, 0x70), 1);
-  EXPECT_TRUE(refused());
-  EXPECT_EQ(std::string(buf, 4), std::string("  35"));
-}
-
-TEST_F(Services, TextFieldReturnsFullWidthAndHidesPasswords) {
-  char buf[6] = {' ', ' ', ' ', ' ', ' ', 'X'};
-  keys({{30, 'a'}, {14, 8}, {14, 8}, {48, 'b'}, {28, 13}});
-  EXPECT_EQ(WN_inp_t(w, 2, 0, 5, buf, 0x1F, FALSE), 0);
-  EXPECT_EQ(std::string(buf, 6), std::string("b    \0", 6));
-
-  char pw[5] = {' ', ' ', ' ', ' ', 0};
-  keys({{1, 27}});
-  EXPECT_EQ(WN_inp_t(w, 3, 0, 4, pw, 0x1F, TRUE), 1);
-  EXPECT_EQ(text(3, 0, 4), "****");
-}
-
-TEST_F(Services, ChoiceFieldWrapsAndMarksItsEnds) {
-  const char* items[] = {"ONE", "TWO", "SIX"};
-  keys({{72, 0}, {28, 13}});
-  EXPECT_EQ(WN_inp_tmpl(w, 4, 2, 3, items, 0x1F), 2);
-  EXPECT_EQ(text(4, 2, 4), "SIX\x18");
-  keys({{80, 0}, {30, 'x'}, {71, 0}, {28, 13}});
-  EXPECT_EQ(WN_inp_tmpl(w, 4, 2, 3, items, 0x1F), 1);
-  EXPECT_TRUE(refused());
-  EXPECT_EQ(text(4, 2, 4), "TWO\x12");
-  keys({{72, 0}, {80, 0}, {80, 0}, {80, 0}, {80, 0}, {1, 27}});
-  EXPECT_EQ(WN_inp_tmpl(w, 4, 2, 3, items, 0x1F), -1);
-  EXPECT_EQ(text(4, 2, 4), "ONE\x19");
 }
 
 TEST_F(Services, ConfigurationMarks) {
