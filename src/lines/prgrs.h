@@ -1,5 +1,5 @@
-// The serial board driver: the port configuration file, the device and port
-// descriptors, one output ring per port with the wire framing (0x80 + channel
+// The serial board driver: the port configuration file (its reader lives in
+// confrs.cpp), the device and port descriptors, one output ring per port with the wire framing (0x80 + channel
 // before a character whenever the channel changes), the receive state machine
 // of each port (address byte, then data; loader bytes bare on channel 255),
 // the ready-for-output bits, the commutation of channels inside the receive
