@@ -239,7 +239,7 @@ void proc_go() {
 }
 
 void proc_exit_to_main() {
-  if (plat::fiber_current() == -1) return;
+  if (plat::fiber_current() == -1) throw ProcExit{};
   g_exiting = true;
   plat::fiber_switch_main();
   // Nothing switches back to a process that has left the kernel except

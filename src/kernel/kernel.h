@@ -9,7 +9,8 @@
 //
 // Called by the start-up (proc_start_start, proc_start_st, YprStart, proc_go),
 // by every process (get_rs_p, the yields, give_mem/free_mem) and by F_END
-// (proc_exit_to_main). Failures are results (0 / null), never exceptions;
+// (proc_exit_to_main). Failures are results (0 / null), never exceptions
+// (the one exception, ProcExit, is the end of the program on main);
 // bad pool frees are counted and reported (the debug hook). What the kernel
 // needs of the rooms above it they lend it as hooks (kernel/hooks.h); the
 // pending texts of put_rs_t belong to the line layer (lines/rsl.h).
@@ -62,10 +63,13 @@ int proc_restart(int line, proc_body body);
 // Enters the console process. Returns only when a process has called
 // proc_exit_to_main (the end of the program, F_END).
 void proc_go();
-// Leaves the kernel from any process: switches back to the context that
-// called proc_go, which then returns. The calling process stays suspended
-// until kernel_reset. Called on main (no process running) it returns at once.
-void proc_exit_to_main();
+// The one way out of the program. From any process it leaves the kernel:
+// switches back to the context that called proc_go, which then returns; the
+// calling process stays suspended until kernel_reset unwinds it. Called on
+// main (the start-up, before any process runs) it throws ProcExit, which
+// unwinds the start-up to whoever called it (zuv_main).
+struct ProcExit {};
+[[noreturn]] void proc_exit_to_main();
 // Frees what the kernel holds (slots, fibers, deferred queues, timer tables),
 // stops the tick and clears every kernel global, the ring and the clock
 // state, so that another start-up can follow in the same process. Call it

@@ -72,18 +72,11 @@ constexpr uint8_t PRN_MARK = 17;
 
 bool port_ok(int port) { return port >= 0 && port < Q_REAL; }
 
-// The CP866 message on the terminal the program was started from.
-void print_866(const char* text) {
-  std::string u = cp866::to_utf8(text);
-  std::fputs(u.c_str(), stderr);
-  std::fflush(stderr);
-}
-
+// A refused port file: its message, and the run ends with status 1.
 [[noreturn]] void conf_stop(const char* text) {
-  plat::screen_shutdown();  // give the terminal back before the message
-  print_866(text);
-  std::fputc('\n', stderr);
-  std::exit(1);
+  std::string line = text;
+  line += '\n';
+  zuv_refuse(line.c_str());
 }
 
 void spin(uint8_t* cell, int16_t& counter, int modulo) {

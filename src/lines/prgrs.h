@@ -9,7 +9,8 @@
 // ports (platform/boardlink.h). Called by the line layer (rsl.h), the board
 // commands (vobcmd) and the kernel's ring reader (disprs_take_ready,
 // disprs_rts_control). Errors of the port file print their message and end
-// the program with exit code 1; a link that cannot be opened makes
+// the run with status 1 (zuv_refuse: back in zuv_main, which returns it);
+// a link that cannot be opened makes
 // prgrs_start return 0 (the back-end has printed why); a full output ring
 // refuses the byte (0).
 #pragma once

@@ -6,8 +6,8 @@
 // it stops the boards, closes the context file, the windows, the timer and
 // every file, and returns to zuv_main, which gives the exit status.
 //
-// Owns the command-line settings, the start-up window state, ZUVJMP and the
-// exit status. Called by main (zuv_main), by every room that meets an
+// Owns the command-line settings, the start-up window state and the exit
+// status. Called by main (zuv_main), by every room that meets an
 // unrecoverable error (F_END, t_err, file_err) and by the console's exit
 // window (zuv_end). A refused command line or configuration list ends with
 // status 1 before the console exists; any other start-up failure shows its
@@ -77,7 +77,6 @@ int16_t isUnderLAN = 0, isUnderDrvLAN = 0, VERIFY_SP_MEM = 0;
 char devLANevt = 0, devLANtrx = 0;
 uint16_t start_code_s = 0;
 int16_t REQUEST_NEW_DAY = 0;
-std::jmp_buf ZUVJMP;
 int ZUV_EXIT_STATUS = 0;
 int16_t T_LINE = 0, T_NX = 2, T_NX_MEM = 28, T_NX_INF = 37, T_NX_ERR = 37;
 int16_t N_LINE_F = 2, K_LINE_F = 11, T_LINE_F = 2;
@@ -172,8 +171,7 @@ void pause_ms(uint64_t ms) {
   while (plat::mono_ms() < end) plat::pump_wait();
 }
 
-// A label padded with blanks to n characters (no heap: F_END may leave
-// this frame by a jump).
+// A label padded with blanks to n characters.
 void pad(char* out, size_t size, const char* t, int n) {
   std::snprintf(out, size, "%-*s", n, t);
 }
@@ -644,9 +642,7 @@ void zuv_start() {
   if (start_file_s()) {
     zuv_print("\n\nОшибка в конфигуpационном файле!!"_866);
     failure_line();
-    zuv_print("\nPабота невозможна"_866);
-    ZUV_EXIT_STATUS = 1;
-    std::longjmp(ZUVJMP, 1);
+    zuv_refuse("\nPабота невозможна"_866);
   }
   T_LINE = 0;
   plat::screen_init();
@@ -682,11 +678,8 @@ void zuv_start() {
 }
 
 void F_END() {
-  if (++end_depth > 1) {
-    // A failure inside the orderly end: leave at once.
-    if (plat::fiber_current() >= 0) proc_exit_to_main();
-    std::longjmp(ZUVJMP, 1);
-  }
+  // A failure inside the orderly end: leave at once.
+  if (++end_depth > 1) proc_exit_to_main();
   trace("boards");
   for (int k = 0; k < Q_CHANEL; ++k) {
     clear_commut(k);
@@ -713,8 +706,7 @@ void F_END() {
   CloseAllRs();
   plat::sound_tone(0);
   trace("exit");
-  if (plat::fiber_current() >= 0) proc_exit_to_main();
-  std::longjmp(ZUVJMP, 1);
+  proc_exit_to_main();
 }
 
 // The kernel's own failures (no memory for its tables or a local block).
@@ -729,9 +721,15 @@ void zuv_restart() {
 }
 
 void zuv_quick_exit(int status) {
-  plat::screen_shutdown();
-  std::fflush(nullptr);
-  std::_Exit(status);
+  ZUV_EXIT_STATUS = status;
+  proc_exit_to_main();
+}
+
+void zuv_refuse(const char* cp866_text) {
+  plat::screen_shutdown();  // give the terminal back before the message
+  zuv_print(cp866_text);
+  ZUV_EXIT_STATUS = 1;
+  proc_exit_to_main();
 }
 
 int zuv_end() {
@@ -759,7 +757,6 @@ int zuv_main(int argc, char** argv) {
   plat::clock_init();
   signals_install();
   signals_watch();
-  if (setjmp(ZUVJMP)) return finish();
   plat::sound_tone(0);
   {
     // One centre per data directory: the lock comes before the clean-up, so
@@ -788,15 +785,19 @@ int zuv_main(int argc, char** argv) {
   }
   if (PAR_DEBUG) DEBUG = 1;
   time_read_dos();
-  zuv_start();
-  signals_watch();
-  P_LINE = NLINES_FON;
-  if (PAR_DEBUG) debug_inf();
-  // No fault handlers are hooked here: floating-point faults are masked on
-  // this platform and an invalid instruction cannot be resumed. The second
-  // snapshot, taken where they would have changed the watched bytes, stays.
-  if (PAR_DEBUG) debug_inf();
-  P_LINE = PROC_FON;
-  proc_go();
+  try {
+    zuv_start();
+    signals_watch();
+    P_LINE = NLINES_FON;
+    if (PAR_DEBUG) debug_inf();
+    // No fault handlers are hooked here: floating-point faults are masked on
+    // this platform and an invalid instruction cannot be resumed. The second
+    // snapshot, taken where they would have changed the watched bytes, stays.
+    if (PAR_DEBUG) debug_inf();
+    P_LINE = PROC_FON;
+    proc_go();
+  } catch (const ProcExit&) {
+    // The start-up ended the run (a refusal, a failed step): it has unwound.
+  }
   return finish();
 }

@@ -1,9 +1,16 @@
 // Program start and stop: main's sequence, the command line, the start-up
 // sequence with its window of step rows and its file window, and F_END, the
 // one orderly end of the program.
+//
+// Every end of the program comes back to zuv_main, which finishes and
+// returns the status: the orderly end (F_END: the exit window, a failed
+// start-up step, a fatal error, a restart, SIGTERM), a refused
+// configuration (zuv_refuse) and the debug window's F10 (zuv_quick_exit).
+// From a process the way back is the kernel's (proc_exit_to_main, proc_go
+// returns); on main, during the start-up, the same call unwinds the
+// start-up by its ProcExit. Nothing here exits the host process.
 #pragma once
 
-#include <csetjmp>
 #include <cstdint>
 
 // The whole program: what main() runs. Returns the process exit status
@@ -12,6 +19,7 @@
 // (tests): every run starts from fresh settings.
 int zuv_main(int argc, char** argv);
 
+// The orderly end; returns to zuv_main (never to its caller).
 [[noreturn]] void F_END();
 int zuv_end();
 // 1 when the command line is accepted; 0 after printing the refusal (the
@@ -33,9 +41,13 @@ void file_norm();
 // launcher or service manager starts the centre again. The host is never
 // touched.
 [[noreturn]] void zuv_restart();
-// Ends the program at once without the orderly end (the debug window's F10):
-// the terminal is put back and the process exits with the status.
+// Ends the run at once without the orderly end (the debug window's F10):
+// back in zuv_main, which puts the terminal back and returns the status.
 [[noreturn]] void zuv_quick_exit(int status);
+// A refused configuration (the port file, the configuration list): the
+// terminal is given back, the CP866 text printed on standard error, and the
+// run ends with status 1 without the orderly end.
+[[noreturn]] void zuv_refuse(const char* cp866_text);
 // 1 once SIGTERM asked for the end of the program: waits give up and the
 // console process runs F_END.
 int zuv_end_requested();
@@ -61,7 +73,6 @@ extern char devLANevt, devLANtrx;
 // Start-up state.
 extern uint16_t start_code_s;
 extern int16_t REQUEST_NEW_DAY;
-extern std::jmp_buf ZUVJMP;
 extern int ZUV_EXIT_STATUS;
 
 // The start-up window and the file window.

@@ -357,7 +357,7 @@ TEST_F(Kernel, AnyProcessCanLeaveTheKernel) {
   });
   EXPECT_FALSE(after);
   EXPECT_EQ(P_LINE, 1);
-  proc_exit_to_main();  // on main: nothing to leave
+  EXPECT_THROW(proc_exit_to_main(), ProcExit);  // on main: the caller unwinds
   kernel_reset();       // unwinds the console and line 1
   EXPECT_EQ(PROC_CONT, nullptr);
 }

@@ -19,6 +19,7 @@
 #include "platform/pump.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "super/start.h"
 #include "support/drive.h"
 
 namespace {
@@ -179,15 +180,25 @@ TEST_F(Driver, PortFileChecksGiveTheirMessages) {
             nullptr);
 }
 
+namespace {
+// A refused port file ends the run with status 1: on main the start-up
+// unwinds to its caller (zuv_main) with the message printed.
+std::string refusal_of(const char* name) {
+  ZUV_EXIT_STATUS = 0;
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(prgrs_start(name), ProcExit);
+  EXPECT_EQ(ZUV_EXIT_STATUS, 1);
+  return testing::internal::GetCapturedStderr();
+}
+}  // namespace
+
 TEST_F(Driver, StartStopsOnABadFileOrSpeedAndFailsWithoutALink) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   std::ofstream(dir_ + "/BAD.CFG") << "Z\n";
-  EXPECT_EXIT(prgrs_start("C:\\BAD.CFG"), ::testing::ExitedWithCode(1), "Hевеpный тип поpта");
+  EXPECT_EQ(refusal_of("C:\\BAD.CFG"), "\nHевеpный тип поpта\n");
   std::ofstream(dir_ + "/SPEED.CFG")
       << "M1      009600   8    1    N    1 3F8    04  008  000 0000\n"
          "M2      007200   8    1    N    1 2F8    03  008  000 0000\n";
-  EXPECT_EXIT(prgrs_start("C:\\SPEED.CFG"), ::testing::ExitedWithCode(1),
-              "Ошибка программирования RS-232 1");
+  EXPECT_EQ(refusal_of("C:\\SPEED.CFG"), "\nОшибка программирования RS-232 1\n\n");
   // A link that cannot be opened: 0, with why noted for the start-up to show.
   std::ofstream(dir_ + "/GOOD.CFG") << "M1      009600   8    1    N    1 3F8    04  008  000 0000\n";
   plat::settings_set("port.3F8", "link", "unix:" + dir_ + "/nobody.sock");

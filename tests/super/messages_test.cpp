@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <csetjmp>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -234,10 +233,8 @@ TEST_F(Questions, AQuestionInAGivenWindowIsCentredInThatWindow) {
 
 TEST_F(Questions, F10InAnErrorRestartsThroughTheOrderlyEnd) {
   plat::key_inject(68, 0);  // F10
-  if (setjmp(ZUVJMP) == 0) {
-    t_error(0, "Сбой"_866);
-    FAIL() << "t_error returned";
-  }
+  // On main (the start-up) the end unwinds to the caller, as to zuv_main.
+  EXPECT_THROW(t_error(0, "Сбой"_866), ProcExit);
   EXPECT_EQ(ZUV_EXIT_STATUS, 3);
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <csetjmp>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -160,9 +159,7 @@ TEST_F(OrderlyEnd, StepsInOrderForEachRole) {
     steps.clear();
     std::ofstream(dir_ / "OPEN.DAT") << "x";
     ASSERT_GE(ZUV_open("OPEN.DAT", F_RDONLY), 0);
-    if (setjmp(ZUVJMP) == 0) {
-      F_END();
-    }
+    EXPECT_THROW(F_END(), ProcExit);  // on main: back to the caller, as to zuv_main
     EXPECT_EQ(steps, c.want);
     EXPECT_EQ(getCntOpenFile(), 0);  // every file closed
   }

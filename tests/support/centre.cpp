@@ -1,6 +1,7 @@
 // The centre runner (see centre.h): fork, lay out, run zuv_main, collect.
 #include "support/centre.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -43,6 +45,41 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// The environment and keys of a run; returns what the environment held
+// before, to put back.
+Environment prepare(const CentreOptions& o) {
+  std::vector<std::pair<std::string, std::string>> env = {
+      {"ZUV_SCREEN_MODE", "headless"}, {"ZUV_CLOCK_MODE", "sim"}, {"ZUV_CLOCK_START", o.start}};
+  env.insert(env.end(), o.env.begin(), o.env.end());
+  Environment old;
+  for (auto& [k, v] : env) {
+    const char* was = std::getenv(k.c_str());
+    old.emplace_back(k, was ? std::optional<std::string>(was) : std::nullopt);
+    setenv(k.c_str(), v.c_str(), 1);
+  }
+  plat::settings_clear();
+  plat::key_reset();
+  for (const Key& k : o.keys) plat::key_inject(k.scan, k.code, k.shift);
+  return old;
+}
+
+int run_main(const CentreOptions& o) {
+  std::vector<std::string> args = {"zuv"};
+  args.insert(args.end(), o.args.begin(), o.args.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return zuv_main(int(args.size()), argv.data());
+}
+
+std::string screen_text() {
+  std::string t;
+  for (int r = 0; r < plat::kScreenRows; ++r) t += plat::screen_row_utf8(r) + '\n';
+  return t;
+}
+
 [[noreturn]] void child(const CentreOptions& o, const fs::path& centre, const fs::path& top) {
   FILE* out = std::fopen((top / "output.txt").c_str(), "w");
   if (out) {
@@ -50,34 +87,19 @@ std::string slurp(const fs::path& p) {
     dup2(fileno(out), 2);
   }
   if (chdir(centre.c_str()) != 0) std::_Exit(120);
-  setenv("ZUV_SCREEN_MODE", "headless", 1);
-  setenv("ZUV_CLOCK_MODE", "sim", 1);
-  setenv("ZUV_CLOCK_START", o.start.c_str(), 1);
-  for (auto& [k, v] : o.env) setenv(k.c_str(), v.c_str(), 1);
-  plat::settings_clear();
-  plat::key_reset();
-  for (const Key& k : o.keys) plat::key_inject(k.scan, k.code, k.shift);
-  std::vector<std::string> args = {"zuv"};
-  args.insert(args.end(), o.args.begin(), o.args.end());
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int status = zuv_main(int(args.size()), argv.data());
-  std::ofstream scr(top / "screen.txt", std::ios::binary);
-  for (int r = 0; r < plat::kScreenRows; ++r) scr << plat::screen_row_utf8(r) << '\n';
-  scr.close();
+  prepare(o);
+  int status = run_main(o);
+  std::ofstream(top / "screen.txt", std::ios::binary) << screen_text();
   std::fflush(nullptr);
   std::_Exit(status);
 }
 
-}  // namespace
-
-CentreResult run_centre(const CentreOptions& o) {
-  CentreResult res;
+// Lays out the centre's directory under a fresh temporary directory.
+bool lay_out(const CentreOptions& o, fs::path& top, fs::path& centre) {
   char tmpl[] = "/tmp/zuv-centre-XXXXXX";
-  if (!mkdtemp(tmpl)) return res;
-  fs::path top = tmpl;
-  fs::path centre = top / "centre";
+  if (!mkdtemp(tmpl)) return false;
+  top = tmpl;
+  centre = top / "centre";
   fs::create_directories(centre);
   std::error_code ec;
   if (!o.config_dir.empty())
@@ -89,6 +111,16 @@ CentreResult run_centre(const CentreOptions& o) {
     fs::create_directories((centre / name).parent_path(), ec);
     std::ofstream(centre / name, std::ios::binary) << text;
   }
+  return true;
+}
+
+}  // namespace
+
+CentreResult run_centre(const CentreOptions& o) {
+  CentreResult res;
+  fs::path top, centre;
+  if (!lay_out(o, top, centre)) return res;
+  std::error_code ec;
   res.dir = centre.string();
   std::fflush(nullptr);
   pid_t pid = fork();
@@ -113,6 +145,29 @@ CentreResult run_centre(const CentreOptions& o) {
   res.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   res.screen = slurp(top / "screen.txt");
   res.output = slurp(top / "output.txt");
+  if (!o.keep_dir) fs::remove_all(top, ec);
+  return res;
+}
+
+CentreResult run_centre_here(const CentreOptions& o) {
+  CentreResult res;
+  fs::path top, centre;
+  if (!lay_out(o, top, centre)) return res;
+  res.dir = centre.string();
+  fs::path here = fs::current_path();
+  fs::current_path(centre);
+  Environment old = prepare(o);
+  testing::internal::CaptureStderr();
+  res.status = run_main(o);
+  res.output = testing::internal::GetCapturedStderr();
+  res.screen = screen_text();
+  for (auto& [k, v] : old) {
+    if (v) setenv(k.c_str(), v->c_str(), 1);
+    else unsetenv(k.c_str());
+  }
+  plat::settings_clear();
+  fs::current_path(here);
+  std::error_code ec;
   if (!o.keep_dir) fs::remove_all(top, ec);
   return res;
 }

@@ -67,6 +67,11 @@ struct CentreResult {
 };
 
 CentreResult run_centre(const CentreOptions& options);
+// The same in this process, without a fork and without the time-out: for
+// runs whose keys end them, and for two runs of the program in one test
+// program. The settings of the environment are set while it runs and put
+// back afterwards; what the program printed on standard error is `output`.
+CentreResult run_centre_here(const CentreOptions& options);
 
 // Options for the shipped demo centre: a copy of data/demo, with drive D on
 // data/ as the demo's settings want it.
