@@ -3,9 +3,10 @@
 // happens around starting and stopping a board.
 //
 // Owns KS_W, KS_R, KLAV and PR_KLAV. Writes the port's mode (ZAGR) after
-// who-are-you, start work and stop. The reply wait is a deadline on the
-// platform clock: during the start-up the pump and the input ring are polled
-// directly; afterwards the calling process waits in the kernel with its timer.
+// who-are-you, start work and stop. The reply wait is the kernel's wait with
+// a deadline (proc_wait): during the start-up, on main, the pump runs and
+// the input ring is read in the board's form; in a process the caller waits
+// in the kernel with its timer while the others run.
 // Failures return 0 and leave the board's mode as it was.
 #include "boards/vobcmd.h"
 
@@ -21,9 +22,7 @@
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/prgrs.h"
-#include "platform/clock.h"
 #include "platform/cp866.h"
-#include "platform/pump.h"
 #include "store/store.h"
 #include "super/messages.h"
 
@@ -140,41 +139,34 @@ void out(int port, uint8_t byte, int channel) {
 void put_op_vob(int port, uint8_t byte) { out(port, byte, VOB_SERVICE); }
 
 int r_inp(int port) {
-  uint64_t wait_ms = m_port(port) ? 7000 : 2000;
-  if (START_ZUV) {
-    // No processes yet: poll the links and the ring until the deadline.
-    uint64_t deadline = plat::mono_ms() + wait_ms;
-    for (;;) {
-      SIORS ev;
-      while (rs_read(&ev)) {
+  const uint32_t wait_ms = m_port(port) ? 7000 : 2000;
+  return proc_wait(wait_ms, [port](const SIORS* ev) {
+    if (!ev) {
+      // On main (no process runs yet): the ring in the board's form.
+      SIORS raw;
+      while (rs_read(&raw)) {
         // A loader answers bare (every byte counts, '{' too); on the
         // service channel a '{' is the board's ready mark, not an answer.
-        bool service = ev.line == 255 || (ev.line == VOB_SERVICE && ev.s != '{');
-        if (ev.sourc == unsigned(port) && service) {
-          ACT_PROC = make_siors(EV_VOB, PROC_FON, ev.s, ev.err, uint16_t(port), ev.line);
-          KS_R = uint16_t(KS_R + ev.s);
-          return 1;
+        bool service = raw.line == 255 || (raw.line == VOB_SERVICE && raw.s != '{');
+        if (raw.sourc == unsigned(port) && service) {
+          ACT_PROC = make_siors(EV_VOB, PROC_FON, raw.s, raw.err, uint16_t(port), raw.line);
+          KS_R = uint16_t(KS_R + raw.s);
+          return true;
         }
       }
-      if (plat::mono_ms() >= deadline) return 0;
-      plat::pump_wait();
+      return false;
     }
-  }
-  timer_start_n(P_LINE, int16_t(wait_ms / 1000));
-  for (;;) {
-    get_rs_p();
-    const SIORS& ev = ACT_PROC;
-    if (ev.sourc == EV_VOB && ev.p.inf[0] == port) {
-      timer_end_n(P_LINE);
-      KS_R = uint16_t(KS_R + ev.s);
-      return 1;
+    // In a process: the board's service events; the first key is kept.
+    if (ev->sourc == EV_VOB && ev->p.inf[0] == port) {
+      KS_R = uint16_t(KS_R + ev->s);
+      return true;
     }
-    if (ev.sourc == EV_TIMER && ev.s == CODE_TIMER) return 0;
-    if (ev.sourc == EV_KEY && !PR_KLAV) {
-      KLAV = ev;
+    if (ev->sourc == EV_KEY && !PR_KLAV) {
+      KLAV = *ev;
       PR_KLAV = TRUE;
     }
-  }
+    return false;
+  }) != 0;
 }
 
 int get_who_vob(int port) {

@@ -19,9 +19,7 @@
 #include "kernel/ring.h"
 #include "lines/prgrs.h"
 #include "boards/vobcmd.h"
-#include "platform/clock.h"
 #include "platform/cp866.h"
-#include "platform/pump.h"
 #include "super/fon.h"
 
 namespace {
@@ -41,11 +39,6 @@ void fail_board(int port, int row, int col, const char* label, const char* text)
 }
 
 }  // namespace
-
-void vob_pause(uint64_t ms) {
-  uint64_t until = plat::mono_ms() + ms;
-  while (plat::mono_ms() < until) plat::pump_wait();
-}
 
 int16_t w_file_z(const char* path, int port, uint16_t seg, uint16_t off) {
   int fd = ZUV_open(path, F_RDONLY);
@@ -143,7 +136,7 @@ int16_t vob_auto(int16_t* row, int column) {
           fail_board(port, r, col, label, err);
           break;
         }
-        vob_pause(500);
+        proc_pause(500);
         int started = 0;
         for (int a = 0; a < VOB_TRIES && !started; ++a)
           started = test_go(port, VOB_LOAD_SEG, VOB_LOAD_OFF);
@@ -168,7 +161,7 @@ int16_t vob_auto(int16_t* row, int column) {
         fail_board(port, r, col, label, "Оз"_866);
         break;
       }
-      vob_pause(500);
+      proc_pause(500);
       if (m != '1') reinit_rs(port);
     }
     col += 8;

@@ -20,7 +20,3 @@ int16_t vob_auto(int16_t* row, int column);
 // file was written, 1 when it cannot be opened or read, 3 when the board
 // refused an address or a block.
 int16_t w_file_z(const char* path, int port, uint16_t seg, uint16_t off);
-
-// Waits `ms` milliseconds of the platform clock, keeping the links served
-// (start-up only: no processes run yet).
-void vob_pause(uint64_t ms);

@@ -5,8 +5,6 @@
 #include "kernel/kernel.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/pump.h"
-#include "platform/screen.h"
 #include "super/fon.h"
 
 uint16_t KB_SCAN = 0, KB_COD = 0;
@@ -53,33 +51,24 @@ int KB_read(uint16_t& scan, uint16_t& cod) {
 }
 
 int KB_wait(uint16_t& scan, uint16_t& cod) {
-  if (!START_ZUV) {
-    for (;;) {
-      get_rs_p();
-      if (ACT_PROC.sourc == 0x33) {
-        scan = ACT_PROC.p.inf[0];
-        cod = ACT_PROC.s;
-        KB_SCAN = scan;
-        KB_COD = cod;
-        return 1;
-      }
+  proc_wait(0, [&](const SIORS* ev) {
+    if (ev) {  // in a process: the key events of the kernel's selection
+      if (ev->sourc != EV_KEY) return false;
+      scan = ev->p.inf[0];
+      cod = ev->s;
+      return true;
     }
-  }
-  // During the start-up there are no processes yet: poll, keeping the
-  // screen and the terminal input going.
-  for (;;) {
-    if (KB_read(scan, cod)) {
-      KB_SCAN = scan;
-      KB_COD = cod;
-      return 1;
-    }
+    // On main (the start-up, no process yet): the keyboard itself.
+    if (KB_read(scan, cod)) return true;
     if (plat::key_esc_when_empty() && !plat::key_tty_attached()) {
       plat::key_inject(1, 27);
-      continue;
+      return KB_read(scan, cod) != 0;
     }
-    plat::screen_flush();
-    plat::pump_wait();
-  }
+    return false;
+  });
+  KB_SCAN = scan;
+  KB_COD = cod;
+  return 1;
 }
 
 int KB_wait_key(uint16_t& scan, uint16_t& cod) {

@@ -1,7 +1,7 @@
 // The console keyboard: BIOS key pairs (scan code, character) read without
-// waiting (KB_read, which the kernel's event selection calls) or waited for
-// (KB_wait: by polling during the start-up, afterwards in the kernel's wait
-// for a key event), and the Esc flag.
+// waiting (KB_read, whose keys the kernel's event selection takes) or waited
+// for (KB_wait, the kernel's wait: in a process for a key event, on main
+// during the start-up on the keyboard itself), and the Esc flag.
 //
 // Owns: KB_SCAN and KB_COD (the last key), the Esc flag.
 // Called by: the kernel (KB_read), start-up and every window (KB_wait).

@@ -22,6 +22,7 @@
 #include "kernel/hooks.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
+#include "platform/clock.h"
 #include "platform/fiber.h"
 #include "platform/pump.h"
 
@@ -318,6 +319,55 @@ int rs_go_timer() {
     if (KHOOK.clock_yield) KHOOK.clock_yield(ACT_PROC);
   }
   return 1;
+}
+
+// --- waits ------------------------------------------------------------------
+
+namespace {
+
+bool own_timer(const SIORS& ev) { return ev.sourc == EV_TIMER && ev.s == CODE_TIMER; }
+
+// On main: the pump, until the time or the condition.
+int wait_on_main(uint32_t ms, const std::function<bool(const SIORS*)>* cond) {
+  const uint64_t until = plat::mono_ms() + ms;
+  for (;;) {
+    if (cond && (*cond)(nullptr)) return 1;
+    if ((ms || !cond) && plat::mono_ms() >= until) return 0;
+    if (KHOOK.before_sleep) KHOOK.before_sleep();
+    plat::pump_wait();
+  }
+}
+
+}  // namespace
+
+void proc_pause(uint32_t ms) {
+  if (plat::fiber_current() < 0 || !PROC_CONT) {
+    wait_on_main(ms, nullptr);
+    return;
+  }
+  const int me = P_LINE;
+  timer_start_ms(me, ms);
+  EnableRsGo();
+  for (;;) {
+    get_rs_p();
+    if (own_timer(ACT_PROC)) break;
+    WriteRsGo(ACT_PROC);
+  }
+  DisableRsGo();
+}
+
+int proc_wait(uint32_t ms, const std::function<bool(const SIORS* ev)>& cond) {
+  if (plat::fiber_current() < 0 || !PROC_CONT) return wait_on_main(ms, &cond);
+  const int me = P_LINE;
+  if (ms) timer_start_ms(me, ms);
+  for (;;) {
+    get_rs_p();
+    if (ms && own_timer(ACT_PROC)) return 0;
+    if (cond(&ACT_PROC)) {
+      if (ms) timer_end_n(me);
+      return 1;
+    }
+  }
 }
 
 // --- deferred queues -------------------------------------------------------

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "kernel/siors.h"
 
@@ -81,6 +82,22 @@ int wait_rs(uint8_t code);
 int rs_go();
 int rs_go_fon();
 int rs_go_timer();
+
+// The one way to wait, for a time or for something to happen. In a process
+// the caller waits in get_rs_p with its own timer as the clock (the timer's
+// earlier setting is lost), and every other process runs meanwhile; on main
+// (the start-up, before any process runs) the pump runs, so that the links,
+// the timers and the terminal keep being served.
+//
+// Returns after ms milliseconds. The events that reach a process meanwhile
+// wait in its deferred queue and come after the pause, in their order.
+void proc_pause(uint32_t ms);
+// Returns 1 as soon as cond holds, 0 once ms milliseconds have passed first
+// (ms 0: no deadline). In a process cond is asked with every event the
+// caller is resumed with (also in ACT_PROC); events it does not take are
+// dropped. On main cond is asked with null before every turn of the pump
+// and looks at its source itself.
+int proc_wait(uint32_t ms, const std::function<bool(const SIORS* ev)>& cond);
 int TestRsGo(SIORS* ev);
 int TestRsGoLine(SIORS* ev);
 int WriteRsGo(SIORS ev);

@@ -279,6 +279,9 @@ void timers_free() {
 
 void timer_start_n(int line, int16_t n) { start(line, false, n <= 0 ? 1 : int32_t(n) * 1000); }
 void timer_start_n_55(int line, int16_t n) { start(line, false, n <= 0 ? 1 : int32_t(n) * 55); }
+void timer_start_ms(int line, uint32_t ms) {
+  start(line, false, ms == 0 ? 1 : ms > 0x7FFFFFFFu ? 0x7FFFFFFF : int32_t(ms));
+}
 void timer_start_l(int line, int16_t n) { start(line, true, n <= 0 ? 1 : int32_t(n) * 10000); }
 
 int timer_end_n(int line) {

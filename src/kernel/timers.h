@@ -51,6 +51,8 @@ void timers_free();
 void time_read_dos();
 void timer_start_n(int line, int16_t n);
 void timer_start_n_55(int line, int16_t n);
+// The normal timer in milliseconds (the kernel's waits).
+void timer_start_ms(int line, uint32_t ms);
 int timer_end_n(int line);
 void timer_start_l(int line, int16_t n);
 void timer_end_l(int line);

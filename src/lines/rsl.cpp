@@ -16,8 +16,6 @@
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
 #include "operator/operator.h"
-#include "platform/clock.h"
-#include "platform/pump.h"
 #include "standby/standby.h"
 
 namespace {
@@ -70,12 +68,6 @@ int send_char(int line, int type, SIORS ev, uint8_t ch) {
       return rs_write(&ev) ? 1 : -1;
   }
   return -1;
-}
-
-// Waits on the pump: the boards keep being served meanwhile.
-void pause_ms(uint64_t ms) {
-  uint64_t until = plat::mono_ms() + ms;
-  while (plat::mono_ms() < until) plat::pump_wait();
 }
 
 bool exchange_line(const DESLN& d) {
@@ -461,14 +453,14 @@ KERNEL_HOOK(idle_start, idle_start);
 // --- board set-up --------------------------------------------------------
 
 void LoadParLine() {
-  pause_ms(500);
+  proc_pause(500);
   if (!TABLIN) return;
   for (int l = 0; l < QLINES; ++l) send_free_mark(l);
 }
 
 void LoadParLineVOB(int board) {
   if (board < 0 || board >= Q_CHANEL || board >= Q_VOB || !TABLIN) return;
-  pause_ms(500);
+  proc_pause(500);
   for (int l = VOB[board].nl; l < VOB[board].nl + VOB[board].kl && l < QLINES; ++l)
     send_free_mark(l);
 }

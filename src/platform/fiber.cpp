@@ -43,6 +43,7 @@ ctx::fiber g_main;         // resumes main while a fiber runs
 int g_cur = MAIN;
 int g_from = MAIN;         // who made the last switch
 int g_ender = MAIN;        // who asked for the fiber being destroyed
+const char* g_no_switch = nullptr;  // the NoSwitch in force, if any
 size_t g_page = 4096;
 
 #if defined(ZUV_ASAN)
@@ -144,6 +145,12 @@ void arrived(int me) {
 void do_switch(int to) {
   int me = g_cur;
   if (to == me) return;
+  if (g_no_switch) {
+    write_str("\nZUV: a switch of processes inside ");
+    write_str(g_no_switch);
+    write_str(", which must not wait; the program stops.\n");
+    abort();
+  }
   g_from = me;
   g_cur = to;
   ctx::fiber& target = to == MAIN ? g_main : g_slots[size_t(to)].cont;
@@ -259,6 +266,9 @@ void fiber_destroy_all() {
     if (int(i) != g_cur) fiber_destroy(int(i));
   if (g_cur == MAIN) g_slots.clear();
 }
+
+NoSwitch::NoSwitch(const char* who) : prev_(g_no_switch) { g_no_switch = who; }
+NoSwitch::~NoSwitch() { g_no_switch = prev_; }
 
 int fiber_of_guard(const void* addr) {
   const char* a = static_cast<const char*>(addr);

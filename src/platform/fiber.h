@@ -44,4 +44,19 @@ void fiber_destroy_all();
 // The fiber whose guard page covers addr, or -1 (used by the fault report).
 int fiber_of_guard(const void* addr);
 
+// While a NoSwitch lives, switching fibers is a fault of the program: the
+// switch stops the program with a report naming `who` (the pump runs each
+// of its handlers under one: a handler that waited would resume other
+// processes on a stack in the middle of someone else's wait).
+class NoSwitch {
+ public:
+  explicit NoSwitch(const char* who);
+  ~NoSwitch();
+  NoSwitch(const NoSwitch&) = delete;
+  NoSwitch& operator=(const NoSwitch&) = delete;
+
+ private:
+  const char* prev_;
+};
+
 }  // namespace plat

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/fiber.h"
 
 namespace plat {
 namespace {
@@ -72,6 +73,7 @@ int run_tick() {
     if (it == p.ticks.end()) break;
     id = it->first;
     auto fn = it->second;
+    NoSwitch guard("a tick handler of the pump");
     (*fn)();
     ++n;
   }
@@ -100,6 +102,7 @@ int run_due() {
       auto fn = std::move(it->second);
       p.call_due.erase(it->first.second);
       p.calls.erase(it);
+      NoSwitch guard("a call of the pump");
       fn();
       ++n;
     } else {
@@ -130,6 +133,7 @@ int run_ready(int timeout_ms) {
     auto it = p.watches.find(fd);
     if (it == p.watches.end() || it->second->gen != gen) continue;  // unwatched meanwhile
     auto w = it->second;
+    NoSwitch guard("a descriptor handler of the pump");
     w->fn(evs[i].events);
     ++n;
   }

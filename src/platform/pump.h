@@ -6,8 +6,9 @@
 // Handlers (descriptor handlers, due calls, tick handlers) run synchronously
 // on the stack of whoever calls pump_poll()/pump_wait(): in the centre that is
 // the fiber of the process that runs the kernel's event selection. They must
-// be short, must not switch fibers (no get_rs_p, no yields) and may watch,
-// unwatch, call_at and cancel freely, also for themselves.
+// be short, must not switch fibers (no get_rs_p, no yields: a switch inside
+// a handler stops the program with a report, platform/fiber.h NoSwitch) and
+// may watch, unwatch, call_at and cancel freely, also for themselves.
 //
 // With the simulated clock pump_wait() never sleeps: when no descriptor is
 // ready it moves the simulated clock on to the next due tick or call.

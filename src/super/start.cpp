@@ -165,12 +165,6 @@ void any_key() {
   KB_wait(scan, cod);
 }
 
-// Pauses on the program's clock (during the start-up: no process runs).
-void pause_ms(uint64_t ms) {
-  uint64_t end = plat::mono_ms() + ms;
-  while (plat::mono_ms() < end) plat::pump_wait();
-}
-
 // A label padded with blanks to n characters.
 void pad(char* out, size_t size, const char* t, int n) {
   std::snprintf(out, size, "%-*s", n, t);
@@ -611,7 +605,7 @@ void file_win_write(const char* text) {
 
 void file_norm() {
   file_text("Нормально"_866, 10, N_LINE_F + K_LINE_F + 1);
-  pause_ms(1000);
+  proc_pause(1000);
   WN_undispl(wn[4]);
 }
 

@@ -115,7 +115,7 @@ TEST_F(FarEnd, ChannelCallsAnotherEmulatorsChannel) {
   ASSERT_EQ(start_work(1), 1);
   READ_KYR = READ_KYW = 0;
   Q_READ_S = 0;
-  vob_pause(5500);
+  proc_pause(5500);
   std::vector<uint8_t> calls;
   SIORS ev;
   while (rs_read(&ev))

@@ -137,7 +137,7 @@ TEST_F(BoardCentre, AddressAndMemoryFailuresAreReported) {
     emu::faults(bm).*c.fault = 1;
     EXPECT_EQ(c.memory ? put_mem(0, 4, data) : set_adress(0, 0x100), 0);
     EXPECT_TRUE(on_screen(c.text)) << screen();
-    vob_pause(3000);  // let late bytes of the answer pass
+    proc_pause(3000);  // let late bytes of the answer pass
     READ_KYR = READ_KYW = 0;
     Q_READ_S = 0;
   }

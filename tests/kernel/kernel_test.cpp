@@ -361,3 +361,81 @@ TEST_F(Kernel, AnyProcessCanLeaveTheKernel) {
   kernel_reset();       // unwinds the console and line 1
   EXPECT_EQ(PROC_CONT, nullptr);
 }
+
+// The one way to wait. A pause inside a process waits through the kernel:
+// every other process keeps receiving meanwhile, and what reaches the
+// pausing process waits for the end of its pause.
+namespace {
+struct Got {
+  int line;
+  uint8_t code;
+  uint64_t at;
+};
+std::vector<Got> g_got;
+uint64_t g_pause_from = 0, g_pause_to = 0;
+
+void pauses_on_command_1() {
+  for (;;) {
+    if (ACT_PROC.sourc == EV_CMD) {
+      g_got.push_back({P_LINE, ACT_PROC.s, plat::mono_ms()});
+      if (ACT_PROC.s == 1) {
+        g_pause_from = plat::mono_ms();
+        proc_pause(500);
+        g_pause_to = plat::mono_ms();
+      }
+    }
+    get_rs_p();
+  }
+}
+}  // namespace
+
+TEST_F(Kernel, APauseInAProcessLeavesTheOthersReceiving) {
+  g_got.clear();
+  g_pause_from = g_pause_to = 0;
+  boot(4, pauses_on_command_1);  // lines 0 and 1, clock 2, console 3
+  run([] {
+    post(0, 1);  // line 0 pauses for 500 ms
+    for (uint8_t k = 10; k < 18; ++k) {
+      proc_pause(110);  // the console pauses as well
+      post(1, k);
+      if (k == 12) post(0, 2);
+    }
+    do proc_pause(110);  // line 1 takes the last one
+    while (!g_pause_to);
+  });
+  EXPECT_GE(g_pause_to - g_pause_from, 495u);
+  EXPECT_LT(g_pause_to - g_pause_from, 600u);
+  int during = 0, to_line_1 = 0;
+  for (const Got& g : g_got) {
+    if (g.line == 1) {
+      ++to_line_1;
+      if (g.at < g_pause_to) ++during;
+    }
+    if (g.line == 0 && g.code == 2) {
+      EXPECT_GE(g.at, g_pause_to);  // kept for after the pause
+    }
+  }
+  EXPECT_EQ(to_line_1, 8);
+  EXPECT_GE(during, 3);  // line 1 was served while line 0 paused
+  EXPECT_EQ(std::count_if(g_got.begin(), g_got.end(), [](const Got& g) { return g.line == 0; }), 2);
+}
+
+// A wait with a deadline: 1 as soon as the condition holds, 0 at the
+// deadline; on main the pump runs meanwhile.
+TEST_F(Kernel, AWaitEndsOnItsConditionOrItsDeadline) {
+  uint64_t t0 = plat::mono_ms();
+  EXPECT_EQ(proc_wait(300, [](const SIORS* ev) { return ev != nullptr; }), 0);  // main: never
+  EXPECT_GE(plat::mono_ms() - t0, 300u);
+  bool due = false;
+  plat::call_at(plat::mono_ms() + 100, [&] { due = true; });
+  EXPECT_EQ(proc_wait(1000, [&](const SIORS*) { return due; }), 1);
+  static int got_code, timed_out;
+  boot(3);
+  run([] {
+    post(2, 7);
+    got_code = proc_wait(2000, [](const SIORS* ev) { return ev->sourc == EV_CMD; }) ? ACT_PROC.s : -1;
+    timed_out = proc_wait(200, [](const SIORS* ev) { return ev->sourc == EV_CMD; });
+  });
+  EXPECT_EQ(got_code, 7);
+  EXPECT_EQ(timed_out, 0);
+}

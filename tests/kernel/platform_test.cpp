@@ -131,3 +131,18 @@ TEST(FiberDeathTest, OverflowNamesTheProcess) {
       },
       ::testing::ExitedWithCode(70), "stack overflow in process slot 3");
 }
+
+// A pump handler must not wait: a switch of fibers inside one stops the
+// program with a report.
+TEST(FiberDeathTest, APumpHandlerThatSwitchesStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        plat::fiber_create(4, [] {
+          for (;;) plat::fiber_switch_main();
+        }, "slot 4");
+        plat::call_at(plat::mono_ms(), [] { plat::fiber_switch(4); });
+        plat::pump_poll();
+      },
+      "a switch of processes inside a call of the pump");
+}
