@@ -1,5 +1,5 @@
 // The long-term archive (not built yet): what other rooms call of it.
-// Stand-ins: src/pending/archive.cpp.
+// Stand-ins: src/pending/archive/archive.cpp.
 #pragma once
 
 #include <cstdint>

@@ -16,5 +16,5 @@ extern int16_t Q_KMT[8];    // pair counts
 
 // Loads the commutation panel of a board of kind 'K' at start-up (called by
 // vob_st while it reads the board's line of the hardware file); fatal
-// problems end the program.
+// problems end the program. Stand-in: src/pending/boards/panelfile.cpp.
 void read_f_kmt(int board);

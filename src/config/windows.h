@@ -2,7 +2,7 @@
 // the centre parameters, the subscribers, the attention list): what the
 // console dispatcher opens and what the supervisor services' redraw hooks
 // and counters call of them. Stand-ins, which draw or open nothing:
-// src/pending/config.cpp (pbk_screen: src/pending/operator.cpp).
+// src/pending/config/windows.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Circuit exchange and subscriber-telegraph trunks (not built yet): what other rooms call of it.
-// Stand-ins: src/pending/exchange.cpp.
+// Stand-ins: src/pending/exchange/exchange.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Office and workstation lines (not built yet): what other rooms call of it.
-// Stand-ins: src/pending/office.cpp.
+// Stand-ins: src/pending/office/office.cpp.
 #pragma once
 
 // Process bodies: office, telephone-taking office, remote indexing

@@ -1,6 +1,6 @@
 // The operator's console windows (not built yet): what other rooms read of
 // the line test terminal and the line monitor. Stand-ins:
-// src/pending/operator.cpp.
+// src/pending/operator/operator.cpp.
 #pragma once
 
 #include <cstdint>

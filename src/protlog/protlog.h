@@ -1,6 +1,6 @@
 // The protocol log: three circular files of 512 KB and the protocol printer
 // line. Nobody builds this room yet: what other rooms call of it is declared
-// here, with stand-ins in src/pending/protlog.cpp.
+// here, with stand-ins in src/pending/protlog/protlog.cpp.
 #pragma once
 
 #include <cstdint>

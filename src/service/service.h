@@ -1,5 +1,5 @@
 // Service lines (reference, keyboard entry, test, enquiry, file) (not built yet): what other rooms call of it.
-// Stand-ins: src/pending/service.cpp.
+// Stand-ins: src/pending/service/service.cpp.
 #pragma once
 
 // Process bodies: reference service, keyboard entry, test, account

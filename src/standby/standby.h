@@ -1,5 +1,5 @@
 // Hot standby and LAN links (not built yet): what other rooms call of it.
-// Stand-ins: src/pending/standby.cpp.
+// Stand-ins: src/pending/standby/standby.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Statistics of the centre (telegram processing and tariffing): what other
 // rooms use of it so far. The statistics room owns these records and their
 // file layout; until it is built the records below carry the fields that
-// other rooms touch, and src/pending/stat.cpp holds the stand-ins.
+// other rooms touch, and src/pending/stat/stat.cpp holds the stand-ins.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The macro player (not built yet): what the kernel's event selection and
-// the title bar use of it. Stand-ins: src/pending/super.cpp.
+// the title bar use of it. Stand-ins: src/pending/super/macro.cpp.
 #pragma once
 
 #include <cstdint>

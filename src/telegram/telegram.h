@@ -1,5 +1,5 @@
 // Telegram processing and tariffing (not built yet): what other rooms call of it.
-// Stand-ins: src/pending/telegram.cpp.
+// Stand-ins: src/pending/telegram/telegram.cpp.
 #pragma once
 
 #include <cstdint>

@@ -2,11 +2,10 @@
 // states, the busy alarm of exchange directions, delayed reports of trunk
 // and office lines, the protocol line, the context record, the status cells.
 //
-// The protocol log, the statistics file and the context file belong to
-// rooms not built yet: this file gives recording versions of the calls the
-// setter makes into them. They are weak too: linked before the library they
-// win over the stand-ins of src/pending/, and a real room that lands wins
-// over them (these tests then need reading its files instead).
+// The protocol log and the statistics file belong to rooms not built yet:
+// these tests watch the calls the setter makes into their stand-ins
+// (pending/trace.h). When such a room is built, they read its files
+// instead, as they read the context file of the store.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,7 +15,6 @@
 #include "config/desln.h"
 #include "config/directions.h"
 #include "config/hardware.h"
-#include "operator/infoscreen.h"
 #include "config/linestate.h"
 #include "config/names.h"
 #include "config/services.h"
@@ -28,6 +26,8 @@
 #include "lines/rsl.h"
 #include "kernel/timers.h"
 #include "office/office.h"
+#include "operator/infoscreen.h"
+#include "pending/trace.h"
 #include "platform/cp866.h"
 #include "platform/fileio.h"
 #include "platform/settings.h"
@@ -41,27 +41,19 @@ struct Calls {
   std::vector<std::string> prot;  // protocol texts, UTF-8
   std::vector<int> statLines;
 } calls;
-}  // namespace
 
-__attribute__((weak)) int prot_state(int16_t line, int16_t state, const char* text) {
-  calls.prot.push_back("L" + std::to_string(line) + " " + cp866::to_utf8(yk_stat(state)) +
-                       (text ? cp866::to_utf8(text) : std::string("(null)")));
-  return 1;
+void record(const PendingCall& c) {
+  const std::string fn = c.fn;
+  if (fn == "prot_state")
+    calls.prot.push_back("L" + std::to_string(c.a) + " " + cp866::to_utf8(yk_stat(int16_t(c.b))) +
+                         (c.text ? cp866::to_utf8(c.text) : std::string("(null)")));
+  else if (fn == "write_prot" && c.text)
+    calls.prot.push_back(cp866::to_utf8(c.text));
+  else if (fn == "write_prot_t_time")
+    calls.prot.push_back("TIME");
+  else if (fn == "control_stat_line")
+    calls.statLines.push_back(c.a);
 }
-__attribute__((weak)) int write_prot(const char* text, int16_t) {
-  if (text) calls.prot.push_back(cp866::to_utf8(text));
-  return 1;
-}
-__attribute__((weak)) int write_prot_t_time(int16_t) {
-  calls.prot.push_back("TIME");
-  return 1;
-}
-__attribute__((weak)) int control_stat_line(int line) {
-  calls.statLines.push_back(line);
-  return 1;
-}
-
-namespace {
 
 constexpr int N = 20;  // board lines
 
@@ -69,6 +61,7 @@ class SetState : public ::testing::Test {
  protected:
   void SetUp() override {
     calls = Calls{};
+    PENDING_SEEN = record;
     saved = {TABLIN, QLINES, QLINES_TOTAL, NLINES_TIME, NLINES_FON};
     QLINES = N;
     QLINES_TOTAL = N + 2;
@@ -100,6 +93,7 @@ class SetState : public ::testing::Test {
     at(0);
   }
   void TearDown() override {
+    PENDING_SEEN = nullptr;
     TABLIN = saved.t;
     QLINES = saved.q;
     QLINES_TOTAL = saved.qt;

@@ -1,7 +1,7 @@
-// Functions of the store that later work builds (the supervision of the
-// clock, the schemes file and window, the search, the long-term archive
-// line, the supplement of the archive), with their least bodies: each does
-// nothing that pretends to work. Listed in docs/pending.md.
+// Stand-ins of the store's functions that later work builds (store/store.h):
+// the supervision of the clock, the schemes file and window, the search,
+// the long-term archive line, the supplement of the archive. Each does
+// nothing that pretends to work.
 #include "kernel/kernel.h"
 #include "store/store.h"
 #include "super/fon.h"

@@ -11,19 +11,19 @@
 #include "telegram/telegram.h"
 
 // The body of operator and telegraph lines: the idle body.
-__attribute__((weak)) void proc1() { f_null(); }
+void proc1() { f_null(); }
 // Load no country table and no tariff codes (results are not checked).
-__attribute__((weak)) int count_st() { return 0; }
-__attribute__((weak)) int proc1_st_cod() { return 0; }
+int count_st() { return 0; }
+int proc1_st_cod() { return 0; }
 
 // No country table: every text and every centre code has country 0.
-__attribute__((weak)) int tx_give_country(const char*) { return 0; }
-__attribute__((weak)) int ind_give_country(int) { return 0; }
+int tx_give_country(const char*) { return 0; }
+int ind_give_country(int) { return 0; }
 // No tariffs: nothing to finish.
-__attribute__((weak)) void end_tarif_at(t_pascom*) {}
+void end_tarif_at(t_pascom*) {}
 // The letter of "РАСПБ", the last one for a priority out of range, as the
 // room will.
-__attribute__((weak)) char str_prior(int prt) {
+char str_prior(int prt) {
   static const char* letters = "РАСПБ"_866;
   return letters[prt >= 0 && prt < 5 ? prt : 4];
 }
@@ -58,7 +58,7 @@ bool has_end(const char* t) {
 
 }  // namespace
 
-__attribute__((weak)) void c_pascom_BHC(t_pascom* p, int ndr, int line, uint16_t size) {
+void c_pascom_BHC(t_pascom* p, int ndr, int line, uint16_t size) {
   t_net net = net_KC;
   int32_t ind = 0;
   if (TB_NAPR && ndr > 0 && ndr < MAX_QNAPR && TB_NAPR[ndr]) ind = full_index(TB_NAPR[ndr], &net);
@@ -75,7 +75,7 @@ __attribute__((weak)) void c_pascom_BHC(t_pascom* p, int ndr, int line, uint16_t
   p->rc_time = zuv_now();
 }
 
-__attribute__((weak)) int c_creat_BHC_prt(char* text, int ndr, int line, int prt, int ctg) {
+int c_creat_BHC_prt(char* text, int ndr, int line, int prt, int ctg) {
   if (!text) return 0;
   if (ndr < 1 || ndr >= MAX_QNAPR) {
     free_mem(text, 0);
@@ -111,7 +111,7 @@ __attribute__((weak)) int c_creat_BHC_prt(char* text, int ndr, int line, int prt
   return r;
 }
 
-__attribute__((weak)) int c_creat_BHC(char* text, int ndr, int line, int ctg) {
+int c_creat_BHC(char* text, int ndr, int line, int ctg) {
   if (ndr < 1 || ndr > 999) {
     if (text) free_mem(text, 0);
     return 0;
@@ -119,6 +119,6 @@ __attribute__((weak)) int c_creat_BHC(char* text, int ndr, int line, int ctg) {
   return c_creat_BHC_prt(text, ndr, line, 3, ctg);
 }
 
-__attribute__((weak)) int c_creat_BHC_qu(char* text, int ndr, int line, int ctg) {
+int c_creat_BHC_qu(char* text, int ndr, int line, int ctg) {
   return c_creat_BHC_prt(text, ndr, line, 2, ctg);
 }

@@ -4,4 +4,4 @@
 #include "trunk/trunk.h"
 
 // The trunk body: the idle body.
-__attribute__((weak)) void proc4() { f_null(); }
+void proc4() { f_null(); }

@@ -1,0 +1,6 @@
+// Stand-in of the subscribers of the circuit exchange (config/subscribers.h)
+// until they are built.
+#include "config/subscribers.h"
+
+// Loads no subscribers (the result is not checked).
+int abon_st() { return 0; }

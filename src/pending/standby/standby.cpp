@@ -1,0 +1,48 @@
+// Stand-ins of hot standby and the LAN links (standby/standby.h) until its
+// room is built: the room is absent, no watchdog runs, nothing is journaled.
+#include "config/desln.h"
+#include "kernel/kernel.h"
+#include "standby/standby.h"
+#include "store/store.h"
+
+// Board service events: marks nothing; 1 (0 for a port above 8).
+int ddiag_vob(SIORS* ev) { return ev->p.inf[0] > 8 ? 0 : 1; }
+// No watchdog count to clear.
+void vob_watch_clear(int) {}
+// Process bodies of the LAN and reserve lines: the idle body.
+void BrumLANInp() { f_null(); }
+void BrumLANOut() { f_null(); }
+void BrumReserv() { f_null(); }
+// The LAN cannot be started (2): -N stops the start-up with its message.
+int StartLAN() { return 2; }
+// No driver answers (null).
+const uint8_t* GetDriverConf() { return nullptr; }
+// Journals nothing (0).
+int SaveTmrForRsv(int) { return 0; }
+// Writes an empty text: no memory figure is shown.
+void inf_mem_t(char* out) { out[0] = 0; }
+// Journals nothing (0).
+int SaveConfigForRsv(int) { return 0; }
+// Hot standby is absent (0): the switch-over says it is not available.
+int standby_present() { return 0; }
+// No watchdog runs.
+void diag_vob_time() {}
+// Posts the new-day command 13 to the first tln_ARX line, as the room will.
+void SendNewDayADarx() {
+  for (int l = 0; TABLIN && l < QLINES; ++l)
+    if (TABLIN[l].type_line == tln_ARX) {
+      send_yk(l, 13, 0, 0);
+      return;
+    }
+}
+// Takes no role.
+void StartMainModeFromReserv() {}
+// Board cells unknown (-1: drawn as not reported).
+int16_t DIAG_VOB[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+// The journal of the store's changes: journals nothing (0).
+int SaveEvntCfgForRsv(tEVNT*, const void*) { return 0; }
+int SaveEvntTrxForRsv(int, uint32_t, const SQUE*, const t_pascom*, const char*) {
+  return 0;
+}
+int SaveUniForRsv(const S_SUNIC*) { return 0; }
+int SaveCntForRsv(int, const S_SYSCONT*) { return 0; }
