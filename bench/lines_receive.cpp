@@ -207,7 +207,6 @@ bool set_up() {
     g_lines[i].bod = 800;
   }
   TABLIN = g_lines.data();
-  Q_CHANEL = Q_REAL;
   for (int b = 0; b < BOARDS; ++b) {
     int step = w_file_z("C:\\VOBTEST.BIN", b, VOB_LOAD_SEG, VOB_LOAD_OFF) != 0 ? 1
                : test_go(b, VOB_LOAD_SEG, VOB_LOAD_OFF) != 1                  ? 2

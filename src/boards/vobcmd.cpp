@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/reset.h"
 #include "lines/rsl.h"
 #include "protlog/protlog.h"
 #include "boards/panel.h"
@@ -364,3 +365,12 @@ int put_port(int port, uint16_t adr, uint16_t value) {
   finish(port);
   return wait_lead(port) == 1 && check_sum(port);
 }
+
+namespace {
+void commands_reset() {
+  KS_W = KS_R = 0;
+  KLAV = SIORS{};
+  PR_KLAV = FALSE;
+}
+}  // namespace
+RESET_ON(RESET_BOARDS, commands_reset);

@@ -16,6 +16,7 @@
 #include "files/files.h"
 #include "config/params.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"
 #include "platform/fileio.h"
@@ -239,3 +240,20 @@ int16_t start_opi() {
   ZUV_rewind(F_OPI);
   return 1;
 }
+
+// The reset: no names (they were pool blocks), no list or description file.
+namespace {
+void names_reset() {
+  char** names[] = {&NAME_FRM,     &NAME_MSG,      &NAME_SYS,      &NAME_PROT[0], &NAME_PROT[1],
+                    &NAME_PROT[2], &NAME_PROT[3],  &NAME_HARD,     &NAME_NAPR,    &NAME_PASP,
+                    &NAME_COMM,    &NAME_QUE,      &NAME_PAR,      &NAME_CD,      &NAME_SXEM,
+                    &NAME_CAT_DARX, &NAME_DIR_DARX, &NAME_ZAP_FLOP, &NAME_CONF_AT, &NAME_C_NUMBER,
+                    &NAME_KK_STAT, &NAME_HELP,     &NAME_OPI,      &NAME_BUF,     &NAME_FIND,
+                    &NAME_COUNT,   &NAME_ABON,     &NAME_MACRO,    &NAME_A_ANSWER, &NAME_CONFRS,
+                    &NAME_LOADER,  &NAME_TEL,      &NAME_NOTES,    &NAME_EVNT};
+  for (char** n : names) *n = nullptr;
+  F_OPI = -1;
+  fdConf = -1;
+}
+}  // namespace
+RESET_ON(RESET_CONFIG, names_reset);

@@ -31,6 +31,7 @@
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "platform/cp866.h"
 #include "standby/standby.h"
 #include "stat/stat.h"
@@ -1258,3 +1259,26 @@ int save_napr() {
   if (!isRESERV && isUnderLAN) SaveConfigForRsv(26);
   return 1;
 }
+
+// The reset: no directions (their records and lists were pool blocks, which
+// the kernel releases), no answer-back or notes file, an empty cache.
+namespace {
+void directions_reset() {
+  TB_NAPR = nullptr;
+  K_NAPR = 0;
+  ROUTE_LOC = INDEX_LOC = 0;
+  ZUV_NAME[0] = 0;
+  ROUTE_OPIS = ROUTE_RI_SXM_ABA = ROUTE_YB = ROUTE_TLG_AT = ROUTE_PGR = 0;
+  BLT = nullptr;
+  SIT = nullptr;
+  for (STB_ROUTE** s : {&STB_PROT, &STB_IND, &STB_OBT, &STB_KCC, &STB_MT, &STB_STAT, &STB_DISP,
+                        &STB_SBR, &STB_AKC, &STB_RMOTY, &STB_ASY, &STB_PGR, &STB_SD, &STB_AT})
+    *s = nullptr;
+  for (CASH_AO& c : CashAO) c = CASH_AO{};
+  F_A_ANSWER = F_NOTES = -1;
+  g_in = InBuf{};
+  g_out.fd = -1;
+  g_out.n = 0;
+}
+}  // namespace
+RESET_ON(RESET_CONFIG, directions_reset);

@@ -17,6 +17,7 @@
 #include "config/desln.h"
 #include "files/files.h"
 #include "config/params.h"
+#include "kernel/reset.h"
 #include "lines/prgrs.h"
 #include "platform/screen.h"
 #include "stat/stat.h"
@@ -148,3 +149,16 @@ int vob_st() {
   }
   return 0;
 }
+
+// The reset: no boards, no lines (the table was a pool block, which the
+// kernel releases).
+namespace {
+void hardware_reset() {
+  for (S_VOB& v : VOB) v = S_VOB{};
+  QLINES = 0;
+  QLINES_DOP = 2;
+  QLINES_TOTAL = 0;
+  TABLIN = nullptr;
+}
+}  // namespace
+RESET_ON(RESET_CONFIG, hardware_reset);

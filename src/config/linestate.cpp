@@ -14,6 +14,7 @@
 #include "config/directions.h"
 #include "config/names.h"
 #include "config/services.h"
+#include "kernel/reset.h"
 #include "operator/infoscreen.h"
 #include "config/params.h"
 #include "kernel/kernel.h"
@@ -241,3 +242,11 @@ void sendALARM() {
   for (int k = 0; k < QLINES; ++k)
     if (TABLIN[k].type_line == tln_ALR) send_yk(k, 36, 0, 0);
 }
+
+namespace {
+void line_state_reset() {
+  N_STB_BVS = 0;
+  TYPE_INF_SCREEN = 0;
+}
+}  // namespace
+RESET_ON(RESET_CONFIG, line_state_reset);

@@ -7,6 +7,7 @@
 // the protocol line are kept.
 #include "config/services.h"
 #include "console/window.h"
+#include "kernel/reset.h"
 #include "platform/cp866.h"
 #include "protlog/protlog.h"
 #include "super/fon.h"
@@ -27,3 +28,8 @@ void end_conf() {
   write_prot("\n\r ------  ЗАПИСЬ ИЗМЕНЕННОЙ КОНФИГУРАЦИИ ------"_866, -1);
   if (wn[0]) WN_outchar_c(wn[0], ' ', 12, 1, 0x14);
 }
+
+namespace {
+void marks_reset() { SAVE_CNF = FALSE; }
+}  // namespace
+RESET_ON(RESET_CONFIG, marks_reset);

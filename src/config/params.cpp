@@ -16,6 +16,7 @@
 #include "files/files.h"
 #include "config/params.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "platform/cp866.h"
 #include "super/messages.h"
 
@@ -186,3 +187,25 @@ int16_t read_par() {
   ZUV_close(fd);
   return ok;
 }
+
+// The reset: the parameters as loaded, before the parameter file.
+namespace {
+void params_reset() {
+  for (HardDrv& d : Devices) d = HardDrv{};
+  ZUV_R = 1;
+  EMK_TARX = 0;
+  MAX_QNAPR = 1000;
+  Q_DISCET = 0;
+  FLUSH_SYS = FLUSH_QUE = FLUSH_PASP = FLUSH_COMM = FLUSH_KK_STAT = 0;
+  STAT_RAZM = EP_RAZM = 0;
+  QD_FIND = 0;
+  QTEK_FIND = 0;
+  TARX_MIN = DMEM_MIN = 0;
+  const int16_t sxem[5] = {360, 420, 480, 600, 600};
+  for (int i = 0; i < 5; ++i) TIME_SXEM[i] = sxem[i];
+  MaxSerFromAba = 5;
+  SizeKriptZZ = 6;
+  disableSaveCnt = disableSaveSts = disableSaveTrx = disableSaveCfg = 0;
+}
+}  // namespace
+RESET_ON(RESET_CONFIG, params_reset);

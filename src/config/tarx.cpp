@@ -12,6 +12,7 @@
 #include "config/desln.h"
 #include "config/params.h"
 #include "config/services.h"
+#include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "operator/infoscreen.h"
 #include "standby/standby.h"
@@ -103,3 +104,8 @@ int mem_judge(const char* text) {
   }
   return 0;
 }
+
+namespace {
+void counters_reset() { TR_SOOB_QUE = TR_SOOB_MOD = TR_SOOB_TRAN = TR_SOOB_BAD = 0; }
+}  // namespace
+RESET_ON(RESET_CONFIG, counters_reset);

@@ -3,6 +3,7 @@
 #include "console/kb.h"
 
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "super/fon.h"
@@ -86,3 +87,13 @@ int TestEsc() {
 }
 void ClearEsc() { g_esc = false; }
 void SetEsc() { g_esc = true; }
+
+namespace {
+void keyboard_reset() {
+  KB_SCAN = KB_COD = 0;
+  g_esc = false;
+  g_reported_shift = 0;
+  g_last_key_ms = 0;
+}
+}  // namespace
+RESET_ON(RESET_CONSOLE, keyboard_reset);

@@ -12,6 +12,7 @@
 
 #include "console/kb.h"
 #include "kernel/hooks.h"
+#include "kernel/reset.h"
 #include "lines/mtk2.h"
 #include "platform/cp866.h"
 #include "super/fon.h"
@@ -344,3 +345,18 @@ void razd(WN_ts* w, int16_t row, uint8_t left, uint8_t right) {
 
 void print_razd_0(WN_ts* w, int16_t row) { razd(w, row, 195, 180); }
 void print_razd(WN_ts* w, int16_t row) { razd(w, row, 199, 182); }
+
+// The reset: every window freed, the screen and the library's state as
+// loaded (all cells zero).
+namespace {
+void windows_reset() {
+  WN_end();
+  std::memset(WN_screen, 0, sizeof WN_screen);
+  std::memset(plat::screen_cells(), 0, sizeof WN_screen);
+  plat::screen_set_cursor(0, 0);
+  WN_error = 0;
+  WN_colf = 0;
+  REG_SYS = 0;
+}
+}  // namespace
+RESET_ON(RESET_CONSOLE, windows_reset);

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/reset.h"
 #include "operator/infoscreen.h"
 #include "config/params.h"
 #include "platform/clock.h"
@@ -683,3 +684,12 @@ void ZUV_closeall() {
 }
 
 int F_fstart(int count) { return plat::allow_handles(count) ? 1 : 0; }
+
+// The reset: every file closed, the registry and the positions forgotten.
+namespace {
+void files_reset() {
+  ZUV_closeall();
+  POS.clear();
+}
+}  // namespace
+RESET_ON(RESET_FILES, files_reset);

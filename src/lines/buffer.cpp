@@ -21,6 +21,7 @@
 #include "config/desln.h"
 #include "files/files.h"
 #include "kernel/hooks.h"
+#include "kernel/reset.h"
 #include "super/messages.h"
 
 int FBUF = -1;
@@ -174,3 +175,8 @@ int buf_get_kyw(int line, int area) {
   S_BUFLIN* w = window(line, area, '7');
   return w ? w->kyw : 0;
 }
+
+namespace {
+void buffer_reset() { FBUF = -1; }  // the file layer has closed it
+}  // namespace
+RESET_ON(RESET_LINES, buffer_reset);

@@ -13,6 +13,7 @@
 
 #include "kernel/hooks.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
@@ -585,3 +586,16 @@ void rs_inf(int flag) {
     PR_DIAG = 0;
   }
 }
+
+// The reset: the links closed, every descriptor and ring as RS_NULL leaves
+// it, the diagnostic line off.
+namespace {
+void driver_reset() {
+  CloseAllRs();
+  PAR_RS = PAR_RS_TAB;
+  INF_RS = INF_RS_TAB;
+  RS_NULL();
+  PR_DIAG = 0;
+}
+}  // namespace
+RESET_ON(RESET_LINES, driver_reset);

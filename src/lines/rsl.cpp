@@ -12,6 +12,7 @@
 #include "config/types.h"
 #include "kernel/hooks.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
@@ -85,19 +86,16 @@ void send_free_mark(int line) {
 S_TAB_L_F* TAB_L_F = nullptr;
 SREGISTR* REGISTR = nullptr;
 SRS_ERROR RS_ERROR[RS_MAXDEV];
-SINF_RS* INFRS = nullptr;
-SPARRS* PARRS = nullptr;
-int16_t Q_CHANEL = 0, Q_DEVICE = 0;
+SINF_RS*& INFRS = INF_RS;
+SPARRS*& PARRS = PAR_RS;
+int16_t& Q_CHANEL = Q_REAL;
+int16_t& Q_DEVICE = Q_DEV;
 int16_t RS_QLINES = 0;
 
 // --- start and mapping ---------------------------------------------------
 
 int rs_start() {
   if (!prgrs_start(NAME_CONFRS)) return 0;
-  INFRS = INF_RS;
-  PARRS = PAR_RS;
-  Q_CHANEL = Q_REAL;
-  Q_DEVICE = Q_DEV;
   dial_rs();
   std::memset(RS_ERROR, 0, sizeof RS_ERROR);
   for (int b = 0; b < Q_VOB; ++b) {
@@ -498,3 +496,14 @@ int get_state_pr(int line) {
   if (test_pr_op(line) != 1) return 0;
   return disprs_printer_error(TAB_L_F[line].nrs);
 }
+
+// The reset: no mapping, no registers, no errors counted.
+namespace {
+void line_layer_reset() {
+  TAB_L_F = nullptr;
+  REGISTR = nullptr;
+  RS_QLINES = 0;
+  std::memset(RS_ERROR, 0, sizeof RS_ERROR);
+}
+}  // namespace
+RESET_ON(RESET_LINES, line_layer_reset);

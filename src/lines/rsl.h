@@ -41,9 +41,12 @@ inline constexpr int16_t NRS_NONE = 55;
 extern S_TAB_L_F* TAB_L_F;
 extern SREGISTR* REGISTR;
 extern SRS_ERROR RS_ERROR[RS_MAXDEV];
-extern SINF_RS* INFRS;
-extern SPARRS* PARRS;
-extern int16_t Q_CHANEL, Q_DEVICE;
+// The driver's descriptors and counts under the names of the line layer:
+// references, so they always agree with the driver's own (prgrs.h).
+extern SINF_RS*& INFRS;      // INF_RS
+extern SPARRS*& PARRS;       // PAR_RS
+extern int16_t& Q_CHANEL;    // Q_REAL, the ports
+extern int16_t& Q_DEVICE;    // Q_DEV, the devices
 extern int16_t RS_QLINES;
 
 // Start and mapping.

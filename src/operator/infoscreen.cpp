@@ -23,6 +23,7 @@
 #include "config/services.h"
 #include "console/window.h"
 #include "files/files.h"
+#include "kernel/reset.h"
 #include "super/macro.h"
 #include "kernel/hooks.h"
 #include "kernel/timers.h"
@@ -379,3 +380,15 @@ void inf_id() {
   }
   WN_printf(wn[2], 4, 18, 0, "Ун:%08ld  %06ld"_866, long(UNIC_COMM), long(UNIC_SERV));
 }
+
+// The reset: nothing shown yet, no shortage ordered.
+namespace {
+void info_screen_reset() {
+  P_WORK = 0;
+  LINE_PRED = 0;
+  IS_BD_MEM = IS_BD_ARX = FALSE;
+  SRED_M = 0;
+  titleShown = -1;
+}
+}  // namespace
+RESET_ON(RESET_ROOMS, info_screen_reset);

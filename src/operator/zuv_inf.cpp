@@ -19,6 +19,7 @@
 #include "config/desln.h"
 #include "config/directions.h"
 #include "config/hardware.h"
+#include "kernel/reset.h"
 #include "operator/infoscreen.h"
 #include "config/linestate.h"
 #include "config/names.h"
@@ -782,3 +783,18 @@ void menuInf() {
   w->color = colour;
   P_VIZ = 1;
 }
+
+// The reset: the first group watched, sound on, no password.
+namespace {
+void info_window_reset() {
+  cur_vob = cur_lin = 0;
+  P_DIAG = FALSE;
+  PR_SOUND_SW = TRUE;
+  Vob_wrn_WinINF = FALSE;
+  isPassword = FALSE;
+  ENTRY[0] = 0;
+  PASS_HASH.clear();
+  leave_window = false;
+}
+}  // namespace
+RESET_ON(RESET_ROOMS, info_window_reset);

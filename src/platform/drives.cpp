@@ -159,6 +159,8 @@ bool dos_chdir(std::string_view dos_path) {
   return true;
 }
 
+void dos_chdir_reset() { g_cwd = "C:\\"; }
+
 namespace {
 bool glob(std::string_view p, std::string_view n) {
   size_t pi = 0, ni = 0, star = std::string_view::npos, mark = 0;

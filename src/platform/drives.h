@@ -35,6 +35,8 @@ std::string dos_getcwd();
 // Changes the current DOS drive and directory; false when the path is
 // refused or is not a directory on the host.
 bool dos_chdir(std::string_view dos_path);
+// Back to the root of drive C as the current directory (the reset).
+void dos_chdir_reset();
 
 // The full DOS form of a path: upper-case drive letter, '\' separators, "."
 // and ".." applied, names upper-cased ("C:\ZUV\ARX\FILE.DAT"). Empty when

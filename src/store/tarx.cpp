@@ -20,6 +20,7 @@
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
 #include "store/records.h"
@@ -270,3 +271,5 @@ void store_reset() {
   TB_SXEM = nullptr;
   Q_SXEM = 0;
 }
+// The one reset of the program resets the store as well (kernel/reset.h).
+RESET_ON(RESET_ROOMS, store_reset);

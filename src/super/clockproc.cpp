@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "config/desln.h"
+#include "kernel/reset.h"
 #include "operator/infoscreen.h"
 #include "config/params.h"
 #include "config/services.h"
@@ -439,3 +440,16 @@ plat::WallTime tek_wall() {
   w.second = TEK_TIME.ti_sec;
   return w;
 }
+
+// The reset: the clock texts empty, every counter of the clock process 0.
+namespace {
+void clock_process_reset() {
+  T_BUF_TIME[0] = BUF_DATE[0] = DATTIM_BUF[0] = 0;
+  TIME_TX = 50;
+  TIME_TTX = 0;
+  TIME_SOUND_SAVE = TIME_QUE = TIME_SCHEM = S_10 = 0;
+  S_SYS = S_QUE = S_PASP = S_COMM = S_KK_STAT = 0;
+  isSendNewDayADarx = 0;
+}
+}  // namespace
+RESET_ON(RESET_SUPER, clock_process_reset);

@@ -14,6 +14,7 @@
 #include "archive/archive.h"
 #include "config/desln.h"
 #include "config/directions.h"
+#include "kernel/reset.h"
 #include "operator/infoscreen.h"
 #include "console/kb.h"
 #include "console/window.h"
@@ -241,3 +242,15 @@ void zuv_fon() {
     dispatch = KB_COD == 0;
   }
 }
+
+// The reset: no system windows (the console frees them), no window open.
+namespace {
+void console_process_reset() {
+  for (WN_ts*& w : wn) w = nullptr;
+  NUMBER_WINDOW = 0;
+  nd = 0;
+  P_VIZ = 0;
+  no_window = false;
+}
+}  // namespace
+RESET_ON(RESET_SUPER, console_process_reset);

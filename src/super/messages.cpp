@@ -19,6 +19,7 @@
 #include "config/services.h"
 #include "kernel/hooks.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
 #include "platform/failure.h"
@@ -461,3 +462,20 @@ __attribute__((noinline)) int test_debug(int proc, int16_t nmb, const char* text
 void debug_mem_snapshot() {
   for (int i = 0; i < 12; ++i) MEM[i] = *TEST_MEM[i];
 }
+
+// The reset: no message or format file (the file layer closes them), an
+// empty format cache, no debug snapshot.
+namespace {
+void messages_reset() {
+  fdZuvMsg = fdZuvFrm = -1;
+  nmbCash = 0;
+  lenCash = 0;
+  DEBUG = D_DEBUG = 0;
+  errMemory = 0;
+  stack_recorded = false;
+  STSS = STSP = SRETADR = ORETADR = 0;
+  for (uint8_t& b : MEM) b = 0;
+  for (uint8_t& b : LOW_MEM) b = 0;
+}
+}  // namespace
+RESET_ON(RESET_SUPER, messages_reset);

@@ -42,6 +42,7 @@
 #include "files/files.h"
 #include "kernel/hooks.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/buffer.h"
@@ -795,3 +796,17 @@ int zuv_main(int argc, char** argv) {
   }
   return finish();
 }
+
+// The reset: the run's state as loaded, the start-up window and the file
+// window empty.
+namespace {
+void start_reset() {
+  zuv_begin_run();
+  start_code_s = 0;
+  REQUEST_NEW_DAY = 0;
+  T_LINE_F = N_LINE_F;
+  file_count = 0;
+  info[0] = 0;
+}
+}  // namespace
+RESET_ON(RESET_SUPER, start_reset);

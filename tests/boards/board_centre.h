@@ -25,6 +25,7 @@
 #include "config/hardware.h"
 #include "config/params.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "lines/prgrs.h"
 #include "lines/rsl.h"
@@ -41,20 +42,13 @@ class BoardCentre : public ::testing::Test {
   static constexpr unsigned IO_M = 0x3F8, IO_R = 0x2F8;
 
   void SetUp() override {
-    root = zuvtest::fresh_drive_c("boards");
+    root = zuvtest::fresh_drive_c("boards");  // the program reset
     plat::dos_chdir("C:\\");
-    zuv_begin_run();
     F_fstart(50);
-    plat::pump_reset();
     plat::use_sim_clock(plat::WallTime{2026, 12, 21, 10, 0, 0, 0});
-    START_ZUV = 1;
-    isRESERV = 0;
     // A line process runs the commands: error reports stay on the screen
     // and wait for no key.
     NLINES_FON = 14;
-    P_LINE = 0;
-    plat::key_reset();
-    plat::key_esc_when_empty(true);
     displ_start();
     std::filesystem::copy_file(std::string(ZUV_BINARY_DIR) + "/data/ZUV_MSG", root + "/ZUV_MSG");
     ASSERT_EQ(checkMsg("C:\\ZUV_MSG", 0), 1);
@@ -66,17 +60,7 @@ class BoardCentre : public ::testing::Test {
     plat::settings_set("printer.LPT1", "path", root + "/LPT1.PRN");
   }
   void TearDown() override {
-    CloseAllRs();
-    plat::key_esc_when_empty(false);
-    WN_end();
-    for (auto& w : wn) w = nullptr;
-    ZUV_closeall();
-    fdZuvMsg = fdZuvFrm = -1;
-    plat::pump_reset();
-    plat::settings_clear();
-    TABLIN = nullptr;
-    QLINES = 0;
-    std::memset(VOB, 0, sizeof VOB);
+    zuv_reset();
     std::filesystem::remove_all(root);
   }
 

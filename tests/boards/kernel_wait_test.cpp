@@ -7,6 +7,7 @@
 
 #include "board_centre.h"
 #include "kernel/timers.h"
+#include "support/kernel.h"
 
 namespace emu = plat::emu;
 
@@ -27,23 +28,12 @@ void console_script() {
 
 class KernelWait : public BoardCentre {
  protected:
-  void TearDown() override {
-    BoardCentre::TearDown();
-    kernel_reset();
-    mem_release_all();
-  }
   // Slots: the 13 lines, the clock (13) and the console (14) running `s`.
   void run(std::function<void()> s) {
-    ASSERT_EQ(proc_start_start(15), 1);
-    ASSERT_EQ(YprStart(), 1);
-    ASSERT_EQ(time_start(15, 13), 1);
-    for (int k = 0; k < 13; ++k) ASSERT_EQ(proc_start_st(k, idle_line, 3000), 1);
-    ASSERT_EQ(proc_start_st(14, console_script, 3500), 1);
+    zuvtest::boot_kernel(15, idle_line, console_script);
     START_ZUV = 0;
-    enableWriteToBufRead = TRUE;
     g_script = std::move(s);
     proc_go();
-    START_ZUV = 1;
   }
 };
 
@@ -51,7 +41,6 @@ TEST_F(KernelWait, ConsoleWaitsForRepliesInTheKernel) {
   start();
   int ok = -1, lost = -1, who = -1;
   uint64_t waited = 0;
-  PR_KLAV = FALSE;
   run([&] {
     ok = set_segment(0, 0x1060);
     who = get_who_vob(1);

@@ -1,7 +1,7 @@
 // A centre's data directory in a fresh temporary directory as drive C, with
 // the shipped message and format files, a main configuration list naming
-// every file of the centre, and a parameter file; the configuration globals
-// cleared before and after.
+// every file of the centre, and a parameter file; the program reset before
+// and after.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "config/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "platform/drives.h"
 #include "platform/fileio.h"
 #include "platform/settings.h"
@@ -46,34 +47,14 @@ inline std::vector<std::string> default_params() {
 class ConfDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = zuvtest::fresh_drive_c("conf");
+    root = zuvtest::fresh_drive_c("conf");  // the program reset
     plat::dos_chdir("C:\\");
-    clear_globals();
-    START_ZUV = 1;
-    P_LINE = 0;
     copy_host(std::string(ZUV_BINARY_DIR) + "/data/ZUV_MSG", "ZUV_MSG");
     copy_host(std::string(ZUV_BINARY_DIR) + "/data/ZUV_FRM", "ZUV_FRM");
   }
   void TearDown() override {
-    ZUV_closeall();
-    plat::set_fileio(nullptr);
-    plat::settings_clear();
-    plat::dos_chdir("C:\\");
-    clear_globals();
+    zuv_reset();
     std::filesystem::remove_all(root);
-  }
-  static void clear_globals() {
-    char** names[] = {&NAME_FRM, &NAME_MSG, &NAME_SYS, &NAME_PROT[0], &NAME_PROT[1],
-                      &NAME_PROT[2], &NAME_PROT[3], &NAME_HARD, &NAME_NAPR, &NAME_PASP,
-                      &NAME_COMM, &NAME_QUE, &NAME_PAR, &NAME_CD, &NAME_SXEM, &NAME_CAT_DARX,
-                      &NAME_DIR_DARX, &NAME_ZAP_FLOP, &NAME_CONF_AT, &NAME_C_NUMBER,
-                      &NAME_KK_STAT, &NAME_HELP, &NAME_OPI, &NAME_BUF, &NAME_FIND, &NAME_COUNT,
-                      &NAME_ABON, &NAME_MACRO, &NAME_A_ANSWER, &NAME_CONFRS, &NAME_LOADER,
-                      &NAME_TEL, &NAME_NOTES, &NAME_EVNT};
-    for (char** n : names) *n = nullptr;  // pool blocks: the pool outlives the test
-    std::memset(Devices, 0, sizeof Devices);
-    NAME_CONF = nullptr;
-    F_OPI = -1;
   }
   void put(const std::string& rel, const std::string& text) {
     auto p = std::filesystem::path(root + "/" + rel);

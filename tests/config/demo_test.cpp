@@ -34,9 +34,6 @@ TEST_F(Demo, ConfigurationOfTheDemoCentreReads) {
   ASSERT_EQ(getLoaderNameVOB(NAME_LOADER, 1, fw), 1);
   EXPECT_STREQ(fw, "D:\\FIRMWARE\\VOBTEST.BIN");
   EXPECT_TRUE(std::filesystem::exists(plat::dos_to_host(fw)));
-  RS_NULL();
-  TABLIN = nullptr;
-  QLINES = QLINES_TOTAL = 0;
 }
 
 }  // namespace

@@ -19,19 +19,7 @@ class DirDir : public ConfDir {
     put_conf();
     ASSERT_EQ(start_file_s(), 0);
     make_lines(1024);
-    F_A_ANSWER = F_NOTES = -1;
-    isRESERV = 0;
-    P_LINE = 0;
-    plat::key_reset();
-    plat::key_esc_when_empty(true);  // an unexpected question is answered no
-  }
-  void TearDown() override {
-    plat::key_reset();
-    F_A_ANSWER = F_NOTES = -1;
-    TB_NAPR = nullptr;
-    TABLIN = nullptr;
-    QLINES = QLINES_TOTAL = 0;
-    ConfDir::TearDown();
+    // An unexpected question is answered no: keys run dry as Esc (as reset).
   }
   void make_lines(int n) {
     table.assign(size_t(n + 2), DESLN{});

@@ -14,19 +14,10 @@ class Hardware : public ConfDir {
  protected:
   void SetUp() override {
     ConfDir::SetUp();
-    savedInf = INF_RS;
-    savedReal = Q_REAL;
     INF_RS = ports;
     ports_lines({16, 8, 0, 4});
     NAME_HARD = const_cast<char*>("HARD.CFG");
     NAME_LOADER = const_cast<char*>("C:\\FIRM\\VOBDEF.BIN");
-  }
-  void TearDown() override {
-    INF_RS = savedInf;
-    Q_REAL = savedReal;
-    TABLIN = nullptr;
-    QLINES = QLINES_TOTAL = 0;
-    ConfDir::TearDown();
   }
   void ports_lines(std::initializer_list<int> kl) {
     int k = 0;
@@ -38,8 +29,6 @@ class Hardware : public ConfDir {
     return vob_st();
   }
   SINF_RS ports[RS_MAXDEV]{};
-  SINF_RS* savedInf = nullptr;
-  int16_t savedReal = 0;
 };
 
 TEST_F(Hardware, BoardsOfEachKindNumberedInFileOrder) {

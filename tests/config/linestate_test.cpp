@@ -22,6 +22,7 @@
 #include "super/fon.h"
 #include "config/params.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "lines/rsl.h"
 #include "kernel/timers.h"
@@ -60,9 +61,9 @@ constexpr int N = 20;  // board lines
 class SetState : public ::testing::Test {
  protected:
   void SetUp() override {
+    zuv_reset();
     calls = Calls{};
     PENDING_SEEN = record;
-    saved = {TABLIN, QLINES, QLINES_TOTAL, NLINES_TIME, NLINES_FON};
     QLINES = N;
     QLINES_TOTAL = N + 2;
     NLINES_TIME = N;
@@ -76,38 +77,18 @@ class SetState : public ::testing::Test {
       stat[n] = t_stat_bd{};
     }
     START_ZUV = 0;
-    N_STB_BVS = 0;
-    MAX_QNAPR = 1000;
     P_VIZ = 1;
-    NUMBER_WINDOW = 0;
-    TYPE_INF_SCREEN = 0;
-    PR_SOUND = 0;
     enableWriteToBufRead = 1;
     RS_QLINES = N + 2;  // commands reach every process slot
     // The context file, in memory: every write to it is a line's record.
-    plat::settings_clear();
     plat::settings_set("drives", "C", ".");
     plat::set_fileio(&mem);
     F_SYS = int16_t(ZUV_creat("C:\\ZUV.SYS", 0));
-    rs_read_null();
     at(0);
   }
   void TearDown() override {
     PENDING_SEEN = nullptr;
-    TABLIN = saved.t;
-    QLINES = saved.q;
-    QLINES_TOTAL = saved.qt;
-    NLINES_TIME = saved.nt;
-    NLINES_FON = saved.nf;
-    enableWriteToBufRead = 0;
-    RS_QLINES = 0;
-    ZUV_closeall();
-    F_SYS = -1;
-    plat::set_fileio(nullptr);
-    plat::settings_clear();
-    rs_read_null();
-    PR_SOUND = 0;
-    START_ZUV = 1;
+    zuv_reset();
   }
   // Records written to the context file since the set-up, and the state
   // the file holds for a line.
@@ -144,7 +125,6 @@ class SetState : public ::testing::Test {
     rs_read_null();
     return out;
   }
-  struct { DESLN* t; uint16_t q, qt, nt, nf; } saved{};
   DESLN table[N + 2];
   t_stat_bd stat[N + 2];
 };

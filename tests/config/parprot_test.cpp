@@ -115,15 +115,9 @@ class Editor : public ConfDir {
     ConfDir::SetUp();
     put_conf();
     ASSERT_EQ(read_conf(), 1);  // the format file for the item texts
-    plat::key_reset();
     WN_start(1);
     w = WN_create(0, 79, 3, 22, 15, 1);
     ASSERT_NE(w, nullptr);
-  }
-  void TearDown() override {
-    WN_delete(w);
-    plat::key_reset();
-    ConfDir::TearDown();
   }
   std::string row(int r) { return plat::screen_row_utf8(r); }
   WN_ts* w = nullptr;

@@ -23,17 +23,10 @@ class Services : public DirDir {
     plat::screen_fill(' ', 0x07);
     WN_start(1);
     w = WN_create(0, 79, 5, 10, 0x1F, 0x1F);
-    PR_SOUND = 0;
-    plat::key_esc_when_empty(true);
     for (CASH_AO& c : CashAO) c = {-1, 0, ""};
     TEK_DAT = {2026, 21, 12};
     TEK_TIME = {0, 12, 0, 0};
     RS_QLINES = int16_t(QLINES_TOTAL);  // commands reach every line
-  }
-  void TearDown() override {
-    RS_QLINES = 0;
-    WN_end();
-    DirDir::TearDown();
   }
   static void keys(std::initializer_list<std::pair<int, int>> ks) {
     for (auto [s, c] : ks) plat::key_inject(uint8_t(s), uint8_t(c));

@@ -1,7 +1,7 @@
-// Shared set-up of the console tests: a headless screen filled with a known
-// background, an empty key queue in which running dry gives Esc (so that a
-// window waiting for keys never hangs a test), the start-up's polling
-// keyboard, and no windows left from the previous test.
+// Shared set-up of the console tests: the program reset (an empty key queue
+// in which running dry gives Esc, so that a window waiting for keys never
+// hangs a test; the start-up's polling keyboard; no windows left from the
+// previous test), and a headless screen filled with a known background.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "console/kb.h"
 #include "console/window.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -18,16 +19,11 @@
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    START_ZUV = 1;
-    plat::key_reset();
-    plat::key_esc_when_empty(true);
+    zuv_reset();
     plat::screen_fill('.', 0x07);
     WN_start(1);
   }
-  void TearDown() override {
-    WN_end();
-    plat::key_reset();
-  }
+  void TearDown() override { zuv_reset(); }
   // A screen row as UTF-8 without trailing blanks.
   static std::string row(int r) { return plat::screen_row_utf8(r); }
   // Columns c .. c+n-1 of a screen row, as UTF-8.

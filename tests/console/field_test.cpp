@@ -17,7 +17,6 @@ class Fields : public ConsoleTest {
   void SetUp() override {
     ConsoleTest::SetUp();
     w = WN_create(0, 79, 5, 10, 0x1F, 0x1F);
-    PR_SOUND = 0;
   }
   // The characters of row y of the window from column x.
   std::string text(int y, int x, int n) {

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
+#include "support/kernel.h"
 
 namespace {
 
@@ -53,10 +54,6 @@ class KernelMode : public ConsoleTest {
   std::filesystem::path dir;
   void SetUp() override {
     ConsoleTest::SetUp();
-    ZUV_closeall();  // the file registry lives in the pool that is released here
-    kernel_reset();
-    mem_release_all();
-    plat::pump_reset();
     plat::use_sim_clock(plat::WallTime{2026, 12, 21, 10, 0, 0, 0});
     dir = std::filesystem::temp_directory_path() / ("zuv_console_kernel_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -66,28 +63,15 @@ class KernelMode : public ConsoleTest {
     std::ofstream(dir / "K.HLP", std::ios::binary) << help_encode(lines);
   }
   void TearDown() override {
-    RSL_START(0);
-    ZUV_closeall();
-    kernel_reset();
-    mem_release_all();
-    plat::pump_reset();
-    plat::use_real_clock();
-    START_ZUV = 1;
-    std::filesystem::remove_all(dir);
     ConsoleTest::TearDown();
+    std::filesystem::remove_all(dir);
   }
 };
 
 TEST_F(KernelMode, WindowsWaitInTheKernelWhileLinesWork) {
   const int n = 3;  // line 0, the clock slot, the console slot
   RSL_START(n);
-  ASSERT_EQ(proc_start_start(n), 1);
-  ASSERT_EQ(YprStart(), 1);
-  ASSERT_EQ(time_start(n, n - 2), 1);
-  ASSERT_EQ(proc_start_st(0, line_body, 3000), 1);
-  ASSERT_EQ(proc_start_st(n - 1, console_body, 3500), 1);
-  timer_start_n(0, 1);
-  enableWriteToBufRead = TRUE;
+  zuvtest::boot_kernel(n, line_body, console_body);
   g_line_events = 0;
   // The keys come three seconds later: meanwhile the console waits in the
   // kernel and line 0 gets its timer. The help: two Downs, a refused key,

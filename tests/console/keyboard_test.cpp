@@ -16,8 +16,8 @@ std::string esc(const char* s) { return std::string("\x1b") + s; }
 
 class Keys : public ::testing::Test {
  protected:
-  void SetUp() override { plat::key_reset(); }
-  void TearDown() override { plat::key_reset(); }
+  void SetUp() override { zuv_reset(); }
+  void TearDown() override { zuv_reset(); }
 };
 
 TEST_F(Keys, XtermAndTmuxSequencesGiveBiosKeyPairs) {

@@ -154,21 +154,17 @@ TEST(HelpFile, ShippedFilesMatchTheirSources) {
 class Help : public ConsoleTest {
  protected:
   std::filesystem::path dir;
-  HardDrv saved[Q_DEVICES];
   void SetUp() override {
     ConsoleTest::SetUp();
     dir = std::filesystem::temp_directory_path() / ("zuv_console_help_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     plat::settings_set("drives", "H", dir.string());
-    std::memcpy(saved, Devices, sizeof saved);
     // Drive H is a network drive: the file layer lets it be read, never written.
-    std::memset(Devices, 0, sizeof Devices);
     Devices[0] = HardDrv{'H', FALSE, 8, TRUE, 0};
   }
   void TearDown() override {
-    std::memcpy(Devices, saved, sizeof saved);
-    std::filesystem::remove_all(dir);
     ConsoleTest::TearDown();
+    std::filesystem::remove_all(dir);
   }
   void write(const char* name, int lines) {
     std::vector<std::string> t;

@@ -1,6 +1,6 @@
 // A centre's data directory in a fresh temporary directory as drive C, the
-// file registry empty and the drive table cleared; the seam back to Unix
-// afterwards.
+// program reset before and after (the file registry empty, the drive table
+// cleared, the seam back to Unix).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "config/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "platform/drives.h"
 #include "platform/fileio.h"
 #include "platform/settings.h"
@@ -22,19 +23,12 @@
 class DataDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = zuvtest::fresh_drive_c("files");
+    root = zuvtest::fresh_drive_c("files");  // the program reset
     plat::dos_chdir("C:\\");
-    std::memset(Devices, 0, sizeof Devices);
     START_ZUV = 0;
-    P_LINE = 0;
   }
   void TearDown() override {
-    ZUV_closeall();
-    plat::unlock_data_dir();
-    plat::set_fileio(nullptr);
-    plat::settings_clear();
-    plat::dos_chdir("C:\\");
-    std::memset(Devices, 0, sizeof Devices);
+    zuv_reset();
     std::filesystem::remove_all(root);
   }
   // A host file under the root with the given contents.

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
+#include "support/kernel.h"
 
 namespace kt {
 
@@ -62,31 +64,16 @@ SIORS wait_for(P pred, int limit = 100000) {
 class Kernel : public ::testing::Test {
  protected:
   void SetUp() override {
-    kernel_reset();
-    mem_release_all();
-    plat::pump_reset();
+    zuv_reset();
     plat::use_sim_clock(plat::WallTime{2024, 3, 1, 12, 0, 0, 0});
     seen().clear();
     script() = [] {};
   }
-  void TearDown() override {
-    RSL_START(0);
-    kernel_reset();
-    mem_release_all();
-    plat::pump_reset();
-    plat::use_real_clock();
-  }
+  void TearDown() override { zuv_reset(); }
   // n slots: lines 0..n-3, the clock n-2, the console n-1 (the script).
   void boot(int n, proc_body lines = recorder) {
     RSL_START(n);  // every slot a line without a board channel
-    ASSERT_EQ(proc_start_start(n), 1);
-    ASSERT_EQ(YprStart(), 1);
-    ASSERT_EQ(time_start(n, n - 2), 1);
-    for (int k = 0; k < n - 2; ++k) ASSERT_EQ(proc_start_st(k, lines, 3000), 1);
-    ASSERT_EQ(proc_start_st(n - 1, console_body, 3500), 1);
-    // As the start-up does: every process's first event is its one-second timer.
-    for (int k = 0; k < n; ++k) timer_start_n(k, 1);
-    enableWriteToBufRead = TRUE;
+    zuvtest::boot_kernel(n, lines, console_body);
   }
   void run(std::function<void()> s) {
     script() = std::move(s);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/reset.h"
 #include "platform/clock.h"
 #include "platform/fiber.h"
 #include "platform/pump.h"
@@ -17,13 +18,10 @@ namespace {
 class Pump : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::pump_reset();
+    zuv_reset();
     plat::use_sim_clock(plat::WallTime{2030, 12, 31, 23, 59, 59, 0});
   }
-  void TearDown() override {
-    plat::pump_reset();
-    plat::use_real_clock();
-  }
+  void TearDown() override { zuv_reset(); }
 };
 
 }  // namespace

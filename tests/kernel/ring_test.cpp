@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "platform/screen.h"
 
@@ -11,10 +12,10 @@ namespace {
 class Ring : public ::testing::Test {
  protected:
   void SetUp() override {
-    kernel_reset();
+    zuv_reset();
     enableWriteToBufRead = TRUE;
   }
-  void TearDown() override { kernel_reset(); }
+  void TearDown() override { zuv_reset(); }
 };
 
 SIORS ev(uint8_t kind, uint16_t line, uint8_t code, uint16_t inf0 = 0) {
@@ -114,25 +115,14 @@ class BoardRing : public Ring {
  protected:
   void SetUp() override {
     Ring::SetUp();
-    VOB[0] = S_VOB{};
     VOB[0].nl = 0;
     VOB[0].kl = 32;
     VOB[0].type = 'T';
-    INF_RS[0] = SINF_RS{};
     INF_RS[0].type = 'M';
     INF_RS[0].ZAGR = '2';
     Q_REAL = 1;
-    Q_CHANEL = 1;
     RSL_START(34);
     PROC_FON = 33;
-  }
-  void TearDown() override {
-    Q_REAL = 0;
-    Q_CHANEL = 0;
-    INF_RS[0] = SINF_RS{};
-    VOB[0] = S_VOB{};
-    RSL_START(0);
-    Ring::TearDown();
   }
 };
 

@@ -1,6 +1,7 @@
 // Kernel timers, the program's clock and the tone sequences, on the tick.
 #include <gtest/gtest.h>
 
+#include "kernel/reset.h"
 #include "kfix.h"
 #include "platform/sound.h"
 
@@ -9,17 +10,12 @@ namespace {
 class Timers : public ::testing::Test {
  protected:
   void SetUp() override {
-    kernel_reset();
-    plat::pump_reset();
+    zuv_reset();
     plat::use_sim_clock(plat::WallTime{2024, 2, 28, 23, 59, 0, 0});
     ASSERT_EQ(time_start(4, 2), 1);
     enableWriteToBufRead = TRUE;
   }
-  void TearDown() override {
-    kernel_reset();
-    plat::pump_reset();
-    plat::use_real_clock();
-  }
+  void TearDown() override { zuv_reset(); }
   // Ticks until an event for `line` is in the ring (at most `limit`).
   int ticks_until_event(int limit = 2000) {
     for (int t = 1; t <= limit; ++t) {

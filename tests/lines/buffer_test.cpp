@@ -16,18 +16,10 @@ class BufferFile : public DataDir {
  protected:
   void SetUp() override {
     DataDir::SetUp();
-    saved_q = QLINES;
-    saved_t = TABLIN;
     QLINES = 3;
     table.assign(5, DESLN{});
     TABLIN = table.data();
     for (int l = 0; l < 3; ++l) TABLIN[l].loc_ln = &loc[l];
-  }
-  void TearDown() override {
-    FBUF = -1;
-    QLINES = saved_q;
-    TABLIN = saved_t;
-    DataDir::TearDown();
   }
   // The whole buffer file filled with pat().
   void fill() {
@@ -50,8 +42,6 @@ class BufferFile : public DataDir {
     ASSERT_EQ(buf_read(line, area, &c), 1);
   }
 
-  uint16_t saved_q;
-  DESLN* saved_t;
   std::vector<DESLN> table;
   loc_dsc loc[3] = {};
   plat::MemFileIo mem;  // used by the tests that swap the seam

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "lines/prgrs.h"
 #include "platform/failure.h"
@@ -62,17 +63,10 @@ std::string bytes(std::initializer_list<int> v) {
 class Driver : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = zuvtest::fresh_drive_c("lines");
-    plat::pump_reset();
-    RS_NULL();
-    READ_KYR = READ_KYW = 0;
-    Q_READ_S = 0;
+    dir_ = zuvtest::fresh_drive_c("lines");  // the program reset
   }
   void TearDown() override {
-    CloseAllRs();
-    RS_NULL();
-    plat::pump_reset();
-    plat::settings_clear();
+    zuv_reset();
     std::string cmd = "rm -rf " + dir_;
     (void)!system(cmd.c_str());
   }

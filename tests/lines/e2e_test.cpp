@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "boards/board_centre.h"
+#include "support/kernel.h"
 #include "support/ports.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
@@ -82,7 +83,6 @@ class EndToEnd : public BoardCentre {
  protected:
   void SetUp() override {
     BoardCentre::SetUp();
-    kernel_reset();
     base = zuvtest::free_tcp_ports(32);
     plat::settings_set("emulator.3F8", "port_base", std::to_string(base));
     plat::settings_set("emulator.3F8", "far", "raw");
@@ -90,9 +90,6 @@ class EndToEnd : public BoardCentre {
     load(0);
     ASSERT_EQ(start_work(0), 1);
     ASSERT_EQ(RSL_START(SLOTS), 0);
-    Q_CHANEL = Q_REAL;
-    READ_KYR = READ_KYW = 0;
-    Q_READ_S = 0;
     g_input.clear();
     g_far.clear();
     g_ready_after_text = 0;
@@ -102,18 +99,11 @@ class EndToEnd : public BoardCentre {
     if (g_fd >= 0) close(g_fd);
     g_fd = -1;
     BoardCentre::TearDown();
-    kernel_reset();
-    mem_release_all();
   }
   void boot() {
-    ASSERT_EQ(proc_start_start(SLOTS), 1);
-    ASSERT_EQ(YprStart(), 1);
-    ASSERT_EQ(time_start(SLOTS, SLOTS - 2), 1);
-    for (int k = 0; k < SLOTS - 2; ++k)
-      ASSERT_EQ(proc_start_st(k, k == LINE ? line_body : idle_body, 3000), 1);
-    ASSERT_EQ(proc_start_st(SLOTS - 1, console_body, 3500), 1);
-    for (int k = 0; k < SLOTS; ++k) timer_start_n(k, 1);
-    enableWriteToBufRead = TRUE;
+    zuvtest::boot_kernel(SLOTS, [](int k) {
+      return k == SLOTS - 1 ? console_body : k == LINE ? line_body : k < SLOTS - 2 ? idle_body : nullptr;
+    });
   }
   int base = 0;
 };

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/reset.h"
 #include "platform/boardlink.h"
 #include "platform/failure.h"
 #include "platform/clock.h"
@@ -40,14 +41,12 @@ void pump_until(const std::function<bool()>& done) {
 class Links : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::settings_clear();
-    plat::pump_reset();
+    zuv_reset();
     char tmpl[] = "/tmp/zuv_links_XXXXXX";
     dir_ = mkdtemp(tmpl);
   }
   void TearDown() override {
-    plat::pump_reset();
-    plat::settings_clear();
+    zuv_reset();
     std::string cmd = "rm -rf " + dir_;
     (void)!system(cmd.c_str());
   }

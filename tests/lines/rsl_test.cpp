@@ -15,6 +15,7 @@
 #include "config/directions.h"
 #include "config/hardware.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
@@ -55,19 +56,13 @@ constexpr int TEL = 0, PRN = 8, COMP = 9;  // first line of each board
 class Lines : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = zuvtest::fresh_drive_c("rsl");
-    plat::pump_reset();
+    dir_ = zuvtest::fresh_drive_c("rsl");  // the program reset
     RS_NULL();
-    READ_KYR = READ_KYW = 0;
-    Q_READ_S = 0;
     std::ofstream(dir_ + "/RS.CFG")
         << "M tel   009600   8    1    N    1 3F8    04  008  000 0000\n"
            "P lpt   009600   8    1    N    1 378    07  001\n"
            "R comp  009600   8    1    N    1 2F8    03  004  000 0000\n";
     ASSERT_EQ(read_conf("C:\\RS.CFG"), nullptr);
-    Q_CHANEL = Q_REAL;
-    Q_DEVICE = Q_DEV;
-    for (auto& v : VOB) v = S_VOB{};
     VOB[0].nl = TEL; VOB[0].kl = 8; VOB[0].type = 'T';
     VOB[1].nl = PRN; VOB[1].kl = 1; VOB[1].type = 'P';
     VOB[2].nl = COMP; VOB[2].kl = 4; VOB[2].type = 'I';
@@ -92,13 +87,7 @@ class Lines : public ::testing::Test {
     enableWriteToBufRead = TRUE;
   }
   void TearDown() override {
-    CloseAllRs();
-    RS_NULL();
-    TABLIN = nullptr;
-    QLINES = QLINES_TOTAL = 0;
-    enableWriteToBufRead = FALSE;
-    plat::pump_reset();
-    plat::settings_clear();
+    zuv_reset();
     std::string cmd = "rm -rf " + dir_;
     (void)!system(cmd.c_str());
   }

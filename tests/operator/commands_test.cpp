@@ -9,6 +9,7 @@
 
 #include "config/desln.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
@@ -16,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/pump.h"
 #include "super/start.h"
+#include "support/kernel.h"
 
 namespace {
 
@@ -59,9 +61,7 @@ class Commands : public ::testing::Test {
  protected:
   DESLN lines[N + 2]{};
   void SetUp() override {
-    kernel_reset();
-    mem_release_all();
-    plat::pump_reset();
+    zuv_reset();
     plat::use_sim_clock(plat::WallTime{2026, 12, 21, 10, 0, 0, 0});
     for (int k = 0; k < N + 2; ++k) {
       clear_desc_line(k);
@@ -79,33 +79,15 @@ class Commands : public ::testing::Test {
     NLINES_TIME = N;
     NLINES_FON = N + 1;
   }
-  void TearDown() override {
-    RSL_START(0);
-    kernel_reset();
-    mem_release_all();
-    plat::pump_reset();
-    plat::use_real_clock();
-    TABLIN = nullptr;
-    QLINES = QLINES_TOTAL = 0;
-    NLINES_TIME = NLINES_FON = 0;
-  }
+  void TearDown() override { zuv_reset(); }
   std::vector<std::pair<int, int>> run(std::function<void()> script) {
     g_sent.clear();
     RSL_START(N + 2);
-    EXPECT_EQ(proc_start_start(N + 2), 1);
-    EXPECT_EQ(YprStart(), 1);
-    EXPECT_EQ(time_start(N + 2, N), 1);
-    for (int k = 0; k < N; ++k) EXPECT_EQ(proc_start_st(k, recorder, 3000), 1);
-    EXPECT_EQ(proc_start_st(N, f_null, 3000), 1);
-    EXPECT_EQ(proc_start_st(N + 1, console, 3500), 1);
-    for (int k = 0; k < N + 2; ++k) timer_start_n(k, 1);
-    enableWriteToBufRead = TRUE;
+    zuvtest::boot_kernel(N + 2, recorder, console);
     g_script = std::move(script);
     proc_go();
-    RSL_START(0);
-    kernel_reset();
+    kernel_reset();  // the processes go, the line table stays for the next case
     mem_release_all();
-    plat::pump_reset();
     return g_sent;
   }
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config/desln.h"
+#include "kernel/reset.h"
 #include "operator/infoscreen.h"
 #include "config/linestate.h"
 #include "config/params.h"
@@ -38,8 +39,8 @@ class Panels : public ::testing::Test {
  protected:
   plat::MemFileIo io;
   void SetUp() override {
+    zuv_reset();
     plat::set_fileio(&io);
-    plat::settings_clear();
     plat::settings_set("drives", "C", "c");
     io.mkdir("c");
     std::ifstream in(std::string(ZUV_SOURCE_DIR) + "/data/ZUV_FRM", std::ios::binary);
@@ -49,29 +50,13 @@ class Panels : public ::testing::Test {
     int fd = io.open("c/ZUV_FRM", plat::IO_WRITE | plat::IO_CREATE);
     io.write_at(fd, frm.data(), frm.size(), 0);
     io.close(fd);
-    zuv_begin_run();
     F_fstart(50);
     ASSERT_EQ(checkMsg("C:\\ZUV_FRM", 1), 1);
     displ_start();
-    std::memset(Devices, 0, sizeof Devices);
-    START_ZUV = 1;  // no yields while the drives are painted
+    // START_ZUV stays set: no yields while the drives are painted.
     P_VIZ = 1;
-    NUMBER_WINDOW = 0;
   }
-  void TearDown() override {
-    WN_end();
-    for (auto& w : wn) w = nullptr;
-    ZUV_closeall();
-    fdZuvMsg = fdZuvFrm = -1;
-    std::memset(Devices, 0, sizeof Devices);
-    plat::set_fileio(nullptr);
-    plat::settings_clear();
-    P_VIZ = 0;
-    DEBUG = 0;
-    SAVE_CNF = FALSE;
-    N_STB_BVS = 0;
-    F_MACRO = 0;
-  }
+  void TearDown() override { zuv_reset(); }
   static std::string at(int row, int col, int n) {
     return cp866::to_utf8(plat::screen_row(row).substr(size_t(col), size_t(n)).c_str());
   }

@@ -16,6 +16,7 @@
 
 #include "config/desln.h"
 #include "console/kb.h"
+#include "kernel/reset.h"
 #include "operator/operator.h"
 #include "operator/zuv_inf.h"
 #include "support/centre.h"
@@ -186,19 +187,8 @@ TEST(InfoWindow, DateSetByTheOperatorHoldsAcrossARestart) {
 // Watched-line keys and the number entry on the window's own state.
 class Watch : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_q = QLINES;
-    saved_t = QLINES_TOTAL;
-    saved_p = PR_PEREX;
-    saved_tab = TABLIN;
-    TABLIN = nullptr;
-  }
-  void TearDown() override {
-    QLINES = saved_q;
-    QLINES_TOTAL = saved_t;
-    PR_PEREX = saved_p;
-    TABLIN = saved_tab;
-  }
+  void SetUp() override { zuv_reset(); }
+  void TearDown() override { zuv_reset(); }
   void lines(int n) {
     QLINES = uint16_t(n);
     QLINES_TOTAL = uint16_t(n + 2);
@@ -209,9 +199,6 @@ class Watch : public ::testing::Test {
     cur_lin = int16_t(line % 64);
   }
   int watched() const { return cur_vob * 64 + cur_lin; }
-  uint16_t saved_q = 0, saved_t = 0;
-  int16_t saved_p = -1;
-  DESLN* saved_tab = nullptr;
 };
 
 TEST_F(Watch, MovementKeysWrapWithinTheGroupsOfTheTable) {

@@ -187,7 +187,6 @@ TEST_F(Attention, WhichTelegramsAndForHowLong) {
       {"a service rocket of category 0", 0, 0, 1, at_BP},
   };
   for (const Case& c : cases) {
-    store_reset();
     TearDown();
     SetUpStore(1000);
     in_line(0, [&] {

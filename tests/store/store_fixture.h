@@ -48,23 +48,16 @@ class StoreTest : public DirDir {
   void SetUp() override { SetUpStore(1000); }
   void SetUpStore(int32_t emk, bool zuv_r = false, const std::string& napr = fixture(), int lines = ST_LINES) {
     ConfDir::SetUp();  // not DirDir's: the store has a parameter file of its own
-    kernel_reset();
-    plat::pump_reset();
     plat::use_sim_clock(plat::WallTime{2026, 12, 21, 10, 0, 0, 0});  // a Monday
     time_read_dos();
-    plat::key_reset();
-    plat::key_esc_when_empty(true);  // an unexpected question is answered no
+    // An unexpected question is answered no: keys run dry as Esc (as reset).
     put_conf(default_list(), store_params(emk, zuv_r));
     ASSERT_EQ(start_file_s(), 0);
     make_lines(lines);
     stats.assign(size_t(lines + 2), t_stat_bd{});
     for (int i = 0; i < lines + 2; ++i) TABLIN[i].stat_ln = &stats[size_t(i)];
-    F_A_ANSWER = F_NOTES = -1;
     put_napr(napr);
-    isRESERV = 0;
-    isUnderLAN = 0;
     ASSERT_EQ(route_start(), 0);
-    STAT_ZUV = t_stat_zuv{};
     ASSERT_EQ(cont_start_0(), 2);
     ASSERT_EQ(cont_start(), 0);
     ASSERT_EQ(tarx_start(), 0);
@@ -75,17 +68,7 @@ class StoreTest : public DirDir {
     P_LINE = 0;
     enableWriteToBufRead = TRUE;
   }
-  void TearDown() override {
-    store_reset();
-    kernel_reset();
-    RSL_START(0);
-    TR_SOOB_QUE = TR_SOOB_MOD = TR_SOOB_TRAN = TR_SOOB_BAD = 0;
-    plat::key_reset();
-    plat::pump_reset();
-    plat::use_real_clock();
-    DirDir::TearDown();
-    mem_release_all();
-  }
+  void TearDown() override { DirDir::TearDown(); }  // the program reset, the store with it
   static std::string fixture() {
     std::ifstream in(std::string(ZUV_SOURCE_DIR) + "/tests/fixtures/store/napr.txt", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});  // UTF-8: put_napr converts it

@@ -17,6 +17,7 @@
 #include "console/window.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
@@ -32,6 +33,7 @@
 #include "super/fon.h"
 #include "super/start.h"
 #include "support/drive.h"
+#include "support/kernel.h"
 
 namespace {
 
@@ -76,16 +78,11 @@ class Clock : public ::testing::Test {
   std::string root;
 
   void SetUp() override {
-    root = zuvtest::fresh_drive_c("clock");
-    kernel_reset();
-    mem_release_all();
-    plat::pump_reset();
-    plat::key_reset();
+    root = zuvtest::fresh_drive_c("clock");  // the program reset
     g_cmds.clear();
     g_prot.clear();
     g_script = [] {};
     CLOCK_PROT_TRACE = [](const char* t) { g_prot.emplace_back(t); };
-    isSendNewDayADarx = 0;
     for (int k = 0; k < 4; ++k) {
       clear_desc_line(k);
       lines[k].num_line = uint16_t(k);
@@ -100,31 +97,13 @@ class Clock : public ::testing::Test {
   }
   void TearDown() override {
     CLOCK_PROT_TRACE = nullptr;
-    RSL_START(0);
-    kernel_reset();
-    mem_release_all();
-    plat::pump_reset();
-    plat::key_reset();
-    plat::use_real_clock();
-    ZUV_closeall();
-    TABLIN = nullptr;
-    QLINES = QLINES_TOTAL = 0;
-    NLINES_TIME = NLINES_FON = 0;
-    plat::settings_clear();
+    zuv_reset();
     std::filesystem::remove_all(root);
   }
   void run(const plat::WallTime& start, std::function<void()> script) {
     plat::use_sim_clock(start);
     RSL_START(4);  // every slot a line without a board channel
-    ASSERT_EQ(proc_start_start(4), 1);
-    ASSERT_EQ(YprStart(), 1);
-    ASSERT_EQ(time_start(4, 2), 1);
-    ASSERT_EQ(proc_start_st(0, recorder, 3000), 1);
-    ASSERT_EQ(proc_start_st(1, recorder, 3000), 1);
-    ASSERT_EQ(proc_start_st(2, time_diag_start, 3500), 1);
-    ASSERT_EQ(proc_start_st(3, console, 3500), 1);
-    for (int k = 0; k < 4; ++k) timer_start_n(k, 1);
-    enableWriteToBufRead = TRUE;
+    zuvtest::boot_kernel(4, recorder, console, time_diag_start);
     g_script = std::move(script);
     proc_go();
   }
@@ -271,8 +250,6 @@ TEST_F(Clock, DateEditorLeavesTheClockRunningOnEveryWayOut) {
     plat::pump_reset();
     ZUV_closeall();
   }
-  WN_end();
-  for (auto& w : wn) w = nullptr;
 }
 
 }  // namespace

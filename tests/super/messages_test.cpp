@@ -13,6 +13,7 @@
 #include "console/window.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -51,13 +52,11 @@ class MessageFiles : public ::testing::Test {
     dir_ = mkdtemp(tmpl);
     old_ = fs::current_path();
     fs::current_path(dir_);
-    plat::settings_clear();
-    zuv_begin_run();
+    zuv_reset();
     F_fstart(50);
   }
   void TearDown() override {
-    ZUV_closeall();
-    fdZuvMsg = fdZuvFrm = -1;
+    zuv_reset();
     fs::current_path(old_);
     fs::remove_all(dir_);
   }
@@ -167,18 +166,9 @@ class Questions : public MessageFiles {
  protected:
   void SetUp() override {
     MessageFiles::SetUp();
-    plat::key_reset();
-    plat::key_esc_when_empty(true);
     displ_start();
-    START_ZUV = 1;
     NLINES_FON = 5;
     P_LINE = 5;  // the console
-  }
-  void TearDown() override {
-    plat::key_esc_when_empty(false);
-    WN_end();
-    for (auto& w : wn) w = nullptr;
-    MessageFiles::TearDown();
   }
   static std::string row(int r) { return plat::screen_row_utf8(r); }
   static void keys(std::initializer_list<uint8_t> codes) {

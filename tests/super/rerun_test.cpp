@@ -1,10 +1,16 @@
 // The whole program run twice in one test program (zuv_main in this
 // process, headless, on the simulated clock): every end comes back to
-// zuv_main, so a refused configuration returns its status each time.
+// zuv_main, so a refused configuration returns its status each time, and
+// after the one reset (zuv_reset) a second whole start-up runs as the first.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "config/desln.h"
+#include "console/window.h"
+#include "files/files.h"
+#include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "support/centre.h"
 
 using namespace zuvtest;
@@ -27,6 +33,30 @@ TEST(Rerun, ARefusedPortFileReturnsFromZuvMainEachTime) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("Hевеpный тип поpта"), std::string::npos) << r.output;
   }
+}
+
+TEST(Rerun, TwoWholeStartUpsWithAResetBetween) {
+  CentreOptions o = small_centre();
+  o.keys = {ctrl_f(10), ch('Y')};  // the exit window, confirmed
+  CentreResult first = run_centre_here(o);
+  EXPECT_GT(mem_blocks(), 0u);  // what the first run built is still there
+  EXPECT_NE(TABLIN, nullptr);
+  zuv_reset();
+  // Nothing of the first run is left: no pool block, no open file, no
+  // window, no line table, no process.
+  EXPECT_EQ(mem_blocks(), 0u);
+  EXPECT_EQ(getCntOpenFile(), 0);
+  EXPECT_EQ(WN_head, nullptr);
+  EXPECT_EQ(TABLIN, nullptr);
+  EXPECT_EQ(PROC_CONT, nullptr);
+  CentreResult second = run_centre_here(o);
+  zuv_reset();
+  for (const CentreResult* r : {&first, &second}) {
+    EXPECT_EQ(r->status, 0) << r->output << r->screen;
+    EXPECT_NE(r->screen.find("ЦЕНТР ТЕСТОВЫ"), std::string::npos) << r->screen;  // the centre's title
+  }
+  EXPECT_EQ(first.screen, second.screen);
+  EXPECT_EQ(first.output, second.output);
 }
 
 }  // namespace

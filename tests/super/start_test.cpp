@@ -14,9 +14,10 @@
 #include "console/window.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
-#include "lines/rsl.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
+#include "lines/rsl.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -102,13 +103,13 @@ TEST(CommandLine, TemporaryFilesAreCleanedOnlyInTheDataDirectory) {
   put(c / "ABCD.EFG", "");       // has a dot
   put(c / "SEVENCH", "");        // 7 characters
   put(top / "OUTSIDE1", "");     // outside the data directory
-  plat::settings_clear();
+  zuv_reset();
   plat::settings_set("drives", "C", c.string());
   delTemp();
   for (const char* t : {"AB12CD34", "AB12CD35", "AB12CD36", "AB12CD37"}) EXPECT_FALSE(fs::exists(c / t)) << t;
   for (const char* kept : {"KEEPFULL", "ABCD.EFG", "SEVENCH", "DIRECTOR"}) EXPECT_TRUE(fs::exists(c / kept)) << kept;
   EXPECT_TRUE(fs::exists(top / "OUTSIDE1"));
-  plat::settings_clear();
+  zuv_reset();
   fs::remove_all(top);
 }
 
@@ -120,17 +121,15 @@ class OrderlyEnd : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/zuv-end-XXXXXX";
     dir_ = mkdtemp(tmpl);
-    plat::settings_clear();
+    zuv_reset();
     plat::settings_set("drives", "C", dir_.string());
-    zuv_begin_run();
     F_fstart(50);
     steps.clear();
     F_END_TRACE = record;
   }
   void TearDown() override {
     F_END_TRACE = nullptr;
-    kernel_reset();
-    plat::settings_clear();
+    zuv_reset();
     fs::remove_all(dir_);
   }
   fs::path dir_;
@@ -188,7 +187,6 @@ TEST_F(OrderlyEnd, FromAProcessItReturnsThroughTheKernel) {
 }
 
 TEST_F(OrderlyEnd, ErrorInALineProcessReturnsEscWithoutWaiting) {
-  plat::key_reset();
   displ_start();
   static int got;
   got = -1;
@@ -208,9 +206,6 @@ TEST_F(OrderlyEnd, ErrorInALineProcessReturnsEscWithoutWaiting) {
   proc_go();
   EXPECT_EQ(got, 27);
   EXPECT_NE(plat::screen_row_utf8(11).find("Ошибка линии"), std::string::npos);
-  RS_QLINES = 0;
-  WN_end();
-  for (auto& w : wn) w = nullptr;
 }
 
 // The debug check: watched memory and the line table; the debug window and
@@ -224,8 +219,6 @@ TEST_F(OrderlyEnd, DebugCheckFindsChangedMemoryAndABrokenLineTable) {
     lines[k].num_line = uint16_t(k);
     lines[k].num_exp_line = 0xFFFF;
   }
-  DESLN* saved = TABLIN;
-  uint16_t saved_total = QLINES_TOTAL;
   TABLIN = lines;
   QLINES_TOTAL = 3;
   NLINES_FON = 2;
@@ -246,14 +239,9 @@ TEST_F(OrderlyEnd, DebugCheckFindsChangedMemoryAndABrokenLineTable) {
   EXPECT_EQ(DEBUG, 1);  // restored after the check
   DEBUG = 0;
   EXPECT_EQ(test_debug(0, 0, nullptr), 0);  // nothing while debug mode is off
-  TABLIN = saved;
-  QLINES_TOTAL = saved_total;
-  WN_end();
-  for (auto& w : wn) w = nullptr;
 }
 
 TEST_F(OrderlyEnd, ConsolePasswordIsCheckedAgainstItsHashOnly) {
-  plat::key_reset();
   displ_start();
   struct Case {
     const char* hash_of;  // null: no password set
@@ -294,8 +282,6 @@ TEST_F(OrderlyEnd, ConsolePasswordIsCheckedAgainstItsHashOnly) {
     EXPECT_FALSE(plat::password_matches("1234", broken)) << broken;
     EXPECT_FALSE(plat::password_setting_ok(broken)) << broken;
   }
-  WN_end();
-  for (auto& w : wn) w = nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "kernel/reset.h"
 #include "platform/settings.h"
 
 namespace zuvtest {
@@ -14,7 +15,7 @@ std::string fresh_drive_c(const std::string& tag) {
   buf.push_back('\0');
   const char* dir = mkdtemp(buf.data());
   std::string path = dir ? dir : "";
-  plat::settings_clear();
+  zuv_reset();
   plat::settings_set("drives", "C", path);
   return path;
 }

@@ -10,6 +10,7 @@
 #include "kernel/timers.h"
 #include "lines/rsl.h"
 #include "super/start.h"
+#include "support/kernel.h"
 
 namespace zuvtest {
 
@@ -70,13 +71,8 @@ void run_in_slots(int slots, const std::vector<std::pair<int, SlotBody>>& bodies
   RSL_START(slots);  // every slot a line without a board channel
   NLINES_TIME = uint16_t(slots - 2);
   NLINES_FON = uint16_t(slots - 1);
-  if (!proc_start_start(slots) || !YprStart() || !time_start(slots, slots - 2)) {
-    ADD_FAILURE() << "the kernel did not boot";
-    return;
-  }
-  for (int k = 0; k < slots - 1; ++k) proc_start_st(k, slot_body, 3000);
-  proc_start_st(slots - 1, console_body, 3500);
-  enableWriteToBufRead = TRUE;
+  boot_kernel(slots, slot_body, console_body, slot_body);
+  if (::testing::Test::HasFatalFailure()) return;
   START_ZUV = 0;
   proc_go();
   kernel_reset();

@@ -1,6 +1,7 @@
 // Stand-ins of the long-term archive (archive/archive.h) until its room is
 // built.
 #include "archive/archive.h"
+#include "kernel/reset.h"
 #include "super/fon.h"
 
 // No archive to check: the start-up finds nothing wrong (0).
@@ -11,3 +12,11 @@ void arx_di() { fon_no_window(); }
 uint32_t TR_SOOB_ARX = 0;
 // No long-term archive file yet: number 0, as the context file keeps it.
 uint16_t T_DISCET = 0;
+
+namespace {
+void stand_in_reset() {
+  TR_SOOB_ARX = 0;
+  T_DISCET = 0;
+}
+}  // namespace
+RESET_ON(RESET_ROOMS, stand_in_reset);

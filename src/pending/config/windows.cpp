@@ -2,6 +2,7 @@
 // window, the directions window, the centre parameters, the subscribers and
 // the attention list open and draw nothing.
 #include "config/windows.h"
+#include "kernel/reset.h"
 #include "super/fon.h"
 
 // Console windows 2, 3, 4 and 14: the key opens nothing.
@@ -22,3 +23,12 @@ int16_t DISPL_SCREEN[25] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
 void napr_line(int, int) {}
 // The attention-list window draws nothing.
 void pbk_screen() {}
+
+namespace {
+void stand_in_reset() {
+  KOL_LINE = 16;
+  NL_LINE = 3;
+  for (int16_t& r : DISPL_SCREEN) r = -1;
+}
+}  // namespace
+RESET_ON(RESET_CONFIG, stand_in_reset);

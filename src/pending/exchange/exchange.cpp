@@ -2,6 +2,7 @@
 // built: the exchange is absent, no call is in progress, no file is open.
 #include "exchange/exchange.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "super/fon.h"
 
 // Process bodies of trunks, exchange lines and delivery lines: the idle body.
@@ -32,3 +33,14 @@ int16_t Q_AUTO_RETRY = 0;
 int16_t AT_ROUTE_LOC[30] = {};
 // The notice of a number not repeated is not queued.
 void f0_ccA(const t_pascom*, int, int) {}
+
+namespace {
+void stand_in_reset() {
+  N_PEREG = 0;
+  F_KK_STAT = F_KK_STS = -1;
+  AT_CKK = nullptr;
+  Q_AUTO_RETRY = 0;
+  for (int16_t& r : AT_ROUTE_LOC) r = 0;
+}
+}  // namespace
+RESET_ON(RESET_ROOMS, stand_in_reset);

@@ -2,6 +2,7 @@
 // they are built: no line is watched, no measurement runs, the windows
 // open nothing.
 #include "config/windows.h"
+#include "kernel/reset.h"
 #include "operator/operator.h"
 #include "super/fon.h"
 #include "super/messages.h"
@@ -27,3 +28,11 @@ void stat_inf() { fon_no_window(); }
 void fil_mng() { fon_no_window(); }
 void ff_macro() { fon_no_window(); }
 void wn_index() { fon_no_window(); }
+
+namespace {
+void stand_in_reset() {
+  PR_PEREX = PR_SHLEIF = -1;
+  RG_PEREX_R = IsMsr = IsStartOnd = 0;
+}
+}  // namespace
+RESET_ON(RESET_ROOMS, stand_in_reset);

@@ -2,6 +2,7 @@
 // room is built: the room is absent, no watchdog runs, nothing is journaled.
 #include "config/desln.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "standby/standby.h"
 #include "store/store.h"
 
@@ -46,3 +47,10 @@ int SaveEvntTrxForRsv(int, uint32_t, const SQUE*, const t_pascom*, const char*) 
 }
 int SaveUniForRsv(const S_SUNIC*) { return 0; }
 int SaveCntForRsv(int, const S_SYSCONT*) { return 0; }
+
+namespace {
+void stand_in_reset() {
+  for (int16_t& d : DIAG_VOB) d = -1;
+}
+}  // namespace
+RESET_ON(RESET_ROOMS, stand_in_reset);

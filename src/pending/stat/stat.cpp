@@ -1,6 +1,7 @@
 // Stand-ins of the statistics (stat/stat.h) until its room is built: there
 // is no daily statistics file, so nothing is laid out or written.
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "pending/trace.h"
 #include "stat/stat.h"
 
@@ -21,3 +22,8 @@ int control_stat_ln() { return control_stat_line(P_LINE); }
 int control_stat_zuv() { return 0; }
 // Writes nothing (0).
 int control_stat_np(int) { return 0; }
+
+namespace {
+void stand_in_reset() { STAT_ZUV = t_stat_zuv{}; }
+}  // namespace
+RESET_ON(RESET_ROOMS, stand_in_reset);

@@ -1,6 +1,7 @@
 // Stand-ins of the macro player (super/macro.h) until it is built: no macro
 // file plays.
 #include "super/macro.h"
+#include "kernel/reset.h"
 
 // No macro file open (0).
 int16_t F_MACRO = 0;
@@ -13,3 +14,8 @@ int MACRO_read() { return 0; }
 void timer_macro_file() {}
 // Only marks the macro file as closed.
 void macro_file_close() { F_MACRO = 0; }
+
+namespace {
+void stand_in_reset() { F_MACRO = KB_read_macro = KB_read_shift = 0; }
+}  // namespace
+RESET_ON(RESET_SUPER, stand_in_reset);
