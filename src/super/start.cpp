@@ -224,15 +224,21 @@ const char* nm(const char* s) { return s ? s : ""; }
 void step_fail_t(int16_t n, const char* t = nullptr) { t_err(n, t); }
 void step_fail_f(int16_t n, const char* t = nullptr) { file_err(n, t); }
 
+// A file step's result: 1 .. n shows message first + result - 1 in the file
+// window, any other non-zero result message `other` (with 0 it counts as
+// success).
+void file_result(int r, int16_t first, int n, int16_t other) {
+  if (r >= 1 && r <= n) step_fail_f(int16_t(first + r - 1));
+  if (r && other) step_fail_f(other);
+}
+
 void st_driver() {
   if (!rs_start()) step_fail_t(346);
   std::snprintf(info, sizeof info, "Уст %02d Кан %02d"_866, int(Q_DEVICE), int(Q_CHANEL));
 }
 
 void st_hard() {
-  int r = vob_st();
-  if (r >= 1 && r <= 3) step_fail_f(int16_t(365 + r));
-  if (r) step_fail_f(369);
+  file_result(vob_st(), 366, 3, 369);
   std::snprintf(info, sizeof info, "Линий %04d Феж %02d"_866, int(QLINES), int(Q_DEVICE));
   NLINES_TIME = QLINES;
   NLINES_FON = uint16_t(QLINES_TOTAL - 1);
@@ -256,17 +262,9 @@ void st_lan() {
   }
 }
 
-void st_napr() {
-  int r = route_start();
-  if (r >= 1 && r <= 3) step_fail_f(int16_t(369 + r));
-  if (r) step_fail_f(373);
-}
+void st_napr() { file_result(route_start(), 370, 3, 373); }
 
-void st_at() {
-  int r = at_st();
-  if (r >= 1 && r <= 3) step_fail_f(int16_t(373 + r));
-  if (r) step_fail_f(377);
-}
+void st_at() { file_result(at_st(), 374, 3, 377); }
 
 void st_cont0() {
   int r = cont_start_0();
@@ -281,16 +279,9 @@ void st_cont() {
   if (r) step_fail_t(350);
 }
 
-void st_tarx() {
-  int r = tarx_start();
-  if (r >= 1 && r <= 5) step_fail_f(int16_t(377 + r));
-  if (r) step_fail_f(382);
-}
+void st_tarx() { file_result(tarx_start(), 378, 5, 382); }
 
-void st_sxem() {
-  int r = start_sxem();
-  if (r >= 1 && r <= 3) step_fail_f(int16_t(382 + r));
-}
+void st_sxem() { file_result(start_sxem(), 383, 3, 0); }
 
 void st_opi() {
   if (!start_opi()) step_fail_f(386);
