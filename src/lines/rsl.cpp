@@ -404,9 +404,11 @@ int rs_perk(SIORS* ev) {
   SREGISTR& r = REGISTR[line];
   r.ps[0] = r.ps[1];
   if ((IsMsr || IsStartOnd) && line == PR_PEREX) return 1;
+  // Who-are-you (247) comes from the figures table itself: the code of 'D'
+  // is read as 'D' only in the Latin register, which the figures shift
+  // (0xF8) just before it has left.
   uint8_t c = mtk2_ascii(ev->s, r.registr_r);
   if (!c) return 0;
-  if (c == 'D' && r.ps[0] == MARK_DIG) c = 247;
   r.ps[1] = c;
   ev->s = c;
   return c;

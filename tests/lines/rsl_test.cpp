@@ -280,6 +280,11 @@ TEST_F(Lines, ReceiveConversionKeepsARegisterPerLine) {
   EXPECT_EQ(REGISTR[1].ps[1], 252);
   EXPECT_EQ(REGISTR[1].ps[0], 0x90);
   EXPECT_EQ(recv(1, 0x4E), 0);  // no event
+  // Code 13 after the figures shift is who-are-you; after the Latin one, D.
+  EXPECT_EQ(recv(3, 4), 0xF8);
+  EXPECT_EQ(recv(3, 13), 247);
+  EXPECT_EQ(recv(3, 0), 0xF9);
+  EXPECT_EQ(recv(3, 13), 'D');
 }
 
 TEST_F(Lines, CommutationOfTwoLines) {
