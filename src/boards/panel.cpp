@@ -1,5 +1,6 @@
 // The commutation panel tables (panel.h). Empty until a panel is loaded.
 #include "boards/panel.h"
+
 #include "kernel/reset.h"
 
 KMT_PAIR* S_KMT[8] = {};
