@@ -1,7 +1,7 @@
 // Stand-ins of the macro player (super/macro.h) until it is built: no macro
 // file plays.
-#include "super/macro.h"
 #include "kernel/reset.h"
+#include "super/macro.h"
 
 // No macro file open (0).
 int16_t F_MACRO = 0;
