@@ -2,6 +2,7 @@
 // (platform/keyboard.h), which the terminal decoder and the tests fill.
 #include "console/kb.h"
 
+#include "kernel/hooks.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "platform/clock.h"
@@ -50,6 +51,9 @@ int KB_read(uint16_t& scan, uint16_t& cod) {
   g_esc = (k.code == 27 || k.scan == 1);
   return 1;
 }
+
+// The kernel's event selection takes its keys here (kernel/hooks.h).
+KERNEL_HOOK(key, KB_read);
 
 int KB_wait(uint16_t& scan, uint16_t& cod) {
   proc_wait(0, [&](const SIORS* ev) {

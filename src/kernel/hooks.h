@@ -7,10 +7,13 @@
 //
 // Each hook is set once, by the room that owns the function, while the
 // program is loaded (a static registration next to the function: see
-// KERNEL_HOOK below); grep "KERNEL_HOOK(name" to find who lends a hook. A
-// hook left empty makes the kernel do without it, which only a test of the
-// kernel alone may want (it may also set a hook of its own and put the old
-// one back).
+// KERNEL_HOOK below); grep "KERNEL_HOOK(name" to find who lends a hook
+// (counters alone comes and goes with the diagnostic line). A hook left
+// empty makes the kernel do without it, which only a test of the kernel
+// alone may want (it may also set a hook of its own and put the old one
+// back). The hooks of the event selection and the ring are on the path of
+// every event: they stay few and short, and take an event by value (in a
+// register) where they only read it.
 #pragma once
 
 #include <cstdint>
@@ -20,14 +23,19 @@
 struct KernelHooks {
   // --- sources of the event selection besides the deferred queues and the ring
   // Played macro input, every second turn of the selection: 1 and the event
-  // in *ev (console: super/macro).
-  int (*macro)(SIORS* ev);
-  // The console's keyboard without waiting: 1 and the key event in *ev; 0
-  // when no key is there or the key was taken for itself (super/input.cpp).
-  int (*key)(SIORS* ev);
-  // Every event taken from the deferred queues or the ring, before it is
-  // delivered (the macro player's timing on the console's timer).
-  void (*taken)(const SIORS& ev);
+  // in ACT_PROC (super/macro.h: MACRO_read).
+  int (*macro)();
+  // The line monitor sees a played event of a process (super/input.cpp).
+  void (*played)(SIORS* ev);
+  // The console's keyboard without waiting: 1 and the key pair (scan code,
+  // character) when a key is there (console/kb.cpp: KB_read).
+  int (*key)(uint16_t& scan, uint16_t& cod);
+  // A key the selection has taken: 1 when it is not for the console (a key
+  // that stops a playing macro file, super/input.cpp).
+  int (*key_kept)(uint16_t scan, uint16_t cod);
+  // The console's timer expiry taken from the deferred queues or the ring,
+  // before it is delivered (the macro player's timing).
+  void (*console_timer)();
 
   // --- the input ring (lines room: the driver and the line layer)
   // Ready-for-output bits, taken before the ring: 1 and the event in *ev.
@@ -37,11 +45,13 @@ struct KernelHooks {
   void (*held)(int n);
   // The logical line of an event in the board's form, -1 when none (the
   // attention filter).
-  int (*line_of)(const SIORS& ev);
+  int (*line_of)(SIORS ev);
   // 1 when a process-level write of this event is refused (the line watched
   // by a measurement).
-  int (*refused)(const SIORS& ev);
-  // The diagnostic counters after every change of the ring.
+  int (*refused)(SIORS ev);
+  // The diagnostic counters after every change of the ring; set only while
+  // the driver's diagnostic line is shown (a hook that comes and goes with
+  // it, so that the ring pays nothing for it otherwise).
   void (*counters)();
   // A taken event as its process sees it: board input mapped to its line
   // and converted. 1 to deliver *ev, 0 to drop it.

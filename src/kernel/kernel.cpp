@@ -155,22 +155,24 @@ void deliver(const SIORS& ev) {
 // proc_switch: leaves the next event in ACT_PROC and its process in P_LINE.
 void proc_switch() {
   for (;;) {
-    SIORS ev;
     if (FL_MACRO) {
-      if (KHOOK.macro && KHOOK.macro(&ev)) {
+      if (KHOOK.macro && KHOOK.macro()) {
         FL_MACRO = 0;
-        if (ev.line < PROC_QLINE) {
-          deliver(ev);
+        if (ACT_PROC.line < PROC_QLINE) {
+          if (KHOOK.played) KHOOK.played(&ACT_PROC);
+          deliver(ACT_PROC);
           return;
         }
         continue;
       }
     }
     FL_MACRO = 1;
-    if (KHOOK.key && KHOOK.key(&ev)) {
-      deliver(ev);
+    uint16_t scan = 0, cod = 0;
+    if (KHOOK.key && KHOOK.key(scan, cod) && !(KHOOK.key_kept && KHOOK.key_kept(scan, cod))) {
+      deliver(make_siors(EV_KEY, PROC_FON, uint8_t(cod), 0, scan));
       return;
     }
+    SIORS ev;
     int got = TestRsGo(&ev);
     if (!got) {
       if (++g_round >= ROUND) {
@@ -181,7 +183,8 @@ void proc_switch() {
     }
     if (got) {
       if (ev.line >= PROC_QLINE) continue;
-      if (KHOOK.taken) KHOOK.taken(ev);
+      if (ev.sourc == EV_TIMER && ev.line == PROC_FON && ev.s == CODE_TIMER && KHOOK.console_timer)
+        KHOOK.console_timer();
       deliver(ev);
       return;
     }

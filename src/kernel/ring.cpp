@@ -38,7 +38,7 @@ void scr_text(int row, int col, const char* t, uint8_t attr) {
 }
 
 // The logical line an event in the board's form speaks of; -1 when none.
-int logical_line(const SIORS& ev) {
+int logical_line(SIORS ev) {
   if (ev.sourc < 0x30) return KHOOK.line_of ? KHOOK.line_of(ev) : -1;
   return ev.line;
 }
@@ -70,8 +70,8 @@ int store(SIORS ev) {
     scr_text(24, 70, n, 0x87);
     return 0;
   }
-  ev.err = 0;
   RSBUF_READ[READ_KYW] = ev;
+  RSBUF_READ[READ_KYW].err = 0;
   READ_KYW = next;
   if (++Q_READ_S > Q_READ_S_M) Q_READ_S_M = Q_READ_S;
   if (ev.s == 0x44) att_set(l);

@@ -559,8 +559,6 @@ void diag_counters() {
   }
 }
 
-KERNEL_HOOK(counters, diag_counters);
-
 void diag_start() {
   for (int c = 0; c < plat::kScreenCols; ++c) write_chr(24, c, ' ', 0x07);
   for (int p = 0; p < RS_MAXDEV; ++p) {
@@ -585,17 +583,19 @@ void rs_inf(int flag) {
     if (PR_DIAG) diag_end();
     PR_DIAG = 0;
   }
+  // The ring refreshes the counters only while the line is shown.
+  KHOOK.counters = PR_DIAG ? diag_counters : nullptr;
 }
 
 // The reset: the links closed, every descriptor and ring as RS_NULL leaves
 // it, the diagnostic line off.
 namespace {
 void driver_reset() {
+  rs_inf(0);
   CloseAllRs();
   PAR_RS = PAR_RS_TAB;
   INF_RS = INF_RS_TAB;
   RS_NULL();
-  PR_DIAG = 0;
 }
 }  // namespace
 RESET_ON(RESET_LINES, driver_reset);

@@ -348,47 +348,12 @@ int put_rs_inp(SIORS ev) {
 
 // --- receive -------------------------------------------------------------
 
-int rs_translate(SIORS* ev) {
-  uint8_t kind = ev->sourc;
-  if (kind < 0x30) {
-    if (kind >= Q_REAL || kind >= Q_VOB) return 0;  // no such port
-    const S_VOB& b = VOB[kind];
-    int chan = ev->line;
-    if (b.type != 'P' && b.type != 'I') {
-      int l = b.nl + chan;
-      bool service = false;
-      bool to_line = false;
-      if (chan >= b.kl || !test_line_emul(l)) {
-        if (chan < b.kl && l < QLINES && isLANLine(l)) {
-          to_line = true;
-        } else {
-          int z = get_inf_zagr(kind);
-          if (z == '0' || z == '1') service = true;
-        }
-      }
-      if (!to_line && chan == 127 && ev->s >= 0x2E && ev->s <= 0x3F) service = true;
-      if (service) {
-        get_rs_vob(ev);
-        ddiag_vob(ev);
-        return 1;
-      }
-    }
-    if (!fiz_log(ev) || ev->sourc != EV_LINE) return 0;  // a channel beyond the board's lines
-  } else if (kind == EV_NOBOARD) {
-    ev->sourc = EV_LINE;
-  } else if (kind == EV_TIMER) {
-    uint8_t reg = REG_UNKNOWN;
-    ev->s = mtk2_ascii(ev->s, reg);
-    if (ev->s == 0) return 0;
-    perexwat_line(ev, 'R');
-    return 1;
-  } else if (kind == EV_CP866) {
-    ev->sourc = EV_LINE;
-    return 1;
-  } else if (kind != EV_LINE) {
-    return 1;
-  }
-  // A line event.
+namespace {
+
+// A line event of a logical line: converted with the line's register
+// (telegraph lines and lines without a board), shown to the line monitor,
+// kept from its process while the test terminal takes the line over.
+int line_event(SIORS* ev) {
   int op = test_pr_op(ev->line);
   if (op == 0 || op == 3) {
     if (rs_perk(ev) == 0) return 0;
@@ -396,6 +361,64 @@ int rs_translate(SIORS* ev) {
   perexwat_line(ev, 'R');
   if (RG_PEREX_R == 1 && ev->line == PR_PEREX) return 0;
   return 1;
+}
+
+// Board input in the board's form {port, channel}: a board service event
+// for the console, or a line event of the board's line.
+[[gnu::noinline]] int board_event(SIORS* ev) {
+  uint8_t kind = ev->sourc;
+  if (kind >= Q_REAL || kind >= Q_VOB) return 0;  // no such port
+  const S_VOB& b = VOB[kind];
+  int chan = ev->line;
+  if (b.type != 'P' && b.type != 'I') {
+    int l = b.nl + chan;
+    bool service = false;
+    bool to_line = false;
+    if (chan >= b.kl || !test_line_emul(l)) {
+      if (chan < b.kl && l < QLINES && isLANLine(l)) {
+        to_line = true;
+      } else {
+        int z = get_inf_zagr(kind);
+        if (z == '0' || z == '1') service = true;
+      }
+    }
+    if (!to_line && chan == 127 && ev->s >= 0x2E && ev->s <= 0x3F) service = true;
+    if (service) {
+      get_rs_vob(ev);
+      ddiag_vob(ev);
+      return 1;
+    }
+  }
+  if (!fiz_log(ev) || ev->sourc != EV_LINE) return 0;  // a channel beyond the board's lines
+  return line_event(ev);
+}
+
+// A timer event's raw byte becomes its system code.
+[[gnu::noinline]] int timer_event(SIORS* ev) {
+  uint8_t reg = REG_UNKNOWN;
+  ev->s = mtk2_ascii(ev->s, reg);
+  if (ev->s == 0) return 0;
+  perexwat_line(ev, 'R');
+  return 1;
+}
+
+}  // namespace
+
+int rs_translate(SIORS* ev) {
+  switch (ev->sourc) {
+    case EV_LINE:
+      return line_event(ev);
+    case EV_NOBOARD:
+      ev->sourc = EV_LINE;
+      return line_event(ev);
+    case EV_TIMER:
+      return timer_event(ev);
+    case EV_CP866:
+      ev->sourc = EV_LINE;
+      return 1;
+    default:
+      return ev->sourc < 0x30 ? board_event(ev) : 1;  // other kinds pass unchanged
+  }
 }
 
 int rs_perk(SIORS* ev) {
@@ -419,13 +442,12 @@ int rs_perk(SIORS* ev) {
 namespace {
 
 // The logical line of an event in the board's form; -1 when none.
-int line_of(const SIORS& ev) {
-  SIORS c = ev;
-  return fiz_log(&c) && c.sourc == EV_LINE ? c.line : -1;
+int line_of(SIORS ev) {
+  return fiz_log(&ev) && ev.sourc == EV_LINE ? ev.line : -1;
 }
 
 // Nothing is written for the line an ondulator measurement watches.
-int refused(const SIORS& ev) {
+int refused(SIORS ev) {
   if (!(IsMsr || IsStartOnd) || PR_PEREX < 0) return 0;
   int l = ev.sourc < 0x30 ? line_of(ev) : ev.line;
   return l == PR_PEREX;

@@ -142,15 +142,16 @@ void arrived(int me) {
   if (me != MAIN && g_slots[size_t(me)].unwind) throw FiberUnwind{};
 }
 
+[[noreturn, gnu::cold, gnu::noinline]] void switch_refused() {
+  write_str("\nZUV: a switch of processes inside ");
+  write_str(g_no_switch);
+  write_str(", which must not wait; the program stops.\n");
+  abort();
+}
+
 void do_switch(int to) {
   int me = g_cur;
   if (to == me) return;
-  if (g_no_switch) {
-    write_str("\nZUV: a switch of processes inside ");
-    write_str(g_no_switch);
-    write_str(", which must not wait; the program stops.\n");
-    abort();
-  }
   g_from = me;
   g_cur = to;
   ctx::fiber& target = to == MAIN ? g_main : g_slots[size_t(to)].cont;
@@ -238,11 +239,13 @@ bool fiber_exists(int id) { return id >= 0 && size_t(id) < g_slots.size() && g_s
 
 void fiber_switch(int id) {
   if (!fiber_exists(id)) return;
+  if (g_no_switch) [[unlikely]] switch_refused();
   do_switch(id);
 }
 
 void fiber_switch_main() {
   if (g_cur == MAIN) return;
+  if (g_no_switch) [[unlikely]] switch_refused();
   do_switch(MAIN);
 }
 

@@ -1,11 +1,12 @@
-// The console's input as the kernel's event selection takes it (its macro,
-// key and taken hooks, kernel/hooks.h): the keyboard, the events of a
-// playing macro file, and the macro player's timing on the console's timer.
+// The macro player's part in the kernel's event selection (its macro,
+// played, key_kept and console_timer hooks, kernel/hooks.h): the events of
+// a playing macro file and the line monitor's view of them, the key that
+// stops one, and the player's timing on the console's timer. The keys themselves come from the console keyboard
+// (console/kb.cpp lends KB_read as the key hook).
 //
-// Owns nothing: the keys come from the console keyboard (console/kb.h), the
-// macro events and the macro file from the macro player (super/macro.h).
-// Alt+F10 while a macro file plays closes the file and is not delivered.
-#include "console/kb.h"
+// Owns nothing: the macro events and the macro file belong to the macro
+// player (super/macro.h). Alt+F10 while a macro file plays closes the file
+// and is not delivered.
 #include "config/linetrace.h"
 #include "kernel/hooks.h"
 #include "kernel/kernel.h"
@@ -14,28 +15,21 @@
 
 namespace {
 
-// A played event; one for a process that exists goes to the line monitor.
-int macro_event(SIORS* ev) {
-  if (!MACRO_read()) return 0;
-  if (ACT_PROC.line < PROC_QLINE) perexwat_line(&ACT_PROC, 'R');
-  *ev = ACT_PROC;
-  return 1;
-}
+// A played event for a process goes to the line monitor.
+void played(SIORS* ev) { perexwat_line(ev, 'R'); }
 
-int key_event(SIORS* ev) {
-  uint16_t scan = 0, cod = 0;
-  if (!KB_read(scan, cod)) return 0;
+// Alt+F10 while a macro file plays closes the file; the console never sees it.
+int macro_stop_key(uint16_t scan, uint16_t cod) {
   if (F_MACRO > 0 && scan == 113 && cod == 0) {
     macro_file_close();
-    return 0;
+    return 1;
   }
-  *ev = make_siors(EV_KEY, PROC_FON, uint8_t(cod), 0, scan);
-  return 1;
+  return 0;
 }
 
 // The console's timer while a macro file plays: a second of its pauses.
-void taken(const SIORS& ev) {
-  if (ev.sourc == EV_TIMER && ev.line == PROC_FON && ev.s == CODE_TIMER && F_MACRO > 0) {
+void console_timer() {
+  if (F_MACRO > 0) {
     timer_macro_file();
     timer_start_n(PROC_FON, 1);
   }
@@ -43,6 +37,7 @@ void taken(const SIORS& ev) {
 
 }  // namespace
 
-KERNEL_HOOK(macro, macro_event);
-KERNEL_HOOK(key, key_event);
-KERNEL_HOOK(taken, taken);
+KERNEL_HOOK(macro, MACRO_read);
+KERNEL_HOOK(played, played);
+KERNEL_HOOK(key_kept, macro_stop_key);
+KERNEL_HOOK(console_timer, console_timer);
