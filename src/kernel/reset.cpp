@@ -13,6 +13,7 @@
 #include "kernel/timers.h"
 #include "platform/clock.h"
 #include "platform/drives.h"
+#include "platform/failure.h"
 #include "platform/fileio.h"
 #include "platform/keyboard.h"
 #include "platform/pump.h"
@@ -51,6 +52,7 @@ void platform_state() {
   plat::dos_chdir_reset();
   plat::use_real_clock();
   plat::sound_tone(0);
+  plat::clear_failure_note();
 }
 
 }  // namespace
