@@ -3,17 +3,21 @@
 // Where the event selection, the input ring or a process body must reach a
 // room above (the keyboard, the board-to-line translation, the title bar, a
 // fatal message), that room lends the kernel a function here, the way an
-// event loop takes a before-sleep function.
+// event loop takes a before-sleep function; where the kernel only needs to
+// look at a room's state (the macro file, the line a measurement watches),
+// the room lends it the address.
 //
 // Each hook is set once, by the room that owns the function, while the
 // program is loaded (a static registration next to the function: see
 // KERNEL_HOOK below); grep "KERNEL_HOOK(name" to find who lends a hook
-// (counters alone comes and goes with the diagnostic line). A hook left
-// empty makes the kernel do without it, which only a test of the kernel
-// alone may want (it may also set a hook of its own and put the old one
-// back). The hooks of the event selection and the ring are on the path of
-// every event: they stay few and short, and take an event by value (in a
-// register) where they only read it.
+// (counters alone comes and goes with the diagnostic line). The hooks on
+// the path of every event (key, ring_event, resumed, macro while a file
+// plays) are few and short, take an event by value where they only read
+// it, and start as the kernel's own do-nothing defaults, so that the kernel
+// calls them without a test: a room replaces them, never empties them.
+// Every other hook starts empty, and an empty one the kernel does without
+// (a test of the kernel alone may set one of its own and put the old one
+// back).
 #pragma once
 
 #include <cstdint>
@@ -22,9 +26,12 @@
 
 struct KernelHooks {
   // --- sources of the event selection besides the deferred queues and the ring
-  // Played macro input, every second turn of the selection: 1 and the event
-  // in ACT_PROC (super/macro.h: MACRO_read).
+  // Played macro input, every second turn of the selection while a macro
+  // file plays: 1 and the event in ACT_PROC (super/macro.h: MACRO_read).
   int (*macro)();
+  // The macro player's F_MACRO, the file that plays (0: none); data, read
+  // at every turn instead of a call.
+  const int16_t* macro_file;
   // The line monitor sees a played event of a process (super/input.cpp).
   void (*played)(SIORS* ev);
   // The console's keyboard without waiting: 1 and the key pair (scan code,
@@ -38,24 +45,24 @@ struct KernelHooks {
   void (*console_timer)();
 
   // --- the input ring (lines room: the driver and the line layer)
-  // Ready-for-output bits, taken before the ring: 1 and the event in *ev.
-  int (*ready)(SIORS* ev);
-  // After an event has been taken from the ring: the events still held
-  // (receive flow control).
-  void (*held)(int n);
+  // The next event of the ring as its process sees it (the line layer's
+  // get_rs: the driver's ready bits first, board input mapped to its line
+  // and converted): 1 with it in *ev, 0 when nothing waits. By default the
+  // ring's events as they are (ring_take).
+  int (*ring_event)(SIORS* ev);
   // The logical line of an event in the board's form, -1 when none (the
   // attention filter).
   int (*line_of)(SIORS ev);
-  // 1 when a process-level write of this event is refused (the line watched
-  // by a measurement).
-  int (*refused)(SIORS ev);
-  // The diagnostic counters after every change of the ring; set only while
+  // The line an ondulator measurement watches: process-level writes of its
+  // events are refused while one of the two flags is set (the operator's
+  // IsMsr and IsStartOnd, and PR_PEREX, -1 none). Data, read for every
+  // event instead of a call.
+  const int16_t* measuring[2];
+  const int16_t* measured_line;
+  // The diagnostic counters after every write to the ring; set only while
   // the driver's diagnostic line is shown (a hook that comes and goes with
   // it, so that the ring pays nothing for it otherwise).
   void (*counters)();
-  // A taken event as its process sees it: board input mapped to its line
-  // and converted. 1 to deliver *ev, 0 to drop it.
-  int (*translate)(SIORS* ev);
   // The raw code of a yield's resume event on a line: 'C', or 203 where
   // the line layer passes codes through unconverted.
   uint8_t (*resume_code)(int line);

@@ -37,7 +37,27 @@ uint16_t PROC_QLINE = 0;
 uint16_t PROC_FON = 0;
 uint16_t Q_YPR_LINE = 100;
 uint32_t YPR_LOST = 0;
-KernelHooks KHOOK{};
+
+// The hooks on the path of every event start as do-nothing defaults, so
+// that the selection calls them without a test (kernel/hooks.h).
+namespace {
+int no_macro() { return 0; }
+int no_key(uint16_t&, uint16_t&) { return 0; }
+void no_cell() {}
+constexpr int16_t kNone = 0, kNoLine = -1;
+constexpr KernelHooks defaults() {
+  KernelHooks h{};
+  h.macro = no_macro;
+  h.macro_file = &kNone;
+  h.key = no_key;
+  h.ring_event = ring_take;
+  h.measuring[0] = h.measuring[1] = &kNone;
+  h.measured_line = &kNoLine;
+  h.resumed = no_cell;
+  return h;
+}
+}  // namespace
+constinit KernelHooks KHOOK = defaults();
 
 namespace {
 
@@ -156,7 +176,7 @@ void deliver(const SIORS& ev) {
 void proc_switch() {
   for (;;) {
     if (FL_MACRO) {
-      if (KHOOK.macro && KHOOK.macro()) {
+      if (*KHOOK.macro_file && KHOOK.macro()) {
         FL_MACRO = 0;
         if (ACT_PROC.line < PROC_QLINE) {
           if (KHOOK.played) KHOOK.played(&ACT_PROC);
@@ -168,7 +188,7 @@ void proc_switch() {
     }
     FL_MACRO = 1;
     uint16_t scan = 0, cod = 0;
-    if (KHOOK.key && KHOOK.key(scan, cod) && !(KHOOK.key_kept && KHOOK.key_kept(scan, cod))) {
+    if (KHOOK.key(scan, cod) && !(KHOOK.key_kept && KHOOK.key_kept(scan, cod))) {
       deliver(make_siors(EV_KEY, PROC_FON, uint8_t(cod), 0, scan));
       return;
     }
@@ -179,7 +199,7 @@ void proc_switch() {
         g_round = 0;
         plat::pump_poll();
       }
-      got = get_rs(&ev);
+      got = KHOOK.ring_event(&ev);
     }
     if (got) {
       if (ev.line >= PROC_QLINE) continue;
@@ -266,7 +286,7 @@ int get_rs_p() {
         continue;
       }
     }
-    if (KHOOK.resumed) KHOOK.resumed();
+    KHOOK.resumed();
     if (P_LINE == me || resume_current()) break;
     // The receiver cannot run (no stack for it): its event is dropped rather
     // than handed to the waiting process as if it were its own.

@@ -1,9 +1,9 @@
-// The input ring and get_rs (see ring.h): writers with their refusals and
-// the attention filter, the reader with the ready bits first, and get_rs,
-// which hands each taken event to the line layer's translation (the
-// board-to-line mapping and the code conversion live in lines/rsl.cpp and
-// reach the ring as hooks, kernel/hooks.h, as do the ready bits, the receive
-// flow control and the diagnostic counters of the driver).
+// The input ring (see ring.h): writers with their refusals and the
+// attention filter, and the taking of the ring's own events (ring_take).
+// What the ring holds reaches the processes through the line layer's
+// get_rs (lines/rsl.cpp), which the event selection asks through its
+// ring_event hook (kernel/hooks.h): the ready bits of the driver first, the
+// receive flow control, the board-to-line mapping and the code conversion.
 //
 // Owns RSBUF_READ (a fixed array: nothing is allocated per event),
 // READ_KYR/READ_KYW, Q_READ_S/Q_READ_S_M and AttOnLine. The ring holds at
@@ -23,11 +23,11 @@ int16_t Q_READ_S = 0, Q_READ_S_M = 0;
 uint16_t AttOnLine[64];
 int16_t enableWriteToBufRead = FALSE;
 int16_t WORK_ZUV = FALSE;
+logical RS_ECHO = FALSE;
 
 namespace {
 
 constexpr uint16_t RING_MASK = RSBUF_SIZE - 1;
-bool g_prev_srv5 = false;  // the last event was code '5' of a service channel
 
 void scr_text(int row, int col, const char* t, uint8_t attr) {
   for (; *t && col < plat::kScreenCols; ++t, ++col) {
@@ -82,7 +82,9 @@ int store(SIORS ev) {
 }  // namespace
 
 int write_inp_rs(SIORS ev) {
-  if (KHOOK.refused && KHOOK.refused(ev)) return 0;
+  if ((*KHOOK.measuring[0] || *KHOOK.measuring[1]) && *KHOOK.measured_line >= 0 &&
+      logical_line(ev) == *KHOOK.measured_line)
+    return 0;  // the line a measurement watches
   if (!enableWriteToBufRead && !(ev.sourc == EV_TIMER && ev.s != 0x7D)) return 0;
   return store(ev);
 }
@@ -98,8 +100,7 @@ int rs_put_irq(SIORS ev) {
   return 1;
 }
 
-int rs_read(SIORS* ev) {
-  if (KHOOK.ready && KHOOK.ready(ev)) return 1;
+int ring_take(SIORS* ev) {
   if (READ_KYR == READ_KYW) return 0;
   *ev = RSBUF_READ[READ_KYR];
   READ_KYR = uint16_t((READ_KYR + 1) & RING_MASK);
@@ -109,13 +110,9 @@ int rs_read(SIORS* ev) {
   } else {
     --Q_READ_S;
   }
-  if (KHOOK.held) KHOOK.held(Q_READ_S);
   if (ev->s == 0x44) att_clear(logical_line(*ev));
-  counters();
   return 1;
 }
-
-int X_X_X_inp_rs(SIORS* ev) { return rs_read(ev); }
 
 void get_rs_vob(SIORS* ev) {
   uint16_t port = ev->sourc, chan = ev->line;
@@ -125,22 +122,6 @@ void get_rs_vob(SIORS* ev) {
   ev->p.inf[1] = chan;
 }
 
-int get_rs(SIORS* ev) {
-  for (;;) {
-    WORK_ZUV = FALSE;
-    if (!rs_read(ev)) return 0;
-    if (g_prev_srv5) {
-      char n[8];
-      std::snprintf(n, sizeof n, "%3d", ev->s);
-      scr_text(24, 70, n, 0x87);
-    }
-    g_prev_srv5 = ev->sourc < 0x30 && ev->line == 127 && ev->s == '5';
-    if (KHOOK.translate && !KHOOK.translate(ev)) continue;
-    WORK_ZUV = TRUE;
-    return 1;
-  }
-}
-
 int prow_inp_rs() { return READ_KYR != READ_KYW ? 1 : 0; }
 int rs_q_bufer() { return Q_READ_S; }
 
@@ -148,5 +129,5 @@ void rs_read_null() {
   READ_KYR = READ_KYW = 0;
   Q_READ_S = Q_READ_S_M = 0;
   for (auto& w : AttOnLine) w = 0;
-  g_prev_srv5 = false;
+  RS_ECHO = FALSE;
 }

@@ -1,16 +1,18 @@
 // The input ring RSBUF_READ: every event that wakes a process passes through
 // it, written by the "interrupt handlers" (board links, timer) and by
-// processes, and taken by get_rs, which has the line layer map board input
-// to logical lines and convert codes (the translate hook, kernel/hooks.h).
+// processes. The line layer takes it (rs_read and get_rs, lines/rsl.h: the
+// driver's ready-for-output bits first, then the ring, board input mapped
+// to logical lines and converted), and the kernel's event selection asks
+// for it through the ring_event hook (kernel/hooks.h).
 //
 // Owns the ring (a fixed array of RSBUF_SIZE records), its indexes and
-// counters and the attention bits AttOnLine. The ready-for-output bits live
-// in the port descriptors of the lines room; rs_read takes them (the ready
-// hook) before the ring. A full ring refuses (0) and never overwrites.
+// counters and the attention bits AttOnLine. A full ring refuses (0) and
+// never overwrites.
 #pragma once
 
 #include <cstdint>
 
+#include "kernel/kernel.h"
 #include "kernel/siors.h"
 
 inline constexpr int RSBUF_SIZE = 8192;
@@ -21,6 +23,9 @@ extern int16_t Q_READ_S, Q_READ_S_M;
 extern uint16_t AttOnLine[64];
 extern int16_t enableWriteToBufRead;
 extern int16_t WORK_ZUV;
+// The last event taken was code '5' of a board's service channel: get_rs
+// shows the next one's code on the bottom row (a debug echo).
+extern logical RS_ECHO;
 
 // Process-level writers (1 stored, or an attention already pending; 0 refused).
 int write_inp_rs(SIORS ev);
@@ -29,9 +34,10 @@ int disprs_write_rs_read(SIORS ev);
 // refusals and no attention filter; 0 when the ring is full (the driver
 // shows its mark).
 int rs_put_irq(SIORS ev);
-int rs_read(SIORS* ev);
-int X_X_X_inp_rs(SIORS* ev);
-int get_rs(SIORS* ev);
+// Takes the ring's next event as it was written (board input in the board's
+// form): 1 with it, 0 when the ring is empty. Keeps the count and clears
+// the attention bit of a taken attention.
+int ring_take(SIORS* ev);
 int prow_inp_rs();
 int rs_q_bufer();
 void get_rs_vob(SIORS* ev);

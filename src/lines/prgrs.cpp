@@ -452,11 +452,6 @@ void disprs_rts_control(int held) {
   }
 }
 
-// The input ring takes the ready bits first, and tells the flow control how
-// many events it holds (kernel/hooks.h).
-KERNEL_HOOK(ready, disprs_take_ready);
-KERNEL_HOOK(held, disprs_rts_control);
-
 // --- commutation and numbering -------------------------------------------
 
 int fiz_log(int port, int channel) {

@@ -404,6 +404,32 @@ int line_event(SIORS* ev) {
 
 }  // namespace
 
+int rs_read(SIORS* ev) {
+  if (disprs_take_ready(ev)) return 1;
+  if (!ring_take(ev)) return 0;
+  disprs_rts_control(Q_READ_S);
+  if (PR_DIAG) diag_counters();
+  return 1;
+}
+
+int X_X_X_inp_rs(SIORS* ev) { return rs_read(ev); }
+
+int get_rs(SIORS* ev) {
+  for (;;) {
+    WORK_ZUV = FALSE;
+    if (!rs_read(ev)) return 0;
+    if (RS_ECHO) {
+      char n[8];
+      std::snprintf(n, sizeof n, "%3d", ev->s);
+      write_str(24, 70, n, 0x87);
+    }
+    RS_ECHO = ev->sourc < 0x30 && ev->line == 127 && ev->s == '5';
+    if (!rs_translate(ev)) continue;
+    WORK_ZUV = TRUE;
+    return 1;
+  }
+}
+
 int rs_translate(SIORS* ev) {
   switch (ev->sourc) {
     case EV_LINE:
@@ -446,12 +472,6 @@ int line_of(SIORS ev) {
   return fiz_log(&ev) && ev.sourc == EV_LINE ? ev.line : -1;
 }
 
-// Nothing is written for the line an ondulator measurement watches.
-int refused(SIORS ev) {
-  if (!(IsMsr || IsStartOnd) || PR_PEREX < 0) return 0;
-  int l = ev.sourc < 0x30 ? line_of(ev) : ev.line;
-  return l == PR_PEREX;
-}
 
 // Printer and computer lines are not converted: their resume code is 203 itself.
 uint8_t resume_code(int line) {
@@ -465,9 +485,15 @@ void idle_start(int line) {
 
 }  // namespace
 
-KERNEL_HOOK(translate, rs_translate);
+KERNEL_HOOK(ring_event, get_rs);
 KERNEL_HOOK(line_of, line_of);
-KERNEL_HOOK(refused, refused);
+// The ring refuses the writes of the line a measurement watches.
+[[maybe_unused]] static const bool measured = [] {
+  KHOOK.measuring[0] = &IsMsr;
+  KHOOK.measuring[1] = &IsStartOnd;
+  KHOOK.measured_line = &PR_PEREX;
+  return true;
+}();
 KERNEL_HOOK(resume_code, resume_code);
 KERNEL_HOOK(portion, put_rs_t_0_0_0);
 KERNEL_HOOK(idle_start, idle_start);

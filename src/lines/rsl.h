@@ -80,12 +80,23 @@ int special_cod(SIORS* ev);
 // Receive conversion: the code of a logical line event in place; returns
 // the new code, 0 when the event is to be dropped.
 int rs_perk(SIORS* ev);
-// An event taken from the input ring as its process sees it (the kernel's
-// get_rs): board input becomes a board service event for the console or a
-// line event of its logical line, converted with the line's register; 1 to
-// deliver it, 0 when it is dropped (no such port or channel, a code
-// without meaning, the line taken over by the test terminal).
+// An event taken from the input ring as its process sees it: board input
+// becomes a board service event for the console or a line event of its
+// logical line, converted with the line's register; 1 to deliver it, 0 when
+// it is dropped (no such port or channel, a code without meaning, the line
+// taken over by the test terminal).
 int rs_translate(SIORS* ev);
+// Taking the input ring (kernel/ring.h). rs_read (and its alias
+// X_X_X_inp_rs): the next event in the board's form, the driver's
+// ready-for-output bits first (one per call, port by port, lowest channel
+// first), with the receive flow control of 'M' ports after each event
+// taken from the ring; 1 with it, 0 when there is none. get_rs: rs_read
+// and rs_translate until an event is ready for a process (1) or nothing
+// waits (0); WORK_ZUV is TRUE on every return with an event. The kernel's
+// event selection takes the ring through get_rs (its ring_event hook).
+int rs_read(SIORS* ev);
+int X_X_X_inp_rs(SIORS* ev);
+int get_rs(SIORS* ev);
 
 // Board set-up.
 void LoadParLine();

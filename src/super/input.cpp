@@ -38,6 +38,7 @@ void console_timer() {
 }  // namespace
 
 KERNEL_HOOK(macro, MACRO_read);
+KERNEL_HOOK(macro_file, &F_MACRO);
 KERNEL_HOOK(played, played);
 KERNEL_HOOK(key_kept, macro_stop_key);
 KERNEL_HOOK(console_timer, console_timer);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board_centre.h"
+#include "lines/rsl.h"
 #include "support/centre.h"
 #include "support/ports.h"
 

@@ -8,6 +8,7 @@
 #include "boards/panel.h"
 #include "config/parprot.h"
 #include "boards/startwork.h"
+#include "lines/rsl.h"
 #include "platform/fileio.h"
 
 namespace emu = plat::emu;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "board_centre.h"
+#include "lines/rsl.h"
 
 namespace emu = plat::emu;
 

@@ -5,6 +5,8 @@
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "kernel/ring.h"
+#include "lines/rsl.h"
+#include "operator/operator.h"
 #include "platform/screen.h"
 
 namespace {
@@ -63,6 +65,21 @@ TEST_F(Ring, BeforeTheEndOfStartUpOnlyTimerEventsAreTaken) {
   EXPECT_EQ(disprs_write_rs_read(ev(EV_NOBOARD, 1, 'A')), 1);
 }
 
+// While an ondulator measurement runs on a line, processes write nothing
+// for that line; the interrupt side and other lines are not refused.
+TEST_F(Ring, TheLineAMeasurementWatchesTakesNoWrites) {
+  PR_PEREX = 5;
+  EXPECT_EQ(write_inp_rs(ev(EV_NOBOARD, 5, 'A')), 1);  // no measurement yet
+  for (int16_t* flag : {&IsMsr, &IsStartOnd}) {
+    *flag = 1;
+    EXPECT_EQ(write_inp_rs(ev(EV_NOBOARD, 5, 'A')), 0);
+    EXPECT_EQ(write_inp_rs(ev(EV_NOBOARD, 6, 'A')), 1);
+    EXPECT_EQ(rs_put_irq(ev(EV_NOBOARD, 5, 'A')), 1);
+    *flag = 0;
+  }
+  EXPECT_EQ(rs_q_bufer(), 5);
+}
+
 TEST_F(Ring, OneAttentionPerLineUntilItIsTaken) {
   EXPECT_EQ(write_inp_rs(ev(EV_NOBOARD, 5, 'D')), 1);
   EXPECT_EQ(write_inp_rs(ev(EV_NOBOARD, 5, 'D')), 1);  // reported stored ...
@@ -107,7 +124,6 @@ TEST_F(Ring, GetRsConvertsTimerCodesAndPassesOtherKinds) {
 
 // Board input: a board of 32 telegraph lines on port 0.
 #include "config/hardware.h"
-#include "lines/rsl.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "kernel/reset.h"
 #include "kfix.h"
+#include "lines/rsl.h"
 #include "platform/sound.h"
 
 namespace {

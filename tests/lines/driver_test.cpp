@@ -14,6 +14,7 @@
 #include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "lines/prgrs.h"
+#include "lines/rsl.h"
 #include "platform/failure.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
