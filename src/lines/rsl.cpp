@@ -50,12 +50,15 @@ int inject(int line, uint8_t code) {
 int send_char(int line, int type, SIORS ev, uint8_t ch) {
   switch (type) {
     case 0: {
-      uint8_t codes[2];
-      int n = ascii_mtk2(ch, codes, REGISTR[line].registr_w);
+      // The register changes only with a character that went out whole: a
+      // refused one leaves it, so that its next try carries its shift again.
+      uint8_t codes[2], reg = REGISTR[line].registr_w;
+      int n = ascii_mtk2(ch, codes, reg);
       for (int i = 0; i < n; ++i) {
         ev.s = codes[i];
         if (!rs_write(&ev)) return -1;
       }
+      REGISTR[line].registr_w = reg;
       return n;
     }
     case 1: {
@@ -330,20 +333,31 @@ int special_cod(SIORS* ev) {
 int put_rs_inp(SIORS ev) {
   int line = ev.line;
   if (!in_range(line)) return 0;
-  int type = test_pr_op(line);
-  bool noboard = TAB_L_F[line].nrs == NRS_NONE;
-  if (type == 0 || noboard) {
-    // Converted into line codes so that get_rs converts them back; a copy
-    // of the transmit register keeps the line's real output in step.
-    uint8_t reg = REGISTR[line].registr_w, codes[2];
-    int n = ascii_mtk2(ev.s, codes, reg);
-    for (int i = 0; i < n; ++i) inject(line, codes[i]);
-  } else if (type == 1) {
-    if (!special_cod(&ev)) inject(line, ev.s);
-  } else if (type == 2) {
-    inject(line, ev.s);
+  if (ev.sourc == EV_TIMER) {
+    // A timer event travels as the raw byte whose code it is.
+    for (int raw = 0x20; raw < 0x80; ++raw)
+      if (MTK_TAB.masys[raw - 0x20] == ev.s) {
+        ev.s = uint8_t(raw);
+        return write_inp_rs(ev);
+      }
+    return 0;
   }
-  return 1;
+  if (ev.sourc != EV_LINE) return write_inp_rs(ev);  // a command, as it came
+  int type = test_pr_op(line);
+  if (type == 1 && special_cod(&ev)) return 1;
+  if (type == 3 && TAB_L_F[line].nrs != NRS_NONE) return 1;
+  if (ev.s == CODE_ATTENTION && type != 1 && type != 2) {
+    // The attention as the raw byte the attention filter knows; its extra
+    // words (the mark 555 of routing) travel with it.
+    SIORS raw = ev;
+    raw.s = 'D';
+    if (!log_fiz(&raw)) return 0;
+    return write_inp_rs(raw);
+  }
+  // Anything else goes back already in CP866: it is not converted again, so
+  // neither register of the line moves and the event keeps its extra words.
+  ev.sourc = EV_CP866;
+  return write_inp_rs(ev);
 }
 
 // --- receive -------------------------------------------------------------

@@ -74,6 +74,11 @@ int stop_rs_t(int line);
 int stop_rs_y(int line);
 int empty(int line);
 int X_X_X_out_rs(SIORS* ev);
+// Puts an event back into the input so that its process meets it again:
+// kind, code and extra words as given (an attention as the raw byte of the
+// attention filter, a timer code as its raw byte, anything else of a line
+// already in CP866, so that neither register of the line moves); 0 for a
+// line outside the table or a refused write.
 int put_rs_inp(SIORS ev);
 int special_cod(SIORS* ev);
 

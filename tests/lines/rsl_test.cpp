@@ -243,28 +243,68 @@ TEST_F(Lines, PrinterAndComputerLinesAnswerSignalsThemselves) {
   EXPECT_EQ(special_cod(&e), 0);
 }
 
-TEST_F(Lines, InjectedInputComesBackConverted) {
-  SIORS ev = make_siors(EV_LINE, 2, CODE_ATTENTION);
-  EXPECT_EQ(put_rs_inp(ev), 1);
+TEST_F(Lines, InjectedInputComesBackAsItWasGiven) {
+  // Routing's attention: the raw byte the attention filter knows, with its
+  // mark 555 still in the first extra word.
+  EXPECT_EQ(put_rs_inp(make_siors(EV_LINE, 2, CODE_ATTENTION, 0, 555)), 1);
   SIORS got;
   ASSERT_EQ(rs_read(&got), 1);
   EXPECT_EQ(got.sourc, 0);
   EXPECT_EQ(got.line, 2);
-  EXPECT_EQ(got.s, 'D');  // the raw byte the attention filter knows
-  // A letter: codes in the ring, the line's real transmit register untouched.
+  EXPECT_EQ(got.s, 'D');
+  EXPECT_EQ(got.p.inf[0], 555);
+  EXPECT_EQ(rs_read(&got), 0);
+  // Through get_rs the process sees it as it was posted.
+  put_rs_inp(make_siors(EV_LINE, 2, CODE_ATTENTION, 0, 555));
+  ASSERT_EQ(get_rs(&got), 1);
+  EXPECT_EQ(got.sourc, EV_LINE);
+  EXPECT_EQ(got.s, CODE_ATTENTION);
+  EXPECT_EQ(got.p.inf[0], 555);
+  // A letter, a call and a command come back unchanged, and neither
+  // register of the line moves.
   REGISTR[2].registr_w = REG_LAT;
+  REGISTR[2].registr_r = REG_DIG;
   put_rs_inp(make_siors(EV_LINE, 2, 0x80));
-  EXPECT_EQ(ring(), bytes({31, 7}));
+  put_rs_inp(make_siors(EV_LINE, 2, CODE_CALL, 0, 7, 9));
+  put_rs_inp(make_siors(EV_CMD, 2, 4, 0, 3, 0));
+  put_rs_inp(make_siors(EV_TIMER, 2, CODE_TIMER));
+  const struct {
+    uint8_t kind, code;
+    uint16_t a, b;
+  } want[] = {{EV_LINE, 0x80, 0, 0}, {EV_LINE, CODE_CALL, 7, 9}, {EV_CMD, 4, 3, 0}, {EV_TIMER, CODE_TIMER, 0, 0}};
+  for (const auto& w : want) {
+    ASSERT_EQ(get_rs(&got), 1);
+    EXPECT_EQ(got.sourc, w.kind);
+    EXPECT_EQ(got.line, 2);
+    EXPECT_EQ(got.s, w.code);
+    EXPECT_EQ(got.p.inf[0], w.a);
+    EXPECT_EQ(got.p.inf[1], w.b);
+  }
   EXPECT_EQ(REGISTR[2].registr_w, REG_LAT);
+  EXPECT_EQ(REGISTR[2].registr_r, REG_DIG);
   // The console slot has no board: its 252 still arrives.
   put_rs_inp(make_siors(EV_LINE, 14, CODE_READY));
-  ASSERT_EQ(rs_read(&got), 1);
-  EXPECT_EQ(got.sourc, EV_NOBOARD);
+  ASSERT_EQ(get_rs(&got), 1);
+  EXPECT_EQ(got.sourc, EV_LINE);
   EXPECT_EQ(got.line, 14);
-  EXPECT_EQ(got.s, '{');
+  EXPECT_EQ(got.s, CODE_READY);
   put_rs_inp(make_siors(EV_LINE, COMP, 'q'));
   EXPECT_EQ(ring(), "q");
   EXPECT_EQ(put_rs_inp(make_siors(EV_LINE, 600, 'q')), 0);
+}
+
+TEST_F(Lines, ARefusedCharacterLeavesTheTransmitRegister) {
+  // Fill the port's output ring until the driver refuses.
+  int taken = 0;
+  while (put_rs_byte(TEL + 1, 'x') && taken < 100000) ++taken;
+  ASSERT_LT(taken, 100000);
+  REGISTR[1].registr_w = REG_LAT;
+  EXPECT_EQ(put_rs_s(TEL + 1, '1'), 0);  // figures shift and the 1: refused
+  EXPECT_EQ(REGISTR[1].registr_w, REG_LAT);
+  sent(0);  // the ring drains
+  EXPECT_EQ(put_rs_s(TEL + 1, '1'), 1);
+  EXPECT_EQ(sent(0), bytes({0x81, 4, 2}));  // so the next try carries its shift
+  EXPECT_EQ(REGISTR[1].registr_w, REG_DIG);
 }
 
 TEST_F(Lines, ReceiveConversionKeepsARegisterPerLine) {
