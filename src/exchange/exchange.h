@@ -52,3 +52,13 @@ extern int16_t AT_ROUTE_LOC[30];
 // Queues for the line the notice that the telegram with that transmission
 // number is not repeated.
 void f0_ccA(const t_pascom* p, int number, int line);
+
+// The subscriber number (and network) of a national answer-back, and of a
+// telex answer-back (its first run of at least six digits, within the
+// first 20 characters); 0 when the answer-back is not one.
+struct t_pascom;
+int test_auto_USSR(const char* ao, int16_t* net, int32_t* num);
+int test_auto_TELEX(const char* ao, int32_t* num);
+// The notice of delivery of a telegram received on a line of a direction
+// of the subscriber network, sent after it was stored.
+void form_mess_YB_AT(const t_pascom* p, const char* text);

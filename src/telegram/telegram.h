@@ -21,15 +21,10 @@ int ind_give_country(int index);
 // Finishes the tariff of a telegram of the subscriber network at its
 // confirmation.
 void end_tarif_at(t_pascom* p);
-// The priority letter of a priority number.
-char str_prior(int prt);
-// Fills a zeroed passport for a service telegram of the centre to direction
-// ndr (route and index from the direction's own index, type 1, priority 3,
-// category 4, nline = line, pp 1, received now).
-void c_pascom_BHC(t_pascom* p, int ndr, int line, uint16_t size);
-// Hand a service telegram of the centre (a text from the pool, which passes
-// to the callee in every case) to the store: priority 3, priority 2, or the
-// given priority (-1 keeps 3); category -1 keeps 4. 1 when stored.
-int c_creat_BHC(char* text, int ndr, int line, int ctg);
-int c_creat_BHC_qu(char* text, int ndr, int line, int ctg);
-int c_creat_BHC_prt(char* text, int ndr, int line, int prt, int ctg);
+// The priority letters and the centre's service telegrams, built.
+#include "telegram/passport.h"
+#include "telegram/servtlg.h"
+
+// The local country's code (the country and index table): 0 until the
+// table is loaded.
+extern int16_t C_COUNTRY_LOC;

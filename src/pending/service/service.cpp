@@ -1,6 +1,10 @@
 // Stand-ins of the service lines (service/service.h) until their room is
 // built.
+#include <cstdio>
+#include <cstring>
+
 #include "kernel/kernel.h"
+#include "kernel/timers.h"
 #include "service/service.h"
 
 // Bodies of reference, keyboard entry, test, enquiry and file lines: the
@@ -10,3 +14,21 @@ void proc3() { f_null(); }
 void f_test() { f_null(); }
 void proc_asy() { f_null(); }
 void proc_fl() { f_null(); }
+// The keyboard-entry line is absent: its commands are not acted on (2).
+int f0_comm_sys(int) { return 2; }
+void f0_comm_sys_d() {}
+
+// The journal's date and time, as the room will write it.
+void put_unpack_dt(uint32_t t, char* dst, int mode) {
+  if (!dst) return;
+  ZDATE d;
+  ZTIME tm;
+  ZUVunixtodos(t, &d, &tm);
+  const bool none = d.da_year <= 1990;
+  const int day = none ? 0 : d.da_day, mon = none ? 0 : d.da_mon, yy = none ? 0 : d.da_year % 100;
+  char b[24] = {};
+  if (mode == 0) std::snprintf(b, sizeof b, "%02d:%02d %02d.%02d", tm.ti_hour, tm.ti_min, day, mon);
+  else if (mode == 1) std::snprintf(b, sizeof b, "%02d.%02d.%02d ", day, mon, yy);
+  else std::snprintf(b, sizeof b, "%02d.%02d", day, mon);
+  std::strcat(dst, b);
+}
