@@ -115,8 +115,8 @@ int delay_DNS(int line, t_stln state, const char* text, t_stln old) {
   if (d.type_line == tln_ODP && state == S_BA && old != S_BAsn) {
     // The office process reports the state itself, from its own block; a
     // line whose process has no such block yet is reported at once.
-    auto* op = static_cast<t_loc_op*>(d.loc_ln);
-    if (!op || op->kind != LOC_OP_KIND) return 0;
+    t_loc_op* op = odp_loc(line);
+    if (!op) return 0;
     if (text) {
       strncpy(op->buf_txt, text, 15);
       op->buf_txt[15] = 0;

@@ -117,6 +117,9 @@ void* init_loc_nul();
 // The memory pool: zero-filled blocks recorded with their owner and call-site id.
 void* give_mem(uint32_t size, int16_t id);
 void free_mem(void* ptr, int16_t id);
+// The size a block of the pool was given with; 0 for a pointer that is not
+// a block of the pool (a caller that must know what a pointer is asks).
+uint32_t mem_size(const void* ptr);
 // Blocks the pool holds now (tests and the memory window).
 uint32_t mem_blocks();
 // Frees every block of the pool (the very end of a run, or between tests).

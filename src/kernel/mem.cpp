@@ -57,6 +57,15 @@ void* give_mem(uint32_t size, int16_t id) {
   return p;
 }
 
+uint32_t mem_size(const void* ptr) {
+  if (!ptr) return 0;
+  for (const stControlMem* r = ControlMem; r; r = r->Next) {
+    if (r->Process > 1024) break;
+    if (r->Mem == ptr) return r->Col;
+  }
+  return 0;
+}
+
 void free_mem(void* ptr, int16_t id) {
   if (!ptr) {
     ++MEM_BAD_FREE;

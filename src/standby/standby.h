@@ -28,6 +28,11 @@ void BrumReserv();
 int StartLAN();
 // The resident LAN driver's configuration block, null when it does not answer.
 const uint8_t* GetDriverConf();
+struct DESLN;
+class STB_ROUTE;
+// Binds a line whose direction is reached over the LAN (media 1): fills
+// NCBNum, NSect and RNode of the line's private block.
+void initLANdesc(DESLN* d, STB_ROUTE* np);
 // Journals a clock record (23: the program exits) for the reserve; 1, or 0.
 int SaveTmrForRsv(int code);
 // The free memory as digits grouped by three with '.', at most 8 characters.

@@ -215,7 +215,8 @@ TEST_F(SetState, TrunkRepeatsAreSilent) {
 }
 
 TEST_F(SetState, OfficeEnteringBaReportsThroughItsProcess) {
-  t_loc_op op{};
+  // The office process's record, as it takes it from the pool.
+  auto& op = *static_cast<t_loc_op*>(give_mem(sizeof(t_loc_op), 0));
   op.kind = LOC_OP_KIND;
   op.op.tmt_state = 77;
   line(6, tln_ODP, S_PB);
@@ -236,6 +237,8 @@ TEST_F(SetState, OfficeEnteringBaReportsThroughItsProcess) {
   set_state_line(6, S_BA, nullptr, TRUE);
   EXPECT_TRUE(calls.prot.empty());
   EXPECT_EQ(op.op.tmt_state, 5);
+  table[6].loc_ln = nullptr;
+  free_mem(&op, 0);
 }
 
 TEST_F(SetState, OfficeWithoutItsBlockIsReportedAtOnce) {
@@ -248,8 +251,18 @@ TEST_F(SetState, OfficeWithoutItsBlockIsReportedAtOnce) {
   table[7].loc_ln = other;
   table[7].state_line = S_PB;
   set_state_line(7, S_BA, "чужой блок"_866, TRUE);
-  EXPECT_EQ(calls.prot, (std::vector<std::string>{"L7 БА  без блока", "L7 БА  чужой блок"}));
+  // The idle body's block of the pool: shorter than an office record.
+  auto* idle = static_cast<uint8_t*>(give_mem(540, 0));
+  std::memset(idle, 0x55, 540);
+  table[7].loc_ln = idle;
+  table[7].state_line = S_PB;
+  set_state_line(7, S_BA, "блок пустой линии"_866, TRUE);
+  EXPECT_EQ(calls.prot, (std::vector<std::string>{"L7 БА  без блока", "L7 БА  чужой блок",
+                                                   "L7 БА  блок пустой линии"}));
   for (uint8_t b : other) ASSERT_EQ(b, 0x55);
+  for (int k = 0; k < 540; ++k) ASSERT_EQ(idle[k], 0x55);
+  table[7].loc_ln = nullptr;
+  free_mem(idle, 0);
 }
 
 class BusyAlarm : public SetState {

@@ -5,7 +5,6 @@
 
 // Process bodies of office, workstation, alarm and channel-switch lines:
 // the idle body.
-void odp() { f_null(); }
 void odp_pt() { f_null(); }
 void wrmit() { f_null(); }
 void Alarm() { f_null(); }

@@ -20,6 +20,8 @@ int StartLAN() { return 2; }
 const uint8_t* GetDriverConf() { return nullptr; }
 // Journals nothing (0).
 int SaveTmrForRsv(int) { return 0; }
+// No LAN links: a line of a LAN direction stays unbound (NCBNum 0).
+void initLANdesc(DESLN*, STB_ROUTE*) {}
 // Writes an empty text: no memory figure is shown.
 void inf_mem_t(char* out) { out[0] = 0; }
 // Journals nothing (0).

@@ -1,0 +1,25 @@
+// Control groups of duplex office lines: the "ЗЗ" group, the "КС" groups
+// (the office's number of the last telegram it received, "ВАШ"; stop,
+// "СТО"; the confirmation of a rocket, "Р"; the state, "ТЕК"), the start
+// of a control group inside a header, and the range of telegrams the
+// office asks to be repeated.
+//
+// Called by the reception and the pump of the line's own process. Every
+// answer is an SI message; a group that breaks the rules gets SI 6 with
+// code 8 and changes nothing. The repeat itself (next_rpt_odp,
+// find_obr_comm_odp_n) sends telegrams and is not built yet: stand-ins in
+// src/pending/office/repeat.cpp.
+#pragma once
+
+#include <cstdint>
+
+struct t_getop;
+struct t_loc_op;
+
+void obr_KG0();
+void obr_KGN(t_getop* op);
+void prep_KG4(t_getop* op);
+void chk_KC(t_loc_op* lop);
+void init_rpt_odp(int from, int ql);
+void next_rpt_odp();
+int32_t find_obr_comm_odp_n(int count_tr);

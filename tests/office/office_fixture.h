@@ -1,0 +1,73 @@
+// A duplex office on line 2 of the test centre (direction 30, section 3,
+// acceptance point 123456/03), the processing workplace (direction 10,
+// index 123900), a trunk to centre 200 (direction 20), a subscriber office
+// (line 4, direction 40 of the subscriber network) and the office's far end
+// typing as a teleprinter into the emulated board.
+#pragma once
+
+#include <string>
+
+#include "office/odp.h"
+#include "office/office.h"
+#include "support/line_centre.h"
+
+inline const char* OFFICE_NAPR = R"(123 000 ЦЕНТР ОТДЕЛЕНИЙ
+123100 123101; Индексы выдачи РИ для ПТ/схем АБА
+123102  ; Индекс выдачи УВ и копий для ПТ
+123103  ; Индекс PМ обpаботки АТ-тлг
+123950  ; Индекс PМ обpаботки пэйдж связи
+N001 NOP ZUV_T  PRT 000001 M 000 000 (11111) 0 ПРОТОКОЛ
+E;
+N002 NOP ZUV_T  ASY 000002 M 000 000 (11111) 0 АСУ
+E;
+N003 NOP ZUV_T  AKC 000003 M 000 000 (11111) 0 АКС
+E;
+N010 NOP ZUV_T  OBT 000010 M 000 000 (11111) 0 ОБРАБОТКА
+L010/050 001 0 B 00000000000000000 0 0 00 00 0
+Z123900
+E;
+N020 NOP ZUV_T  MAG 000020 M 000 000 (11111) 0 ЦЕНТР 200
+L020/050 001 0 B 00000000000000000 0 0 00 00 0
+I200
+E;
+N030 NOP ZUV_T  ODP 123456 M 000 000 (11111) 0 ОТДЕЛЕНИЕ
+L002/050 003 0 B 11111000000000000 0 0 00 00 0
+L003/050 004 0 B 00000000000000000 0 0 00 00 0
+Z123250
+E;
+N040 NAT ZUV_T  ODP 654321 M 000 000 (11111) 0 АБОНЕНТСКОЕ
+L004/050 001 0 B 00000000000000000 0 0 00 00 0
+Z123500 A
+E;
+)";
+
+class OfficeLine : public LineCentre {
+ protected:
+  static constexpr int LINE = 2;
+  void SetUp() override {
+    SetUpCentre(OFFICE_NAPR);
+    IS_OPEN_OP = 1;
+  }
+  // Runs the office process on LINE (and on `more`) with the script.
+  void office(std::function<void()> script, std::initializer_list<int> more = {}) {
+    std::map<int, proc_body> bodies{{LINE, odp}};
+    for (int l : more) bodies[l] = odp;
+    run(bodies, std::move(script));
+  }
+  // The office opens its link: the "ВАШ" group with the centre's number.
+  static void open_link(zuvtest::FarEnd& f, int number = 0) {
+    char t[64];
+    std::snprintf(t, sizeof t, "ЗЦЗЦ КС ВАШ %03d=%03d НННН  ", number, number);
+    f.type(t);
+    wait_s(1);
+  }
+  // A telegram as an office types it.
+  static std::string telegram(int number, const std::string& mark, const std::string& dest,
+                              const std::string& text) {
+    char h[64];
+    std::snprintf(h, sizeof h, "ЗЦЗЦ %03d ", number);
+    return h + mark + " " + dest + "\n" + text + "\nНННН  ";
+  }
+  static t_loc_op& record() { return *static_cast<t_loc_op*>(TABLIN[LINE].loc_ln); }
+  static std::string u8(const std::string& cp866_text) { return cp866::to_utf8(cp866_text); }
+};

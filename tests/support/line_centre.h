@@ -1,0 +1,149 @@
+// A centre whose line processes talk to far ends, for the tests of line
+// protocols: the store of store/store_fixture.h (a temporary drive C with
+// its configuration, the given directions file, the context file and the
+// current archive), an emulated board of 8 telegraph lines (lines 0-7 of
+// the line table) behind the driver, each channel with a raw far end on
+// loopback TCP, and the real kernel on the simulated clock. run() starts
+// every line with its process body and runs the test's script in the
+// console process; the script dials far ends, types and waits, and the
+// simulated clock moves only while the script waits.
+//
+//   SetUpCentre(napr);                       // in SetUp
+//   run({{2, odp}}, [&] { FarEnd f; f.dial(port(2)); f.type("..."); wait_s(3); ... });
+#pragma once
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "boards/vobcmd.h"
+#include "boards/vobload.h"
+#include "lines/buffer.h"
+#include "lines/prgrs.h"
+#include "pending/trace.h"
+#include "store/store_fixture.h"
+#include "support/kernel.h"
+#include "support/ports.h"
+#include "support/telegraph.h"
+
+class LineCentre : public StoreTest {
+ protected:
+  static constexpr int BOARD_LINES = 8;
+
+  void SetUp() override {}
+  void SetUpCentre(const std::string& napr, int32_t emk = 1000) {
+    SetUpStore(emk, false, napr);
+    base_ = zuvtest::free_tcp_ports(BOARD_LINES);
+    plat::settings_set("emulator.3F8", "port_base", std::to_string(base_));
+    plat::settings_set("emulator.3F8", "far", "raw");
+    put("CONFRS", "M board 009600   8    1    N    1 3F8    04  008  000 0000\r\n");
+    std::filesystem::copy_file(std::string(ZUV_SOURCE_DIR) + "/data/firmware/VOBTEST.BIN",
+                               root + "/VOBTEST.BIN");
+    START_ZUV = 1;  // the boards start as in the start-up: replies are polled
+    ASSERT_EQ(prgrs_start("C:\\CONFRS"), 1);
+    disprs_dial_rs();
+    std::memset(VOB, 0, sizeof VOB);
+    VOB[0].nl = 0;
+    VOB[0].kl = BOARD_LINES;
+    VOB[0].type = 'T';
+    ASSERT_EQ(w_file_z("C:\\VOBTEST.BIN", 0, 0x1060, 0x100), 0);
+    ASSERT_EQ(test_go(0, 0x1060, 0x100), 1);
+    put_inf_zagr(0, '1');
+    ASSERT_EQ(start_work(0), 1);
+    START_ZUV = 0;
+    Q_CHANEL = Q_REAL;
+    ASSERT_EQ(RSL_START(QLINES_TOTAL), 0);
+    ASSERT_EQ(bufer_start(NAME_BUF), 0);
+    rs_read_null();
+    seen_.clear();
+    PENDING_SEEN = [](const PendingCall& c) { seen_.push_back(c); };
+  }
+  void TearDown() override {
+    PENDING_SEEN = nullptr;
+    seen_.clear();
+    CloseAllRs();
+    if (FBUF >= 0) ZUV_close(FBUF);
+    FBUF = -1;
+    std::memset(VOB, 0, sizeof VOB);
+    StoreTest::TearDown();
+  }
+
+  // The far end's port of a board line.
+  int port(int line) const { return base_ + line; }
+
+  // Runs the centre: the given bodies on their lines, every other line and
+  // the clock slot idle, the script in the console process. Returns when
+  // the script has ended.
+  void run(const std::map<int, proc_body>& bodies, std::function<void()> script) {
+    script_ = std::move(script);
+    zuvtest::boot_kernel(QLINES_TOTAL, [&](int k) -> proc_body {
+      if (k == QLINES_TOTAL - 1) return console;
+      auto it = bodies.find(k);
+      return it != bodies.end() ? it->second : idle;
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+    START_ZUV = 0;
+    proc_go();
+    kernel_reset();
+    script_ = nullptr;
+  }
+
+  // In the script: lets the centre run for `s` seconds of its clock.
+  static void wait_s(double s) { proc_pause(uint32_t(s * 1000)); }
+
+  // What the stand-ins were asked since the last look, as "fn a b c".
+  static std::vector<std::string> seen(const char* fn = nullptr) {
+    std::vector<std::string> v;
+    for (const PendingCall& c : seen_)
+      if (!fn || std::strcmp(c.fn, fn) == 0)
+        v.push_back(std::string(c.fn) + " " + std::to_string(c.a) + " " + std::to_string(c.b) + " " +
+                    std::to_string(c.c));
+    return v;
+  }
+  // The SI messages the office would have been sent since the last look,
+  // as "n a" (and " b" when given), and forgets them.
+  static std::vector<std::string> si() {
+    std::vector<std::string> v;
+    for (const PendingCall& c : seen_) {
+      if (std::strcmp(c.fn, "form_SI") != 0) continue;
+      std::string s = std::to_string(c.a) + " " + std::to_string(c.b);
+      if (c.c) s += " " + std::to_string(c.c);
+      v.push_back(s);
+    }
+    seen_.clear();
+    return v;
+  }
+
+  // The stored telegrams of a direction's queue 0, head first, and their
+  // passports and texts.
+  static t_pascom stored_passport(uint32_t slot) {
+    t_pascom p{};
+    EXPECT_EQ(pasp_read(&p, slot, F_PASP), 1);
+    return p;
+  }
+  static std::string stored_text(uint32_t slot) {
+    const t_pascom p = stored_passport(slot);
+    std::string t(p.size, 0);
+    EXPECT_EQ(inf_read(slot, QUE[slot].text_bl, t.data(), p.size, F_COMM), 1);
+    return t;
+  }
+  static std::vector<uint32_t> waiting(int napr) {
+    std::vector<uint32_t> all;
+    for (int prt = 0; prt < 5; ++prt)
+      for (uint32_t s : list(napr, 0, prt)) all.push_back(s);
+    return all;
+  }
+
+ private:
+  static void idle() {
+    for (;;) get_rs_p();
+  }
+  static void console() {
+    if (script_) script_();
+    proc_exit_to_main();
+  }
+  static inline std::function<void()> script_;
+  static inline std::vector<PendingCall> seen_;
+  int base_ = 0;
+};

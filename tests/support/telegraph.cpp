@@ -1,0 +1,119 @@
+// The tests' telegraph code and raw far end (see telegraph.h).
+#include "support/telegraph.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "support/ports.h"
+
+namespace zuvtest {
+
+namespace {
+
+// Code 0..31: figures, Latin, Russian (UTF-8); "" where the register has
+// no character. 0 Latin shift, 4 figures shift, 31 Russian shift, 23 LF,
+// 27 blank, 29 CR.
+struct Row {
+  const char* dig;
+  const char* lat;
+  const char* rus;
+};
+const Row TABLE[32] = {
+    {"", "", ""},      {"(", "K", "К"},   {"1", "Q", "Я"},  {"7", "U", "У"},
+    {"", "", ""},      {"Ю", "J", "Й"},   {"2", "W", "В"},  {"-", "A", "А"},
+    {"/", "X", "Ь"},   {"Э", "F", "Ф"},   {"6", "Y", "Ы"},  {"'", "S", "С"},
+    {"?", "B", "Б"},   {"", "D", "Д"},    {"+", "Z", "З"},  {"3", "E", "Е"},
+    {"=", "V", "Ж"},   {":", "C", "Ц"},   {"0", "P", "П"},  {"8", "I", "И"},
+    {"Ш", "G", "Г"},   {"4", "R", "Р"},   {")", "L", "Л"},  {"", "", ""},
+    {".", "M", "М"},   {",", "N", "Н"},   {"Щ", "H", "Х"},  {"", "", ""},
+    {"9", "O", "О"},   {"", "", ""},      {"5", "T", "Т"},  {"", "", ""},
+};
+constexpr char SHIFT_LAT = 0, SHIFT_DIG = 4, SHIFT_RUS = 31, LF = 23, BLANK = 27, CR = 29;
+
+// The next UTF-8 character of s at i.
+std::string next_char(const std::string& s, size_t& i) {
+  size_t n = 1;
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c >= 0xF0) n = 4;
+  else if (c >= 0xE0) n = 3;
+  else if (c >= 0xC0) n = 2;
+  std::string ch = s.substr(i, n);
+  i += n;
+  return ch;
+}
+
+}  // namespace
+
+std::string codes_of(const std::string& utf8, Reg& reg) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const std::string ch = next_char(utf8, i);
+    if (ch == "\n") {
+      out += CR;
+      out += LF;
+      continue;
+    }
+    if (ch == "\r") { out += CR; continue; }
+    if (ch == " ") { out += BLANK; continue; }
+    // The character in the current register needs no shift; otherwise the
+    // first register that has it.
+    int code = -1;
+    Reg in = Reg::none;
+    for (int c = 0; c < 32; ++c) {
+      for (Reg r : {Reg::dig, Reg::lat, Reg::rus}) {
+        const char* t = r == Reg::dig ? TABLE[c].dig : r == Reg::lat ? TABLE[c].lat : TABLE[c].rus;
+        if (!*t || ch != t) continue;
+        if (r == reg || code < 0) {
+          code = c;
+          in = r;
+        }
+      }
+    }
+    if (code < 0) continue;  // no such character on a teleprinter
+    if (in != reg) out += in == Reg::dig ? SHIFT_DIG : in == Reg::lat ? SHIFT_LAT : SHIFT_RUS;
+    reg = in;
+    out += char(code);
+  }
+  return out;
+}
+
+std::string codes_of(const std::string& utf8) {
+  Reg reg = Reg::none;
+  return codes_of(utf8, reg);
+}
+
+bool FarEnd::dial(int port) {
+  hang_up();
+  fd_ = zuvtest::dial(port);
+  reg_ = Reg::none;
+  return fd_ >= 0;
+}
+
+void FarEnd::hang_up() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+void FarEnd::send(const std::string& bytes) {
+  if (fd_ >= 0 && !bytes.empty()) (void)!::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+}
+
+void FarEnd::poll() {
+  char buf[512];
+  ssize_t r;
+  while (fd_ >= 0 && (r = recv(fd_, buf, sizeof buf, MSG_DONTWAIT)) > 0) {
+    heard_.append(buf, size_t(r));
+    fresh_.append(buf, size_t(r));
+  }
+}
+
+std::string FarEnd::take() {
+  poll();
+  std::string s;
+  s.swap(fresh_);
+  return s;
+}
+
+}  // namespace zuvtest
