@@ -66,4 +66,271 @@ TEST_F(OfficeLine, ATelegramInEachRegisterIsStoredWithItsPassportAndText) {
   });
 }
 
+// An office with its link open, typing telegrams: the script's body.
+class OpenOffice : public OfficeLine {
+ protected:
+  void with_office(std::function<void(FarEnd&)> body) {
+    office([&] {
+      wait_s(11);  // the office process has started and told the office its link is open
+      FarEnd f;
+      ASSERT_TRUE(f.dial(port(LINE)));
+      wait_s(1);
+      open_link(f);
+      ASSERT_EQ(TABLIN[LINE].state_line, S_PB);
+      si();
+      body(f);
+    });
+  }
+  // Types and lets the centre take it.
+  static void send(FarEnd& f, const std::string& utf8) {
+    f.type(utf8);
+    wait_s(2);
+  }
+  static std::vector<std::string> none() { return {}; }
+};
+
+TEST_F(OpenOffice, NoiseAndHeadersHaveTheirLimits) {
+  with_office([&](FarEnd& f) {
+    send(f, std::string(30, 'W'));  // Latin noise: the shift and 30 letters
+    send(f, std::string(29, 'W'));
+    EXPECT_EQ(si(), none()) << "60 characters without a start signal are let be";
+    send(f, "W");
+    EXPECT_EQ(si(), (std::vector<std::string>{"6 4"}));
+    // A header of 61 characters: refused before it is checked (a rocket
+    // mark in it would otherwise be read into the record).
+    const std::string head = "ЗЦЗЦ 001 РВ 200123" + std::string(44, ' ');
+    send(f, head + "\nТЕКСТ\nНННН  ");
+    EXPECT_EQ(si(), (std::vector<std::string>{"6 0"}));
+    EXPECT_EQ(record().op.prt, 3) << "the header check did not run";
+    send(f, telegram(1, "П", "200123", "ТЕКСТ"));
+    EXPECT_EQ(waiting(20).size(), 1u);
+    EXPECT_EQ(si(), none());
+  });
+}
+
+TEST_F(OpenOffice, DistortionsByTheirRate) {
+  with_office([&](FarEnd& f) {
+    const std::string head = "ЗЦЗЦ 001 П 200123\n";
+    const std::string hundred(100, 'W');
+    // A distorted character within the first 300 of the text.
+    send(f, head + hundred);
+    f.send(std::string(1, zuvtest::RAW_DISTORTED));
+    send(f, "\nНННН  ");
+    EXPECT_EQ(si(), (std::vector<std::string>{"6 7"}));
+    EXPECT_TRUE(waiting(20).empty());
+    // One in 300 is tolerated, a second before the 600th is not.
+    send(f, head + hundred + hundred + hundred + "WWWW");
+    f.send(std::string(1, zuvtest::RAW_DISTORTED));
+    send(f, hundred + "\nНННН  ");
+    ASSERT_EQ(waiting(20).size(), 1u);
+    EXPECT_EQ(stored_passport(waiting(20)[0]).pr_ser, 1) << "marked as received with distortions";
+    EXPECT_EQ(si(), none());
+    send(f, "ЗЦЗЦ 002 П 200123\n" + hundred + hundred + hundred + "WWWW");
+    f.send(std::string(1, zuvtest::RAW_DISTORTED));
+    f.send(std::string(1, zuvtest::RAW_DISTORTED));
+    send(f, "\nНННН  ");
+    EXPECT_EQ(si(), (std::vector<std::string>{"6 7"}));
+    // In a header, and in the text of a crypt telegram, any distortion aborts.
+    send(f, "ЗЦЗЦ 002 П");
+    f.send(std::string(1, zuvtest::RAW_DISTORTED2));
+    send(f, " 200123\nТЕКСТ\nНННН  ");
+    EXPECT_EQ(si(), (std::vector<std::string>{"6 7"}));
+    send(f, "ЗЦЗЦ 002 ПК 200123\nТЕКСТ");
+    f.send(std::string(1, zuvtest::RAW_DISTORTED2));
+    send(f, "\nНННН  ");
+    EXPECT_EQ(si(), (std::vector<std::string>{"6 7"}));
+    EXPECT_EQ(waiting(20).size(), 1u);
+  });
+}
+
+TEST_F(OpenOffice, ACryptTextMayHoldTheEndSignalBetweenItsRuns) {
+  with_office([&](FarEnd& f) {
+    send(f, "ЗЦЗЦ 001 ПК 200123\nМОСКВА ЗЗЗЗЗЗ 12345 НННН  67890 ЗЗЗЗЗЗ КОНЕЦ\nНННН  ");
+    ASSERT_EQ(waiting(20).size(), 1u);
+    const std::string text = stored_text(waiting(20)[0]);
+    EXPECT_NE(text.find("НННН  "_866 + std::string("\xF8") + "67890"), std::string::npos) << u8(text);
+    EXPECT_NE(text.find("КОНЕЦ"_866), std::string::npos) << u8(text);
+    EXPECT_EQ(stored_passport(waiting(20)[0]).ctg, 1);
+    // A crypt telegram is journaled to the processing workplace and answered
+    // with its letter and number.
+    ASSERT_EQ(waiting(10).size(), 1u);
+    EXPECT_EQ(u8(stored_text(waiting(10)[0]).substr(1, 9)), "ПРИНЯТА К");
+    EXPECT_EQ(si(), (std::vector<std::string>{"25 138 1"}));  // 138: the letter К
+  });
+}
+
+TEST_F(OpenOffice, OnABlockedLineTelegramsAreNotTakenButControlGroupsAre) {
+  with_office([&](FarEnd& f) {
+    send_yk(LINE, 4, S_BD, 0);
+    wait_s(1);
+    ASSERT_EQ(TABLIN[LINE].state_line, S_BD);
+    EXPECT_EQ(si(), (std::vector<std::string>{"3 0"}));
+    send(f, telegram(1, "П", "200123", "ТЕКСТ"));
+    EXPECT_TRUE(waiting(20).empty());
+    // The header check tells the office that the line is not working.
+    EXPECT_EQ(si(), (std::vector<std::string>{"7 0", "6 9"}));
+    send(f, "ЗЦЗЦ КС ТЕК НННН  ");
+    EXPECT_EQ(si(), (std::vector<std::string>{"5 0", "51 0", "5 0", "51 0"}));
+    EXPECT_EQ(TABLIN[LINE].count_rc, 0);
+  });
+}
+
+TEST_F(OpenOffice, PassportsOfSchemeServiceGovernmentalAndRocketTelegrams) {
+  S_SXIND members[1] = {{200001, 2, 0, net_KC}};
+  S_SXEM scheme{17, 1, members};
+  S_SXEM* table[20] = {};
+  table[17] = &scheme;
+  TB_SXEM = table;
+  Q_SXEM = 20;
+  with_office([&](FarEnd& f) {
+    // A scheme: no destination of its own, its member's two copies.
+    send(f, "ЗЦЗЦ 001 СЦ 017=017\nТЕКСТ ПО СХЕМЕ\nНННН  ");
+    ASSERT_EQ(waiting(20).size(), 2u);
+    t_pascom p = stored_passport(waiting(20)[0]);
+    EXPECT_EQ(p.schem, 17);
+    EXPECT_EQ(p.ncom_rec, 1);
+    EXPECT_EQ(p.prt, 2);
+    EXPECT_EQ(si(), none());
+    // A service telegram of the office: type 1, no number, answered SI 9.
+    send(f, "ЗЦЗЦ ССС 200123\nСЛУЖЕБНАЯ\nНННН  ");
+    ASSERT_EQ(waiting(20).size(), 3u);
+    p = stored_passport(waiting(20).back());
+    EXPECT_EQ(p.type, 1);
+    EXPECT_EQ(p.prt, 2);
+    EXPECT_EQ(p.ctg, 5);
+    EXPECT_EQ(u8(stored_text(waiting(20).back()).substr(0, 24)), "ЗЦЗЦ ССС 200 123 1\r\n(123");
+    EXPECT_EQ(TABLIN[LINE].count_rc, 1) << "the office's own service telegram takes no number";
+    EXPECT_EQ(si(), (std::vector<std::string>{"9 0"}));
+    // A governmental telegram: its journal line to the processing workplace
+    // (which already holds the scheme's report).
+    auto texts_of = [](int napr) {
+      std::vector<std::string> v;
+      for (uint32_t slot : waiting(napr)) v.push_back(u8(stored_text(slot)));
+      return v;
+    };
+    const size_t before = waiting(10).size();
+    send(f, telegram(2, "СВ", "200123", "ПРАВИТЕЛЬСТВЕННАЯ"));
+    std::vector<std::string> obt = texts_of(10);
+    ASSERT_EQ(obt.size(), before + 1);
+    EXPECT_EQ(obt.back().rfind("·ПРИНЯТА В 00000003 2 123456/03 0002 10:00 21.12 ДЛЯ 200123ПС", 0), 0u)
+        << obt.back();
+    EXPECT_EQ(si(), (std::vector<std::string>{"25 130 2"}));  // 130: the letter В
+    // A rocket: its journal line and a copy whose start signal cannot start
+    // a telegram again.
+    send(f, telegram(3, "РВ", "200123", "РАКЕТА"));
+    obt = texts_of(10);
+    ASSERT_EQ(obt.size(), before + 3);
+    EXPECT_EQ(stored_passport(waiting(20)[0]).prt, 0) << "the rocket heads its queue";
+    bool copy = false;
+    for (const std::string& t : obt) {
+      if (t.find("КОПИЯ ТЕЛЕГРАММЫ:") == std::string::npos) continue;
+      copy = true;
+      EXPECT_NE(t.find("XЦXЦ"), std::string::npos) << t;
+      EXPECT_NE(t.find("РАКЕТА"), std::string::npos) << t;
+    }
+    EXPECT_TRUE(copy);
+    EXPECT_EQ(si(), (std::vector<std::string>{"25 144 3"}));  // 144: the letter Р
+  });
+  TB_SXEM = nullptr;
+  Q_SXEM = 0;
+}
+
+TEST_F(OpenOffice, TheHeaderCheckRefusesWithItsCodes) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> answers;
+    bool stored;
+  };
+  auto tlg = [](int n, const char* mark, const char* dest) { return telegram(n, mark, dest, "ТЕКСТ"); };
+  const Case cases[] = {
+      {"no blank after the start signal", "ЗЦЗЦ001 П 200123\nТЕКСТ\nНННН  ", {"6 0"}, false},
+      {"a number that is not the next", tlg(5, "П", "200123"), {"6 1"}, false},
+      {"accepted", tlg(1, "П", "200123"), {}, true},
+      {"the last number again", tlg(1, "П", "200123"), {"21 1"}, false},
+      {"a mark not in the table", tlg(2, "Х", "200123"), {"6 2"}, false},
+      {"a destination nobody serves", tlg(2, "П", "999123"), {"6 3"}, false},
+      {"five digits", tlg(2, "П", "20012"), {"6 0"}, false},
+      {"three digits, a blank and two", tlg(2, "П", "200 12"), {"6 3"}, false},
+      {"three digits, a blank and three", tlg(2, "П", "200 123"), {}, true},
+      {"two blanks before the carriage return", tlg(3, "П", "200123  "), {}, true},
+      {"three blanks", tlg(4, "П", "200123   "), {"6 0"}, false},
+      {"a scheme written twice apart", tlg(4, "СЦ", "017=018"), {"6 0"}, false},
+      {"a scheme that does not exist", tlg(4, "СЦ", "019=019"), {"6 3"}, false},
+      {"a network code", tlg(4, "П", "05 200123"), {}, true},
+      {"a destination of the subscriber network", tlg(5, "П", "02 200123"), {}, true},
+  };
+  with_office([&](FarEnd& f) {
+    size_t stored = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      send(f, c.text);
+      EXPECT_EQ(si(), c.answers);
+      if (c.stored) ++stored;
+      EXPECT_EQ(waiting(20).size(), stored);
+    }
+    EXPECT_EQ(stored_passport(waiting(20).back()).type_net, net_AT);
+    TABLIN[LINE].t_rocket = 0;
+    send(f, tlg(6, "РВ", "200123"));
+    EXPECT_EQ(si(), (std::vector<std::string>{"6 9"})) << "a rocket on a line without rockets";
+    // A destination of the centre itself passes without a look-up (where it
+    // then goes is the store's business).
+    send(f, tlg(6, "П", "123777"));
+    EXPECT_EQ(record().op.route, 123);
+    EXPECT_EQ(record().op.index, 777);
+    for (const std::string& a : si()) EXPECT_NE(a.substr(0, 2), "6 ") << a;
+  });
+}
+
+TEST_F(OpenOffice, TheWordDeleteStopsAtTheStartOfTheText) {
+  with_office([&](FarEnd& f) {
+    send(f, telegram(1, "П", "200123", "ПЕРВОЕ ВТОРОЕЬЬ ТРЕТЬЕ"));
+    ASSERT_EQ(waiting(20).size(), 1u);
+    std::string text = stored_text(waiting(20)[0]);
+    EXPECT_NE(text.find("ПЕРВОЕ  ТРЕТЬЕ"_866), std::string::npos) << u8(text);
+    // Deletes at the start of the text take nothing of the header.
+    send(f, telegram(2, "П", "200123", "СЛОВОЬЬЬЬЬЬЬЬЬЬНОВОЕ"));
+    ASSERT_EQ(waiting(20).size(), 2u);
+    text = stored_text(waiting(20)[1]);
+    EXPECT_NE(text.find(")\r\n\nНОВОЕ"_866), std::string::npos) << u8(text);
+    EXPECT_EQ(stored_passport(waiting(20)[1]).route, 200);
+    // A governmental telegram keeps its word-delete characters.
+    send(f, telegram(3, "СВ", "200123", "СЛОВОЬЬ"));
+    ASSERT_EQ(waiting(20).size(), 3u);
+    EXPECT_NE(stored_text(waiting(20)[0]).find("СЛОВОЬЬ"_866), std::string::npos) << "it heads its queue";
+  });
+}
+
+TEST_F(OpenOffice, TheTextIsSizedForWhatIsWrittenAndTheStoreLimitsIt) {
+  with_office([&](FarEnd& f) {
+    const uint32_t pool = mem_blocks();
+    send(f, telegram(1, "П", "200123", std::string(5000, 'W')));
+    ASSERT_EQ(waiting(20).size(), 1u);
+    const std::string text = stored_text(waiting(20)[0]);
+    EXPECT_EQ(stored_passport(waiting(20)[0]).size, text.size());
+    EXPECT_NE(text.find(std::string(5000, 'W')), std::string::npos);
+    // A text whose stored form would pass 5,119 bytes: the store refuses it.
+    send(f, telegram(2, "П", "200123", std::string(5070, 'W')));
+    EXPECT_EQ(si(), (std::vector<std::string>{"34 11"}));
+    EXPECT_EQ(waiting(20).size(), 1u);
+    // The reception's own limit.
+    send(f, telegram(2, "П", "200123", std::string(5200, 'W')));
+    EXPECT_EQ(si(), (std::vector<std::string>{"6 5", "6 4"})) << "the rest of it is noise";
+    EXPECT_EQ(mem_blocks(), pool) << "nothing of the telegrams is left in the pool";
+  });
+}
+
+TEST_F(OpenOffice, APricedTelegramIsRefusedAsOneWhoseCostWasRefused) {
+  with_office([&](FarEnd& f) {
+    TABLIN[LINE].sign_list = 1;  // an office that prices its telegrams
+    send(f, "ЗЦЗЦ 001 П 200123\nСР=\nТЕКСТ\nНННН  ");
+    EXPECT_EQ(si(), (std::vector<std::string>{"27 0"}));
+    EXPECT_TRUE(waiting(20).empty());
+    // Without its tariff line the telegram is refused at its third line.
+    send(f, "ЗЦЗЦ 001 П 200123\nТЕКСТ\nЕЩЕ\nНННН  ");
+    EXPECT_EQ(si(), (std::vector<std::string>{"6 23"}));
+    EXPECT_EQ(TABLIN[LINE].count_rc, 0);
+  });
+}
+
 }  // namespace

@@ -92,6 +92,15 @@ class LineCentre : public StoreTest {
   // In the script: lets the centre run for `s` seconds of its clock.
   static void wait_s(double s) { proc_pause(uint32_t(s * 1000)); }
 
+  // The same in steps of a second, for minutes and hours of the clock.
+  static void wait_long(int seconds) {
+    for (int k = 0; k < seconds; ++k) {
+      timer_start_n(P_LINE, 1);
+      do get_rs_p();
+      while (!(ACT_PROC.sourc == EV_TIMER && ACT_PROC.line == P_LINE));
+    }
+  }
+
   // What the stand-ins were asked since the last look, as "fn a b c".
   static std::vector<std::string> seen(const char* fn = nullptr) {
     std::vector<std::string> v;
