@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -597,6 +598,10 @@ void Board::far_accept(int ch) {
 
 void Board::far_attach(int ch, int fd) {
   Channel& c = chan_[ch];
+  // A far end hears each code when it goes out: no small segment waits
+  // for the acknowledgement of the one before.
+  int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   c.far.attach(fd);
   c.far.on_data = [this, ch](const uint8_t* d, size_t n) { far_data(ch, d, n); };
   c.far.on_close = [this, ch] { far_closed(ch); };
