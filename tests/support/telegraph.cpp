@@ -1,6 +1,8 @@
 // The tests' telegraph code and raw far end (see telegraph.h).
 #include "support/telegraph.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -88,6 +90,10 @@ bool FarEnd::dial(int port) {
   hang_up();
   fd_ = zuvtest::dial(port);
   reg_ = Reg::none;
+  // Each code leaves when it is typed: the centre's clock may run far
+  // ahead of the time a small segment would wait for an acknowledgement.
+  int one = 1;
+  if (fd_ >= 0) setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   return fd_ >= 0;
 }
 
