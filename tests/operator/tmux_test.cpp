@@ -47,7 +47,9 @@ class CentreTmux : public ::testing::Test {
                           std::filesystem::copy_options::recursive);
     const std::string data = std::string(ZUV_SOURCE_DIR) + "/data";
     // The program's status is written after it ends, and the pane stays.
-    return tmux.start("cd " + dir + " && env LANG=C.UTF-8 ZUV_DRIVES_D=" + data + " " + env +
+    // The demo's far ends stay off (another test may hold their ports).
+    return tmux.start("cd " + dir + " && env LANG=C.UTF-8 ZUV_EMULATOR_PORT_BASE=0 ZUV_DRIVES_D=" + data +
+                          " " + env +
                           " sh -c 'echo $$ > zuv.pid; exec " + zuv + "'; echo EXIT=$?; sleep 60",
                       80, 25);
   }

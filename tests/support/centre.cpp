@@ -88,6 +88,7 @@ std::string screen_text() {
   }
   if (chdir(centre.c_str()) != 0) std::_Exit(120);
   prepare(o);
+  if (o.in_centre) o.in_centre();
   int status = run_main(o);
   std::ofstream(top / "screen.txt", std::ios::binary) << screen_text();
   std::fflush(nullptr);
@@ -157,6 +158,7 @@ CentreResult run_centre_here(const CentreOptions& o) {
   fs::path here = fs::current_path();
   fs::current_path(centre);
   Environment old = prepare(o);
+  if (o.in_centre) o.in_centre();
   testing::internal::CaptureStderr();
   res.status = run_main(o);
   res.output = testing::internal::GetCapturedStderr();
@@ -175,7 +177,8 @@ CentreResult run_centre_here(const CentreOptions& o) {
 CentreOptions demo_centre() {
   CentreOptions o;
   o.config_dir = ZUV_SOURCE_DIR "/data/demo";
-  o.env = {{"ZUV_DRIVES_D", ZUV_SOURCE_DIR "/data"}};
+  // The demo's far ends stay off: parallel tests would fight over its ports.
+  o.env = {{"ZUV_DRIVES_D", ZUV_SOURCE_DIR "/data"}, {"ZUV_EMULATOR_PORT_BASE", "0"}};
   return o;
 }
 

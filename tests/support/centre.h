@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,10 @@ struct CentreOptions {
   int timeout_s = 20;
   int stop_signal = 15;                                  // sent after timeout_s (SIGTERM)
   bool keep_dir = false;                                 // leave the directory for inspection
+  // Runs in the centre's own process just before the program starts: a
+  // test hangs what the centre's far ends do on the pump's tick here, so
+  // that they keep step with the centre's simulated clock.
+  std::function<void()> in_centre;
 };
 
 struct CentreResult {

@@ -1,0 +1,163 @@
+// End to end as a user would: the demo centre, run whole (start-up, its
+// boards on the emulator, the centre information window), on a temporary
+// copy of the demo configuration. An office far end on the raw port of
+// line 2 (the demo's office, direction 011) dials in, opens its link and
+// types a telegram as 5-bit codes from the tests' own telegraph code; the
+// centre's answers come back; the telegram waits in the queue of the trunk
+// to centre 200 (direction 012) with its passport and text, and the
+// information window counts it. The far end runs in the centre's process on
+// the pump's tick, in step with the centre's simulated clock; what it finds
+// is written to a report the test reads after the centre's orderly end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "config/desln.h"
+#include "kernel/kernel.h"
+#include "platform/cp866.h"
+#include "platform/keyboard.h"
+#include "platform/pump.h"
+#include "platform/screen.h"
+#include "store/store.h"
+#include "support/centre.h"
+#include "support/ports.h"
+#include "support/telegraph.h"
+
+namespace {
+
+constexpr int OFFICE = 2, TRUNK = 12;
+
+// The office's far end: one step per tick of the centre's pump.
+struct Office {
+  int port = 0;
+  std::string report_path;
+  zuvtest::FarEnd far;
+  int phase = 0, ticks = 0;
+  std::map<std::string, std::string> seen;
+
+  void after(int n, int next) {
+    if (++ticks >= n) {
+      ticks = 0;
+      phase = next;
+    }
+  }
+  void step() {
+    switch (phase) {
+      case 0:  // the start-up is over and the office line's process runs
+        if (!START_ZUV && TABLIN && TABLIN[OFFICE].loc_ln) after(40, 1);
+        break;
+      case 1:
+        seen["dialled"] = far.dial(port) ? "yes" : "no";
+        phase = 2;
+        break;
+      case 2:
+        after(20, 3);
+        if (phase == 3) {
+          seen["answer to the call"] = far.take().find(zuvtest::RAW_ANSWERED) != std::string::npos ? "208" : "none";
+          seen["state before"] = std::to_string(TABLIN[OFFICE].state_line);
+          far.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
+        }
+        break;
+      case 3:
+        after(40, 4);
+        if (phase == 4) {
+          seen["state after the group"] = std::to_string(TABLIN[OFFICE].state_line);
+          far.send(zuvtest::codes_of("ЗЦЗЦ 001 П 200123\nМОСКВА ИВАНОВУ ТЕКСТ ДЕМОНСТРАЦИИ\nНННН  "));
+        }
+        break;
+      case 4:
+        after(60, 5);
+        if (phase == 5) look();
+        break;
+      case 5:  // the keep-alive comes within a minute of silence
+        if (far.take().find(zuvtest::RAW_KEEP_ALIVE) != std::string::npos || ++ticks > 1300) {
+          seen["keep-alive"] = ticks > 1300 ? "none" : "124";
+          write();
+          const zuvtest::Key exit = zuvtest::ctrl_f(10), yes = zuvtest::ch('Y');
+          plat::key_inject(exit.scan, exit.code, exit.shift);
+          plat::key_inject(yes.scan, yes.code, yes.shift);
+          phase = 6;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  // The trunk's queue, the stored telegram and the information window.
+  void look() {
+    const SCAT* c = cat_yk(TRUNK);
+    seen["waiting for the trunk"] = c ? std::to_string(c->KCOMM[3]) : "no catalogue";
+    if (!c || c->KCOMM[3] == 0) return;
+    const uint32_t slot = c->COMM[3];
+    t_pascom p{};
+    if (pasp_read(&p, slot, F_PASP) != 1) return;
+    std::string text(p.size, 0);
+    inf_read(slot, QUE[slot].text_bl, text.data(), p.size, F_COMM);
+    seen["ncom_rec"] = std::to_string(p.ncom_rec);
+    seen["ln_rec"] = std::to_string(p.ln_rec);
+    seen["route index"] = std::to_string(p.route) + " " + std::to_string(p.index);
+    seen["unic"] = std::to_string(p.unic);
+    seen["kas_num"] = p.kas_num;
+    seen["text starts"] = cp866::to_utf8(text.substr(0, 4));
+    seen["text has"] = text.find("ТЕКСТ ДЕМОНСТРАЦИИ"_866) != std::string::npos ? "yes" : "no";
+    for (int r = 0; r < plat::kScreenRows; ++r) {
+      const std::string row = plat::screen_row_utf8(r);
+      if (row.find("Тек Архив") != std::string::npos && r + 1 < plat::kScreenRows)
+        seen["archive counts"] = plat::screen_row_utf8(r + 1);
+    }
+  }
+  void write() {
+    std::ofstream out(report_path);
+    for (auto& [k, v] : seen) out << k << '=' << v << '\n';
+  }
+};
+
+Office g_office;
+
+std::map<std::string, std::string> read_report(const std::string& path) {
+  std::map<std::string, std::string> m;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) m[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return m;
+}
+
+TEST(OfficeEndToEnd, TheDemoCentreTakesATelegramFromItsOffice) {
+  zuvtest::CentreOptions o = zuvtest::demo_centre();
+  const int base = zuvtest::free_tcp_ports(24);
+  o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
+  o.env.push_back({"ZUV_EMULATOR_FAR", "raw"});
+  char tmpl[] = "/tmp/zuv_e2e_XXXXXX";
+  const std::string report = std::string(mkdtemp(tmpl)) + "/report.txt";
+  o.in_centre = [&] {
+    g_office.port = base + OFFICE;
+    g_office.report_path = report;
+    plat::on_tick([] { g_office.step(); });
+  };
+  o.timeout_s = 60;
+  const zuvtest::CentreResult r = zuvtest::run_centre(o);
+  EXPECT_FALSE(r.timed_out) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.output;
+  auto seen = read_report(report);
+  std::remove(report.c_str());
+  EXPECT_EQ(seen["dialled"], "yes");
+  EXPECT_EQ(seen["answer to the call"], "208");
+  EXPECT_EQ(seen["state before"], std::to_string(S_BA)) << "office lines start in alarm";
+  EXPECT_EQ(seen["state after the group"], std::to_string(S_PB)) << "the office opened its link";
+  EXPECT_EQ(seen["waiting for the trunk"], "1");
+  EXPECT_EQ(seen["ncom_rec"], "1");
+  EXPECT_EQ(seen["ln_rec"], std::to_string(OFFICE));
+  EXPECT_EQ(seen["route index"], "200 123");
+  EXPECT_EQ(seen["kas_num"], "100011/01");
+  EXPECT_EQ(seen["text starts"], "ЗЦЗЦ");
+  EXPECT_EQ(seen["text has"], "yes");
+  EXPECT_NE(seen["archive counts"].find(":00001  00001"), std::string::npos) << seen["archive counts"];
+  EXPECT_EQ(seen["keep-alive"], "124");
+}
+
+}  // namespace
