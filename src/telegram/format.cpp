@@ -151,14 +151,16 @@ void ff_strcat(char* buf, const char* s, int size) {
   const int len = int(std::strlen(buf));
   const int room = size - 1 - len;
   if (room <= 0) return;
-  std::strncat(buf, s, size_t(room));
-  buf[size - 1] = 0;
+  const size_t n = strnlen(s, size_t(room));
+  std::memcpy(buf + len, s, n);
+  buf[len + int(n)] = 0;
 }
 
 void ff_strcpy(char* buf, const char* s, int size) {
   if (!buf || size <= 0) return;
-  buf[0] = 0;
-  if (s) std::strncat(buf, s, size_t(size - 1));
+  const size_t n = s ? strnlen(s, size_t(size - 1)) : 0;
+  if (n) std::memcpy(buf, s, n);
+  buf[n] = 0;
 }
 
 int test_end_HH(const char* buf) {

@@ -1,0 +1,359 @@
+// Office lines receiving telegrams into the store: 1,000 duplex office
+// lines at 50 baud on 8 emulated boards, each board served by the board
+// emulator in a process of its own over a unix socket, every line running
+// the office line process, the clock process flushing the store's files at
+// the parameter file's periods, the current archive on local disk (/tmp).
+// A feeder process plays every office's teleprinter at 50 baud (one code
+// every 150 ms): it opens the link with the control group, then types
+// telegram after telegram, back to back, each numbered as the centre
+// expects. Every telegram is checked and stored with its passport.
+//
+// Counters: cpu_pct, the centre's share of one core (user + system time of
+// this process over wall time) while all lines receive (target: under 10%);
+// stored_per_s, telegrams stored per second.
+//
+// Run: build/release/bench/bench_office_receive. The far ends listen on
+// 127.0.0.1 from port 30000 + (pid % 20000) upwards, 128 per board.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "boards/vobcmd.h"
+#include "boards/vobload.h"
+#include "config/desln.h"
+#include "config/directions.h"
+#include "config/hardware.h"
+#include "config/params.h"
+#include "files/files.h"
+#include "kernel/kernel.h"
+#include "kernel/ring.h"
+#include "kernel/timers.h"
+#include "lines/buffer.h"
+#include "lines/mtk2.h"
+#include "lines/prgrs.h"
+#include "lines/rsl.h"
+#include "office/office.h"
+#include "platform/clock.h"
+#include "platform/cp866.h"
+#include "platform/drives.h"
+#include "platform/emulator/board_emulator.h"
+#include "platform/pump.h"
+#include "platform/settings.h"
+#include "store/store.h"
+#include "super/clock.h"
+#include "super/start.h"
+
+namespace {
+
+constexpr int BOARDS = 8, CHANNELS = 128, LINES = 1000, SLOTS = LINES + 2;
+constexpr int lines_of(int b) { return b < BOARDS - 1 ? CHANNELS : LINES - (BOARDS - 1) * CHANNELS; }
+constexpr unsigned IO[BOARDS] = {0x3F8, 0x2F8, 0x3E8, 0x2E8, 0x100, 0x108, 0x110, 0x118};
+constexpr double SETTLE_S = 15.0, MEASURE_S = 30.0;
+constexpr int32_t SLOTS_OF_ARCHIVE = 20000;
+
+std::string g_dir;
+int g_base = 0;
+std::vector<pid_t> g_children;
+int g_go_pipe[2] = {-1, -1};
+std::vector<DESLN> g_lines;
+std::string g_answers;
+double g_share = -1, g_rate = 0;
+uint32_t g_stored = 0;
+char g_names[9][16] = {"NAPR.CFG", "ANSWER.DAT", "NOTES.DAT", "ZUV.SYS", "PASP.DAT",
+                       "COMM.DAT", "QUE.DAT",    "BUF.DAT",   ""};
+
+double cpu_s() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void sock_path(int b, char* out, size_t n) { std::snprintf(out, n, "%s/b%d.sock", g_dir.c_str(), b); }
+
+pid_t start_emulator(int b) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  plat::settings_clear();
+  char sec[24], path[256];
+  std::snprintf(sec, sizeof sec, "emulator.%X", IO[b]);
+  plat::settings_set(sec, "port_base", std::to_string(g_base + b * CHANNELS));
+  plat::settings_set(sec, "far", "raw");
+  plat::pump_reset();
+  plat::use_real_clock();
+  sock_path(b, path, sizeof path);
+  _exit(plat::emu::serve(std::string("unix:") + path, IO[b], CHANNELS, 'T'));
+}
+
+// The 5-bit codes a teleprinter sends for a CP866 text (a blank, CR and LF
+// in every register), keeping its register between texts.
+void append_codes(std::string& out, const std::string& cp866_text, uint8_t& reg) {
+  for (unsigned char ch : cp866_text) {
+    uint8_t codes[2];
+    int n = ascii_mtk2(ch, codes, reg);
+    for (int k = 0; k < n; ++k) out += char(codes[k]);
+  }
+}
+
+// What one office types: the link opened, then telegram after telegram.
+std::string office_stream() {
+  uint8_t reg = REG_UNKNOWN;
+  std::string s;
+  append_codes(s, cp866::from_utf8("ЗЦЗЦ КС ВАШ 000=000 НННН  "), reg);
+  for (int n = 1; n <= 999; ++n) {
+    char head[40];
+    std::snprintf(head, sizeof head, "ЗЦЗЦ %03d П 200123\r\n", n);
+    append_codes(s, cp866::from_utf8(std::string(head) + "МОСКВА ИВАНОВУ ТЕКСТ ТЕЛЕГРАММЫ " +
+                                         "ДЛЯ ИЗМЕРЕНИЯ\r\nНННН  "),
+                 reg);
+  }
+  return s;
+}
+
+// The feeder: waits for the word, then types one code into every far end
+// every 150 ms (50 baud at 7.5 units a character).
+pid_t start_feeder() {
+  if (pipe(g_go_pipe) != 0) return -1;
+  pid_t pid = fork();
+  if (pid != 0) {
+    close(g_go_pipe[0]);
+    return pid;
+  }
+  close(g_go_pipe[1]);
+  const std::string stream = office_stream();
+  char go;
+  if (read(g_go_pipe[0], &go, 1) != 1) _exit(0);
+  std::vector<int> fds;
+  for (int i = 0; i < LINES; ++i) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(g_base + (i / CHANNELS) * CHANNELS + i % CHANNELS));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+      int one = 1;
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      fcntl(fd, F_SETFL, O_NONBLOCK);
+      fds.push_back(fd);
+    } else {
+      close(fd);
+    }
+  }
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  // The call of each connect is answered first: a second before typing.
+  t.tv_sec += 1;
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
+  for (size_t at = 0; at < stream.size(); ++at) {
+    for (int fd : fds) (void)!write(fd, &stream[at], 1);
+    t.tv_nsec += 150'000'000;
+    if (t.tv_nsec >= 1'000'000'000) {
+      t.tv_nsec -= 1'000'000'000;
+      ++t.tv_sec;
+    }
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
+  }
+  for (;;) pause();
+}
+
+// Waits in the console process for `s` seconds of the real clock.
+void wait_s(double s) {
+  uint64_t until = plat::mono_ms() + uint64_t(s * 1000);
+  while (plat::mono_ms() < until) {
+    timer_start_n_55(P_LINE, 4);
+    get_rs_p();
+  }
+}
+
+void console() {
+  wait_s(2.0);  // every office process has started and called its office
+  (void)!write(g_go_pipe[1], "g", 1);
+  wait_s(SETTLE_S);  // the links are open and the first telegrams are in
+  const uint32_t s0 = UNIC_COMM;
+  const double c0 = cpu_s();
+  const uint64_t t0 = plat::mono_ms();
+  wait_s(MEASURE_S);
+  const double wall = double(plat::mono_ms() - t0) / 1000.0;
+  g_share = (cpu_s() - c0) / wall;
+  g_stored = UNIC_COMM - s0;
+  g_rate = g_stored / wall;
+  proc_exit_to_main();
+}
+
+bool fail(const char* what) {
+  std::fprintf(stderr, "bench: %s could not start\n", what);
+  return false;
+}
+
+// The directions: the three every file needs, one office direction with
+// all the lines, the trunk to centre 200 its telegrams wait for.
+std::string directions() {
+  std::string s =
+      "123 000 BENCH\r\n000000 000000;\r\n000000\r\n000000\r\n000000\r\n"
+      "N001 NOP ZUV_T  PRT 000001 M 000 000 (11111) 0 P\r\nE;\r\n"
+      "N002 NOP ZUV_T  ASY 000002 M 000 000 (11111) 0 A\r\nE;\r\n"
+      "N003 NOP ZUV_T  AKC 000003 M 000 000 (11111) 0 K\r\nE;\r\n"
+      "N020 NOP ZUV_T  MAG 000020 M 000 000 (11111) 0 TRUNK\r\nI200\r\nE;\r\n"
+      "N030 NOP ZUV_T  ODP 123456 M 000 000 (11111) 0 OFFICES\r\n";
+  for (int l = 0; l < LINES; ++l) {
+    char row[64];
+    std::snprintf(row, sizeof row, "L%03d/050 %03d 0 B 00000000000000000 0 0 00 00 0\r\n", l, l % 100 + 1);
+    s += row;
+  }
+  return s + "Z123250\r\nE;\r\n";
+}
+
+bool set_up() {
+  char tmpl[] = "/tmp/zuv_bench_office_XXXXXX";
+  g_dir = mkdtemp(tmpl);
+  g_base = 30000 + int(getpid() % 20000);
+  for (int b = 0; b < BOARDS; ++b) g_children.push_back(start_emulator(b));
+  g_children.push_back(start_feeder());
+  for (int b = 0; b < BOARDS; ++b) {
+    char path[256];
+    sock_path(b, path, sizeof path);
+    for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i) usleep(10000);
+  }
+
+  plat::settings_clear();
+  plat::settings_set("drives", "C", g_dir);
+  plat::dos_chdir("C:\\");
+  std::ofstream f(g_dir + "/CONFRS");
+  for (int b = 0; b < BOARDS; ++b) {
+    char line[128], sec[16], path[256];
+    std::snprintf(line, sizeof line, "M b%d    115200   8    1    N    1 %03X    04  %03d  000 0000\n",
+                  b, IO[b], lines_of(b));
+    f << line;
+    std::snprintf(sec, sizeof sec, "port.%X", IO[b]);
+    sock_path(b, path, sizeof path);
+    plat::settings_set(sec, "link", std::string("unix:") + path);
+  }
+  f.close();
+  std::ofstream(g_dir + "/NAPR.CFG", std::ios::binary) << directions();
+  std::filesystem::path src = std::filesystem::path(__FILE__).parent_path().parent_path();
+  std::filesystem::copy_file(src / "data/firmware/VOBTEST.BIN", g_dir + "/VOBTEST.BIN");
+
+  plat::pump_reset();
+  plat::use_real_clock();
+  kernel_reset();
+  F_fstart(50);
+  time_read_dos();
+  START_ZUV = 1;
+  isRESERV = 0;
+  ZUV_R = 0;
+  MAX_QNAPR = 100;
+  EMK_TARX = SLOTS_OF_ARCHIVE;
+  FLUSH_SYS = 60;
+  FLUSH_QUE = FLUSH_PASP = FLUSH_COMM = 30;
+  TARX_MIN = 0;
+  SizeKriptZZ = 6;
+  NAME_NAPR = g_names[0];
+  NAME_A_ANSWER = g_names[1];
+  NAME_NOTES = g_names[2];
+  NAME_SYS = g_names[3];
+  NAME_PASP = g_names[4];
+  NAME_COMM = g_names[5];
+  NAME_QUE = g_names[6];
+  NAME_BUF = g_names[7];
+  if (!prgrs_start("C:\\CONFRS")) return fail("the driver");
+  disprs_dial_rs();
+  std::memset(VOB, 0, sizeof VOB);
+  for (int b = 0; b < BOARDS; ++b) {
+    VOB[b].nl = int16_t(b * CHANNELS);
+    VOB[b].kl = int16_t(lines_of(b));
+    VOB[b].type = 'T';
+  }
+  QLINES = LINES;
+  QLINES_TOTAL = SLOTS;
+  NLINES_TIME = LINES;
+  NLINES_FON = LINES + 1;
+  g_lines.assign(SLOTS, DESLN{});
+  g_answers.assign(size_t(SLOTS) * 21, '&');
+  TABLIN = g_lines.data();
+  for (int i = 0; i < SLOTS; ++i) {
+    TABLIN[i].auto_ans = &g_answers[size_t(i) * 21];
+    clear_desc_line(i);
+  }
+  P_LINE = NLINES_FON;
+  if (route_start() != 0) return fail("the directions");
+  if (cont_start_0() != 2 || cont_start() != 0 || tarx_start() != 0) return fail("the store");
+  if (bufer_start(NAME_BUF) != 0) return fail("the line buffers");
+  Q_CHANEL = Q_REAL;
+  for (int b = 0; b < BOARDS; ++b) {
+    int step = w_file_z("C:\\VOBTEST.BIN", b, VOB_LOAD_SEG, VOB_LOAD_OFF) != 0 ? 1
+               : test_go(b, VOB_LOAD_SEG, VOB_LOAD_OFF) != 1                  ? 2
+               : (put_inf_zagr(b, '1'), start_work(b) != 1)                    ? 3
+                                                                               : 0;
+    if (step) {
+      std::fprintf(stderr, "board %d: %s failed\n", b,
+                   step == 1 ? "loading" : step == 2 ? "go" : "start of work");
+      return false;
+    }
+  }
+  if (RSL_START(SLOTS) != 0) return fail("the line layer");
+  READ_KYR = READ_KYW = 0;
+  Q_READ_S = 0;
+  if (proc_start_start(SLOTS) != 1 || YprStart() != 1 || time_start(SLOTS, LINES) != 1)
+    return fail("the kernel");
+  for (int k = 0; k < LINES; ++k)
+    if (proc_start_st(k, odp, 3000) != 1) return fail("an office line process");
+  if (proc_start_st(NLINES_TIME, time_diag_start, 3500) != 1) return fail("the clock process");
+  if (proc_start_st(NLINES_FON, console, 3500) != 1) return fail("the console process");
+  for (int k = 0; k < SLOTS; ++k) timer_start_n(k, 1);
+  enableWriteToBufRead = TRUE;
+  START_ZUV = 0;
+  return true;
+}
+
+void tear_down() {
+  CloseAllRs();
+  for (pid_t p : g_children) {
+    if (p > 0) {
+      kill(p, SIGTERM);
+      waitpid(p, nullptr, 0);
+    }
+  }
+  g_children.clear();
+  store_reset();
+  ZUV_closeall();
+  std::filesystem::remove_all(g_dir);
+}
+
+void BM_OfficeReceive(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!set_up()) {
+      state.SkipWithError("the centre could not start");
+      tear_down();
+      return;
+    }
+    proc_go();
+    tear_down();
+  }
+  state.counters["cpu_pct"] = g_share * 100;
+  state.counters["stored_per_s"] = g_rate;
+  std::printf("\n%d office lines at 50 baud on 8 boards, receiving back to back into the store:\n"
+              "  centre CPU %.2f%% of one core (target < 10%%), %.1f telegrams stored per second "
+              "(%u in %.0f s)\n",
+              LINES, g_share * 100, g_rate, g_stored, MEASURE_S);
+}
+
+}  // namespace
+
+BENCHMARK(BM_OfficeReceive)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_MAIN();
