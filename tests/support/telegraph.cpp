@@ -3,10 +3,14 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "support/ports.h"
 
@@ -102,16 +106,33 @@ void FarEnd::hang_up() {
   fd_ = -1;
 }
 
+// The centre's clock may be simulated and run far ahead of the host's: a
+// send returns once the emulator's end holds the bytes, and a read takes
+// what has come until the line has been quiet for a moment of host time,
+// so that a busy host cannot move bytes to another moment of the centre's
+// clock.
 void FarEnd::send(const std::string& bytes) {
-  if (fd_ >= 0 && !bytes.empty()) (void)!::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  if (fd_ < 0 || bytes.empty()) return;
+  (void)!::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  for (int queued = 1; std::chrono::steady_clock::now() < until;) {
+    if (ioctl(fd_, SIOCOUTQ, &queued) != 0 || queued == 0) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
 }
 
 void FarEnd::poll() {
   char buf[512];
-  ssize_t r;
-  while (fd_ >= 0 && (r = recv(fd_, buf, sizeof buf, MSG_DONTWAIT)) > 0) {
+  auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+  while (fd_ >= 0 && std::chrono::steady_clock::now() < quiet) {
+    ssize_t r = recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+    if (r <= 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      continue;
+    }
     heard_.append(buf, size_t(r));
     fresh_.append(buf, size_t(r));
+    quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
   }
 }
 
