@@ -141,6 +141,24 @@ TEST_F(Dialog, ATextIsSentWholeOrEndsWhenTheFarEndTypesIntoIt) {
       });
 }
 
+TEST_F(Dialog, ATextGoesOutFramedByTheStartAndEndSequences) {
+  dialog(
+      [&] {
+        done(put_comm(LINE, "OK", 0, 1));
+        TABLIN[LINE].type_line = tln_OBT;  // a processing position ends it short
+        done(put_comm(LINE, "OK", 0, 1));
+      },
+      [&](FarEnd& f) {
+        steps(2);
+        EXPECT_EQ(g_steps[0].result, 2);
+        EXPECT_EQ(g_steps[1].result, 2);
+        // Three Russian shifts, CR LF; the Latin shift, O K; LF LF LF CR and
+        // six figures shifts. Then the same with LF CR at its end.
+        const std::string begin("\x1F\x1F\x1F\x1D\x17\x00\x1C\x01", 8);
+        EXPECT_EQ(f.heard(), begin + "\x17\x17\x17\x1D\x04\x04\x04\x04\x04\x04" + begin + "\x17\x1D");
+      });
+}
+
 TEST_F(Dialog, InputIsReadWithItsWordDeleteAndDoubledCharacters) {
   TABLIN[LINE].sign_edit = 1;
   std::vector<std::string> got;
