@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_boards.h"
 #include "boards/vobload.h"
 #include "config/desln.h"
 #include "config/hardware.h"
@@ -44,42 +45,14 @@ namespace {
 
 // An event names its process slot in 10 bits, so the lines and the clock and
 // console slots together are at most 1,024: the last board carries 126 lines.
-constexpr int BOARDS = 8, CHANNELS = 128, SLOTS = 1024, LINES = SLOTS - 2;
-constexpr int lines_of(int b) { return b < BOARDS - 1 ? CHANNELS : LINES - (BOARDS - 1) * CHANNELS; }
-constexpr unsigned IO[BOARDS] = {0x3F8, 0x2F8, 0x3E8, 0x2E8, 0x100, 0x108, 0x110, 0x118};
+constexpr int SLOTS = 1024, LINES = SLOTS - 2;
 constexpr double MEASURE_S = 5.0;
 
-std::string g_dir;
-int g_base = 0;
-std::vector<pid_t> g_children;
+bench::Boards g_boards(LINES);
 int g_go_pipe[2] = {-1, -1};
 std::vector<DESLN> g_lines;
 uint64_t g_events = 0;  // line events that reached the line processes
 double g_share_idle = -1, g_share_busy = -1, g_rate = 0;
-
-double cpu_s() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-void sock_path(int b, char* out, size_t n) { std::snprintf(out, n, "%s/b%d.sock", g_dir.c_str(), b); }
-
-// One board emulator program (the same as tools/vobemu) per board.
-pid_t start_emulator(int b) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  plat::settings_clear();
-  char sec[24], path[256];
-  std::snprintf(sec, sizeof sec, "emulator.%X", IO[b]);
-  plat::settings_set(sec, "port_base", std::to_string(g_base + b * CHANNELS));
-  plat::settings_set(sec, "far", "raw");
-  plat::pump_reset();
-  plat::use_real_clock();
-  sock_path(b, path, sizeof path);
-  _exit(plat::emu::serve(std::string("unix:") + path, IO[b], CHANNELS, 'T'));
-}
 
 // The feeder: waits for the word, then types 8 codes into every far end
 // every 75 ms (106.7 codes a second a channel: 800 baud at 7.5 units).
@@ -98,7 +71,7 @@ pid_t start_feeder() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(g_base + i));
+    a.sin_port = htons(uint16_t(g_boards.port(i)));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
       fcntl(fd, F_SETFL, O_NONBLOCK);
@@ -136,10 +109,10 @@ void wait_s(double s) {
 }
 
 double share(double s) {
-  double c0 = cpu_s();
+  double c0 = bench::cpu_s();
   uint64_t t0 = plat::mono_ms();
   wait_s(s);
-  return (cpu_s() - c0) / (double(plat::mono_ms() - t0) / 1000.0);
+  return (bench::cpu_s() - c0) / (double(plat::mono_ms() - t0) / 1000.0);
 }
 
 void console() {
@@ -160,45 +133,14 @@ bool fail(const char* what) {
 }
 
 bool set_up() {
-  char tmpl[] = "/tmp/zuv_bench_lines_XXXXXX";
-  g_dir = mkdtemp(tmpl);
-  g_base = 30000 + int(getpid() % 20000);
-  for (int b = 0; b < BOARDS; ++b) g_children.push_back(start_emulator(b));
-  g_children.push_back(start_feeder());
-  for (int b = 0; b < BOARDS; ++b) {
-    char path[256];
-    sock_path(b, path, sizeof path);
-    for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i) usleep(10000);
-  }
-
-  plat::settings_clear();
-  plat::settings_set("drives", "C", g_dir);
-  std::ofstream f(g_dir + "/CONFRS");
-  for (int b = 0; b < BOARDS; ++b) {
-    char line[128], sec[16], path[256];
-    std::snprintf(line, sizeof line, "M b%d    115200   8    1    N    1 %03X    04  %03d  000 0000\n",
-                  b, IO[b], lines_of(b));
-    f << line;
-    std::snprintf(sec, sizeof sec, "port.%X", IO[b]);
-    sock_path(b, path, sizeof path);
-    plat::settings_set(sec, "link", std::string("unix:") + path);
-  }
-  f.close();
-  std::filesystem::path src = std::filesystem::path(__FILE__).parent_path().parent_path();
-  std::filesystem::copy_file(src / "data/firmware/VOBTEST.BIN", g_dir + "/VOBTEST.BIN");
-
+  if (!g_boards.start_emulators("lines")) return fail("the board emulators");
+  g_boards.children.push_back(start_feeder());
+  g_boards.lay_out();
   plat::pump_reset();
   plat::use_real_clock();
   kernel_reset();
   START_ZUV = 1;
-  if (!prgrs_start("C:\\CONFRS")) return fail("the driver");
-  disprs_dial_rs();
-  std::memset(VOB, 0, sizeof VOB);
-  for (int b = 0; b < BOARDS; ++b) {
-    VOB[b].nl = int16_t(b * CHANNELS);
-    VOB[b].kl = int16_t(lines_of(b));
-    VOB[b].type = 'T';
-  }
+  if (!g_boards.start_driver()) return fail("the driver");
   QLINES = LINES;
   QLINES_TOTAL = SLOTS;
   g_lines.assign(SLOTS, DESLN{});
@@ -207,17 +149,7 @@ bool set_up() {
     g_lines[i].bod = 800;
   }
   TABLIN = g_lines.data();
-  for (int b = 0; b < BOARDS; ++b) {
-    int step = w_file_z("C:\\VOBTEST.BIN", b, VOB_LOAD_SEG, VOB_LOAD_OFF) != 0 ? 1
-               : test_go(b, VOB_LOAD_SEG, VOB_LOAD_OFF) != 1                  ? 2
-               : (put_inf_zagr(b, '1'), start_work(b) != 1)                    ? 3
-                                                                               : 0;
-    if (step) {
-      std::fprintf(stderr, "board %d: %s failed\n", b,
-                   step == 1 ? "loading" : step == 2 ? "go" : "start of work");
-      return false;
-    }
-  }
+  if (!g_boards.load()) return false;
   if (RSL_START(SLOTS) != 0) return fail("the line layer");
   READ_KYR = READ_KYW = 0;
   Q_READ_S = 0;
@@ -232,17 +164,7 @@ bool set_up() {
   return true;
 }
 
-void tear_down() {
-  CloseAllRs();
-  for (pid_t p : g_children) {
-    if (p > 0) {
-      kill(p, SIGTERM);
-      waitpid(p, nullptr, 0);
-    }
-  }
-  g_children.clear();
-  std::filesystem::remove_all(g_dir);
-}
+void tear_down() { g_boards.tear_down(); }
 
 void BM_LinesReceive(benchmark::State& state) {
   for (auto _ : state) {

@@ -34,8 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_boards.h"
 #include "boards/vobcmd.h"
-#include "boards/vobload.h"
 #include "config/desln.h"
 #include "config/directions.h"
 #include "config/hardware.h"
@@ -61,15 +61,11 @@
 
 namespace {
 
-constexpr int BOARDS = 8, CHANNELS = 128, LINES = 1000, SLOTS = LINES + 2;
-constexpr int lines_of(int b) { return b < BOARDS - 1 ? CHANNELS : LINES - (BOARDS - 1) * CHANNELS; }
-constexpr unsigned IO[BOARDS] = {0x3F8, 0x2F8, 0x3E8, 0x2E8, 0x100, 0x108, 0x110, 0x118};
+constexpr int LINES = 1000, SLOTS = LINES + 2;
 constexpr double SETTLE_S = 15.0, MEASURE_S = 30.0;
 constexpr int32_t SLOTS_OF_ARCHIVE = 20000;
 
-std::string g_dir;
-int g_base = 0;
-std::vector<pid_t> g_children;
+bench::Boards g_boards(LINES);
 int g_go_pipe[2] = {-1, -1};
 std::vector<DESLN> g_lines;
 std::string g_answers;
@@ -77,29 +73,6 @@ double g_share = -1, g_rate = 0;
 uint32_t g_stored = 0;
 char g_names[9][16] = {"NAPR.CFG", "ANSWER.DAT", "NOTES.DAT", "ZUV.SYS", "PASP.DAT",
                        "COMM.DAT", "QUE.DAT",    "BUF.DAT",   ""};
-
-double cpu_s() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-void sock_path(int b, char* out, size_t n) { std::snprintf(out, n, "%s/b%d.sock", g_dir.c_str(), b); }
-
-pid_t start_emulator(int b) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  plat::settings_clear();
-  char sec[24], path[256];
-  std::snprintf(sec, sizeof sec, "emulator.%X", IO[b]);
-  plat::settings_set(sec, "port_base", std::to_string(g_base + b * CHANNELS));
-  plat::settings_set(sec, "far", "raw");
-  plat::pump_reset();
-  plat::use_real_clock();
-  sock_path(b, path, sizeof path);
-  _exit(plat::emu::serve(std::string("unix:") + path, IO[b], CHANNELS, 'T'));
-}
 
 // The 5-bit codes a teleprinter sends for a CP866 text (a blank, CR and LF
 // in every register), keeping its register between texts.
@@ -144,7 +117,7 @@ pid_t start_feeder() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(g_base + (i / CHANNELS) * CHANNELS + i % CHANNELS));
+    a.sin_port = htons(uint16_t(g_boards.port(i)));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
       int one = 1;
@@ -186,11 +159,11 @@ void console() {
   (void)!write(g_go_pipe[1], "g", 1);
   wait_s(SETTLE_S);  // the links are open and the first telegrams are in
   const uint32_t s0 = UNIC_COMM;
-  const double c0 = cpu_s();
+  const double c0 = bench::cpu_s();
   const uint64_t t0 = plat::mono_ms();
   wait_s(MEASURE_S);
   const double wall = double(plat::mono_ms() - t0) / 1000.0;
-  g_share = (cpu_s() - c0) / wall;
+  g_share = (bench::cpu_s() - c0) / wall;
   g_stored = UNIC_COMM - s0;
   g_rate = g_stored / wall;
   proc_exit_to_main();
@@ -220,35 +193,11 @@ std::string directions() {
 }
 
 bool set_up() {
-  char tmpl[] = "/tmp/zuv_bench_office_XXXXXX";
-  g_dir = mkdtemp(tmpl);
-  g_base = 30000 + int(getpid() % 20000);
-  for (int b = 0; b < BOARDS; ++b) g_children.push_back(start_emulator(b));
-  g_children.push_back(start_feeder());
-  for (int b = 0; b < BOARDS; ++b) {
-    char path[256];
-    sock_path(b, path, sizeof path);
-    for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i) usleep(10000);
-  }
-
-  plat::settings_clear();
-  plat::settings_set("drives", "C", g_dir);
+  if (!g_boards.start_emulators("office")) return fail("the board emulators");
+  g_boards.children.push_back(start_feeder());
+  g_boards.lay_out();
   plat::dos_chdir("C:\\");
-  std::ofstream f(g_dir + "/CONFRS");
-  for (int b = 0; b < BOARDS; ++b) {
-    char line[128], sec[16], path[256];
-    std::snprintf(line, sizeof line, "M b%d    115200   8    1    N    1 %03X    04  %03d  000 0000\n",
-                  b, IO[b], lines_of(b));
-    f << line;
-    std::snprintf(sec, sizeof sec, "port.%X", IO[b]);
-    sock_path(b, path, sizeof path);
-    plat::settings_set(sec, "link", std::string("unix:") + path);
-  }
-  f.close();
-  std::ofstream(g_dir + "/NAPR.CFG", std::ios::binary) << directions();
-  std::filesystem::path src = std::filesystem::path(__FILE__).parent_path().parent_path();
-  std::filesystem::copy_file(src / "data/firmware/VOBTEST.BIN", g_dir + "/VOBTEST.BIN");
-
+  std::ofstream(g_boards.dir + "/NAPR.CFG", std::ios::binary) << directions();
   plat::pump_reset();
   plat::use_real_clock();
   kernel_reset();
@@ -271,14 +220,7 @@ bool set_up() {
   NAME_COMM = g_names[5];
   NAME_QUE = g_names[6];
   NAME_BUF = g_names[7];
-  if (!prgrs_start("C:\\CONFRS")) return fail("the driver");
-  disprs_dial_rs();
-  std::memset(VOB, 0, sizeof VOB);
-  for (int b = 0; b < BOARDS; ++b) {
-    VOB[b].nl = int16_t(b * CHANNELS);
-    VOB[b].kl = int16_t(lines_of(b));
-    VOB[b].type = 'T';
-  }
+  if (!g_boards.start_driver()) return fail("the driver");
   QLINES = LINES;
   QLINES_TOTAL = SLOTS;
   NLINES_TIME = LINES;
@@ -294,18 +236,7 @@ bool set_up() {
   if (route_start() != 0) return fail("the directions");
   if (cont_start_0() != 2 || cont_start() != 0 || tarx_start() != 0) return fail("the store");
   if (bufer_start(NAME_BUF) != 0) return fail("the line buffers");
-  Q_CHANEL = Q_REAL;
-  for (int b = 0; b < BOARDS; ++b) {
-    int step = w_file_z("C:\\VOBTEST.BIN", b, VOB_LOAD_SEG, VOB_LOAD_OFF) != 0 ? 1
-               : test_go(b, VOB_LOAD_SEG, VOB_LOAD_OFF) != 1                  ? 2
-               : (put_inf_zagr(b, '1'), start_work(b) != 1)                    ? 3
-                                                                               : 0;
-    if (step) {
-      std::fprintf(stderr, "board %d: %s failed\n", b,
-                   step == 1 ? "loading" : step == 2 ? "go" : "start of work");
-      return false;
-    }
-  }
+  if (!g_boards.load()) return false;
   if (RSL_START(SLOTS) != 0) return fail("the line layer");
   READ_KYR = READ_KYW = 0;
   Q_READ_S = 0;
@@ -322,17 +253,9 @@ bool set_up() {
 }
 
 void tear_down() {
-  CloseAllRs();
-  for (pid_t p : g_children) {
-    if (p > 0) {
-      kill(p, SIGTERM);
-      waitpid(p, nullptr, 0);
-    }
-  }
-  g_children.clear();
   store_reset();
   ZUV_closeall();
-  std::filesystem::remove_all(g_dir);
+  g_boards.tear_down();
 }
 
 void BM_OfficeReceive(benchmark::State& state) {

@@ -385,11 +385,42 @@ int put_time(char* buf) {
 
 // ---------------------------------------------------------------- input
 
+namespace {
+
+// How the reading steps take one line event.
+enum class Take { skip, distorted, cleared, fault, end, character };
+Take take_line(const char* spis, int reg, int* k) {
+  if (ACT_PROC.err) {
+    ERR_LINE = ERR_LINE_OWER;
+    return Take::fault;
+  }
+  const uint8_t s = ACT_PROC.s;
+  if (s == CODE_ATTENTION) {
+    set_signal();
+    return Take::skip;
+  }
+  if (s == 206 || s == 254) return Take::distorted;
+  if (s == CODE_CLEAR) return Take::cleared;
+  if (shift(s) ? reg != 0 : !valid_ascii_p(s)) return Take::skip;
+  *k = end_char(spis, s);
+  return *k >= 0 ? Take::end : Take::character;
+}
+
+// An end character: its result when the distortions stayed within their
+// rate, else 33.
+int ended(int k, int stored, int distorted) {
+  if (dist_char(stored, distorted)) return -k;
+  ERR_LINE = ERR_LINE_OWER;
+  return 33;
+}
+
+}  // namespace
+
 int get_text(char* buf, const char* spis, int maxlen, int reg) {
   if (!buf) return 4;
   buf[0] = 0;
   ERR_LINE = nullptr;
-  int n = 0, dist = 0;
+  int n = 0, dist = 0, k = -1;
   for (;;) {
     get_rs_p();
     if (is_command()) {
@@ -402,35 +433,22 @@ int get_text(char* buf, const char* spis, int maxlen, int reg) {
       continue;
     }
     if (ACT_PROC.sourc != EV_LINE) continue;
-    if (ACT_PROC.err) {
-      ERR_LINE = ERR_LINE_OWER;
-      return 33;
+    switch (take_line(spis, reg, &k)) {
+      case Take::fault: return 33;
+      case Take::distorted: ++dist; continue;
+      case Take::cleared: return 1;
+      case Take::end: return ended(k, n, dist);
+      case Take::skip: continue;
+      case Take::character: break;
     }
-    const uint8_t s = ACT_PROC.s;
-    if (s == CODE_ATTENTION) {
-      set_signal();
-      continue;
-    }
-    if (s == 206 || s == 254) {
-      ++dist;
-      continue;
-    }
-    if (s == CODE_CLEAR) return 1;
-    if (shift(s) && reg) continue;
-    if (!shift(s) && !valid_ascii_p(s)) continue;
-    if (const int k = end_char(spis, s); k >= 0) {
-      if (dist_char(n, dist)) return -k;
-      ERR_LINE = ERR_LINE_OWER;
-      return 33;
-    }
-    buf[n++] = char(s);
+    buf[n++] = char(ACT_PROC.s);
     buf[n] = 0;
     if (n >= maxlen) return 2;
   }
 }
 
 int read_comm(int lin, const char* spis, int reg, logical* dist) {
-  int distorted = 0;
+  int distorted = 0, k = -1;
   uint8_t last = 0;  // the character stored just before, 0 after a change
   for (bool first = true;; first = false) {
     if (!first) get_rs_p();
@@ -447,33 +465,24 @@ int read_comm(int lin, const char* spis, int reg, logical* dist) {
       return 5;
     }
     if (ACT_PROC.sourc != EV_LINE) continue;
-    if (ACT_PROC.err) {
-      timer_end_n(lin);
-      ERR_LINE = ERR_LINE_OWER;
-      return 33;
+    switch (take_line(spis, reg, &k)) {
+      case Take::fault:
+        timer_end_n(lin);
+        return 33;
+      case Take::distorted:
+        ++distorted;
+        if (dist) *dist = TRUE;
+        continue;
+      case Take::cleared:
+        timer_end_n(lin);
+        return 1;
+      case Take::end:
+        timer_end_n(lin);
+        return ended(k, buf_get_kyw(lin, 0), distorted);
+      case Take::skip: continue;
+      case Take::character: break;
     }
     const uint8_t s = ACT_PROC.s;
-    if (s == CODE_ATTENTION) {
-      set_signal();
-      continue;
-    }
-    if (s == 206 || s == 254) {
-      ++distorted;
-      if (dist) *dist = TRUE;
-      continue;
-    }
-    if (s == CODE_CLEAR) {
-      timer_end_n(lin);
-      return 1;
-    }
-    if (shift(s) && reg) continue;
-    if (!shift(s) && !valid_ascii_p(s)) continue;
-    if (const int k = end_char(spis, s); k >= 0) {
-      timer_end_n(lin);
-      if (dist_char(buf_get_kyw(lin, 0), distorted)) return -k;
-      ERR_LINE = ERR_LINE_OWER;
-      return 33;
-    }
     const DESLN* d = line_of(lin);
     if (d && d->sign_edit && s == WORD_DELETE && last == WORD_DELETE) {
       edit_word(lin);

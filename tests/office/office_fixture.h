@@ -11,18 +11,8 @@
 #include "office/office.h"
 #include "support/line_centre.h"
 
-inline const char* OFFICE_NAPR = R"(123 000 ЦЕНТР ОТДЕЛЕНИЙ
-123100 123101; Индексы выдачи РИ для ПТ/схем АБА
-123102  ; Индекс выдачи УВ и копий для ПТ
-123103  ; Индекс PМ обpаботки АТ-тлг
-123950  ; Индекс PМ обpаботки пэйдж связи
-N001 NOP ZUV_T  PRT 000001 M 000 000 (11111) 0 ПРОТОКОЛ
-E;
-N002 NOP ZUV_T  ASY 000002 M 000 000 (11111) 0 АСУ
-E;
-N003 NOP ZUV_T  AKC 000003 M 000 000 (11111) 0 АКС
-E;
-N010 NOP ZUV_T  OBT 000010 M 000 000 (11111) 0 ОБРАБОТКА
+inline std::string office_napr() {
+  return LineCentre::napr_head("ЦЕНТР ОТДЕЛЕНИЙ") + R"(N010 NOP ZUV_T  OBT 000010 M 000 000 (11111) 0 ОБРАБОТКА
 L010/050 001 0 B 00000000000000000 0 0 00 00 0
 Z123900
 E;
@@ -40,12 +30,13 @@ L004/050 001 0 B 00000000000000000 0 0 00 00 0
 Z123500 A
 E;
 )";
+}
 
 class OfficeLine : public LineCentre {
  protected:
   static constexpr int LINE = 2;
   void SetUp() override {
-    SetUpCentre(OFFICE_NAPR);
+    SetUpCentre(office_napr());
     IS_OPEN_OP = 1;
   }
   // Runs the office process on LINE (and on `more`) with the script.
@@ -53,6 +44,20 @@ class OfficeLine : public LineCentre {
     std::map<int, proc_body> bodies{{LINE, odp}};
     for (int l : more) bodies[l] = odp;
     run(bodies, std::move(script));
+  }
+  // The office dialled in and its link opened; the first tick has passed.
+  void with_link(std::function<void(zuvtest::FarEnd&)> body) {
+    office([&] {
+      wait_s(11);  // the office process has started and told the office its link is open
+      zuvtest::FarEnd f;
+      ASSERT_TRUE(f.dial(port(LINE)));
+      wait_s(1);
+      open_link(f);
+      ASSERT_EQ(TABLIN[LINE].state_line, S_PB);
+      si();
+      f.take();
+      body(f);
+    });
   }
   // The office opens its link: the "ВАШ" group with the centre's number.
   static void open_link(zuvtest::FarEnd& f, int number = 0) {

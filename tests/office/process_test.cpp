@@ -12,20 +12,6 @@ using zuvtest::FarEnd;
 
 class OfficeProcess : public OfficeLine {
  protected:
-  // The office dialled in and its link opened; the first tick has passed.
-  void with_link(std::function<void(FarEnd&)> body) {
-    office([&] {
-      wait_s(11);
-      FarEnd f;
-      ASSERT_TRUE(f.dial(port(LINE)));
-      wait_s(1);
-      open_link(f);
-      ASSERT_EQ(TABLIN[LINE].state_line, S_PB);
-      si();
-      f.take();
-      body(f);
-    });
-  }
   static int count(const std::string& s, char c) { return int(std::count(s.begin(), s.end(), c)); }
   static t_stln state() { return TABLIN[LINE].state_line; }
 };

@@ -69,18 +69,7 @@ TEST_F(OfficeLine, ATelegramInEachRegisterIsStoredWithItsPassportAndText) {
 // An office with its link open, typing telegrams: the script's body.
 class OpenOffice : public OfficeLine {
  protected:
-  void with_office(std::function<void(FarEnd&)> body) {
-    office([&] {
-      wait_s(11);  // the office process has started and told the office its link is open
-      FarEnd f;
-      ASSERT_TRUE(f.dial(port(LINE)));
-      wait_s(1);
-      open_link(f);
-      ASSERT_EQ(TABLIN[LINE].state_line, S_PB);
-      si();
-      body(f);
-    });
-  }
+  void with_office(std::function<void(FarEnd&)> body) { with_link(std::move(body)); }
   // Types and lets the centre take it.
   static void send(FarEnd& f, const std::string& utf8) {
     f.type(utf8);

@@ -105,6 +105,18 @@ class StoreTest : public DirDir {
       if (RSBUF_READ[k].sourc == EV_CMD) v.push_back({int(RSBUF_READ[k].line), int(RSBUF_READ[k].s)});
     return v;
   }
+  // The passport and the text the store keeps for a slot.
+  static t_pascom stored_passport(uint32_t slot) {
+    t_pascom p{};
+    EXPECT_EQ(pasp_read(&p, slot, F_PASP), 1);
+    return p;
+  }
+  static std::string stored_text(uint32_t slot) {
+    const t_pascom p = stored_passport(slot);
+    std::string t(p.size, 0);
+    EXPECT_EQ(inf_read(slot, QUE[slot].text_bl, t.data(), p.size, F_COMM), 1);
+    return t;
+  }
   // Slots of a list, head first.
   static std::vector<uint32_t> list(int napr, int que, int prt) {
     std::vector<uint32_t> v;

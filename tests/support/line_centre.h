@@ -28,6 +28,20 @@
 #include "support/telegraph.h"
 
 class LineCentre : public StoreTest {
+ public:
+  // The head of a directions file of centre 123: its identity, service
+  // indexes and the three directions every file needs.
+  static std::string napr_head(const char* name) {
+    return std::string("123 000 ") + name +
+           "\n123100 123101; Индексы выдачи РИ для ПТ/схем АБА\n"
+           "123102  ; Индекс выдачи УВ и копий для ПТ\n"
+           "123103  ; Индекс PМ обpаботки АТ-тлг\n"
+           "123950  ; Индекс PМ обpаботки пэйдж связи\n"
+           "N001 NOP ZUV_T  PRT 000001 M 000 000 (11111) 0 ПРОТОКОЛ\nE;\n"
+           "N002 NOP ZUV_T  ASY 000002 M 000 000 (11111) 0 АСУ\nE;\n"
+           "N003 NOP ZUV_T  AKC 000003 M 000 000 (11111) 0 АКС\nE;\n";
+  }
+
  protected:
   static constexpr int BOARD_LINES = 8;
 
@@ -124,19 +138,7 @@ class LineCentre : public StoreTest {
     return v;
   }
 
-  // The stored telegrams of a direction's queue 0, head first, and their
-  // passports and texts.
-  static t_pascom stored_passport(uint32_t slot) {
-    t_pascom p{};
-    EXPECT_EQ(pasp_read(&p, slot, F_PASP), 1);
-    return p;
-  }
-  static std::string stored_text(uint32_t slot) {
-    const t_pascom p = stored_passport(slot);
-    std::string t(p.size, 0);
-    EXPECT_EQ(inf_read(slot, QUE[slot].text_bl, t.data(), p.size, F_COMM), 1);
-    return t;
-  }
+  // The telegrams waiting in a direction's queue 0, by priority, head first.
   static std::vector<uint32_t> waiting(int napr) {
     std::vector<uint32_t> all;
     for (int prt = 0; prt < 5; ++prt)

@@ -18,21 +18,11 @@ using zuvtest::FarEnd;
 
 constexpr int LINE = 2;
 
-const char* NAPR = R"(123 000 ЦЕНТР
-123100 123101; Индексы выдачи РИ для ПТ/схем АБА
-123102  ; Индекс выдачи УВ и копий для ПТ
-123103  ; Индекс PМ обpаботки АТ-тлг
-123950  ; Индекс PМ обpаботки пэйдж связи
-N001 NOP ZUV_T  PRT 000001 M 000 000 (11111) 0 ПРОТОКОЛ
-E;
-N002 NOP ZUV_T  ASY 000002 M 000 000 (11111) 0 АСУ
-E;
-N003 NOP ZUV_T  AKC 000003 M 000 000 (11111) 0 АКС
-E;
-N010 NOP ZUV_T  RKG 000010 M 000 000 (11111) 0 ОПЕРАТОРЫ
-L002/050 001 0 B 00000000000000000 0 0 00 00 0
-E;
-)";
+std::string napr() {
+  return LineCentre::napr_head("ЦЕНТР") +
+         "N010 NOP ZUV_T  RKG 000010 M 000 000 (11111) 0 ОПЕРАТОРЫ\n"
+         "L002/050 001 0 B 00000000000000000 0 0 00 00 0\nE;\n";
+}
 
 // What the line's process did: each step's result and when it ended.
 struct Step {
@@ -55,7 +45,7 @@ void done(int result) { g_steps.push_back({result, plat::mono_ms()}); }
 class Dialog : public LineCentre {
  protected:
   void SetUp() override {
-    SetUpCentre(NAPR);
+    SetUpCentre(napr());
     g_steps.clear();
     STB_ROUTE& np = *TABLIN[LINE].snp;
     np.wt_call_cnf = 3;

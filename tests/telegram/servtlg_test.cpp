@@ -20,17 +20,8 @@ class ServiceTelegrams : public StoreTest {
     std::memcpy(b, t.c_str(), t.size() + 1);
     return b;
   }
-  static t_pascom passport(uint32_t slot) {
-    t_pascom p{};
-    EXPECT_EQ(pasp_read(&p, slot, F_PASP), 1);
-    return p;
-  }
-  static std::string text(uint32_t slot) {
-    const t_pascom p = passport(slot);
-    std::string t(p.size, 0);
-    EXPECT_EQ(inf_read(slot, QUE[slot].text_bl, t.data(), p.size, F_COMM), 1);
-    return t;
-  }
+  static t_pascom passport(uint32_t slot) { return stored_passport(slot); }
+  static std::string text(uint32_t slot) { return stored_text(slot); }
 };
 
 TEST_F(ServiceTelegrams, StoredWithTheirEndSignalAndPassport) {

@@ -1,0 +1,149 @@
+// The emulated boards of the receive benchmarks: up to 8 boards, each
+// served by the board emulator in a process of its own over a unix socket
+// in a temporary directory, their channels' far ends raw on loopback TCP
+// from a port base upwards (board b from base + 128 b); the port file that
+// names them, their firmware loaded and their work started through the
+// real driver; and the centre's own CPU time.
+#pragma once
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "boards/vobload.h"
+#include "config/hardware.h"
+#include "lines/prgrs.h"
+#include "lines/rsl.h"
+#include "boards/vobcmd.h"
+#include "platform/clock.h"
+#include "platform/emulator/board_emulator.h"
+#include "platform/pump.h"
+#include "platform/settings.h"
+
+namespace bench {
+
+// User and system time of this process, seconds.
+inline double cpu_s() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+inline constexpr int CHANNELS = 128;
+inline constexpr unsigned IO[8] = {0x3F8, 0x2F8, 0x3E8, 0x2E8, 0x100, 0x108, 0x110, 0x118};
+
+struct Boards {
+  int count = 8;
+  std::vector<int> lines;  // lines of each board
+  std::string dir;         // the temporary directory (drive C)
+  int base = 0;            // far end of board b channel c: base + 128 b + c
+  std::vector<pid_t> children;
+
+  // Boards of `total` lines, 128 to a board.
+  explicit Boards(int total) {
+    count = (total + CHANNELS - 1) / CHANNELS;
+    for (int b = 0; b < count; ++b) lines.push_back(b < count - 1 ? CHANNELS : total - (count - 1) * CHANNELS);
+  }
+  std::string sock(int b) const { return dir + "/b" + std::to_string(b) + ".sock"; }
+  int port(int line) const { return base + line; }
+
+  // The emulator processes; true once every socket is there.
+  bool start_emulators(const char* tag) {
+    std::string tmpl = std::string("/tmp/zuv_bench_") + tag + "_XXXXXX";
+    dir = mkdtemp(tmpl.data());
+    base = 30000 + int(getpid() % 20000);
+    for (int b = 0; b < count; ++b) {
+      pid_t pid = fork();
+      if (pid == 0) {
+        plat::settings_clear();
+        char sec[24];
+        std::snprintf(sec, sizeof sec, "emulator.%X", IO[b]);
+        plat::settings_set(sec, "port_base", std::to_string(base + b * CHANNELS));
+        plat::settings_set(sec, "far", "raw");
+        plat::pump_reset();
+        plat::use_real_clock();
+        _exit(plat::emu::serve("unix:" + sock(b), IO[b], CHANNELS, 'T'));
+      }
+      children.push_back(pid);
+    }
+    for (int b = 0; b < count; ++b)
+      for (int i = 0; i < 200 && !std::filesystem::exists(sock(b)); ++i) usleep(10000);
+    for (int b = 0; b < count; ++b)
+      if (!std::filesystem::exists(sock(b))) return false;
+    return true;
+  }
+
+  // The port file C:\CONFRS, the links of the settings and the firmware
+  // image in drive C (the settings are cleared first).
+  void lay_out() {
+    plat::settings_clear();
+    plat::settings_set("drives", "C", dir);
+    std::ofstream f(dir + "/CONFRS");
+    for (int b = 0; b < count; ++b) {
+      char line[128], sec[16];
+      std::snprintf(line, sizeof line, "M b%d    115200   8    1    N    1 %03X    04  %03d  000 0000\n", b,
+                    IO[b], lines[size_t(b)]);
+      f << line;
+      std::snprintf(sec, sizeof sec, "port.%X", IO[b]);
+      plat::settings_set(sec, "link", "unix:" + sock(b));
+    }
+    f.close();
+    std::filesystem::path src = std::filesystem::path(__FILE__).parent_path().parent_path();
+    std::filesystem::copy_file(src / "data/firmware/VOBTEST.BIN", dir + "/VOBTEST.BIN");
+  }
+
+  // The driver and the board table (START_ZUV set); false when it fails.
+  bool start_driver() {
+    if (!prgrs_start("C:\\CONFRS")) return false;
+    disprs_dial_rs();
+    std::memset(VOB, 0, sizeof VOB);
+    for (int b = 0, nl = 0; b < count; nl += lines[size_t(b)], ++b) {
+      VOB[b].nl = int16_t(nl);
+      VOB[b].kl = int16_t(lines[size_t(b)]);
+      VOB[b].type = 'T';
+    }
+    return true;
+  }
+
+  // Firmware into every board and its work started; false when one fails.
+  bool load() {
+    Q_CHANEL = Q_REAL;
+    for (int b = 0; b < count; ++b) {
+      int step = w_file_z("C:\\VOBTEST.BIN", b, VOB_LOAD_SEG, VOB_LOAD_OFF) != 0 ? 1
+                 : test_go(b, VOB_LOAD_SEG, VOB_LOAD_OFF) != 1                  ? 2
+                 : (put_inf_zagr(b, '1'), start_work(b) != 1)                    ? 3
+                                                                                 : 0;
+      if (step) {
+        std::fprintf(stderr, "board %d: %s failed\n", b,
+                     step == 1 ? "loading" : step == 2 ? "go" : "start of work");
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The ports closed, the children (and any added to `children`) ended,
+  // the directory removed.
+  void tear_down() {
+    CloseAllRs();
+    for (pid_t p : children) {
+      if (p > 0) {
+        kill(p, SIGTERM);
+        waitpid(p, nullptr, 0);
+      }
+    }
+    children.clear();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+}  // namespace bench
