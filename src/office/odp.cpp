@@ -12,6 +12,7 @@
 #include "config/linestate.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
 #include "office/kgn.h"
@@ -32,6 +33,12 @@
 
 int16_t IS_OPEN_OP = 1;
 const char* STR_SIGNAL = "@";
+
+// A new run starts with the opening messages still to be sent.
+namespace {
+void office_reset() { IS_OPEN_OP = 1; }
+}  // namespace
+RESET_ON(RESET_ROOMS, office_reset);
 
 namespace {
 

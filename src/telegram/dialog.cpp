@@ -6,6 +6,7 @@
 #include "config/desln.h"
 #include "config/directions.h"
 #include "config/services.h"
+#include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
@@ -21,6 +22,11 @@
 #include "trunk/trunk.h"
 
 const char* ERR_LINE = nullptr;
+
+namespace {
+void dialog_reset() { ERR_LINE = nullptr; }
+}  // namespace
+RESET_ON(RESET_ROOMS, dialog_reset);
 
 namespace {
 

@@ -37,7 +37,6 @@ class OfficeLine : public LineCentre {
   static constexpr int LINE = 2;
   void SetUp() override {
     SetUpCentre(office_napr());
-    IS_OPEN_OP = 1;
   }
   // Runs the office process on LINE (and on `more`) with the script.
   void office(std::function<void()> script, std::initializer_list<int> more = {}) {

@@ -4,7 +4,10 @@
 // the system commands, and a process started anew on its record.
 #include <gtest/gtest.h>
 
+#include "kernel/reset.h"
 #include "office/office_fixture.h"
+#include "telegram/dialog.h"
+#include "telegram/lineerr.h"
 
 namespace {
 
@@ -211,6 +214,20 @@ TEST_F(OfficeProcess, AProcessStartedAnewReusesItsRecord) {
     }
     EXPECT_EQ(mem_blocks(), with_chain - 2) << "only the chained entries went back";
   });
+}
+
+TEST_F(OfficeProcess, TheOneResetLeavesTheOpeningMessagesToSendAgain) {
+  office([&] {
+    wait_s(11);
+    EXPECT_EQ(si(), (std::vector<std::string>{"50 0", "13 0"})) << "the first tick of the run";
+    wait_s(10);
+    EXPECT_EQ(si(), std::vector<std::string>{}) << "once a run";
+    ERR_LINE = ERR_LINE_REM;
+  });
+  EXPECT_EQ(IS_OPEN_OP, 0);
+  zuv_reset();
+  EXPECT_EQ(IS_OPEN_OP, 1);
+  EXPECT_EQ(ERR_LINE, nullptr);
 }
 
 }  // namespace

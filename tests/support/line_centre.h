@@ -57,7 +57,6 @@ class LineCentre : public StoreTest {
     START_ZUV = 1;  // the boards start as in the start-up: replies are polled
     ASSERT_EQ(prgrs_start("C:\\CONFRS"), 1);
     disprs_dial_rs();
-    std::memset(VOB, 0, sizeof VOB);
     VOB[0].nl = 0;
     VOB[0].kl = BOARD_LINES;
     VOB[0].type = 'T';
@@ -76,11 +75,7 @@ class LineCentre : public StoreTest {
   void TearDown() override {
     PENDING_SEEN = nullptr;
     seen_.clear();
-    CloseAllRs();
-    if (FBUF >= 0) ZUV_close(FBUF);
-    FBUF = -1;
-    std::memset(VOB, 0, sizeof VOB);
-    StoreTest::TearDown();
+    StoreTest::TearDown();  // the program reset: ports, buffer file and boards with it
   }
 
   // The far end's port of a board line.
