@@ -42,6 +42,7 @@
 #include "config/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/buffer.h"
@@ -62,7 +63,7 @@
 namespace {
 
 constexpr int LINES = 1000, SLOTS = LINES + 2;
-constexpr double SETTLE_S = 15.0, MEASURE_S = 30.0;
+constexpr double SETTLE_S = 20.0, MEASURE_S = 30.0;
 constexpr int32_t SLOTS_OF_ARCHIVE = 20000;
 
 bench::Boards g_boards(LINES);
@@ -71,6 +72,7 @@ std::vector<DESLN> g_lines;
 std::string g_answers;
 double g_share = -1, g_rate = 0;
 uint32_t g_stored = 0;
+int g_ring_peak = 0;
 char g_names[9][16] = {"NAPR.CFG", "ANSWER.DAT", "NOTES.DAT", "ZUV.SYS", "PASP.DAT",
                        "COMM.DAT", "QUE.DAT",    "BUF.DAT",   ""};
 
@@ -84,11 +86,21 @@ void append_codes(std::string& out, const std::string& cp866_text, uint8_t& reg)
   }
 }
 
+const char* const LINK_OPEN = "ЗЦЗЦ КС ВАШ 000=000 НННН  ";
+
+// The codes of the control group that opens the link.
+size_t link_codes() {
+  uint8_t reg = REG_UNKNOWN;
+  std::string s;
+  append_codes(s, cp866::from_utf8(LINK_OPEN), reg);
+  return s.size();
+}
+
 // What one office types: the link opened, then telegram after telegram.
 std::string office_stream() {
   uint8_t reg = REG_UNKNOWN;
   std::string s;
-  append_codes(s, cp866::from_utf8("ЗЦЗЦ КС ВАШ 000=000 НННН  "), reg);
+  append_codes(s, cp866::from_utf8(LINK_OPEN), reg);
   for (int n = 1; n <= 999; ++n) {
     char head[40];
     std::snprintf(head, sizeof head, "ЗЦЗЦ %03d П 200123\r\n", n);
@@ -100,7 +112,9 @@ std::string office_stream() {
 }
 
 // The feeder: waits for the word, then types one code into every far end
-// every 150 ms (50 baud at 7.5 units a character).
+// every 150 ms (50 baud at 7.5 units a character). The offices start one
+// after another across the time of one telegram, so that their telegrams
+// end spread evenly over time and any window counts the same share.
 pid_t start_feeder() {
   if (pipe(g_go_pipe) != 0) return -1;
   pid_t pid = fork();
@@ -110,9 +124,10 @@ pid_t start_feeder() {
   }
   close(g_go_pipe[1]);
   const std::string stream = office_stream();
+  const int per_telegram = int(stream.size() - link_codes()) / 999;
   char go;
   if (read(g_go_pipe[0], &go, 1) != 1) _exit(0);
-  std::vector<int> fds;
+  std::vector<int> fds, delay;
   for (int i = 0; i < LINES; ++i) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -124,6 +139,7 @@ pid_t start_feeder() {
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
       fcntl(fd, F_SETFL, O_NONBLOCK);
       fds.push_back(fd);
+      delay.push_back(i * per_telegram / LINES);
     } else {
       close(fd);
     }
@@ -133,8 +149,11 @@ pid_t start_feeder() {
   // The call of each connect is answered first: a second before typing.
   t.tv_sec += 1;
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
-  for (size_t at = 0; at < stream.size(); ++at) {
-    for (int fd : fds) (void)!write(fd, &stream[at], 1);
+  for (size_t tick = 0; tick < stream.size() + size_t(per_telegram); ++tick) {
+    for (size_t k = 0; k < fds.size(); ++k) {
+      const size_t at = tick - size_t(delay[k]);
+      if (tick >= size_t(delay[k]) && at < stream.size()) (void)!write(fds[k], &stream[at], 1);
+    }
     t.tv_nsec += 150'000'000;
     if (t.tv_nsec >= 1'000'000'000) {
       t.tv_nsec -= 1'000'000'000;
@@ -145,20 +164,17 @@ pid_t start_feeder() {
   for (;;) pause();
 }
 
-// Waits in the console process for `s` seconds of the real clock.
-void wait_s(double s) {
-  uint64_t until = plat::mono_ms() + uint64_t(s * 1000);
-  while (plat::mono_ms() < until) {
-    timer_start_n_55(P_LINE, 4);
-    get_rs_p();
-  }
-}
+// Waits in the console process for `s` seconds of the real clock (the
+// kernel's pause: one timer a wait, so that few expiries can meet a full
+// input ring, which refuses them).
+void wait_s(double s) { proc_pause(uint32_t(s * 1000)); }
 
 void console() {
   wait_s(2.0);  // every office process has started and called its office
   (void)!write(g_go_pipe[1], "g", 1);
   wait_s(SETTLE_S);  // the links are open and the first telegrams are in
   const uint32_t s0 = UNIC_COMM;
+  Q_READ_S_M = Q_READ_S;  // the ring's peak from here
   const double c0 = bench::cpu_s();
   const uint64_t t0 = plat::mono_ms();
   wait_s(MEASURE_S);
@@ -166,6 +182,7 @@ void console() {
   g_share = (bench::cpu_s() - c0) / wall;
   g_stored = UNIC_COMM - s0;
   g_rate = g_stored / wall;
+  g_ring_peak = Q_READ_S_M;
   proc_exit_to_main();
 }
 
@@ -253,8 +270,7 @@ bool set_up() {
 }
 
 void tear_down() {
-  store_reset();
-  ZUV_closeall();
+  zuv_reset();  // the store, its files and the driver's ports with the rest
   g_boards.tear_down();
 }
 
@@ -270,10 +286,16 @@ void BM_OfficeReceive(benchmark::State& state) {
   }
   state.counters["cpu_pct"] = g_share * 100;
   state.counters["stored_per_s"] = g_rate;
-  std::printf("\n%d office lines at 50 baud on 8 boards, receiving back to back into the store:\n"
-              "  centre CPU %.2f%% of one core (target < 10%%), %.1f telegrams stored per second "
+  state.counters["ring_peak"] = g_ring_peak;
+  const int per_telegram = int(office_stream().size() - link_codes()) / 999;
+  std::printf("\n%d office lines at 50 baud on 8 boards, receiving back to back into the store\n"
+              "(a telegram of %d codes every %.2f s an office, %.1f a second expected):\n",
+              LINES, per_telegram, per_telegram * 0.15, LINES / (per_telegram * 0.15));
+  std::printf("  centre CPU %.2f%% of one core (target < 10%%), %.1f telegrams stored per second "
               "(%u in %.0f s)\n",
-              LINES, g_share * 100, g_rate, g_stored, MEASURE_S);
+              g_share * 100, g_rate, g_stored, MEASURE_S);
+  std::printf("  input ring at most %d of %d events (a full ring refuses codes: their telegrams are lost)\n",
+              g_ring_peak, RSBUF_SIZE);
 }
 
 }  // namespace
