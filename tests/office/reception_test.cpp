@@ -85,10 +85,11 @@ TEST_F(OpenOffice, NoiseAndHeadersHaveTheirLimits) {
     EXPECT_EQ(si(), none()) << "60 characters without a start signal are let be";
     send(f, "W");
     EXPECT_EQ(si(), (std::vector<std::string>{"6 4"}));
-    // A header of 61 characters: refused before it is checked (a rocket
-    // mark in it would otherwise be read into the record).
-    const std::string head = "ЗЦЗЦ 001 РВ 200123" + std::string(44, ' ');
-    send(f, head + "\nТЕКСТ\nНННН  ");
+    // A header whose carriage return is the 61st character after the start
+    // signal (blank, shift, 001, blank, shift, РВ, blank, shift, 200123:
+    // 17, then 43 blanks): refused before it is checked (a rocket mark in
+    // it would otherwise be read into the record).
+    send(f, "ЗЦЗЦ 001 РВ 200123" + std::string(43, ' ') + "\nТЕКСТ\nНННН  ");
     EXPECT_EQ(si(), (std::vector<std::string>{"6 0"}));
     EXPECT_EQ(record().op.prt, 3) << "the header check did not run";
     send(f, telegram(1, "П", "200123", "ТЕКСТ"));
