@@ -211,6 +211,9 @@ void event(t_loc_op& lop, Loop& v) {
     if (s == WORD_DELETE && v.lastS == WORD_DELETE) {
       edit_wordODP(P_LINE, 1);
       v.lastS = 0;
+      // The count becomes the buffer's length, start signal and header
+      // included: from here the distortion allowance and the size limit
+      // count from the start of the buffer, not from the end of the header.
       op.n_zn = int16_t(buf_get_kyw(P_LINE, 1));
       return;
     }
