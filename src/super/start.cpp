@@ -661,6 +661,10 @@ void zuv_start() {
   stop_statistics(now);
   LoadParLine();
   WN_clear(wn[2]);
+  // The start-up has finished: the input ring takes every event from now on
+  // (until now only timers other than the clock's second; the firmware
+  // writer opens it too, but not on a reserve or when no board answered).
+  enableWriteToBufRead = TRUE;
 }
 
 void F_END() {

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/timers.h"
 #include "support/centre.h"
+#include "support/silent_board.h"
 
 using namespace zuvtest;
 
@@ -25,6 +27,13 @@ CentreOptions centre() {
 }
 
 bool has(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
+
+// Row `n` of a screen text.
+std::string row_of(const std::string& screen, int n) {
+  size_t at = 0;
+  for (int k = 0; k < n && at != std::string::npos; ++k) at = screen.find('\n', at) + 1;
+  return at == std::string::npos ? std::string() : screen.substr(at, screen.find('\n', at) - at);
+}
 
 // Whether the main area (window 2, screen rows 3-21) holds nothing but its
 // borders: the dispatcher cleared it and no window drew into it.
@@ -57,6 +66,21 @@ TEST(Centre, StartsAndStopsOnTheOperatorsExit) {
     EXPECT_EQ(r.status, 0) << r.output << r.screen;
     EXPECT_TRUE(main_area_blank(r.screen)) << r.screen;  // cleared for the exit question
   }
+}
+
+// When the start-up has ended the input ring takes every event, also when
+// no board answered at start (nothing else opens it then): the clock
+// process does its work every second, so the work time on row 1 counts.
+TEST(Centre, TheInputRingOpensWhenTheStartUpEnds) {
+  SilentBoard board;
+  CentreOptions o = centre();
+  o.env = {{"ZUV_PORT_3F8_LINK", board.link()}};
+  o.later = {{[] { return WORK_HOUR == 1 && WORK_SEC >= 30; }, {ctrl_f(10), ch('Y')}}};
+  o.timeout_s = 60;
+  CentreResult r = run_centre(o);
+  EXPECT_FALSE(r.timed_out);
+  ASSERT_EQ(r.screens_then.size(), 1u);
+  EXPECT_TRUE(has(row_of(r.screens_then[0], 1), "0001.00")) << r.screens_then[0];
 }
 
 TEST(Centre, RefusedExitGoesBackToTheFirstWindowAndSigtermEndsInOrder) {

@@ -15,8 +15,10 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
+#include "platform/pump.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "super/start.h"
@@ -74,11 +76,28 @@ int run_main(const CentreOptions& o) {
   return zuv_main(int(args.size()), argv.data());
 }
 
-std::string screen_text() {
-  std::string t;
-  for (int r = 0; r < plat::kScreenRows; ++r) t += plat::screen_row_utf8(r) + '\n';
-  return t;
-}
+// The stages of `later` and the program's clock, watched on every tick of
+// the pump while the program runs.
+struct Watch {
+  explicit Watch(const CentreOptions& o) : later(o.later) {
+    tick = plat::on_tick([this] {
+      if (!first_ms) first_ms = plat::mono_ms();
+      if (next < later.size() && later[next].when && later[next].when()) {
+        screens.push_back(screen_text());
+        for (const Key& k : later[next].keys) plat::key_inject(k.scan, k.code, k.shift);
+        ++next;
+      }
+    });
+  }
+  ~Watch() { plat::cancel_tick(tick); }
+  uint64_t ran_ms() const { return first_ms ? plat::mono_ms() - first_ms : 0; }
+
+  std::vector<Later> later;
+  size_t next = 0;
+  std::vector<std::string> screens;
+  uint64_t first_ms = 0;
+  int tick = 0;
+};
 
 [[noreturn]] void child(const CentreOptions& o, const fs::path& centre, const fs::path& top) {
   FILE* out = std::fopen((top / "output.txt").c_str(), "w");
@@ -89,8 +108,12 @@ std::string screen_text() {
   if (chdir(centre.c_str()) != 0) std::_Exit(120);
   prepare(o);
   if (o.in_centre) o.in_centre();
+  Watch watch(o);
   int status = run_main(o);
   std::ofstream(top / "screen.txt", std::ios::binary) << screen_text();
+  for (size_t i = 0; i < watch.screens.size(); ++i)
+    std::ofstream(top / ("then" + std::to_string(i) + ".txt"), std::ios::binary) << watch.screens[i];
+  std::ofstream(top / "ran.txt") << watch.ran_ms();
   std::fflush(nullptr);
   std::_Exit(status);
 }
@@ -116,6 +139,12 @@ bool lay_out(const CentreOptions& o, fs::path& top, fs::path& centre) {
 }
 
 }  // namespace
+
+std::string screen_text() {
+  std::string t;
+  for (int r = 0; r < plat::kScreenRows; ++r) t += plat::screen_row_utf8(r) + '\n';
+  return t;
+}
 
 CentreResult run_centre(const CentreOptions& o) {
   CentreResult res;
@@ -146,6 +175,9 @@ CentreResult run_centre(const CentreOptions& o) {
   res.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   res.screen = slurp(top / "screen.txt");
   res.output = slurp(top / "output.txt");
+  for (size_t i = 0; fs::exists(top / ("then" + std::to_string(i) + ".txt")); ++i)
+    res.screens_then.push_back(slurp(top / ("then" + std::to_string(i) + ".txt")));
+  res.ran_ms = std::strtoull(slurp(top / "ran.txt").c_str(), nullptr, 10);
   if (!o.keep_dir) fs::remove_all(top, ec);
   return res;
 }
@@ -160,7 +192,12 @@ CentreResult run_centre_here(const CentreOptions& o) {
   Environment old = prepare(o);
   if (o.in_centre) o.in_centre();
   testing::internal::CaptureStderr();
-  res.status = run_main(o);
+  {
+    Watch watch(o);
+    res.status = run_main(o);
+    res.screens_then = watch.screens;
+    res.ran_ms = watch.ran_ms();
+  }
   res.output = testing::internal::GetCapturedStderr();
   res.screen = screen_text();
   for (auto& [k, v] : old) {

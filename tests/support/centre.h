@@ -21,6 +21,12 @@
 // program is ended after `timeout_s` real seconds with `stop_signal`
 // (SIGTERM by default: the orderly end, status 0 and timed_out set), then
 // SIGKILL.
+//
+// Keys typed later: `later` holds stages, each a condition on the program
+// (its globals, its screen) asked at every tick of the pump while it runs,
+// one stage after the other; when a stage's condition first holds, the
+// screen as it is then goes to `screens_then` and the stage's keys are typed.
+//   o.later = {{[] { return WORK_HOUR >= 1; }, {ctrl_f(10), ch('Y')}}};
 #pragma once
 
 #include <cstdint>
@@ -46,6 +52,11 @@ Key fkey(int n);                           // F1..F10
 Key ctrl_f(int n, bool shift = false);     // Ctrl+F1..F10 (Shift+Ctrl with shift)
 Key alt_f(int n, bool shift = false);      // Alt+F1..F10
 
+struct Later {
+  std::function<bool()> when;
+  std::vector<Key> keys;
+};
+
 struct CentreOptions {
   std::string config_dir;                                // copied into the centre's directory
   std::vector<std::pair<std::string, std::string>> files;  // {name, contents} written there
@@ -61,6 +72,7 @@ struct CentreOptions {
   // test hangs what the centre's far ends do on the pump's tick here, so
   // that they keep step with the centre's simulated clock.
   std::function<void()> in_centre;
+  std::vector<Later> later;                              // keys typed when their stage comes
 };
 
 struct CentreResult {
@@ -69,6 +81,8 @@ struct CentreResult {
   std::string screen;      // 25 rows, UTF-8, trailing blanks removed, '\n' after each
   std::string output;      // stdout and stderr of the program (UTF-8)
   std::string dir;         // the centre's directory (removed unless keep_dir)
+  std::vector<std::string> screens_then;  // the screen when each stage of `later` came
+  uint64_t ran_ms = 0;     // the program's clock from its first tick to the end (simulated ms)
 };
 
 CentreResult run_centre(const CentreOptions& options);
@@ -81,5 +95,9 @@ CentreResult run_centre_here(const CentreOptions& options);
 // Options for the shipped demo centre: a copy of data/demo, with drive D on
 // data/ as the demo's settings want it.
 CentreOptions demo_centre();
+
+// The screen now: 25 rows, UTF-8, trailing blanks removed, '\n' after each
+// (for the conditions of `later`).
+std::string screen_text();
 
 }  // namespace zuvtest
