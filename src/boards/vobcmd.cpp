@@ -105,6 +105,16 @@ int check_sum(int port) {
   return ACT_PROC.s == want;
 }
 
+// The wait for one reply byte. While the start-up runs the old machine
+// polled the ring 65,000 times, about a tenth of a second, so that a board
+// that never answers costs the start-up only its tries; here that is 100 ms
+// after the port has sent what it holds at its speed. Afterwards a real
+// deadline: 7 s on an M port, 2 s otherwise.
+uint32_t reply_wait_ms(int port) {
+  if (START_ZUV) return 100 + disprs_send_ms(port);
+  return m_port(port) ? 7000 : 2000;
+}
+
 const int16_t MSG_ADRESS[4] = {142, 143, 144, 145};
 const int16_t MSG_PUTMEM[4] = {177, 178, 179, 180};
 
@@ -140,7 +150,7 @@ void out(int port, uint8_t byte, int channel) {
 void put_op_vob(int port, uint8_t byte) { out(port, byte, VOB_SERVICE); }
 
 int r_inp(int port) {
-  const uint32_t wait_ms = m_port(port) ? 7000 : 2000;
+  const uint32_t wait_ms = reply_wait_ms(port);
   return proc_wait(wait_ms, [port](const SIORS* ev) {
     if (!ev) {
       // On main (no process runs yet): the ring in the board's form.

@@ -7,7 +7,8 @@
 // the reply. In working mode ('2') the letter goes as a character on the
 // service channel 127 and the board answers there. Every command returns 1
 // on success and 0 when the reply does not come within its wait (2 s, 7 s on
-// an 'M' port, on the platform clock), has no 0xFF among its first 11 reply
+// an 'M' port, on the platform clock; while the start-up runs 100 ms after
+// the port has sent the command), has no 0xFF among its first 11 reply
 // bytes, carries a status other than 1 or a wrong check byte; set address and
 // write memory also tell the operator (messages 142-145, 177-180).
 //

@@ -505,6 +505,15 @@ int disprs_clear_commute(int port) {
   return 1;
 }
 
+uint32_t disprs_send_ms(int port) {
+  if (!port_ok(port) || !INF_RS[port].sp || INF_RS[port].sp->BAUD == 0) return 0;
+  const SRSBUF_WRITE& w = *INF_RS[port].RSBUF_WRITE;
+  const SPARRS& d = *INF_RS[port].sp;
+  uint64_t bytes = (w.yk_w + RS_WBUF - w.yk_r) % RS_WBUF + (IO[port].hold.size() - IO[port].hold_pos);
+  uint64_t bits = 1 + uint64_t(d.BITD) + (d.PARITY == 'N' ? 0 : 1) + uint64_t(d.BITS);
+  return uint32_t((bytes * bits * 1000 + d.BAUD - 1) / d.BAUD);
+}
+
 // --- board mode ----------------------------------------------------------
 
 int get_inf_zagr(int port) { return port_ok(port) ? INF_RS[port].ZAGR : -1; }

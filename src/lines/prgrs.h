@@ -153,6 +153,11 @@ int fiz_log(int port, int channel);
 int get_nrs(int line);
 int get_fnl(int line);
 
+// The milliseconds the port needs to send what it still holds at its line
+// speed (the wire's start, data, parity and stop bits); 0 when it holds
+// nothing or has no speed.
+uint32_t disprs_send_ms(int port);
+
 // Board mode.
 int get_inf_zagr(int port);
 int put_inf_zagr(int port, int mode);

@@ -114,7 +114,9 @@ TEST_F(BoardCentre, VobAutoMarksBoardsThatCannotBeLoaded) {
   vob_auto(&row, 2);
   EXPECT_EQ(VOB[0].regim, -1);
   EXPECT_EQ(VOB[1].regim, -1);
-  EXPECT_GE(plat::mono_ms() - t0, 6u * 2000 + 5 * 500);
+  // Six tries, each with the start-up's short reply wait, 500 ms apart.
+  EXPECT_GE(plat::mono_ms() - t0, 5u * 500 + 6 * 100);
+  EXPECT_LT(plat::mono_ms() - t0, 5u * 500 + 6 * 200);
   EXPECT_TRUE(on_screen("00:Оф")) << screen();
   EXPECT_TRUE(on_screen("01:Оз"));
 

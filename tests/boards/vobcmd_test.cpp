@@ -151,11 +151,21 @@ TEST_F(BoardCentre, AddressAndMemoryFailuresAreReported) {
 
 TEST_F(BoardCentre, ReplyDeadlineIsTwoSecondsOrSevenOnAnMPort) {
   start();
-  // No reply: the wait ends at the deadline of the platform clock.
+  // While the start-up runs: a tenth of a second once the port has sent
+  // the command (5 bytes of 10 bits at 9600 baud).
   emu::faults(br).no_reply = 1;
   uint64_t t0 = plat::mono_ms();
   EXPECT_EQ(set_segment(1, 0x1060), 0);
   uint64_t waited = plat::mono_ms() - t0;
+  EXPECT_GE(waited, 106u);
+  EXPECT_LT(waited, 200u);
+
+  // Afterwards: no reply ends the wait at the deadline of the platform clock.
+  START_ZUV = 0;
+  emu::faults(br).no_reply = 1;
+  t0 = plat::mono_ms();
+  EXPECT_EQ(set_segment(1, 0x1060), 0);
+  waited = plat::mono_ms() - t0;
   EXPECT_GE(waited, 2000u);
   EXPECT_LT(waited, 2200u);
 

@@ -83,6 +83,24 @@ TEST(Centre, TheInputRingOpensWhenTheStartUpEnds) {
   EXPECT_TRUE(has(row_of(r.screens_then[0], 1), "0001.00")) << r.screens_then[0];
 }
 
+// A board that never answers costs the start-up what its loading asks for:
+// six tries of half a second at most, each with a short wait for the reply
+// while the start-up runs (not the 7 s that an M port's command waits
+// afterwards).
+TEST(Centre, ASilentBoardCostsTheStartUpSixShortTries) {
+  CentreOptions o = centre();
+  o.keys = {ctrl_f(10), ch('Y')};  // the first window ends the run
+  CentreResult answering = run_centre(o);
+  SilentBoard board;
+  o.env = {{"ZUV_PORT_3F8_LINK", board.link()}};
+  CentreResult silent = run_centre(o);
+  EXPECT_EQ(answering.status, 0);
+  EXPECT_EQ(silent.status, 0);
+  const double extra_s = (double(silent.ran_ms) - double(answering.ran_ms)) / 1000;
+  EXPECT_GT(extra_s, 2.0) << "five pauses of 500 ms between the six tries";
+  EXPECT_LT(extra_s, 5.0) << silent.ran_ms << " ms against " << answering.ran_ms << " ms";
+}
+
 TEST(Centre, RefusedExitGoesBackToTheFirstWindowAndSigtermEndsInOrder) {
   CentreOptions o = centre();
   o.keys = {ctrl_f(10), ch("т")};  // "no" on the Russian layout
