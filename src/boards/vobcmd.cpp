@@ -212,12 +212,14 @@ int get_stop(int port) {
     }
     KS_W = 0;
     put_op_vob(port, '.');
-    put_inf_zagr(port, '1');  // the firmware stays loaded, the link goes bare
+    // The firmware stays loaded and the link goes bare, once the stop has
+    // gone: what the lines queue before that is still addressed.
+    put_inf_zagr_sent(port, '1');
     return 1;
   }
   begin(port, '.');
   finish(port);
-  put_inf_zagr(port, '0');  // back in the resident loader
+  put_inf_zagr_sent(port, '0');  // back in the resident loader
   return 1;
 }
 

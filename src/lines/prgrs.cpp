@@ -5,6 +5,7 @@
 // configuration file is read by confrs.cpp.
 #include "lines/prgrs.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,12 @@ struct PortIo {
   int prn_state = 1;          // last printer answer: 1 ok, 0 busy, -1 error
   uint64_t retry = 0;         // pending printer retry call
   uint64_t flush = 0;         // pending start of the transmitter
+  // A mode the port takes once a byte queued earlier has gone to the link
+  // (the board's stop): 0 none; mode_at is the ring's write index just
+  // after that byte, mode_due is set once the byte is in `hold`.
+  int16_t mode_after = 0;
+  uint16_t mode_at = 0;
+  bool mode_due = false;
 };
 PortIo IO[RS_MAXDEV];
 
@@ -89,6 +96,14 @@ void spin(uint8_t* cell, int16_t& counter, int modulo) {
 
 void printer_kick(int port);
 
+// The mode waiting for its byte, now.
+void mode_now(int port) {
+  PortIo& io = IO[port];
+  if (io.mode_after) put_inf_zagr(port, io.mode_after);
+  io.mode_after = 0;
+  io.mode_due = false;
+}
+
 void tx_kick(int port) {
   PortIo& io = IO[port];
   SINF_RS& s = INF_RS[port];
@@ -106,10 +121,15 @@ void tx_kick(int port) {
     }
     io.hold.clear();
     io.hold_pos = 0;
+    if (io.mode_due) mode_now(port);  // its byte has gone
     int b;
     while (io.hold.size() < 512 && (b = get_c_sw_buf(s.RSBUF_WRITE, s.ZAGR)) >= 0) {
       io.hold.push_back(uint8_t(b));
       spin(s.YK_WRITE, s.K_WRITE, 10);
+      if (io.mode_after && s.RSBUF_WRITE->yk_r == io.mode_at) {
+        io.mode_due = true;  // what follows goes in the new mode
+        break;
+      }
     }
     if (io.hold.empty()) {
       s.RS_PRER = 5;
@@ -286,7 +306,40 @@ int prgrs_start(const char* name) {
   return 1;
 }
 
+namespace {
+
+constexpr int DRAIN_MS = 2000;
+
+bool port_drained(int port) {
+  const SRSBUF_WRITE* w = INF_RS[port].RSBUF_WRITE;
+  return w->yk_r == w->yk_w && IO[port].hold_pos >= IO[port].hold.size();
+}
+
+// What the ports hold goes to their links, within DRAIN_MS in all: the
+// boards' stop and the lines' last output reach the boards before the links
+// close. The pump no longer runs here, so the transmitter is driven at once
+// and a link that is full is waited for.
+void drain_output() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(DRAIN_MS);
+  for (int p = 0; p < RS_MAXDEV; ++p) {
+    PortIo& io = IO[p];
+    if (io.flush) plat::cancel_call(io.flush);
+    io.flush = 0;
+    if (io.prn) printer_kick(p);
+    if (!io.link) continue;
+    for (;;) {
+      tx_kick(p);
+      if (port_drained(p)) break;
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !io.link->wait_writable(int(left.count()))) break;
+    }
+  }
+}
+
+}  // namespace
+
 void CloseAllRs() {
+  drain_output();
   for (int i = 0; i < RS_MAXDEV; ++i) {
     if (IO[i].retry) plat::cancel_call(IO[i].retry);
     if (IO[i].flush) plat::cancel_call(IO[i].flush);
@@ -299,6 +352,7 @@ void CloseAllRs() {
 static void reinit_port(int port) {
   SINF_RS& s = INF_RS[port];
   SRSBUF_WRITE* w = s.RSBUF_WRITE;
+  mode_now(port);  // the byte it waited for is dropped with the rest
   w->yk_r = w->yk_w = 0;
   w->line = -1;
   IO[port].hold.clear();
@@ -523,6 +577,17 @@ int put_inf_zagr(int port, int mode) {
   INF_RS[port].ZAGR = int16_t(mode);
   INF_RS[port].LINE = 0;
   INF_RS[port].RSBUF_WRITE->line = -1;
+  return 1;
+}
+
+int put_inf_zagr_sent(int port, int mode) {
+  if (!port_ok(port)) return 0;
+  PortIo& io = IO[port];
+  const SRSBUF_WRITE* w = INF_RS[port].RSBUF_WRITE;
+  if (!io.link || port_drained(port)) return put_inf_zagr(port, mode);
+  io.mode_after = int16_t(mode);
+  io.mode_at = w->yk_w;
+  io.mode_due = w->yk_r == w->yk_w;  // all of it is on its way already
   return 1;
 }
 

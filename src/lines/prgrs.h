@@ -118,6 +118,8 @@ int prgrs_start(const char* name);
 // otherwise the message of the first failed check (nothing printed).
 const char* read_conf(const char* name);
 void RS_NULL();
+// Closes the ports' links, once what they hold has gone to them (at most
+// 2 s in all).
 void CloseAllRs();
 void disprs_dial_rs();
 void disprs_reinit_rs(int port);
@@ -161,6 +163,10 @@ uint32_t disprs_send_ms(int port);
 // Board mode.
 int get_inf_zagr(int port);
 int put_inf_zagr(int port, int mode);
+// The same once everything queued on the port so far has gone to its link
+// (at once for a port without a link): what is queued meanwhile is still
+// framed for the old mode.
+int put_inf_zagr_sent(int port, int mode);
 int rs_debug(int mode, int port);
 
 // Diagnostic line and direct screen writes.

@@ -41,6 +41,10 @@ class BoardLink {
   // Bytes toward the board; returns how many were taken (0: full, try again on on_writable).
   virtual size_t send(const uint8_t* data, size_t n) = 0;
   virtual void set_rts(bool /*on*/) {}
+  // Waits at most ms milliseconds for the link to take more bytes after
+  // send() returned short (the end of the program, when the pump no longer
+  // runs); false when it still cannot.
+  virtual bool wait_writable(int /*ms*/) { return true; }
   // Every byte from the board, with its receive error bits.
   std::function<void(uint8_t byte, uint8_t err)> on_byte;
   // Called when the link can take more after send() returned short.

@@ -83,6 +83,12 @@ size_t FdLink::send(const uint8_t* data, size_t n) {
   return size_t(w);
 }
 
+bool FdLink::wait_writable(int ms) {
+  if (dead_) return false;
+  pollfd p{fd_, POLLOUT, 0};
+  return poll(&p, 1, ms) == 1 && (p.revents & POLLOUT);
+}
+
 void FdLink::set_rts(bool on) {
   if (reading_ == on) return;
   reading_ = on;

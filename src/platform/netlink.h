@@ -27,6 +27,7 @@ class FdLink : public BoardLink {
   // fill and the far end is held (by RTS on a serial device, by the socket
   // window otherwise).
   void set_rts(bool on) override;
+  bool wait_writable(int ms) override;
   int fd() const { return fd_; }
 
  protected:

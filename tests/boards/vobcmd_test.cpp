@@ -199,8 +199,15 @@ TEST_F(BoardCentre, WorkingModeServiceChannel) {
 
   // A stop brings the firmware back to loaded and stopped; a second one to
   // the resident loader.
+  // The port's mode follows the stop once it has gone: a line's code
+  // queued meanwhile still goes with its channel's address.
+  emu::clear_wire_log(bm);
   EXPECT_EQ(get_stop(0), 1);
+  EXPECT_EQ(get_inf_zagr(0), '2');
+  EXPECT_EQ(disprs_zap_buf(0, 3, 7), 1);
+  plat::pump_poll();
   EXPECT_EQ(get_inf_zagr(0), '1');
+  EXPECT_EQ(wire(bm), "FF 2E 83 07");
   EXPECT_EQ(get_who_vob(0), '1');
   EXPECT_EQ(get_stop(0), 1);
   EXPECT_EQ(get_who_vob(0), '0');

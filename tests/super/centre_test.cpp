@@ -101,6 +101,33 @@ TEST(Centre, ASilentBoardCostsTheStartUpSixShortTries) {
   EXPECT_LT(extra_s, 5.0) << silent.ran_ms << " ms against " << answering.ran_ms << " ms";
 }
 
+// The orderly end stops the boards, and the stop reaches the board before
+// its link closes: a board that never answered is still in its resident
+// loader, so the stop goes bare (0xFF, '.', the check byte).
+TEST(Centre, TheEndStopsTheBoardsBeforeTheLinksClose) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    int timeout_s;
+  } const cases[] = {
+      {"the exit window", {ctrl_f(10), ch('Y')}, 20},
+      {"SIGTERM", {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SilentBoard board;
+    CentreOptions o = centre();
+    o.env = {{"ZUV_PORT_3F8_LINK", board.link()}};
+    o.keys = c.keys;
+    o.timeout_s = c.timeout_s;
+    CentreResult r = run_centre(o);
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::string got = board.received();
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got.substr(got.size() - 3), "\xFF\x2E\x2D") << "the last bytes the board got";
+  }
+}
+
 TEST(Centre, RefusedExitGoesBackToTheFirstWindowAndSigtermEndsInOrder) {
   CentreOptions o = centre();
   o.keys = {ctrl_f(10), ch("т")};  // "no" on the Russian layout
