@@ -322,7 +322,6 @@ void time_diag() {
 
 void time_diag_start() {
   init_loc_nul();
-  clock_offset_load();
   time_print();
   time_diag();
 }
@@ -347,6 +346,7 @@ int zd_data() {
   DISABLE_TIME = 1;
   // Every way out below clears DISABLE_TIME again: the clock must never
   // stay stopped after the editor.
+  bool applied = false;
   if (time_red()) {
     char msg[96];
     const char* t = DATTIM_BUF;
@@ -394,8 +394,12 @@ int zd_data() {
       time_print();
       prot_time();
       sob_tim_min();
+      applied = true;
     }
   }
+  // The clock stood still while the editor was open: unless a new time was
+  // set, it takes the host's clock again.
+  if (!applied) time_read_dos();
   time_print();
   DISABLE_TIME = 0;
   return 9;

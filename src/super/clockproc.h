@@ -6,7 +6,8 @@
 //
 // The operator's setting changes the program's clock offset
 // (platform/clock.h), never the host's clock; the offset is kept in
-// CLOCK.OFS on drive C and read at start (clock_offset_load).
+// CLOCK.OFS on drive C and read by the start (zuv_main) right after the
+// clock is set up, before anything reads the time (clock_offset_load).
 #pragma once
 
 #include <cstdint>

@@ -66,6 +66,7 @@
 #include "standby/standby.h"
 #include "store/store.h"
 #include "super/clock.h"
+#include "super/clockproc.h"
 #include "super/fon.h"
 #include "super/messages.h"
 #include "boards/vobinf.h"
@@ -745,6 +746,10 @@ int zuv_main(int argc, char** argv) {
     }
   }
   plat::clock_init();
+  // The operator's date offset belongs to the clock from its first reading:
+  // the start-up's own times (the context, the stop and line statistics)
+  // are the program's clock, not the host's.
+  clock_offset_load();
   signals_install();
   signals_watch();
   plat::sound_tone(0);

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "config/desln.h"
+#include "kernel/reset.h"
 #include "kernel/timers.h"
+#include "stat/stat.h"
 #include "support/centre.h"
 #include "support/silent_board.h"
 
@@ -126,6 +129,24 @@ TEST(Centre, TheEndStopsTheBoardsBeforeTheLinksClose) {
     ASSERT_GE(got.size(), 3u);
     EXPECT_EQ(got.substr(got.size() - 3), "\xFF\x2E\x2D") << "the last bytes the board got";
   }
+}
+
+// The operator's date offset (CLOCK.OFS) is the program's clock from the
+// start: the start-up's times, the start of each line's statistics among
+// them, are three days on when the offset says so.
+TEST(Centre, TheOperatorsDateOffsetHoldsFromTheStart) {
+  int64_t started[2] = {0, 0};
+  for (int with_offset = 0; with_offset < 2; ++with_offset) {
+    CentreOptions o = centre();
+    if (with_offset) o.files = {{"CLOCK.OFS", "259200\r\n"}};
+    o.keys = {ctrl_f(10), ch('Y')};
+    CentreResult r = run_centre_here(o);
+    EXPECT_EQ(r.status, 0) << r.output;
+    ASSERT_NE(TABLIN, nullptr);
+    started[with_offset] = uint32_t(TABLIN[0].stat_ln->time_p_BD);
+    zuv_reset();
+  }
+  EXPECT_NEAR(double(started[1] - started[0]), 259200.0, 2.0);
 }
 
 TEST(Centre, RefusedExitGoesBackToTheFirstWindowAndSigtermEndsInOrder) {

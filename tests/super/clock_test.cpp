@@ -252,4 +252,28 @@ TEST_F(Clock, DateEditorLeavesTheClockRunningOnEveryWayOut) {
   }
 }
 
+// The clock stands still while the editor is open; leaving it without a
+// new time takes the host's clock again, so that the program's clock does
+// not stay behind by the time the editor was open.
+TEST_F(Clock, LeavingTheDateEditorTakesTheHostsClockAgain) {
+  displ_start();
+  for (const plat::KeyPair away : {plat::KeyPair{SC_ESC, 27, 0}, plat::KeyPair{96, 0, 4}}) {
+    SCOPED_TRACE(away.scan);
+    plat::key_reset();
+    plat::key_inject(2, '2', 0);
+    int64_t before = 0, after = 0;
+    run({2026, 12, 21, 10, 0, 5, 0}, [&] {
+      before = plat::wall_to_secs(tek_wall());
+      plat::call_at(plat::mono_ms() + 5000, [away] { plat::key_inject(away.scan, away.code, away.shift); });
+      zd_data();
+      after = plat::wall_to_secs(tek_wall());
+    });
+    EXPECT_NEAR(double(after - before), 5.0, 1.0);
+    RSL_START(0);
+    kernel_reset();
+    mem_release_all();
+    plat::pump_reset();
+  }
+}
+
 }  // namespace
