@@ -114,13 +114,21 @@ int RSL_START(int count) {
   REGISTR = REGISTR_TAB;
   RS_QLINES = int16_t(count);
   for (int i = 0; i < MAX_SLOTS; ++i) TAB_L_F[i] = {-1, -1, -1};
-  int k = 0;
+  // Each board's channels from its first line on, the numbering of the
+  // hardware file (board after board in the order the file lists them), so
+  // that fiz_log, which counts from the same first line, maps every channel
+  // back to the line that is sent on it, whatever the order of the boards.
   for (int b = 0; b < Q_VOB; ++b) {
-    for (int j = 0; j < VOB[b].kl && k < count; ++j, ++k)
-      TAB_L_F[k] = {int16_t(b), int16_t(k - VOB[b].nl), int16_t(k / 16)};
+    for (int j = 0; j < VOB[b].kl; ++j) {
+      int k = VOB[b].nl + j;
+      if (k >= 0 && k < count) TAB_L_F[k] = {int16_t(b), int16_t(j), int16_t(k / 16)};
+    }
     if (VOB[b].type == 'I' && VOB[b].kl > 0 && b < RS_MAXDEV) INF_RS[b].type = 'I';
   }
-  for (; k < count; ++k) TAB_L_F[k] = {NRS_NONE, int16_t(k), int16_t(k / 16)};
+  // The slots no board channel serves: the clock, the console, and lines of
+  // a board given twice whose record the later line took over.
+  for (int k = 0; k < count; ++k)
+    if (TAB_L_F[k].nrs < 0) TAB_L_F[k] = {NRS_NONE, int16_t(k), int16_t(k / 16)};
   for (int i = 0; i < MAX_SLOTS; ++i) REGISTR[i] = {{0, 0}, REG_UNKNOWN, REG_UNKNOWN};
   return 0;
 }

@@ -14,6 +14,8 @@
 #include "config/desln.h"
 #include "config/directions.h"
 #include "config/hardware.h"
+#include "config/params.h"
+#include "lines/prgrs.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "kernel/ring.h"
@@ -372,4 +374,52 @@ TEST_F(Lines, LanLinesByTheirDirectionAndSession) {
   EXPECT_EQ(is_brk_line(3), 1);  // type 0 is tln_RKG
   lines_[3].type_line = tln_MAG;
   EXPECT_EQ(is_brk_line(3), 0);
+}
+
+// Lines are numbered in the order the hardware file lists the boards; the
+// line layer's two mappings agree for every line whatever that order: the
+// channel a line is sent on is the channel whose input reaches that line.
+TEST(LineNumbers, BoardsListedOutOfNumberOrderKeepEachLineOnItsChannel) {
+  const std::string dir = zuvtest::fresh_drive_c("order");
+  std::ofstream(dir + "/RS.CFG") << "M tel   009600   8    1    N    1 3F8    04  008  000 0000\n"
+                                    "M tel2  009600   8    1    N    1 2F8    03  004  000 0000\n";
+  std::ofstream(dir + "/HARD.CFG") << "01 T ZUV\r\n00 T ZUV\r\n";
+  char hard[] = "C:\\HARD.CFG", loader[] = "C:\\VOBTEST.BIN";
+  NAME_HARD = hard;
+  NAME_LOADER = loader;
+  ASSERT_EQ(read_conf("C:\\RS.CFG"), nullptr);
+  ASSERT_EQ(vob_st(), 0);
+  EXPECT_EQ(VOB[1].nl, 0);  // board 01 first: lines 0-3
+  EXPECT_EQ(VOB[0].nl, 4);  // board 00: lines 4-11
+  ASSERT_EQ(RSL_START(QLINES_TOTAL), 0);
+  for (int line = 0; line < QLINES; ++line) {
+    SCOPED_TRACE(line);
+    int port = -1, channel = -1;
+    ASSERT_EQ(get_n_vob(line, &port, &channel), 1);
+    const int board = line < 4 ? 1 : 0;
+    EXPECT_EQ(port, board);
+    EXPECT_EQ(channel, line - VOB[board].nl);
+    SIORS e = make_siors(uint8_t(port), uint16_t(channel), 0);
+    ASSERT_EQ(fiz_log(&e), 1);
+    EXPECT_EQ(e.line, line);
+  }
+  // A code from channel 0 of board 00 reaches line 4; what line 4 sends
+  // goes to that channel.
+  auto link = std::make_unique<WireLink>();
+  WireLink* wire = link.get();
+  disprs_attach(0, std::move(link));
+  put_inf_zagr(0, '2');
+  inp_rs(0, 0, 0x80);
+  inp_rs(0, 0, 3);
+  SIORS got{};
+  ASSERT_EQ(get_rs(&got), 1);
+  EXPECT_EQ(got.sourc, EV_LINE);
+  EXPECT_EQ(got.line, 4);
+  TABLIN[4].bod = 50;
+  EXPECT_EQ(put_rs_byte(4, 'y'), 1);
+  plat::pump_poll();
+  EXPECT_EQ(wire->out, bytes({0x80, 'y'}));
+  zuv_reset();
+  std::string cmd = "rm -rf " + dir;
+  (void)!system(cmd.c_str());
 }
