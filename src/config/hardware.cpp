@@ -82,6 +82,9 @@ int getLoaderNameVOB(const char* tmpl, int board, char* out) {
 uint8_t* line_cell(int line) {
   // System window 2 begins on screen row 3 at column 0; the map starts five
   // rows lower and eight columns in: 64 lines a row, a blank after each 16.
+  // It holds 576 lines in 9 rows; a line beyond them has no cell (the panels
+  // and the frame below the map are not its cells).
+  if (line < 0 || line >= MAP_LINES) return nullptr;
   int row = 3 + 5 + line / 64;
   int in = line % 64;
   int col = 8 + in + in / 16;

@@ -162,7 +162,8 @@ void viz_diag(int line) {
   DESLN& d = TABLIN[line];
   uint8_t* screen = &plat::screen_cells()->ch;
   uint8_t* cell = d.diag;
-  if (!cell || cell < screen || cell + 1 >= screen + 2 * plat::kScreenRows * plat::kScreenCols) {
+  if (!cell) return;  // a line beyond the map has no cell
+  if (cell < screen || cell + 1 >= screen + 2 * plat::kScreenRows * plat::kScreenCols) {
     displ_debug("VIZ_DIAG-invalid diag", P_LINE);
     return;
   }

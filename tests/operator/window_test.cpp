@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,7 +17,9 @@
 
 #include "config/desln.h"
 #include "console/kb.h"
+#include "kernel/kernel.h"
 #include "kernel/reset.h"
+#include "kernel/timers.h"
 #include "operator/operator.h"
 #include "operator/zuv_inf.h"
 #include "support/centre.h"
@@ -61,6 +64,40 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   EXPECT_TRUE(has(row(s, 19), "Пpоиз.: 00.0  00.0 :---   001000      :00000  00000 00000 00000 00000 00000")) << s;
   EXPECT_TRUE(has(row(s, 20), "Свободно:пасп.-100% текст-100%")) << s;
   EXPECT_TRUE(has(row(s, 21), "Ун:00000001  000001       C:")) << s;
+}
+
+// A centre of 1,022 lines: the map holds the first 576; the lines beyond it
+// have no cell, so the map's frame, the panels below it and the key line
+// read as they do with the demo's 24 lines.
+TEST(InfoWindow, LinesBeyondTheMapLeaveThePanelsAlone) {
+  auto panels = [](CentreOptions o) {
+    o.later = {{[] { return START_ZUV == 0 && WORK_SEC >= 5; }, {ctrl_f(10), ch('Y')}}};
+    o.timeout_s = 60;
+    CentreResult r = run_centre(o);
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string rows;
+    for (int n = 17; n <= 23 && !r.screens_then.empty(); ++n) rows += row(r.screens_then[0], n) + "\n";
+    for (char& c : rows)
+      if (c >= '0' && c <= '9') c = '9';  // free space and memory differ from run to run
+    for (size_t at; (at = rows.find("▐")) != std::string::npos;) rows.replace(at, std::strlen("▐"), " ");
+    return rows;  // the work bar blinks: whether it shows depends on the second
+  };
+  const std::string at_24 = panels(demo());
+  CentreOptions big = demo();
+  std::string hard, ports;
+  const unsigned io[8] = {0x3F8, 0x2F8, 0x3E8, 0x2E8, 0x100, 0x108, 0x110, 0x118};
+  for (int b = 0; b < 8; ++b) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%02d T ZUV\r\n", b);
+    hard += line;
+    std::snprintf(line, sizeof line, "M board%d 115200   8    1    N    1 %03X    04  %03d  000 0000\r\n", b,
+                  io[b], b < 7 ? 128 : 1022 - 7 * 128);
+    ports += line;
+  }
+  big.files = {{"HARD.CFG", hard}, {"CONFRS.CFG", ports}};
+  const std::string at_1022 = panels(big);
+  ASSERT_FALSE(at_24.empty());
+  EXPECT_EQ(at_1022, at_24);
 }
 
 TEST(InfoWindow, TypedNumberAndArrowsMoveTheWatchedLine) {
