@@ -11,7 +11,7 @@
 // the configuration (save_napr), the direction windows and the line-to-
 // direction operations (the predicates and inc_line). route_start stops at
 // the first error with 1 (memory), 2 (files) or 3 (format); save_napr
-// returns 0 at the first failed write.
+// returns 0 at the first failed write and leaves the old file in place.
 //
 // The file keeps the fixed columns of its records; where a number can grow
 // past its field (line numbers 1000-1023, two-digit service categories) the
@@ -1234,7 +1234,9 @@ int route_start() {
 }
 
 int save_napr() {
-  int fd = ZUV_creat(NAME_NAPR, 0);
+  // Written beside the old file, which it replaces only once it is whole: a
+  // failed save keeps the old file as it was.
+  int fd = ZUV_creat_new(NAME_NAPR);
   if (fd < 0) return 0;
   g_out.fd = fd;
   g_out.n = 0;
@@ -1254,8 +1256,7 @@ int save_napr() {
     if (TB_NAPR[n]) ok = write_direction(fd, TB_NAPR[n]);
   if (!flush_out()) ok = false;
   g_out.fd = -1;
-  if (ZUV_close(fd) != 0) ok = false;
-  if (!ok) return 0;
+  if (!ZUV_close_new(fd, NAME_NAPR, ok)) return 0;
   if (!isRESERV && isUnderLAN) SaveConfigForRsv(26);
   return 1;
 }

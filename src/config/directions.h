@@ -9,7 +9,8 @@
 // live for the whole run; the direction windows and the reserve replay change
 // them afterwards. route_start reports failure by its code (1 memory, 2 a
 // file that cannot be opened, read or written, 3 a format error); save_napr
-// returns 0 at the first failed write.
+// writes the new file beside the old one and returns 0 at the first failed
+// write, the old file kept as it was.
 //
 // The 16-bit layouts of the records, as the reserve journal carries them,
 // are in config/route_rec.h.

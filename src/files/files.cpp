@@ -417,6 +417,55 @@ int ZUV_rename(const char* from, const char* to) {
   return plat::fileio().rename(f, t);
 }
 
+namespace {
+
+// The name a file rewritten whole is written under, beside it.
+bool beside_name(const char* path, char (&out)[80]) {
+  size_t n = path ? std::strlen(path) : 0;
+  if (n == 0 || n + 4 >= sizeof out) return false;
+  std::memcpy(out, path, n + 1);
+  size_t dot = n;
+  for (size_t i = n; i-- > 0;) {
+    if (path[i] == '.') {
+      dot = i;
+      break;
+    }
+    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') break;
+  }
+  if (dot + 1 < n)
+    out[n - 1] = out[n - 1] == '$' ? '#' : '$';
+  else
+    std::memcpy(out + dot, ".$$$", 5);
+  return true;
+}
+
+}  // namespace
+
+int ZUV_creat_new(const char* path) {
+  char nm[80];
+  if (!path || on_lan(path) || !beside_name(path, nm)) return -1;
+  return ZUV_creat(nm, 0);
+}
+
+int ZUV_close_new(int fd, const char* path, int ok) {
+  char nm[80];
+  if (fd == -1 || !path || !beside_name(path, nm)) return 0;
+  bool good = ok && ZUV_flush(fd) == 0;
+  if (ZUV_close(fd) != 0) good = false;
+  if (good) {
+    std::string from = plat::dos_to_host(nm), to = plat::dos_to_host(path);
+    good = !from.empty() && !to.empty() && !on_lan(path) && plat::fileio().rename(from, to) == 0;
+    if (good) {
+      size_t slash = to.find_last_of('/');
+      plat::fileio().sync_dir(slash == std::string::npos ? "." : to.substr(0, slash));
+    } else {
+      note_host_failure(path, to, errno);
+    }
+  }
+  if (!good) ZUV_remove(nm);
+  return good ? 1 : 0;
+}
+
 // ---- directory searches -------------------------------------------------
 
 namespace {
@@ -589,20 +638,10 @@ int CopyFileS(const char* target, const char* source) {
   if (!target || !source) return 0;
   int src = ZUV_open(source, F_RDONLY);
   if (src < 0) return 0;
-  if (!isFileExist(target)) {
-    int fd = ZUV_creat(target, 0);
-    if (fd < 0 || ZUV_close(fd) != 0) {
-      ZUV_close(src);
-      return 0;
-    }
-  }
-  int dst = ZUV_open(target, F_RDWR);
-  if (dst < 0) {
-    ZUV_close(src);
-    return 0;
-  }
-  int ok = ZUV_chsize(dst, 0) == 0 && CopyFile(dst, src) && ZUV_flush(dst) == 0;
-  if (ZUV_close(dst) != 0) ok = 0;
+  // The copy is written beside the target: a failed copy keeps the old one.
+  int dst = ZUV_creat_new(target);
+  int ok = dst >= 0 && CopyFile(dst, src);
+  if (dst >= 0 && !ZUV_close_new(dst, target, ok)) ok = 0;
   ZUV_close(src);
   return ok;
 }

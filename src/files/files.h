@@ -76,6 +76,17 @@ int ZUV_flush(int fd);
 int ZUV_chsize(int fd, int32_t size);
 int ZUV_remove(const char* path);
 int ZUV_rename(const char* from, const char* to);
+// A file the centre rewrites whole is written beside the old one and takes
+// its place only once all of it is written. ZUV_creat_new gives an empty
+// file open for writing under a name of its own in the same directory (the
+// last character of the extension made '$': NAPR.CFG -> NAPR.CF$; ".$$$"
+// for a name without one), or -1. ZUV_close_new ends it: when ok is set the
+// new file is synced, closed and renamed over `path` in one step, and the
+// directory synced; otherwise, or when any of that fails, the new file is
+// closed and removed, and the file at `path` stays as it was. 1 when the new
+// file is in place.
+int ZUV_creat_new(const char* path);
+int ZUV_close_new(int fd, const char* path, int ok);
 int ZUV_findfirst(const char* path, ffblk* block, int attrib);
 int ZUV_findnext(ffblk* block);
 int ZUV_fprintf(int fd, const char* format, ...) __attribute__((format(printf, 2, 3)));

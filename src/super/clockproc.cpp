@@ -424,14 +424,12 @@ int clock_offset_load() {
 }
 
 int clock_offset_save() {
-  int fd = ZUV_creat(OFS_FILE, 0);
+  int fd = ZUV_creat_new(OFS_FILE);  // a failed save keeps the old offset
   if (fd < 0) return 0;
   char buf[32];
   int n = std::snprintf(buf, sizeof buf, "%lld\r\n", static_cast<long long>(plat::wall_offset()));
   int w = ZUV_write(fd, buf, uint16_t(n));
-  ZUV_flush(fd);
-  ZUV_close(fd);
-  return w == n ? 1 : 0;
+  return ZUV_close_new(fd, OFS_FILE, w == n);
 }
 
 plat::WallTime tek_wall() {

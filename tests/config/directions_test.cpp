@@ -3,6 +3,8 @@
 // directions' fallbacks; large index lists; the answer-back and notes files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "config/dir_fixture.h"
@@ -213,8 +215,44 @@ TEST_F(DirectionsFile, SaveReportsTheFirstFailedWrite) {
   }
   // A name that cannot be created at all.
   std::filesystem::remove(root + "/NAPR.CFG");
-  std::filesystem::create_directory(root + "/NAPR.CFG");
+  std::filesystem::create_directory(root + "/NAPR.CF$");
   EXPECT_EQ(save_napr(), 0);
+}
+
+// The host's files on a disk that fills up after `room` more bytes.
+struct FullDisk : plat::FileIoFilter {
+  explicit FullDisk(long room) : FileIoFilter(plat::unix_fileio()), room(room) {}
+  long write_at(int fd, const void* b, size_t n, uint64_t o) override {
+    if (long(n) > room) {
+      errno = ENOSPC;
+      return -1;
+    }
+    room -= long(n);
+    return FileIoFilter::write_at(fd, b, n, o);
+  }
+  long room;
+};
+
+// A save that fails (the disk full half-way) keeps the old file byte for
+// byte, and the next start reads it; no new file is left beside it.
+TEST_F(DirectionsFile, AFailedSaveKeepsTheOldFile) {
+  const std::string old_file = to_file(fixture("napr.txt"));
+  put("NAPR.CFG", old_file);
+  ASSERT_EQ(start(), 0);
+  std::strcpy(TB_NAPR[10]->adr, "CHANGED");  // what the failed save would carry
+  FullDisk disk(long(old_file.size() / 2));
+  plat::set_fileio(&disk);
+  EXPECT_EQ(save_napr(), 0);
+  plat::set_fileio(nullptr);
+  EXPECT_EQ(get("NAPR.CFG"), old_file);
+  EXPECT_FALSE(std::filesystem::exists(root + "/NAPR.CF$")) << "the unfinished file is removed";
+  ASSERT_EQ(start(), 0);
+  EXPECT_EQ(u(TB_NAPR[10]->adr), "РУССКАЯ");
+  // A save that succeeds replaces the file in one step.
+  std::strcpy(TB_NAPR[10]->adr, "CHANGED");
+  ASSERT_EQ(save_napr(), 1);
+  EXPECT_NE(get("NAPR.CFG").find("CHANGED"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(root + "/NAPR.CF$"));
 }
 
 TEST_F(DirectionsFile, ReserveTakesItsCopiesFromTheMainMachine) {

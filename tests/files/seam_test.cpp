@@ -64,9 +64,16 @@ TEST_F(SeamFiles, FailingWriteIsReportedAndCopiesFail) {
   std::string text(1000, 's');
   ASSERT_EQ(ZUV_write(fd, text.data(), 1000), 1000);
   ZUV_close(fd);
+  fd = ZUV_creat("C:\\DST.DAT", 0);
+  ASSERT_EQ(ZUV_write(fd, "old", 3), 3);
+  ZUV_close(fd);
   mem.fail_write(3);  // the third block of the copy
   EXPECT_EQ(CopyFileS("C:\\DST.DAT", "C:\\SRC.DAT"), 0);
   EXPECT_EQ(getCntOpenFile(), 0);
+  // The copy went beside the target: the target is as it was, and the
+  // unfinished copy is gone.
+  EXPECT_EQ(mem.contents("DST.DAT"), "old");
+  EXPECT_EQ(isFileExist("C:\\DST.DA$"), 0);
   EXPECT_EQ(CopyFileS("C:\\DST.DAT", "C:\\SRC.DAT"), 1);
   EXPECT_EQ(mem.contents("DST.DAT"), text);
 
@@ -77,6 +84,27 @@ TEST_F(SeamFiles, FailingWriteIsReportedAndCopiesFail) {
   mem.fail_write(1);
   EXPECT_EQ(ZUV_fprintf(fd, "%d", 42), 0);  // a text that was not written is no success
   EXPECT_EQ(ZUV_fprintf(fd, "%d", 42), 2);
+}
+
+// A file rewritten whole: written beside the old one, in its place only
+// when ended as complete; a name without extension gets ".$$$" beside it.
+TEST_F(SeamFiles, AFileRewrittenWholeReplacesTheOldOneOnlyWhenComplete) {
+  for (int ok : {0, 1}) {
+    SCOPED_TRACE(ok);
+    int fd = ZUV_creat("C:\\PLAIN", 0);
+    ASSERT_EQ(ZUV_write(fd, "old", 3), 3);
+    ZUV_close(fd);
+    fd = ZUV_creat_new("C:\\PLAIN");
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ZUV_write(fd, "new", 3), 3);
+    EXPECT_EQ(isFileExist("C:\\PLAIN.$$$"), 1);
+    EXPECT_EQ(ZUV_close_new(fd, "C:\\PLAIN", ok), ok);
+    EXPECT_EQ(mem.contents("PLAIN"), ok ? "new" : "old");
+    EXPECT_EQ(isFileExist("C:\\PLAIN.$$$"), 0);
+    EXPECT_EQ(getCntOpenFile(), 0);
+  }
+  mem.lose_power();  // what took the old one's place was on the disk first
+  EXPECT_EQ(mem.contents("PLAIN"), "new");
 }
 
 TEST_F(SeamFiles, PowerLossKeepsFlushedBytesAndFinishedCopies) {
