@@ -46,10 +46,10 @@ int16_t w_file_z(const char* path, int port, uint16_t seg, uint16_t off) {
     LockVob = -1;
     return 1;
   }
-  if (!START_ZUV) {
-    enableWriteToBufRead = TRUE;
-    rs_go();
-  }
+  // The kernel serves what waits once before the first block, in the
+  // start-up too (where the yield finds nothing to do).
+  enableWriteToBufRead = TRUE;
+  rs_go();
   enableWriteToBufRead = FALSE;
   LockVob = int16_t(port);
   int16_t res = 0;

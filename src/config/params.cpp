@@ -126,10 +126,13 @@ int16_t read_lines(int fd) {
   for (HardDrv& d : Devices) d = HardDrv{' ', 0, 0, 0, 0};
   if (!next_value(fd, line)) return 0;
   int nd = 0;
+  // Up to 15 letters, to the end of the line or ';' (blanks between them
+  // are no letters); the letter and its number in one case.
   for (const char* s = line; *s && *s != ';' && nd < Q_DEVICES; ++s) {
     if (*s == ' ' || *s == '\t') continue;
-    Devices[nd].NAME_DRIVE = *s;
-    Devices[nd].D_NUMBER = int16_t(toupper(static_cast<unsigned char>(*s)) - 64);
+    const char letter = char(toupper(static_cast<unsigned char>(*s)));
+    Devices[nd].NAME_DRIVE = letter;
+    Devices[nd].D_NUMBER = int16_t(letter - 64);
     ++nd;
   }
   // 15: kind of each drive.

@@ -13,8 +13,14 @@ constexpr uint16_t K_ENTER = 13, K_ESC = 27, K_BS = 8;
 
 void refuse() { sound_start(SOUND_ERRS, 1); }
 
-void show_field(WN_ts* w, int y, int x, int len, const char* buf, int colour, bool stars) {
-  for (int i = 0; i < len; ++i) WN_outchar_c(w, uint8_t(stars ? '*' : buf[i]), x + i, y, colour);
+// How a field shows what is typed into it.
+enum Echo { ECHO_TEXT, ECHO_STARS, ECHO_NONE };
+
+void show_field(WN_ts* w, int y, int x, int len, const char* buf, int colour, Echo echo) {
+  for (int i = 0; i < len; ++i) {
+    uint8_t c = echo == ECHO_TEXT ? uint8_t(buf[i]) : echo == ECHO_STARS ? uint8_t('*') : uint8_t(' ');
+    WN_outchar_c(w, c, x + i, y, colour);
+  }
 }
 
 bool numeric_char(uint16_t c) {
@@ -23,11 +29,11 @@ bool numeric_char(uint16_t c) {
 }
 
 // The common loop of the numeric and the text field.
-int edit_field(WN_ts* w, int y, int x, int len, char* buf, int colour, bool text, bool stars) {
+int edit_field(WN_ts* w, int y, int x, int len, char* buf, int colour, bool text, Echo echo) {
   if (!w || !buf || len < 1) return 1;
   int p = 0;
   for (;;) {
-    show_field(w, y, x, len, buf, colour, stars);
+    show_field(w, y, x, len, buf, colour, echo);
     WN_cursor(w, x + p, y);
     uint16_t scan = 0, cod = 0;
     KB_wait_key(scan, cod);
@@ -72,11 +78,15 @@ int edit_field(WN_ts* w, int y, int x, int len, char* buf, int colour, bool text
 }  // namespace
 
 int WN_inp_i(WN_ts* w, int y, int x, int len, char* buf, int colour) {
-  return edit_field(w, y, x, len, buf, colour, false, false);
+  return edit_field(w, y, x, len, buf, colour, false, ECHO_TEXT);
 }
 
 int WN_inp_t(WN_ts* w, int y, int x, int len, char* buf, int colour, logical isPassword) {
-  return edit_field(w, y, x, len, buf, colour, true, isPassword != 0);
+  return edit_field(w, y, x, len, buf, colour, true, isPassword ? ECHO_STARS : ECHO_TEXT);
+}
+
+int WN_inp_hidden(WN_ts* w, int y, int x, int len, char* buf, int colour) {
+  return edit_field(w, y, x, len, buf, colour, true, ECHO_NONE);
 }
 
 int WN_inp_tmpl(WN_ts* w, int y, int x, int n, const char* const* items, int colour) {

@@ -17,5 +17,8 @@ int WN_inp_i(WN_ts* w, int y, int x, int len, char* buf, int colour);
 // A text field of len places, ended with a NUL on Enter: 0 on Enter, 1 on
 // Esc; a password shows stars.
 int WN_inp_t(WN_ts* w, int y, int x, int len, char* buf, int colour, logical isPassword);
+// The same field without echo: the keys typed are not shown at all (a
+// password asked again to remove it).
+int WN_inp_hidden(WN_ts* w, int y, int x, int len, char* buf, int colour);
 // A choice among n texts (Up/Left, Down/Right): the index on Enter, -1 on Esc.
 int WN_inp_tmpl(WN_ts* w, int y, int x, int n, const char* const* items, int colour);

@@ -285,13 +285,14 @@ int prgrs_start(const char* name) {
       disprs_attach_printer(d.N_NOM, std::move(prn));
     }
   }
+  // The ports as the driver took them, in the start-up window.
   char row[160];
   std::snprintf(row, sizeof row, "Q_RS=%02d  RAZM_BUF_READ=%03d  RAZM_BUF_WRITE=%03d\n", 8, 8192,
                 8192);
-  file_win_write(row);
-  file_win_write("╒════════════════════════════════════════════════════════════════╕\n"_866);
-  file_win_write("│ Номер Скорость Данные Стоп Четность Адpес Вектоp Nmi IRQ Линий │\n"_866);
-  file_win_write("╞════════════════════════════════════════════════════════════════╡\n"_866);
+  wr_start_line(row);
+  wr_start_line("╒════════════════════════════════════════════════════════════════╕\n"_866);
+  wr_start_line("│ Номер Скорость Данные Стоп Четность Адpес Вектоp Nmi IRQ Линий │\n"_866);
+  wr_start_line("╞════════════════════════════════════════════════════════════════╡\n"_866);
   for (int i = 0; i < Q_DEV; ++i) {
     SPARRS& d = PAR_RS[i];
     if (d.TYPE != 'R' && d.TYPE != 'P' && d.TYPE != 'M') continue;
@@ -300,9 +301,9 @@ int prgrs_start(const char* name) {
         "│ %02d %c  %06lu   %01d      %01d    %c        %03X   %03X    %03X %02d  %03d   │\n"_866,
         i + 1, char(d.TYPE), (unsigned long)d.BAUD, d.BITD, d.BITS, d.PARITY, d.ADRESS,
         d.INTRNO, d.NMI, d.IRQ, d.sinf ? d.sinf->K_LINE : 0);
-    file_win_write(row);
+    wr_start_line(row);
   }
-  file_win_write("╘════════════════════════════════════════════════════════════════╛\n"_866);
+  wr_start_line("╘════════════════════════════════════════════════════════════════╛\n"_866);
   return 1;
 }
 

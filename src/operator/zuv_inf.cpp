@@ -583,11 +583,15 @@ int GetPriorSrv(SDEFMENU* m) {
 namespace {
 
 // The typed password without trailing blanks; its length.
-int password_field(SDEFMENU* m, char* buf) {
+// The six places of the password at column 40 of the menu line, echoed as
+// stars or (echo clear) not at all.
+int password_field(SDEFMENU* m, char* buf, bool echo) {
   std::memset(buf, ' ', 6);
   buf[6] = 0;
-  if (WN_inp_t(m->window, m->TLINE, m->NX + 40, 6, buf, m->COLOR_F * 16 + m->COLOR_S, TRUE) != 0)
-    return -1;
+  const int colour = m->COLOR_F * 16 + m->COLOR_S;
+  int r = echo ? WN_inp_t(m->window, m->TLINE, m->NX + 40, 6, buf, colour, TRUE)
+               : WN_inp_hidden(m->window, m->TLINE, m->NX + 40, 6, buf, colour);
+  if (r != 0) return -1;
   buf[6] = 0;
   int n = 6;
   while (n > 0 && buf[n - 1] == ' ') --n;
@@ -600,7 +604,7 @@ int password_field(SDEFMENU* m, char* buf) {
 void SetPassword(SDEFMENU* m) {
   if (isPassword) return;
   char buf[8];
-  int n = password_field(m, buf);
+  int n = password_field(m, buf, true);
   if (n < 0) return;
   if (n != 6) {
     refuse();
@@ -617,7 +621,7 @@ void SetPassword(SDEFMENU* m) {
 void DelPassword(SDEFMENU* m) {
   if (!isPassword) return;
   char buf[8];
-  int n = password_field(m, buf);
+  int n = password_field(m, buf, false);
   if (n < 0) return;
   if (n == 6 && plat::password_matches(buf, PASS_HASH)) {
     isPassword = FALSE;

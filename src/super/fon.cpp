@@ -75,16 +75,22 @@ void draw_bord(int i) {
 // The key-line texts.
 const char* const KL_NONE = "     CTRL или ALT - вход в меню"_866;
 const char* const KL_CTRL = "║ 1-Инф   ║ 2-Инапp ║ 3-Линии ║ 4-Hапp. ║ 5-Паp.  ║ 6-Таpиф ║ 7-Схема ║ 10-Вых ║"_866;
-const char* const KL_CTRL_SHIFT = "║ 1-File  ║ 2-Macro ║ 3-Тарх  ║ 4-Инд.  ║ 5-        ║ 6-      ║ 7-      ║ 10-    ║"_866;
+// Item 5 of the Ctrl+Shift line stands in the list of key lines two blanks
+// wider than the others (82 characters in all), which would push the items
+// after it off their keys and its frame past the last column: it is shown
+// as wide as the others.
+const char* const KL_CTRL_SHIFT = "║ 1-File  ║ 2-Macro ║ 3-Тарх  ║ 4-Инд.  ║ 5-      ║ 6-      ║ 7-      ║ 10-    ║"_866;
 const char* const KL_ALT = "║ 1-Пеpехв║ 2-Архив ║ 3-Очер. ║ 4-Р В К ║ 5-Cтат ║ 6-Поиск ║ 7-АбЗУВ  ║ 8-Тест ║"_866;
 const char* const KL_ALT_SHIFT = "║ 1-Пар.  ║ 2-Перег ║ 3-      ║ 4-      ║ 5-      ║ 6-      ║ 7-Асу   ║ 10-    ║"_866;
 
+// A key line over the whole width of window 1 (80 columns), blanks after
+// a shorter text.
 void key_line(const char* t) {
   char row[81];
   int n = 0;
-  for (; t[n] && n < 79; ++n) row[n] = t[n];
-  for (; n < 79; ++n) row[n] = ' ';
-  row[79] = 0;
+  for (; t[n] && n < 80; ++n) row[n] = t[n];
+  for (; n < 80; ++n) row[n] = ' ';
+  row[80] = 0;
   WN_outtext(wn[1], row, 0, 0);
 }
 

@@ -406,6 +406,8 @@ const ZStep STEPS[] = {
     {"Тарифы"_866, nullptr, 10, 10, FW_NAME, &NAME_CD, nullptr, st_cod, 0},
 };
 
+int start_scrolls = 0;  // rows the start-up window has scrolled up
+
 void run_step(const ZStep& s) {
   if (s.only && !isUnderLAN) return;
   if (end_requested) F_END();
@@ -416,6 +418,8 @@ void run_step(const ZStep& s) {
   char mem[16] = {0};
   inf_mem_t(mem);
   wr_start(&T_LINE, T_NX_MEM, mem, 0x1F);
+  const int16_t row = T_LINE;
+  const int scrolls = start_scrolls;
   bool fw = false;
   bool show = s.fw != FW_NONE && !(s.run == st_vob && isRESERV);
   if (show && s.fw == FW_NAME) file_win_clear(s.file ? nm(*s.file) : s.title), fw = true;
@@ -424,9 +428,14 @@ void run_step(const ZStep& s) {
   plat::clear_failure_note();  // what the step's own failure will show
   s.run();
   if (fw) file_norm();
-  pad(text, sizeof text, s.done ? s.done : label, s.pad_done);
-  wr_start(&T_LINE, T_NX, text, 0x1F);
-  if (info[0]) wr_start(&T_LINE, T_NX_INF, info, 0x1F);
+  // The label again and the information on the step's own row, which rows
+  // of the step's own below it may have scrolled up.
+  int16_t at = int16_t(row - (start_scrolls - scrolls));
+  if (at >= 0) {
+    pad(text, sizeof text, s.done ? s.done : label, s.pad_done);
+    wr_start(&at, T_NX, text, 0x1F);
+    if (info[0]) wr_start(&at, T_NX_INF, info, 0x1F);
+  }
   if (s.run == st_abon) {
     if (!init_DNS_TEXT()) F_END();
     InitTemplateKwitRItlnPT();
@@ -553,8 +562,10 @@ void delTemp() {
 
 void wr_start(int16_t* row, int column, const char* text, uint8_t colour) {
   WN_ts* w = wn[2];
+  if (!w) return;
   const int dx = wn_dx(2), dy = wn_dy(2);
   if (*row >= dy - 1) {
+    ++start_scrolls;
     // Scroll the inside up one row.
     for (int y = 1; y < dy - 1; ++y)
       for (int x = 1; x < dx - 1; ++x) {
@@ -568,6 +579,12 @@ void wr_start(int16_t* row, int column, const char* text, uint8_t colour) {
     if (*text == '\r' || *text == '\n') continue;
     WN_writes(w, x++, *row, uint8_t(*text), colour);
   }
+}
+
+void wr_start_line(const char* text) {
+  if (!console_up) return;
+  ++T_LINE;
+  wr_start(&T_LINE, T_NX, text, 0x1F);
 }
 
 void file_win_clear(const char* name) { file_frame(" Файл:"_866, 10, name); }
@@ -807,6 +824,7 @@ void start_reset() {
   T_LINE_F = N_LINE_F;
   file_count = 0;
   info[0] = 0;
+  start_scrolls = 0;
 }
 }  // namespace
 RESET_ON(RESET_SUPER, start_reset);

@@ -29,6 +29,10 @@ void delTemp();
 void zuv_start();
 
 void wr_start(int16_t* row, int column, const char* text, uint8_t colour);
+// A line of a step's own report in the start-up window, on the next row
+// below what the step has written (the steps after it go on below); nothing
+// before the console exists.
+void wr_start_line(const char* text);
 void file_win_clear(const char* name);
 void file_lab(const char* title);
 void file_win_write(const char* text);

@@ -143,6 +143,14 @@ TEST_F(ConfDir, ParameterFileDefaultsAndSwitches) {
          EXPECT_EQ(Devices[0].NAME_DRIVE, 'C');
          EXPECT_EQ(Devices[1].NAME_DRIVE, ' ');
        }},
+      // A letter in lower case is the same drive: its letter and its
+      // number in one case.
+      {14, "cd", [] {
+         EXPECT_EQ(Devices[0].NAME_DRIVE, 'C');
+         EXPECT_EQ(Devices[0].D_NUMBER, 3);
+         EXPECT_EQ(Devices[1].NAME_DRIVE, 'D');
+         EXPECT_EQ(Devices[1].D_NUMBER, 4);
+       }},
   };
   put_conf();
   ASSERT_EQ(read_conf(), 1);

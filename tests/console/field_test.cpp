@@ -64,6 +64,13 @@ TEST_F(Fields, TextFieldReturnsFullWidthAndHidesPasswords) {
   keys({{1, 27}});
   EXPECT_EQ(WN_inp_t(w, 3, 0, 4, pw, 0x1F, TRUE), 1);
   EXPECT_EQ(text(3, 0, 4), "****");
+
+  // Without echo nothing of what is typed shows.
+  char hid[5] = {' ', ' ', ' ', ' ', 0};
+  keys({{30, 'a'}, {48, 'b'}, {28, 13}});
+  EXPECT_EQ(WN_inp_hidden(w, 4, 0, 4, hid, 0x1F), 0);
+  EXPECT_EQ(std::string(hid, 4), "ab  ");
+  EXPECT_EQ(text(4, 0, 4), "    ");
 }
 
 TEST_F(Fields, ChoiceFieldWrapsAndMarksItsEnds) {

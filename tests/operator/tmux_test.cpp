@@ -63,8 +63,9 @@ class CentreTmux : public ::testing::Test {
 
 TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
   if (!start()) GTEST_SKIP() << "tmux or the program is missing";
-  // The start-up rows come first, then the first window replaces them.
-  std::string text = pane_with("Конфигуpация ФЕЖ", 20);
+  // The start-up rows come first (the driver's step and its report of the
+  // ports), then the first window replaces them.
+  std::string text = pane_with("Q_RS=08", 20);
   EXPECT_NE(text.find("Дpайвеp VOB"), std::string::npos) << text;
   text = pane_with("Количество линий 024", 40);  // each file step pauses a second
   ASSERT_NE(text.find("Количество линий 024:"), std::string::npos) << text;

@@ -127,10 +127,12 @@ TEST(InfoWindow, KeyLineFollowsTheShiftState) {
     Key key;
     const char* line;
   } const cases[] = {
-      {"Ctrl", {255, 4, 4}, "║ 1-Инф   ║ 2-Инапp ║ 3-Линии ║"},
-      {"Ctrl+Shift", {255, 4, 6}, "║ 1-File  ║ 2-Macro ║ 3-Тарх  ║"},
-      {"Alt", {255, 8, 8}, "║ 1-Пеpехв║ 2-Архив ║ 3-Очер. ║"},
-      {"Alt+Shift", {255, 8, 10}, "║ 1-Пар.  ║ 2-Перег ║ 3-      ║"},
+      // Each line whole, to its last column (Ctrl+Shift with its item 5 as
+      // wide as the others).
+      {"Ctrl", {255, 4, 4}, "║ 1-Инф   ║ 2-Инапp ║ 3-Линии ║ 4-Hапp. ║ 5-Паp.  ║ 6-Таpиф ║ 7-Схема ║ 10-Вых ║"},
+      {"Ctrl+Shift", {255, 4, 6}, "║ 1-File  ║ 2-Macro ║ 3-Тарх  ║ 4-Инд.  ║ 5-      ║ 6-      ║ 7-      ║ 10-    ║"},
+      {"Alt", {255, 8, 8}, "║ 1-Пеpехв║ 2-Архив ║ 3-Очер. ║ 4-Р В К ║ 5-Cтат ║ 6-Поиск ║ 7-АбЗУВ  ║ 8-Тест ║"},
+      {"Alt+Shift", {255, 8, 10}, "║ 1-Пар.  ║ 2-Перег ║ 3-      ║ 4-      ║ 5-      ║ 6-      ║ 7-Асу   ║ 10-    ║"},
       {"released", {255, 0, 0}, "     CTRL или ALT - вход в меню"},
   };
   for (const Case& c : cases) {
@@ -138,7 +140,7 @@ TEST(InfoWindow, KeyLineFollowsTheShiftState) {
     CentreOptions o = demo();
     o.keys = {Key{255, 4, 4}, c.key};
     CentreResult r = run_centre(o);
-    EXPECT_TRUE(has(row(r.screen, 23), c.line)) << r.screen;
+    EXPECT_EQ(row(r.screen, 23), c.line) << r.screen;
     EXPECT_TRUE(has(r.screen, "Количество линий 024")) << r.screen;  // still window 0
   }
 }
@@ -182,6 +184,34 @@ TEST(InfoWindow, PasswordOfSixKeysGuardsTheExitUntilRemoved) {
       EXPECT_TRUE(has(r.screen, "Количество линий 024")) << r.screen;
     }
   }
+}
+
+// The password asked again to remove it is typed without echo: nothing of
+// it shows in its field (setting it shows stars).
+TEST(InfoWindow, ThePasswordToRemoveIsTypedWithoutEcho) {
+  CentreOptions o = demo();
+  o.keys = {enter(), Key{71, 0, 0}};  // the command menu, its first item
+  for (int i = 0; i < 9; ++i) o.keys.push_back(Key{80, 0, 0});
+  o.keys.push_back(enter());  // item 9: set the password
+  for (char c : std::string("123456")) o.keys.push_back(ch(c));
+  o.keys.push_back(enter());
+  o.keys.push_back(Key{80, 0, 0});  // item 10: remove it
+  o.keys.push_back(enter());
+  for (char c : std::string("123")) o.keys.push_back(ch(c));
+  // Half-way through the field: the screen; then the rest of the password
+  // removes it, and the exit ends the run.
+  o.later = {{[] { return START_ZUV == 0 && WORK_SEC >= 10; },
+              {ch('4'), ch('5'), ch('6'), enter(), esc(), ctrl_f(10), ch('Y')}}};
+  o.timeout_s = 20;
+  CentreResult r = run_centre(o);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(r.timed_out) << "the password was removed: the exit is not guarded";
+  ASSERT_EQ(r.screens_then.size(), 1u);
+  const std::string& s = r.screens_then[0];
+  size_t at = s.find("Снять пароль на модификацию конфигур");
+  ASSERT_NE(at, std::string::npos) << s;
+  EXPECT_EQ(s.substr(at, s.find('\n', at) - at).find('*'), std::string::npos) << s;
+  EXPECT_NE(s.find("******"), std::string::npos) << "the password set shows on item 9: " << s;
 }
 
 // The operator's date holds across a restart in the file the README names,

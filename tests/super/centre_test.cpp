@@ -149,6 +149,21 @@ TEST(Centre, TheOperatorsDateOffsetHoldsFromTheStart) {
   EXPECT_NEAR(double(started[1] - started[0]), 259200.0, 2.0);
 }
 
+// The driver's report of the ports goes to the start-up window, under the
+// row of its step (which keeps its label and information), and stays there
+// while the next steps show their files.
+TEST(Centre, ThePortReportStaysInTheStartUpWindow) {
+  CentreOptions o = centre();
+  o.later = {{[] { return screen_text().find("HARD.CFG") != std::string::npos; }, {}}};  // step 2
+  o.timeout_s = 1;
+  CentreResult r = run_centre(o);
+  ASSERT_EQ(r.screens_then.size(), 1u);
+  const std::string& s = r.screens_then[0];
+  EXPECT_TRUE(has(row_of(s, 3), "Дpайвеp VOB")) << s;
+  EXPECT_TRUE(has(row_of(s, 3), "Уст 01 Кан 01")) << s;
+  EXPECT_TRUE(has(row_of(s, 4), "Q_RS=08  RAZM_BUF_READ=8192  RAZM_BUF_WRITE=8192")) << s;
+}
+
 TEST(Centre, RefusedExitGoesBackToTheFirstWindowAndSigtermEndsInOrder) {
   CentreOptions o = centre();
   o.keys = {ctrl_f(10), ch("т")};  // "no" on the Russian layout
@@ -199,7 +214,7 @@ TEST(Centre, AFailedStepShowsItsMessageAndEndsAfterAKey) {
   CentreResult r = run_centre(o);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(has(r.screen, "Конфигуpация ФЕЖ")) << r.screen;
+  EXPECT_TRUE(has(r.screen, "Файл:         HARD.CFG")) << r.screen;  // the step of the hardware file
   EXPECT_TRUE(has(r.screen, "конфигурации ФЕЖ")) << r.screen;  // message 367 or 368
   EXPECT_FALSE(has(r.screen, "Конфигуpация л/н"));
 }

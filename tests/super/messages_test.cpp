@@ -157,6 +157,8 @@ TEST_F(MessageFiles, ShippedFilesAreWhatTheSourcesBuildAndPassTheCheck) {
   }
   EXPECT_EQ(u8(make_msg(406)).empty(), false);
   EXPECT_NE(std::string(make_msg(406)), "msg 406");
+  // The kernel's fatal failures end with a text of their own.
+  for (int n : {64, 116, 117}) EXPECT_NE(std::string(make_msg(int16_t(n))), "msg " + std::to_string(n));
   EXPECT_NE(u8(make_frm(348)), "Сообщ 348");
 }
 
