@@ -228,7 +228,7 @@ int t_error(int16_t nmb, const char* text) {
 
 void fatal_error(int16_t nmb, const char* text) {
   t_error(nmb, text);
-  F_END();
+  zuv_failed_end();
 }
 
 int t_ask_w(WN_ts* w, const char* t) {

@@ -10,11 +10,13 @@
 // status. Called by main (zuv_main), by every room that meets an
 // unrecoverable error (F_END, t_err, file_err) and by the console's exit
 // window (zuv_end). A refused command line or configuration list ends with
-// status 1 before the console exists; any other start-up failure shows its
-// message, waits for a key and ends through F_END (status 0); "restart the
-// computer" ends through F_END with status 3. SIGTERM and SIGHUP (the
-// terminal went away) end the program through F_END, which gives the
-// terminal back; SIGINT (Ctrl-C) asks the operator's exit question.
+// status 1 before the console exists; any other start-up failure (and a
+// fatal error) shows its message, waits for a key and ends through F_END
+// with status 1; the operator's exit ends with 0, "restart the computer"
+// with 3. Whatever is left printed on the terminal ends with a line break.
+// SIGTERM and SIGHUP (the terminal went away) end the program through
+// F_END, which gives the terminal back; SIGINT (Ctrl-C) asks the
+// operator's exit question.
 #include "super/start.h"
 
 #include <fcntl.h>
@@ -89,6 +91,7 @@ namespace {
 
 int end_depth = 0;  // F_END entered (a failure inside it must not loop)
 bool console_up = false;
+bool line_open = false;  // the last text printed did not end its line
 
 // Signals: the handler only notes the signal and wakes the pump through a
 // pipe; the pump's handler turns it into the exit key for the console.
@@ -437,7 +440,7 @@ void run_step(const ZStep& s) {
     if (info[0]) wr_start(&at, T_NX_INF, info, 0x1F);
   }
   if (s.run == st_abon) {
-    if (!init_DNS_TEXT()) F_END();
+    if (!init_DNS_TEXT()) zuv_failed_end();
     InitTemplateKwitRItlnPT();
   }
   ++T_LINE;
@@ -475,6 +478,7 @@ void zuv_begin_run() {
   end_depth = 0;
   end_requested = 0;
   console_up = false;
+  line_open = false;
   T_LINE = 0;
   NLINES_TIME = NLINES_FON = 0;
   DEBUG = 0;
@@ -487,6 +491,7 @@ int finish() {
   signals_remove();
   plat::screen_flush();
   plat::screen_shutdown();
+  if (line_open) zuv_print("\n");  // the shell's prompt on a line of its own
   kernel_reset();
   plat::unlock_data_dir();
   return ZUV_EXIT_STATUS;
@@ -501,6 +506,7 @@ void zuv_print(const char* cp866_text, bool from_file) {
   std::string u = from_file ? cp866::to_utf8_shown(t) : cp866::to_utf8(t);
   std::fputs(u.c_str(), stderr);
   std::fflush(stderr);
+  if (!u.empty()) line_open = u.back() != '\n';
 }
 
 int zuv_end_requested() { return end_requested; }
@@ -628,7 +634,7 @@ void file_err(int16_t n, const char* text) {
   }
   failure_line();
   any_key();
-  F_END();
+  zuv_failed_end();
 }
 
 void t_err(int16_t n, const char* text) {
@@ -636,7 +642,7 @@ void t_err(int16_t n, const char* text) {
   else zuv_print(n ? make_msg(n) : text, n != 0);
   failure_line();
   any_key();
-  F_END();
+  zuv_failed_end();
 }
 
 void zuv_diag_p() { t_err(345, nullptr); }
@@ -722,6 +728,11 @@ namespace {
 void kernel_fatal_end(int16_t n) { fatal_error(n, nullptr); }
 }  // namespace
 KERNEL_HOOK(fatal, kernel_fatal_end);
+
+void zuv_failed_end() {
+  if (ZUV_EXIT_STATUS == 0) ZUV_EXIT_STATUS = 1;
+  F_END();
+}
 
 void zuv_restart() {
   ZUV_EXIT_STATUS = 3;

@@ -41,6 +41,9 @@ void file_norm();
 [[noreturn]] void t_err(int16_t n, const char* text);
 [[noreturn]] void zuv_diag_p();
 
+// The orderly end of a run that failed (a start-up step, a fatal error):
+// exit status 1, unless a restart was asked for already.
+[[noreturn]] void zuv_failed_end();
 // "Restart the computer": the orderly end, then exit status 3, so that the
 // launcher or service manager starts the centre again. The host is never
 // touched.

@@ -213,7 +213,7 @@ TEST(Centre, AFailedStepShowsItsMessageAndEndsAfterAKey) {
   o.keys = {ch('x')};
   CentreResult r = run_centre(o);
   EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);  // a failed start
   EXPECT_TRUE(has(r.screen, "Файл:         HARD.CFG")) << r.screen;  // the step of the hardware file
   EXPECT_TRUE(has(r.screen, "конфигурации ФЕЖ")) << r.screen;  // message 367 or 368
   EXPECT_FALSE(has(r.screen, "Конфигуpация л/н"));
@@ -224,7 +224,7 @@ TEST(Centre, LanStepOnlyWithTheLanOption) {
   o.args = {"-ND"};
   o.keys = {ch('x')};
   CentreResult r = run_centre(o);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   // Without the standby room the LAN cannot start: the reserve journal's
   // file window shows the failure, and the directions are never read.
   EXPECT_TRUE(has(r.screen, "EVNT.DAT")) << r.screen;
@@ -239,6 +239,7 @@ TEST(Centre, RefusalsBeforeTheConsoleEndWithStatusOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(has(r.output, "Hевеpный паpаметp -Q")) << r.output;
   EXPECT_TRUE(has(r.output, "Допустимы: [-V, -D, -N, -Rxy , -Fname]"));
+  EXPECT_EQ(r.output.back(), '\n');
 
   o = centre();
   o.args = {"-FNOSUCH"};
@@ -246,6 +247,36 @@ TEST(Centre, RefusalsBeforeTheConsoleEndWithStatusOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(has(r.output, "Ошибка в конфигуpационном файле!!")) << r.output;
   EXPECT_TRUE(has(r.output, "Pабота невозможна"));
+  EXPECT_EQ(r.output.back(), '\n') << "the shell's prompt on a line of its own";
+}
+
+// A start that fails ends with status 1, so that a service manager sees
+// it; the operator's exit ends with 0.
+TEST(Centre, AFailedStartEndsWithStatusOne) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> dirs;
+    std::vector<std::pair<std::string, std::string>> env;
+  };
+  const Case cases[] = {
+      {"a board the hardware file cannot have", {{"HARD.CFG", "05 T ZUV\r\n"}}, {}, {}},
+      {"a bad directions file", {{"NAPR.CFG", "001 002 ЦЕНТР\r\n"}}, {}, {}},
+      {"a board link that cannot open", {}, {}, {{"ZUV_PORT_3F8_LINK", "tcp:127.0.0.1:1"}}},
+      {"a data file that cannot be opened", {}, {"BUF.DAT"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CentreOptions o = centre();
+    o.files = c.files;
+    o.dirs.insert(o.dirs.end(), c.dirs.begin(), c.dirs.end());
+    o.env = c.env;
+    o.keys = {ch('x')};  // the key the failure waits for
+    CentreResult r = run_centre(o);
+    EXPECT_FALSE(r.timed_out) << r.screen;
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_FALSE(has(r.screen, "Количество линий")) << "the first window never came";
+  }
 }
 
 // The fixture's configuration list with one name replaced.
