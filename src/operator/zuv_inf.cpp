@@ -228,9 +228,17 @@ int ask(int16_t n) {
   return r;
 }
 
+// A command of a room not built yet; the line cells keep off the notice.
+void not_yet() {
+  const int16_t viz = P_VIZ;
+  P_VIZ = 0;
+  t_error(0, NOT_YET);
+  P_VIZ = viz;
+}
+
 void unique_key() {
   if (!store_present()) {
-    t_error(0, NOT_YET);
+    not_yet();
     return;
   }
   SetUnic(wn[6]);
@@ -459,7 +467,7 @@ void zuv_inf() {
         break;
       case SC_F1 + 5: if (ask(699)) from_ba(); break;
       case SC_F1 + 6: unique_key(); break;
-      case SC_F1 + 7: break;
+      case SC_F1 + 7: not_yet(); break;  // the statistics of all lines
       case SC_F1 + 8:
         P_VIZ = 0;
         zd_data();
@@ -664,7 +672,7 @@ void exeCmd(SDEFMENU* m) {
       break;
     case 4: from_ba(); break;
     case 5: unique_key(); break;
-    case 6: break;
+    case 6: not_yet(); break;
     case 7: zd_data(); break;
     case 8: PR_SOUND_SW = PR_SOUND_SW ? FALSE : TRUE; break;
     case 9: SetPassword(m); break;

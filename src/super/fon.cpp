@@ -7,9 +7,12 @@
 // function called inside the console process; it waits for its keys in the
 // kernel and returns on a window key (prow_c_a), which the dispatcher then
 // serves. A window of the map that is not built yet calls fon_no_window and
-// returns: its number opens nothing. No memory for the console's data:
-// message 64 and the end of the program.
+// returns: its key leaves the screen as it was, says that the function is
+// not available yet, and the operator goes on in the window he was in. No
+// memory for the console's data: message 64 and the end of the program.
 #include "super/fon.h"
+
+#include <cstring>
 
 #include "archive/archive.h"
 #include "config/desln.h"
@@ -23,6 +26,7 @@
 #include "operator/operator.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "store/store.h"
 #include "super/macro.h"
 #include "super/messages.h"
@@ -122,6 +126,33 @@ bool window_of(uint16_t scan, int16_t& win, int16_t& item) {
 
 void mark_item(int attr) { WN_atrlin(wn[1], nd * 10, 0, 10, attr); }
 
+const char* const NOT_YET = "Функция пока недоступна"_866;
+
+// The screen as it was before a window key, put back when the key's
+// window does not exist.
+plat::Cell shown[plat::kScreenRows * plat::kScreenCols];
+
+// Runs window `win` (key-line item `item`) until it returns on a key;
+// false when the number has no window, the screen and the selection then
+// as they were.
+bool run_window(int16_t win, int16_t item) {
+  const int16_t was_win = NUMBER_WINDOW, was_item = nd;
+  std::memcpy(shown, plat::screen_cells(), sizeof shown);
+  NUMBER_WINDOW = win;
+  nd = item;
+  if (win == 0) disp_dir_n();
+  mark_item(0x1F);
+  wn_inf_clear();
+  no_window = false;
+  if (WINDOWS[win]) WINDOWS[win]();
+  if (zuv_end_requested()) F_END();
+  if (WINDOWS[win] && !no_window) return true;
+  std::memcpy(plat::screen_cells(), shown, sizeof shown);
+  NUMBER_WINDOW = was_win;
+  nd = was_item;
+  return false;
+}
+
 }  // namespace
 
 int wn_dx(int i) { return dwn[i][1] - dwn[i][0] + 1; }
@@ -207,15 +238,16 @@ void zuv_fon() {
       mark_item(0x70);
       int16_t win = 0, item = 0;
       if (window_of(KB_SCAN, win, item)) {
-        NUMBER_WINDOW = win;
-        nd = item;
-        if (win == 0) disp_dir_n();
-        mark_item(0x1F);
-        wn_inf_clear();
-        no_window = false;
-        if (WINDOWS[win]) WINDOWS[win]();
-        if (zuv_end_requested()) F_END();
-        if (!WINDOWS[win] || no_window) {
+        bool ran = run_window(win, item);
+        if (!ran) {
+          // A window not built yet: the operator stays in the window he
+          // was in, told so.
+          t_error(0, NOT_YET);
+          if (zuv_end_requested()) F_END();
+          win = NUMBER_WINDOW;
+          ran = run_window(win, nd);
+        }
+        if (!ran) {
           mark_item(0x70);
         } else if (win == 7) {
           // The exit was refused: back to window 0.

@@ -26,7 +26,8 @@ void disp_dir_alt();
 void disp_dir_alt_shift();
 
 // A window of the map that is not built yet calls this and returns: the
-// dispatcher then treats its number as one without a window.
+// dispatcher then treats its number as one without a window (the screen
+// stays, "not available yet" is said, the window before goes on).
 void fon_no_window();
 
 // Size of system window i (columns and rows, borders included).

@@ -184,26 +184,50 @@ TEST(Centre, SighupEndsInOrderLikeSigterm) {
   EXPECT_FALSE(main_area_blank(r.screen)) << r.screen;  // it was running its first window
 }
 
+// Keys of windows that do not exist (yet) leave the first window on the
+// screen: a key that is no window key says nothing, a window key without
+// its window says that the function is not available yet, and so does F8
+// of the first window; after the notice the first window takes keys again.
 TEST(Centre, KeysWithoutAWindowOpenNothing) {
   struct Case {
     const char* what;
     std::vector<Key> keys;
-    bool window0_left;  // the first window's text is still on the screen
+    bool said;  // "not available yet" on the screen
   };
   const Case cases[] = {
-      {"a character key", {ch('a')}, true},
-      {"Ctrl+F8 is no window key", {ctrl_f(8)}, true},
-      {"Shift+Ctrl+F5 has no window", {ctrl_f(5, true)}, false},
-      {"a window not built yet", {alt_f(6)}, false},
+      {"a character key", {ch('a')}, false},
+      {"Ctrl+F8 is no window key", {ctrl_f(8)}, false},
+      {"Shift+Ctrl+F5 has no window", {ctrl_f(5, true)}, true},
+      {"Ctrl+F2, a window not built yet", {ctrl_f(2)}, true},
+      {"Alt+F6, a window not built yet", {alt_f(6)}, true},
+      {"Shift+Alt+F8 has no window", {alt_f(8, true)}, true},
+      {"F8 of the first window", {fkey(8)}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CentreOptions o = centre();
     o.keys = c.keys;
-    o.timeout_s = 1;
+    std::string seen;
+    if (c.said) {
+      // While the notice is shown: a key ends it, then the exit key.
+      o.later = {{[] { return has(screen_text(), "Функция пока недоступна"); },
+                  {esc(), ctrl_f(10), ch('Y')}}};
+    } else {
+      o.timeout_s = 1;
+    }
     CentreResult r = run_centre(o);
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(!main_area_blank(r.screen), c.window0_left) << r.screen;
+    if (c.said) {
+      EXPECT_FALSE(r.timed_out) << r.screen;
+      ASSERT_EQ(r.screens_then.size(), 1u) << r.screen;
+      seen = r.screens_then[0];
+      EXPECT_TRUE(main_area_blank(r.screen)) << "the first window served the exit key";
+    } else {
+      seen = r.screen;
+      EXPECT_FALSE(has(seen, "Функция пока недоступна")) << seen;
+    }
+    EXPECT_TRUE(has(seen, "Количество линий")) << seen;  // the first window stays
+    EXPECT_TRUE(has(row_of(seen, 8), "000 ........")) << seen;  // with its line map
   }
 }
 
