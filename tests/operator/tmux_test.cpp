@@ -84,17 +84,19 @@ TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
   EXPECT_NE(later, first) << "row 1 never changed: " << first;
   EXPECT_NE(first.find(".20"), std::string::npos) << first;  // the year dd.mm.20yy
 
-  // A hot key of a window that does not exist yet clears the main area;
-  // Ctrl-F1 brings the information window back.
+  // A hot key of a window that does not exist yet leaves the information
+  // window on the screen and says so; a key ends the notice, and the
+  // information window takes keys again.
   keys("C-F3");
-  text = pane_with("Количество линий", 0);
-  for (int k = 0; k < 100 && text.find("Количество линий") != std::string::npos; ++k) {
+  text = pane_with("Функция пока недоступна");
+  EXPECT_NE(text.find("Функция пока недоступна"), std::string::npos) << text;
+  EXPECT_NE(text.find("Количество линий 024"), std::string::npos) << text;
+  keys("Escape");
+  for (int k = 0; k < 100 && text.find("Функция пока недоступна") != std::string::npos; ++k) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     text = pane();
   }
-  EXPECT_EQ(text.find("Количество линий"), std::string::npos) << text;
-  keys("C-F1");
-  text = pane_with("Количество линий 024");
+  EXPECT_EQ(text.find("Функция пока недоступна"), std::string::npos) << text;
   EXPECT_NE(text.find("Количество линий 024"), std::string::npos) << text;
 
   // The command menu opens on Enter and closes on Esc.
