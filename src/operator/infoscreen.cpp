@@ -140,7 +140,9 @@ void inf_BVS() {
 }
 
 void viz_work() {
-  if (NUMBER_WINDOW != 0) return;
+  // Only on the first window's own view: a window over it (its help, a
+  // question, the date editor) keeps its cells.
+  if (NUMBER_WINDOW != 0 || !P_VIZ) return;
   P_WORK = P_WORK ? 0 : 1;
   for (int r = 5; r <= 17; ++r) {
     plat::Cell& c = plat::screen_cell(r, 77);

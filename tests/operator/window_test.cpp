@@ -145,6 +145,25 @@ TEST(InfoWindow, KeyLineFollowsTheShiftState) {
   }
 }
 
+// While the help of the first window is open, the work bar (column 77,
+// rows 5 to 17, blinking every second) keeps off it, in both its phases.
+TEST(InfoWindow, TheWorkBarKeepsOffTheHelpWindow) {
+  CentreOptions o = demo();
+  o.keys = {fkey(1)};
+  o.later = {{[] { return START_ZUV == 0 && WORK_SEC >= 4; }, {}},
+             {[] { return WORK_SEC >= 5; }, {}},
+             {[] { return WORK_SEC >= 6; }, {esc(), ctrl_f(10), ch('Y')}}};
+  o.timeout_s = 20;
+  CentreResult r = run_centre(o);
+  EXPECT_FALSE(r.timed_out);
+  ASSERT_EQ(r.screens_then.size(), 3u);
+  for (int k = 0; k < 2; ++k) {
+    const std::string& s = r.screens_then[k];
+    EXPECT_TRUE(has(row(s, 5), "┌")) << "the help window is open: " << s;
+    for (int n = 5; n <= 17; ++n) EXPECT_FALSE(has(row(s, n), "▐")) << "row " << n << ": " << s;
+  }
+}
+
 // The configuration password of the command menu: only six keys set it,
 // and while it is set the operator's exit is refused.
 TEST(InfoWindow, PasswordOfSixKeysGuardsTheExitUntilRemoved) {
