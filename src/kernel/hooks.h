@@ -89,8 +89,9 @@ struct KernelHooks {
   // --- failures
   // Shows message n and ends the program; never returns (super room).
   void (*fatal)(int16_t n);
-  // A debug report (code, process) in the protocol log.
-  void (*debug)(int16_t code, int proc);
+  // A debug report of a process in the protocol log: message `code`, or
+  // with code 0 the text.
+  void (*debug)(int16_t code, int proc, const char* text);
 };
 
 extern KernelHooks KHOOK;

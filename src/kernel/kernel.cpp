@@ -10,11 +10,13 @@
 // the stack of the process that waits. Switching happens only here.
 //
 // Mended: a deferred queue that is full refuses further events (counted in
-// YPR_LOST) instead of writing over the oldest unread one and losing the
-// rest of the queue; more than 1,024 slots (which the 10-bit line field of
+// YPR_LOST, the first refusal of each overflow written to the protocol)
+// instead of writing over the oldest unread one and losing the rest of the
+// queue; more than 1,024 slots (which the 10-bit line field of
 // an event cannot address) are refused at creation.
 #include "kernel/kernel.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -23,6 +25,7 @@
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "platform/clock.h"
+#include "platform/cp866.h"
 #include "platform/fiber.h"
 #include "platform/pump.h"
 
@@ -70,6 +73,7 @@ struct sSBufGo {
   logical incl;   // the owner is inside rs_go: filled, not served
   logical empty;  // holds nothing and is not in the chain
   logical AttIn;  // an attention (204) is in the queue
+  logical told;   // its overflow is reported (until it has drained)
   sSBufGo* next;
   sSBufGo* priv;
 };
@@ -138,6 +142,7 @@ void FreeRsGo(sSBufGo* q) {
   q->empty = TRUE;
   q->incl = FALSE;
   q->AttIn = FALSE;
+  q->told = FALSE;
   q->kyr = q->kyw = q->n = 0;
 }
 
@@ -423,8 +428,18 @@ int WriteRsGo(SIORS ev) {
   sSBufGo* q = &SBufGo[P_LINE];
   if (ev.s == CODE_ATTENTION && q->AttIn) return 1;
   if (q->n >= Q_YPR_LINE) {
-    // Full: the event is refused; what is queued stays in order.
+    // Full: the event is refused; what is queued stays in order. The first
+    // refusal goes to the protocol, with the event, so that a line left
+    // waiting for a code that never came can be found; the next ones are
+    // only counted until the queue has drained.
     ++YPR_LOST;
+    if (!q->told && KHOOK.debug) {
+      q->told = TRUE;
+      char t[96];
+      std::snprintf(t, sizeof t, "Очередь отложенных событий полна (%u): отвергнуто событие %02X/%03u"_866,
+                    unsigned(Q_YPR_LINE), unsigned(ev.sourc), unsigned(ev.s));
+      KHOOK.debug(0, int(P_LINE), t);
+    }
     return 0;
   }
   q->p[q->kyw] = ev;

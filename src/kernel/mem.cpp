@@ -69,7 +69,7 @@ uint32_t mem_size(const void* ptr) {
 void free_mem(void* ptr, int16_t id) {
   if (!ptr) {
     ++MEM_BAD_FREE;
-    if (KHOOK.debug) KHOOK.debug(9, P_LINE);
+    if (KHOOK.debug) KHOOK.debug(9, P_LINE, nullptr);
     return;
   }
   stControlMem** link = &ControlMem;
@@ -86,7 +86,7 @@ void free_mem(void* ptr, int16_t id) {
     }
   }
   ++MEM_BAD_FREE;
-  if (KHOOK.debug) KHOOK.debug(1, P_LINE);
+  if (KHOOK.debug) KHOOK.debug(1, P_LINE, nullptr);
 }
 
 uint32_t mem_blocks() { return g_blocks; }

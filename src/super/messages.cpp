@@ -416,11 +416,12 @@ void debug_prot(int16_t nmb, int proc, const char* text) {
   write_prot(" ................................\n\r", -1);
 }
 
-// The pool's reports of bad frees (kernel/hooks.h).
+// The kernel's reports: bad frees of the pool, a full deferred queue
+// (kernel/hooks.h).
 namespace {
-void pool_report(int16_t code, int proc) { debug_prot(code, proc); }
+void kernel_report(int16_t code, int proc, const char* text) { debug_prot(code, proc, text); }
 }  // namespace
-KERNEL_HOOK(debug, pool_report);
+KERNEL_HOOK(debug, kernel_report);
 
 __attribute__((noinline)) void displ_debug(const char* t, int proc) {
   if (!DEBUG) return;

@@ -3,9 +3,12 @@
 #include "kfix.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "config/desln.h"
+#include "kernel/hooks.h"
+#include "platform/cp866.h"
 
 using namespace kt;
 
@@ -95,8 +98,25 @@ TEST_F(Kernel, YieldDefersEventsAndServesThemBeforeTheRing) {
   EXPECT_EQ(YPR_LOST, 0u);
 }
 
+// A full queue refuses what comes next and keeps what it holds in order;
+// its overflow is reported once, with the process and the first event
+// refused.
+namespace {
+struct Report {
+  int16_t code;
+  int proc;
+  std::string text;
+};
+std::vector<Report> g_reports;
+}  // namespace
+
 TEST_F(Kernel, FullDeferredQueueRefusesAndKeepsOrder) {
   g_after.clear();
+  g_reports.clear();
+  auto* const was = KHOOK.debug;
+  KHOOK.debug = [](int16_t code, int proc, const char* text) {
+    g_reports.push_back({code, proc, text ? text : ""});
+  };
   Q_YPR_LINE = 4;
   boot(3, yielder);  // line 0
   START_ZUV = 0;
@@ -107,8 +127,13 @@ TEST_F(Kernel, FullDeferredQueueRefusesAndKeepsOrder) {
     wait_for([](const SIORS& e) { return e.sourc == EV_TIMER; });
   });
   Q_YPR_LINE = 100;
+  KHOOK.debug = was;
   EXPECT_EQ(g_after, (std::vector<int>{1, 2, 3, 4, 50}));
   EXPECT_EQ(YPR_LOST, 3u);
+  ASSERT_EQ(g_reports.size(), 1u) << "one report for the three refusals";
+  EXPECT_EQ(g_reports[0].code, 0);
+  EXPECT_EQ(g_reports[0].proc, 0);
+  EXPECT_EQ(g_reports[0].text, cp866::from_utf8("Очередь отложенных событий полна (4): отвергнуто событие 35/005"));
 }
 
 TEST_F(Kernel, YieldReturnsAtOnceDuringStartUpOrWithAnEmptyRing) {

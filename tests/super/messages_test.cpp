@@ -9,11 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "console/window.h"
 #include "files/files.h"
+#include "kernel/hooks.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
+#include "pending/trace.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -160,6 +163,23 @@ TEST_F(MessageFiles, ShippedFilesAreWhatTheSourcesBuildAndPassTheCheck) {
   // The kernel's fatal failures end with a text of their own.
   for (int n : {64, 116, 117}) EXPECT_NE(std::string(make_msg(int16_t(n))), "msg " + std::to_string(n));
   EXPECT_NE(u8(make_frm(348)), "Сообщ 348");
+}
+
+// The kernel's reports (a full deferred queue, a bad free of the pool) go
+// to the protocol as debug entries with the process and the text.
+TEST_F(MessageFiles, TheKernelsReportsGoToTheProtocol) {
+  static std::vector<std::string> written;
+  written.clear();
+  PENDING_SEEN = [](const PendingCall& c) {
+    if (c.text && std::string(c.fn) == "write_prot") written.push_back(c.text);
+  };
+  ASSERT_TRUE(KHOOK.debug);
+  KHOOK.debug(0, 7, "Очередь полна"_866);
+  PENDING_SEEN = nullptr;
+  bool found = false;
+  for (const std::string& w : written)
+    found = found || w.find("process=007 -- " + cp866::from_utf8("Очередь полна")) != std::string::npos;
+  EXPECT_TRUE(found);
 }
 
 // Error reports and questions in system window 3, before the kernel runs
