@@ -125,11 +125,24 @@ bool resume_current() {
   return true;
 }
 
-// After the running process is resumed: a pending restart begins its body anew.
+void forget_yield(int me);
+
+// Whether the event a process is resumed with is its own timer's.
+bool own_timer(const SIORS& ev) { return ev.sourc == EV_TIMER && ev.s == CODE_TIMER; }
+
+// A process whose body proc_restart replaced has forgotten where it was:
+// what comes for it is dropped until its timer, which starts the new body.
+bool restart_waits(int me) { return PROC_CONT[me].restart && !own_timer(ACT_PROC); }
+
+// After the running process is resumed: a pending restart begins its body
+// anew, with the yield the old body was in (if any) forgotten.
 void arrived(int me) {
   P_LINE = uint16_t(me);
   SP = &PROC_CONT[me];
-  if (PROC_CONT[me].restart) throw ProcRestart{};
+  if (PROC_CONT[me].restart) {
+    forget_yield(me);
+    throw ProcRestart{};
+  }
 }
 
 // --- deferred queues -----------------------------------------------------
@@ -144,6 +157,15 @@ void FreeRsGo(sSBufGo* q) {
   q->AttIn = FALSE;
   q->told = FALSE;
   q->kyr = q->kyw = q->n = 0;
+}
+
+// The queue of a process restarted inside a yield or a pause: what it had
+// deferred goes with the old body, and the queue is served again.
+void forget_yield(int me) {
+  if (!SBufGo || me >= SBufGoN) return;
+  sSBufGo* q = &SBufGo[me];
+  if (q->empty) q->incl = FALSE;
+  else FreeRsGo(q);
 }
 
 void take_from(sSBufGo* q, SIORS* ev) {
@@ -249,6 +271,7 @@ int proc_start_st(int line, proc_body body, int) {
   return make_fiber(line) ? 1 : 0;
 }
 
+// The new body starts on the line's one-second timer (restart_waits).
 int proc_restart(int line, proc_body body) {
   if (!valid_slot(line)) return 0;
   PROC_CONT[line].func = body ? body : f_null;
@@ -292,7 +315,10 @@ int get_rs_p() {
       }
     }
     KHOOK.resumed();
-    if (P_LINE == me || resume_current()) break;
+    if (P_LINE == me || resume_current()) {
+      if (restart_waits(me)) continue;
+      break;
+    }
     // The receiver cannot run (no stack for it): its event is dropped rather
     // than handed to the waiting process as if it were its own.
   }
@@ -352,8 +378,6 @@ int rs_go_timer() {
 // --- waits ------------------------------------------------------------------
 
 namespace {
-
-bool own_timer(const SIORS& ev) { return ev.sourc == EV_TIMER && ev.s == CODE_TIMER; }
 
 // On main: the pump, until the time or the condition.
 int wait_on_main(uint32_t ms, const std::function<bool(const SIORS*)>* cond) {

@@ -36,7 +36,7 @@ struct SPROC {
   uint16_t bp, SpTop, SpBottom;  // not used (zero)
   proc_body func;            // the body; f_null until one is set
   const char* TEXT_PRINT;    // rest of a text being sent by put_rs_t; null when none
-  uint8_t restart;           // proc_restart: start the body anew at the next resume
+  uint8_t restart;           // proc_restart: start the body anew at the slot's timer
   uint32_t waits;            // get_rs_p calls of the slot (a body that returns at once is held)
 };
 
@@ -60,6 +60,10 @@ extern uint32_t MEM_BAD_FREE;  // free_mem calls with a null or unknown pointer
 // Processes.
 int proc_start_start(int n);
 int proc_start_st(int line, proc_body body, int stack);
+// Replaces the body of a running process: it forgets where it was (a yield
+// or pause included, with what it had deferred), events for it are dropped,
+// and the new body starts one second later on the slot's timer. 0 for a
+// slot that does not exist.
 int proc_restart(int line, proc_body body);
 // Enters the console process. Returns only when a process has called
 // proc_exit_to_main (the end of the program, F_END).

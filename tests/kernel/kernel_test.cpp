@@ -256,6 +256,62 @@ TEST_F(Kernel, RestartStartsTheNewBodyFromTheBeginning) {
   EXPECT_EQ(g_trace, (std::vector<int>{1, 2}));
 }
 
+// A restart during a yield: the old body forgets its yield (what it had
+// deferred, its resume, what comes for it meanwhile), and the new body
+// starts one second later on the process's timer; its own yields then
+// defer and serve only their own events.
+namespace {
+std::vector<int> g_old_saw, g_new_saw;
+SIORS g_new_first{};
+uint64_t g_restart_ms = 0, g_new_ms = 0;
+
+// Serves the events from the one the body started with: 100 yields, other
+// commands are noted.
+void serve(std::vector<int>& saw) {
+  for (;; get_rs_p()) {
+    if (ACT_PROC.sourc != EV_CMD) continue;
+    if (ACT_PROC.s == 100) rs_go();
+    else saw.push_back(ACT_PROC.s);
+  }
+}
+void old_yielder() { serve(g_old_saw); }
+void new_yielder() {
+  g_new_first = ACT_PROC;
+  g_new_ms = plat::mono_ms();
+  serve(g_new_saw);
+}
+}  // namespace
+
+TEST_F(Kernel, RestartDuringAYieldStartsTheNewBodyOnTheTimerWithAFreshYield) {
+  g_old_saw.clear();
+  g_new_saw.clear();
+  boot(4, old_yielder);  // lines 0-1, clock 2, console 3
+  START_ZUV = 0;
+  run([] {
+    post(0, 100);  // line 0 yields: 1 and 2 wait in its deferred queue
+    post(0, 1);
+    post(0, 2);
+    post(3, 0);
+    wait_for([](const SIORS& e) { return e.sourc == EV_CMD; });
+    g_restart_ms = plat::mono_ms();
+    EXPECT_EQ(proc_restart(0, new_yielder), 1);  // while line 0 is in its yield
+    post(0, 7);  // for nobody: the old body is gone, the new one not started
+    timer_start_n(PROC_FON, 2);
+    wait_for([](const SIORS& e) { return e.sourc == EV_TIMER; });
+    post(0, 100);  // the new body yields: 11 and 12 are deferred, then served
+    post(0, 11);
+    post(0, 12);
+    timer_start_n(PROC_FON, 1);
+    wait_for([](const SIORS& e) { return e.sourc == EV_TIMER; });
+  });
+  EXPECT_TRUE(g_old_saw.empty());
+  EXPECT_EQ(g_new_first.sourc, EV_TIMER);
+  EXPECT_EQ(g_new_first.s, CODE_TIMER);
+  EXPECT_GE(g_new_ms - g_restart_ms, 900u) << "one second after the restart";
+  EXPECT_LE(g_new_ms - g_restart_ms, 1100u);
+  EXPECT_EQ(g_new_saw, (std::vector<int>{11, 12}));
+}
+
 TEST_F(Kernel, PendingTextRefusesASecondOneAndDeliversOneReadyAtTheEnd) {
   boot(3);
   static const char text[] = "";
