@@ -419,19 +419,22 @@ int ZUV_rename(const char* from, const char* to) {
 
 namespace {
 
+// Where the extension of the name in path[0, n) begins (its dot), n when
+// the last part of the path has none.
+size_t ext_dot(const char* path, size_t n) {
+  for (size_t i = n; i-- > 0;) {
+    if (path[i] == '.') return i;
+    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') break;
+  }
+  return n;
+}
+
 // The name a file rewritten whole is written under, beside it.
 bool beside_name(const char* path, char (&out)[80]) {
   size_t n = path ? std::strlen(path) : 0;
   if (n == 0 || n + 4 >= sizeof out) return false;
   std::memcpy(out, path, n + 1);
-  size_t dot = n;
-  for (size_t i = n; i-- > 0;) {
-    if (path[i] == '.') {
-      dot = i;
-      break;
-    }
-    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') break;
-  }
+  const size_t dot = ext_dot(path, n);
   if (dot + 1 < n)
     out[n - 1] = out[n - 1] == '$' ? '#' : '$';
   else
@@ -678,15 +681,7 @@ int64_t get_ZUV_disc_space(int drive) {
 
 char* getNewFileNameExt(char* path, const char* ext) {
   if (!path || !ext) return path;
-  size_t n = std::strlen(path);
-  size_t base = n;
-  for (size_t i = n; i-- > 0;) {
-    if (path[i] == '.') {
-      base = i;
-      break;
-    }
-    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') break;
-  }
+  size_t base = ext_dot(path, std::strlen(path));
   std::string tail;
   if (ext[0] != '.') tail += '.';
   tail += ext;
