@@ -18,14 +18,10 @@ void BrumReserv() { f_null(); }
 int StartLAN() { return 2; }
 // No driver answers (null).
 const uint8_t* GetDriverConf() { return nullptr; }
-// Journals nothing (0).
-int SaveTmrForRsv(int) { return 0; }
 // No LAN links: a line of a LAN direction stays unbound (NCBNum 0).
 void initLANdesc(DESLN*, STB_ROUTE*) {}
 // Writes an empty text: no memory figure is shown.
 void inf_mem_t(char* out) { out[0] = 0; }
-// Journals nothing (0).
-int SaveConfigForRsv(int) { return 0; }
 // Hot standby is absent (0): the switch-over says it is not available.
 int standby_present() { return 0; }
 // No watchdog runs.
@@ -42,13 +38,6 @@ void SendNewDayADarx() {
 void StartMainModeFromReserv() {}
 // Board cells unknown (-1: drawn as not reported).
 int16_t DIAG_VOB[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-// The journal of the store's changes: journals nothing (0).
-int SaveEvntCfgForRsv(tEVNT*, const void*) { return 0; }
-int SaveEvntTrxForRsv(int, uint32_t, const SQUE*, const t_pascom*, const char*) {
-  return 0;
-}
-int SaveUniForRsv(const S_SUNIC*) { return 0; }
-int SaveCntForRsv(int, const S_SYSCONT*) { return 0; }
 
 namespace {
 void stand_in_reset() {
