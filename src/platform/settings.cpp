@@ -43,7 +43,7 @@ std::string key_of(std::string_view section, std::string_view key) {
 
 // A section name: fixed, or a prefix and a hex I/O address ("port.3F8").
 // Keys: fixed, "@" for one drive letter, or "connect.#" for a channel.
-enum class Kind { kText, kChoice, kNumber, kDateTime, kLink, kHostPort, kPassword };
+enum class Kind { kText, kChoice, kNumber, kDateTime, kLink, kHostPort, kPassword, kNode };
 struct KeyRule {
   const char* section;  // "port.*": the prefix and a hex address
   const char* key;
@@ -69,6 +69,8 @@ constexpr KeyRule kRules[] = {
     {"emulator.*", "far", Kind::kChoice, "tty|raw", 0, 0},
     {"emulator.*", "connect.#", Kind::kHostPort, nullptr, 0, 0},
     {"console", "password_hash", Kind::kPassword, nullptr, 0, 0},
+    {"lan", "local#", Kind::kNode, nullptr, 1, 7},
+    {"lan", "node#", Kind::kNode, nullptr, 1, 8},
 };
 
 bool is_hex(std::string_view s) {
@@ -117,7 +119,8 @@ bool find_section(std::string_view section) {
 std::string rule_name(const char* name) {
   std::string n(name);
   if (!n.empty() && n.back() == '*') n.replace(n.size() - 1, 1, "<hex address>");
-  if (!n.empty() && n.back() == '#') n.replace(n.size() - 1, 1, "<channel 0-127>");
+  if (!n.empty() && n.back() == '#')
+    n.replace(n.size() - 1, 1, n.rfind("connect.", 0) == 0 ? "<channel 0-127>" : "<number>");
   if (n == "@") n = "<drive letter A-Z>";
   if (n.rfind("printer.lpt", 0) == 0) n = "printer.LPT" + n.substr(11);
   return n;
@@ -206,6 +209,18 @@ std::string check_value(const std::string& section, const std::string& key, cons
     case Kind::kPassword:
       if (value.empty() || password_setting_ok(value)) return {};
       return head + "empty (no password) or the line tools/zuvpass prints";
+    case Kind::kNode: {
+      // The number after the key's name, then "NAME HOST:PORT".
+      std::string_view r(rule->key);
+      const std::string k = lower(key);
+      const long n = std::atol(k.c_str() + r.size() - 1);
+      const size_t blank = value.find(' ');
+      const std::string nm = value.substr(0, blank);
+      const std::string addr = blank == std::string::npos ? std::string() : trim(value.substr(blank));
+      if (n >= rule->lo && n <= rule->hi && !nm.empty() && nm.size() <= 15 && host_port_ok(addr)) return {};
+      return head + "NAME HOST:PORT (a name of up to 15 characters), " + std::string(r.substr(0, r.size() - 1)) +
+             std::to_string(rule->lo) + " to " + std::string(r.substr(0, r.size() - 1)) + std::to_string(rule->hi);
+    }
   }
   return {};
 }

@@ -28,6 +28,9 @@
 //   [emulator.3F8] the three keys above for the board of one port (its
 //              port_base counts from the board's channel 0), and
 //              connect.<c> = HOST:PORT  ; channel c calls another emulator's channel
+//   [lan]      local1 = NAME HOST:PORT  ; local node 1..7 of the network
+//              driver (its NCB number) and the UDP address it uses
+//   [lan]      node1 = NAME HOST:PORT   ; remote node 1..8 (driver index 0..7)
 //   [console]  password_hash = $y$...  ; the console password as crypt(3)
 //              writes it (tools/zuvpass prints the line); empty, the
 //              default: no password

@@ -40,11 +40,13 @@ int StartLAN();
 // The network driver's configuration block (1,052 bytes), null when it does
 // not answer.
 const uint8_t* GetDriverConf();
-struct DESLN;
+// A line of a LAN direction binds itself to its NCB, node and sector when
+// its process starts (nothing outside driver mode); a line taken out of its
+// direction gives its binding back.
 class STB_ROUTE;
-// Binds a line whose direction is reached over the LAN (media 1): fills
-// NCBNum, NSect and RNode of the line's private block.
-void initLANdesc(DESLN* d, STB_ROUTE* np);
+struct DESLN;
+void initLANdesc(DESLN* line, STB_ROUTE* napr);
+void delNCB_PLINE(int ncb, int node, int sect);
 // The free memory as digits grouped by three with '.', at most 13
 // characters and the terminator (callers give 14 bytes or more).
 void inf_mem_t(char* out);

@@ -14,12 +14,6 @@ void vob_watch_clear(int) {}
 void BrumLANInp() { f_null(); }
 void BrumLANOut() { f_null(); }
 void BrumReserv() { f_null(); }
-// The LAN cannot be started (2): -N stops the start-up with its message.
-int StartLAN() { return 2; }
-// No driver answers (null).
-const uint8_t* GetDriverConf() { return nullptr; }
-// No LAN links: a line of a LAN direction stays unbound (NCBNum 0).
-void initLANdesc(DESLN*, STB_ROUTE*) {}
 // Writes an empty text: no memory figure is shown.
 void inf_mem_t(char* out) { out[0] = 0; }
 // Hot standby is absent (0): the switch-over says it is not available.
