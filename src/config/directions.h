@@ -189,6 +189,11 @@ inline constexpr int32_t NOTES_SIZE = 61440;
 int route_start();
 // Writes the whole directions file anew: 1, or 0 at the first failed write.
 int save_napr();
+// A direction's state by the dispatcher's command: its lines told, the
+// protocol line, the journal (napr_state.cpp); the reserve's replay of it
+// sets the state alone (1, or 0 for a null record).
+void go_state_np(STB_ROUTE* np, t_stln state);
+int rsv_mfy_sts_napr(STB_ROUTE* np, t_stln state);
 
 // The direction that holds the 6-digit index in net_KC, if it is a direction
 // to which a telegram may be handed for local service; otherwise null.

@@ -10,24 +10,15 @@
 int ddiag_vob(SIORS* ev) { return ev->p.inf[0] > 8 ? 0 : 1; }
 // No watchdog count to clear.
 void vob_watch_clear(int) {}
-// Process bodies of the LAN and reserve lines: the idle body.
+// Process bodies of the LAN link's lines: the idle body.
 void BrumLANInp() { f_null(); }
 void BrumLANOut() { f_null(); }
-void BrumReserv() { f_null(); }
 // Writes an empty text: no memory figure is shown.
 void inf_mem_t(char* out) { out[0] = 0; }
 // Hot standby is absent (0): the switch-over says it is not available.
 int standby_present() { return 0; }
 // No watchdog runs.
 void diag_vob_time() {}
-// Posts the new-day command 13 to the first tln_ARX line, as the room will.
-void SendNewDayADarx() {
-  for (int l = 0; TABLIN && l < QLINES; ++l)
-    if (TABLIN[l].type_line == tln_ARX) {
-      send_yk(l, 13, 0, 0);
-      return;
-    }
-}
 // Takes no role.
 void StartMainModeFromReserv() {}
 // Board cells unknown (-1: drawn as not reported).

@@ -1,0 +1,600 @@
+// The journal replay on the reserve (replay.h, standby.h).
+//
+// The reserve line (type tln_RSV, body BrumReserv) follows the main's
+// journal, read through the network drive, one record per round of the
+// kernel while it is behind (it posts itself the line event 196 after each
+// record), then every 550 ms and every TIMER_RSV seconds. Each record goes
+// to the handler of its code, which makes the same change in the reserve's
+// store, counters, statistics, clock and configuration without journaling
+// it again; the store's queue events are mirrored step for step as the main
+// made them, so that the reserve's files come out as the main's.
+//
+// Checks before use: every line, direction, slot, state and block size must
+// lie within its table; a record that fails is reported in the protocol and
+// passed over, never applied. A record that does not look written yet (its
+// count is not the one after its slot) is read again later. The main's run
+// number is read before and after each record: a main that has started
+// again is never followed into its new run with the old one's position;
+// the reserve line then stops with an alarm (state S_BA, a protocol line,
+// the error tone) and stays stopped until the reserve itself is restarted
+// and takes the main's archive again.
+#include "standby/replay.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "config/desln.h"
+#include "config/directions.h"
+#include "operator/infoscreen.h"
+#include "config/linestate.h"
+#include "config/params.h"
+#include "config/services.h"
+#include "config/types.h"
+#include "console/window.h"
+#include "exchange/exchange.h"
+#include "files/files.h"
+#include "kernel/ring.h"
+#include "kernel/timers.h"
+#include "lines/buffer.h"
+#include "lines/prgrs.h"
+#include "platform/clock.h"
+#include "platform/cp866.h"
+#include "platform/le.h"
+#include "protlog/protlog.h"
+#include "standby/journal.h"
+#include "standby/net.h"
+#include "store/records.h"
+#include "store/store.h"
+#include "super/clockproc.h"
+#include "super/fon.h"
+#include "super/messages.h"
+#include "super/start.h"
+
+int16_t TIMER_RSV = 1;
+uint32_t RSV_RUN = 0;
+int16_t RSV_MAIN_RESTARTED = 0;
+uint32_t RSV_REPLAYED = 0, RSV_REFUSED = 0;
+
+namespace {
+
+constexpr uint8_t RAW_NEXT = 88;    // posted as a line event; delivered as 196
+constexpr uint8_t CODE_NEXT = 196;
+constexpr int UNSEEN_TRIES = 20;    // reads of a record that does not look written yet
+
+int g_unseen = 0;  // reads of the current record that did not look written
+
+STB_ROUTE* napr_of(int n) { return TB_NAPR && n >= 1 && n < MAX_QNAPR ? TB_NAPR[n] : nullptr; }
+
+bool get_at(int fd, int32_t off, void* b, uint16_t n) {
+  return fd >= 0 && off >= 0 && ZUV_lseek(fd, off, 0) == off && ZUV_read(fd, b, n) == int(n);
+}
+bool put_at(int fd, int32_t off, const void* b, uint16_t n) {
+  return fd >= 0 && ZUV_lseek(fd, off, 0) == off && ZUV_write(fd, b, n) == int(n);
+}
+
+// The largest block a record may name.
+uint8_t g_blk[HDR_PRM_SIZE + TRX_HEAD + TRX_TEXT_MAX];
+
+// The block a record names at pos: its header must say 'A' and pos, and
+// its size lie in lo..hi; then n of its bytes (0: all) into g_blk. Its
+// size, or -1.
+int read_block(int32_t pos, uint16_t lo, uint16_t hi, uint16_t n = 0) {
+  if (pos < 0 || pos > TXT_EVNT_WRAP) return -1;
+  uint8_t hb[HDR_PRM_SIZE];
+  if (!get_at(F_LAN_TXT_EVNT, pos, hb, uint16_t(HDR_PRM_SIZE))) return -1;
+  hdrPrmEvnt h;
+  hdr_prm_decode(hb, h);
+  if (h.id != PRM_ID || h.pos != pos || h.size < lo || h.size > hi) return -1;
+  const uint16_t want = n ? n : h.size;
+  if (want > sizeof g_blk || !get_at(F_LAN_TXT_EVNT, pos + int32_t(HDR_PRM_SIZE), g_blk, want)) return -1;
+  return h.size;
+}
+// A block of exactly n bytes at the position in the record's bytes 12-15
+// (counters and statistics) or 14-17 (the others).
+bool fixed_block(const tEVNT& e, int pos_at, uint16_t n) {
+  return read_block(int32_t(e.p32(pos_at)), n, n) == n;
+}
+
+void show_backlog(uint32_t n, uint8_t attr) {
+  char t[12];
+  std::snprintf(t, sizeof t, "%06lu", static_cast<unsigned long>(n));
+  write_str(24, 55, t, attr);
+}
+
+void report(const tEVNT& e, uint32_t count) {
+  ++RSV_REFUSED;
+  char t[80];
+  std::snprintf(t, sizeof t, "Резерв: запись %05lu (код %03d) не применена"_866, static_cast<unsigned long>(count),
+                int(e.Cmd));
+  write_prot(t, -1);
+}
+
+// --- queue events ------------------------------------------------------------
+
+bool in_window(uint32_t id) { return serial_le(NStartEventSync, id) && serial_le(id, NLastEventSync); }
+
+// A slot that the reserve still holds when the main stores into it: it
+// leaves its list and its text blocks go back before it is reused.
+void release(uint32_t slot) {
+  SQUE& q = QUE[slot];
+  if (q.nom_que < 3) {
+    tarx_corr_dec(q.nom_napr, q.nom_que);
+    que_del(slot);
+    napr_line_dd(q.nom_napr);
+  }
+  pasp_destroy(slot);
+  q.nom_napr = -1;
+  q.nom_que = 3;
+  q.nom_prt = 7;
+}
+
+int rsv_creat(const tEVNT& e, uint32_t slot, bool done) {
+  const int size = read_block(int32_t(e.p32(4)), TRX_HEAD, uint16_t(TRX_HEAD + TRX_TEXT_MAX - 1));
+  if (size < 0) return 0;
+  SQUE r{};
+  t_pascom p{};
+  que_decode(g_blk, r);
+  pascom_decode(g_blk + SQUE_SIZE, p);
+  if (!napr_of(r.nom_napr) || r.nom_prt > 4) return 0;
+  if (done) return 1;
+  SQUE& q = QUE[slot];
+  if (q.nom_que < 3 || q.text_bl != INF_END) release(slot);
+  const uint16_t len = uint16_t(size - TRX_HEAD);
+  auto* text = static_cast<char*>(give_mem(uint32_t(len) + 1, 0));
+  if (!text) return 0;
+  std::memcpy(text, g_blk + TRX_HEAD, len);
+  p.size = len;
+  uint32_t first = INF_END;
+  const int stored = len == 0 || inf_creat(slot, &first, text, len);
+  free_mem(text, 0);
+  if (!stored) return 0;
+  const uint32_t ord = q.ord;
+  q = r;
+  q.next = q.priv = NO_SLOT;
+  q.text_bl = first;
+  q.text_mem = nullptr;
+  q.sxem = nullptr;
+  q.lastEvent = e.NlastEvent;
+  q.ord = ord;
+  q.nom_que = 3;
+  pasp_write(&p, slot);
+  que_ins(slot, r.nom_napr, 0, r.nom_prt);
+  q.l_time = r.l_time;  // the main's times, not the moment of the replay
+  q.time_que = r.time_que;
+  write_que(slot, get_ord_count(r.nom_napr, 0, 'E'));
+  tarx_corr_inc(r.nom_napr, 0);
+  napr_line_dd(r.nom_napr);
+  return 1;
+}
+
+// The transmission data of a confirmed telegram into the copy that the
+// reserve keeps elsewhere (found by its unique number).
+int update_copy(const t_pascom& r) {
+  uint32_t slot = 0;
+  if (r.unic == 0 || !find_comm_unic(r.unic, ' ', &slot, nullptr, nullptr, nullptr, nullptr)) return 0;
+  t_pascom p{};
+  if (!pasp_read(&p, slot, F_PASP) || p.unic != r.unic) return 0;
+  p.lnapr = r.lnapr;
+  p.nnapr = r.nnapr;
+  p.nline = r.nline;
+  p.ln_tr = r.ln_tr;
+  p.ncom_tr = r.ncom_tr;
+  p.ncoms_tr = r.ncoms_tr;
+  p.tr_time = r.tr_time;
+  p.index = r.index;
+  p.route = r.route;
+  std::memcpy(p.trass_obx, r.trass_obx, sizeof p.trass_obx);
+  p.numroute = r.numroute;
+  std::memcpy(p.auto_ans_tr, r.auto_ans_tr, sizeof p.auto_ans_tr);
+  return pasp_write(&p, slot);
+}
+
+int rsv_sent(const tEVNT& e, uint32_t slot, bool done) {
+  if (read_block(int32_t(e.p32(4)), TRX_HEAD, 0xFFFF, TRX_HEAD) < 0) return 0;
+  SQUE r{};
+  t_pascom p{};
+  que_decode(g_blk, r);
+  pascom_decode(g_blk + SQUE_SIZE, p);
+  SQUE& q = QUE[slot];
+  if (done && !(e.NlastEvent == q.lastEvent && q.nom_que != 2)) return 1;
+  const bool free_slot = q.nom_napr == -1 && q.nom_que == 3 && q.nom_prt == 7;
+  if (free_slot || (q.unic == p.unic && (q.pr_arx || (q.nom_que == 2 && q.nom_prt == 0)))) return update_copy(p);
+  const int napr = p.nnapr;
+  if (!napr_of(napr) || q.nom_que >= 3) return 0;
+  const int old = q.nom_napr, que = q.nom_que, prt = q.nom_prt;
+  const uint32_t next = q.next, priv = q.priv;
+  tarx_corr_dec(old, que);
+  pasp_write(&p, slot);
+  if (que == 2) {
+    que_del(slot);
+    que_ins(slot, napr, 2, 0);
+  } else if (que_ins(slot, napr, 2, 0)) {
+    que_relink(priv, next, old, que, prt);
+  }
+  q.time_tr = p.tr_time;
+  q.count_tr = int16_t(p.ncom_tr);
+  q.line_tr = int16_t(p.ln_tr);
+  std::memcpy(q.kas_num1, r.kas_num1, sizeof q.kas_num1);
+  q.l_time = r.l_time;
+  q.time_que = r.time_que;
+  q.lastEvent = e.NlastEvent;
+  tarx_corr_inc(napr, 2);
+  write_que(slot, get_ord_count(napr, 2, 'E'));
+  napr_line_dd(old);
+  napr_line_dd(napr);
+  return 1;
+}
+
+int rsv_delete(const tEVNT& e, uint32_t slot, bool done) {
+  if (done) return 1;
+  SQUE& q = QUE[slot];
+  if (q.nom_que >= 3) return 0;
+  const int napr = q.nom_napr;
+  tarx_corr_dec(napr, q.nom_que);
+  que_del(slot);
+  napr_line_dd(napr);
+  q.nom_napr = -1;
+  q.nom_que = 3;
+  q.nom_prt = 7;
+  q.lastEvent = e.NlastEvent;
+  write_que(slot, 0);
+  pasp_destroy(slot);
+  return 1;
+}
+
+int rsv_give(const tEVNT& e, uint32_t slot, bool done) {
+  SQUE& q = QUE[slot];
+  if (q.nom_que != 0) return 0;
+  if (done) return 1;
+  const int napr = q.nom_napr;
+  int prt = q.nom_prt;
+  t_pascom p{};
+  if (pasp_read(&p, slot, F_PASP) && p.prt < 5) prt = p.prt;  // as the main chose it
+  tarx_corr_dec(napr, 0);
+  const int32_t waited = q.time_que;
+  que_del(slot);
+  q.time_que = waited;
+  q.lastEvent = e.NlastEvent;
+  que_ins(slot, napr, 1, prt);
+  tarx_corr_inc(napr, 1);
+  write_que(slot, 0);
+  napr_line_dd(napr);
+  return 1;
+}
+
+// --- counters, statistics, clock -----------------------------------------------
+
+int RsvRestoreUnic(const tEVNT& e) {
+  if (!fixed_block(e, 2, uint16_t(S_SUNIC_SIZE)) || !put_at(F_SYS, 0, g_blk, uint16_t(S_SUNIC_SIZE))) return 0;
+  S_SUNIC r{};
+  sunic_decode(g_blk, r);
+  NORMAL_RET = r.norm_ret;
+  IDENT_COMM = r.id_comm;
+  UNIC_COMM = r.un_comm;
+  UNIC_SERV = r.un_serv;
+  inf_id();
+  return 1;
+}
+
+int RsvRestoreCntLine(const tEVNT& e) {
+  const int line = e.p16(0);
+  if (!TABLIN || line < 0 || line >= QLINES_TOTAL || !fixed_block(e, 2, uint16_t(S_SYSCONT_SIZE))) return 0;
+  S_SYSCONT r{};
+  syscont_decode(g_blk, r);
+  if (r.state_line < 0 || r.state_line >= Q_STLN || r.state_line_priv < 0 || r.state_line_priv >= Q_STLN) return 0;
+  if (!put_at(F_SYS, SYS_HEAD + int32_t(S_SYSCONT_SIZE) * line, g_blk, uint16_t(S_SYSCONT_SIZE))) return 0;
+  DESLN& d = TABLIN[line];
+  if (d.type_line != tln_RSV && d.type_line != tln_ARX) {
+    d.state_line = t_stln(r.state_line);
+    d.state_line_priv = t_stln(r.state_line_priv);
+  }
+  d.count_rc = r.count_rc;
+  d.count_tr = r.count_tr;
+  d.num_rc = r.num_rc;
+  d.num_tr = r.num_tr;
+  inf_line_diag_l(line);
+  ZUV_flush(F_SYS);
+  return 1;
+}
+
+// The day statistics file: the centre at 0, per line a header and its
+// counters (206 bytes a line), then the directions.
+int RsvRestoreSts(const tEVNT& e) {
+  const int n = e.p16(0);
+  int32_t at;
+  uint16_t size;
+  switch (e.Cmd) {
+    case c_STS: at = 0, size = 292; break;
+    case c_STS_HL:
+      if (n < 0 || n >= QLINES_TOTAL) return 0;
+      at = 292 + 206 * n, size = 36;
+      break;
+    case c_STS_L:
+      if (n < 0 || n >= QLINES_TOTAL) return 0;
+      at = 328 + 206 * n, size = 170;
+      break;
+    default:
+      if (n < 1 || n >= MAX_QNAPR) return 0;
+      at = 292 + 206 * int32_t(QLINES_TOTAL) + 36 * (n - 1), size = 36;
+      break;
+  }
+  return fixed_block(e, 2, size) && put_at(F_KK_STAT, at, g_blk, size) ? 1 : 0;
+}
+
+int RsvRestoreTmrEvnt(const tEVNT& e) {
+  if (e.Cmd == c_EXIT) {
+    char t[16];
+    std::snprintf(t, sizeof t, "РЕЗЕРВ-%03d"_866, int(ROUTE_LOC));
+    if (wn[0]) WN_outtxt(wn[0], t, 25, 1, 0x9E);
+    return 1;
+  }
+  ZUVunixtodos(e.p32(0), &TEK_DAT, &TEK_TIME);
+  plat::WallTime w;
+  w.year = TEK_DAT.da_year;
+  w.month = TEK_DAT.da_mon;
+  w.day = TEK_DAT.da_day;
+  w.hour = TEK_TIME.ti_hour;
+  w.minute = TEK_TIME.ti_min;
+  w.second = TEK_TIME.ti_sec;
+  plat::wall_set(w);
+  clock_offset_save();
+  time_print();
+  if (e.Cmd == c_DAY) isSendNewDayADarx = 0;
+  return 1;
+}
+
+// --- one step ----------------------------------------------------------------
+
+int dispatch(tEVNT& e) {
+  switch (e.Cmd) {
+    case c_UNI: return RsvRestoreUnic(e);
+    case c_CNT: return RsvRestoreCntLine(e);
+    case c_CRT: case c_DST: case c_DEL: case c_GIVE: case c_BACK: return RsvRestoreEvntTarx(&e);
+    case c_STS: case c_STS_HL: case c_STS_L: case c_STS_N: return RsvRestoreSts(e);
+    case c_HOR: case c_DAY: case c_EXIT: return RsvRestoreTmrEvnt(e);
+    case c_FABON: case c_FSXEM: case c_FNAPR: case c_FCOD: case c_FINDEX: return RsvRestoreEvntConfig(&e);
+    default:
+      if (e.Cmd == c_ClsStsCKK || (e.Cmd >= c_AddAb && e.Cmd <= c_MfyRedNaprPrt) ||
+          (e.Cmd >= c_MfyCntTrf && e.Cmd <= c_DelIndex))
+        return RsvRestoreCfgEvnts(&e);
+      return -1;  // the LAN link's codes and the ones no writer makes: passed over
+  }
+}
+
+// A record in slot c has been written in this run when its count is the one
+// after c (a configuration file's record carries 0).
+bool looks_written(const tEVNT& e, uint32_t c) {
+  if (e.NCount == evnt_next(c)) return true;
+  const bool file_code = (e.Cmd >= c_FABON && e.Cmd <= c_FCOD) || e.Cmd == c_FINDEX;
+  return file_code && e.NCount == 0;
+}
+
+// The main has started again: the reserve no longer follows it.
+void main_restarted() {
+  if (RSV_MAIN_RESTARTED) return;
+  RSV_MAIN_RESTARTED = 1;
+  for (int l = 0; TABLIN && l < QLINES; ++l)
+    if (TABLIN[l].type_line == tln_RSV) {
+      set_state_line(l, S_BA, " ОСНОВНОЙ ПЕРЕЗАПУЩЕН"_866, TRUE);
+      break;
+    }
+  write_prot("Резерв остановлен: основной перезапущен, перезапустите резерв"_866, -1);
+  sound_start(SOUND_ERRS, 1);
+}
+
+}  // namespace
+
+int rsv_follow_main() {
+  RSV_RUN = lan_run();
+  g_unseen = 0;
+  return FixLanEvnt(&CurHdrEvent);
+}
+
+int RsvRestoreEvntTarx(tEVNT* e) {
+  if (!e || !QUE) return 0;
+  const uint32_t slot = e->p32(0);
+  if (isInvalid(slot) || !que_yk(slot)) return 0;
+  if (StartSyncTarxMode && !in_window(e->NlastEvent)) StartSyncTarxMode = 0;
+  const bool done = StartSyncTarxMode && isDoneEvent(e->NlastEvent, QUE[slot].lastEvent);
+  switch (e->Cmd) {
+    case c_CRT: return rsv_creat(*e, slot, done);
+    case c_DST: return rsv_sent(*e, slot, done);
+    case c_DEL: return rsv_delete(*e, slot, done);
+    case c_GIVE: return rsv_give(*e, slot, done);
+    case c_BACK:
+      if (QUE[slot].nom_que != 1) return 0;
+      return done ? 1 : RsvBackTlg(e, slot);
+    default: return 0;
+  }
+}
+
+int RsvBackTlg(tEVNT* e, uint32_t slot) {
+  SQUE* qp = que_yk(slot);
+  if (isInvalid(slot) || !qp || qp->nom_que != 1) return 0;
+  SQUE& q = *qp;
+  const int napr = q.nom_napr, prt = q.nom_prt < 5 ? q.nom_prt : 4;
+  tarx_corr_dec(napr, 1);
+  const int32_t waited = q.time_que;
+  que_del(slot);
+  q.time_que = waited;
+  q.lastEvent = e ? e->NlastEvent : getNewIdEvent();
+  // Back where the main put it: at the head of its queue 0.
+  que_ins_s(slot, napr, 0, prt);
+  q.kpow = uint8_t((q.kpow + 1) & 15);
+  tarx_corr_inc(napr, 0);
+  write_que(slot, get_ord_count(napr, 0, 'S'));
+  napr_line_dd(napr);
+  return 1;
+}
+
+int RsvBackAllTlg() {
+  for (int n = 1; QUE && CAT && n < MAX_QNAPR; ++n) {
+    if (!napr_of(n)) continue;
+    int32_t moved = 0;
+    for (int prt = 0; prt < 5; ++prt) {
+      // From the tail: each goes to the head, so the list keeps its order.
+      uint32_t s = CAT[n].COMME[5 + prt];
+      while (s != NO_SLOT && moved++ < EMK_TARX) {
+        const uint32_t before = QUE[s].priv;
+        if (!RsvBackTlg(nullptr, s)) break;
+        s = before;
+      }
+    }
+  }
+  return 1;
+}
+
+int RsvRestoreEvntConfig(tEVNT* e) {
+  if (!e) return 0;
+  // The reserve writes its own file from its tables; only the directions
+  // file has a writer here yet.
+  return e->Cmd == c_FNAPR ? save_napr() : 0;
+}
+
+int RsvRestoreCfgEvnts(tEVNT* e) {
+  if (!e) return 0;
+  switch (e->Cmd) {
+    case c_QueCopyNP: {
+      if (!fixed_block(*e, 4, uint16_t(T_QCNP_SIZE))) return 0;
+      t_qcnp b{};
+      qcnp_decode(g_blk, b);
+      if (isInvalid(b.np) || !napr_of(b.nom_napr) || b.nom_que < 0 || b.nom_que > 2 || b.nom_prt < 0 || b.nom_prt > 4)
+        return 0;
+      return rsv_que_copy_np(uint32_t(uint16_t(b.nom_napr)) | uint32_t(b.nom_que) << 16, b.nom_prt, b.np);
+    }
+    case c_MfyStsNapr: {
+      const int state = e->p16(2);
+      if (state < 0 || state > 15) return 0;
+      return rsv_mfy_sts_napr(napr_of(e->p16(0)), t_stln(state));
+    }
+    default:
+      // Subscribers, schemes, the line and direction editors, tariffs and
+      // indexes: their rooms, which alone apply such a record, are not
+      // built yet.
+      return 0;
+  }
+}
+
+int16_t RsvGetNxtEvent() {
+  hdrFEVNT h;
+  if (!FixLanEvnt(&h) || h.Count > EVNT_MAX_COUNT) return 0;
+  const uint32_t run = lan_run();
+  if (RSV_RUN != 0 && run == 0) return 0;  // the run file cannot be read now
+  if (run != RSV_RUN) {
+    main_restarted();
+    return 0;
+  }
+  if (CurHdrEvent.Count == h.Count) {
+    show_backlog(0, 0x07);
+    return 0;
+  }
+  const uint32_t backlog = evnt_backlog(h.Count, CurHdrEvent.Count);
+  IdEVENT = h.lastEvent;
+  uint8_t probe[32];
+  if (!get_at(F_LAN_TXT_EVNT, 0, probe, sizeof probe)) return 0;
+  show_backlog(backlog, 0x70);
+  uint8_t rec[TEVNT_SIZE];
+  const uint32_t at = CurHdrEvent.Count % EVNT_SLOTS;
+  if (!get_at(F_LAN_EVNT, evnt_slot_offset(at), rec, uint16_t(TEVNT_SIZE))) return 0;
+  tEVNT e;
+  tevnt_decode(rec, e);
+  // What was read belongs to the run the reserve follows only if the run
+  // has not changed meanwhile.
+  if (lan_run() != RSV_RUN) {
+    main_restarted();
+    return 0;
+  }
+  if (!looks_written(e, at) && ++g_unseen < UNSEEN_TRIES) return 0;
+  const bool seen = looks_written(e, at);
+  g_unseen = 0;
+  const int r = seen ? dispatch(e) : 0;
+  if (r == 0) report(e, at);
+  if (r == 1) ++RSV_REPLAYED;
+  CurHdrEvent.Count = evnt_next(at);
+  return 1;
+}
+
+void BrumReserv() {
+  const int me = P_LINE;
+  auto* loc = static_cast<t_loc_lan*>(give_mem(sizeof(t_loc_lan), 0));
+  if (!loc) {
+    t_error(64, nullptr);
+    F_END();
+  }
+  if (TABLIN && me < QLINES) TABLIN[me].loc_ln = loc;
+  InitLocBuffers(me, loc->dsc.buffers);
+  proc_wait_start_zuv();
+  DESLN* d = TABLIN && me < QLINES ? &TABLIN[me] : nullptr;
+  if (d) initLANdesc(d, d->snp);
+  if (!isRESERV) {
+    set_state(S_BD, TRUE);
+    for (;;) get_rs_p();
+  }
+  if (d) d->p_emulat = 0;
+  set_state(S_PB, TRUE);
+  if (!RsvTarxRestoreFromLan) rsv_follow_main();
+  else RSV_RUN = lan_run();
+  auto state = [&] { return d ? d->state_line : S_NULL; };
+  auto next_step = [&] { write_inp_rs(make_siors(EV_LINE, uint16_t(me), RAW_NEXT)); };
+  TIMER_RSV = 1;
+  timer_start_n(me, TIMER_RSV);
+  for (;;) {
+    get_rs_p();
+    const SIORS ev = ACT_PROC;
+    if (ev.sourc == EV_TIMER) {
+      TIMER_RSV = 1;
+      if (state() == S_PB && isRESERV && isUnderLAN && RsvGetNxtEvent()) next_step();
+      timer_start_n(me, TIMER_RSV);
+    } else if (ev.sourc == EV_CMD) {
+      TIMER_RSV = 1;
+      if (ev.s == 4) {
+        const int want = int16_t(ev.p.inf[0]);
+        static const std::string disp = "Команда диспетчера"_866;
+        if (want == S_PB && state() != S_PB && !RSV_MAIN_RESTARTED) {
+          set_state_inf(S_PB, disp.c_str(), TRUE);
+        } else if (want == S_BD) {
+          if (state() != S_BD) {
+            if (d) d->p_emulat = 0;
+            set_state_inf(S_BD, disp.c_str(), TRUE);
+          }
+          TIMER_RSV = 3;
+        } else if (want == S_BT) {
+          if (state() != S_BT && d) {
+            TIMER_RSV = 3;
+            static const std::string bt = " ПО PАСПИСАHИЮ"_866;
+            d->p_emulat = 0;
+            if (state() == S_BD) {
+              d->state_line_priv = S_BD;
+              set_state_inf(S_BT, bt.c_str(), TRUE);
+            } else {
+              set_state_inf(S_BT, bt.c_str(), TRUE);
+              d->state_line_priv = d->state_line;
+            }
+          }
+        }
+      }
+      timer_start_n(me, TIMER_RSV);
+    } else if (ev.sourc == EV_LINE) {
+      if (ev.s == CODE_NEXT && state() == S_PB) {
+        TIMER_RSV = 1;
+        if (isRESERV && RsvGetNxtEvent()) {
+          next_step();
+          timer_start_n(me, TIMER_RSV);
+        } else {
+          timer_start_n_55(me, 10);
+        }
+      } else {
+        timer_start_n(me, TIMER_RSV);
+      }
+    }
+  }
+}
+
+void SendNewDayADarx() {
+  for (int l = 0; TABLIN && l < QLINES; ++l)
+    if (TABLIN[l].type_line == tln_ARX) {
+      send_yk(l, 13, 0, 0);
+      return;
+    }
+}

@@ -1,0 +1,261 @@
+// The journal replay: a main stores, gives, confirms, returns, deletes and
+// moves telegrams and changes its lines, a direction and its clock; its
+// reserve follows the journal and ends with the same queue file, passport
+// file, text-block file and context file, byte for byte, and the same lists.
+// Then the records that the replay passes over or refuses, the ring's wrap
+// and the backlog on the screen, and a main that starts again.
+#include <cstring>
+
+#include "config/desln.h"
+#include "config/linestate.h"
+#include "kernel/timers.h"
+#include "platform/le.h"
+#include "platform/screen.h"
+#include "replay_fixture.h"
+
+namespace {
+
+uint32_t put_in(t_pascom p, const std::string& text) {
+  p.size = uint16_t(text.size());
+  return c_creat(&p, text.c_str()) ? p.dcom : 0;
+}
+
+// Writes a record of the main's journal by hand (the writers would not make
+// it): its block, the record in the slot the header names, the header.
+void raw_event(uint8_t code, std::vector<uint8_t> prm, const std::vector<uint8_t>& block, int pos_at) {
+  uint8_t hb[8];
+  ZUV_lseek(F_EVNT, 0, 0);
+  ZUV_read(F_EVNT, hb, 8);
+  hdrFEVNT h;
+  hdr_fevnt_decode(hb, h);
+  prm.resize(8);
+  tEVNT e{};
+  e.Cmd = code;
+  e.NCount = evnt_next(h.Count);
+  e.NlastEvent = IdEVENT;
+  std::memcpy(e.Prm, prm.data(), 8);
+  if (!block.empty()) {
+    std::vector<uint8_t> b(8 + block.size());
+    hdr_prm_encode(hdrPrmEvnt{PRM_ID, CurPosWrtTxtEvent, uint16_t(block.size())}, b.data());
+    std::memcpy(b.data() + 8, block.data(), block.size());
+    ZUV_lseek(F_TXT_EVNT, CurPosWrtTxtEvent, 0);
+    ZUV_write(F_TXT_EVNT, b.data(), uint16_t(b.size()));
+    e.set32(pos_at, uint32_t(CurPosWrtTxtEvent));
+    CurPosWrtTxtEvent += int32_t(b.size());
+  }
+  uint8_t rb[TEVNT_SIZE];
+  tevnt_encode(e, rb);
+  ZUV_lseek(F_EVNT, evnt_slot_offset(h.Count), 0);
+  ZUV_write(F_EVNT, rb, uint16_t(TEVNT_SIZE));
+  hdr_fevnt_encode(hdrFEVNT{evnt_next(h.Count), IdEVENT}, hb);
+  ZUV_lseek(F_EVNT, 0, 0);
+  ZUV_write(F_EVNT, hb, 8);
+}
+
+TEST_F(ReplayTest, TheReserveEndsWithTheMainsFiles) {
+  uint32_t kept_given = 0, moved = 0;
+  set_state_line(20, S_PB, "", FALSE);
+  set_state_line(21, S_PB, "", FALSE);
+  set_state_line(23, S_PB, "", FALSE);
+  main_line(0, [&] {
+    for (int i = 0; i < 8; ++i)
+      ASSERT_NE(put_in(tln(200001, 1 + i % 3), "TELEGRAM " + std::to_string(i) + std::string(size_t(i * 97), 'x')), 0u);
+    ASSERT_NE(put_in(tln(400001, 3), "TO 400"), 0u);
+    t_pascom s = tln(400001, 1);
+    s.type = 1;  // a service telegram: its deletion is journaled
+    ASSERT_NE(put_in(s, "SERVICE"), 0u);
+    moved = put_in(tln(200001, 4), "MOVED");
+    ASSERT_NE(moved, 0u);
+  });
+  main_line(20, [&] {
+    for (int i = 0; i < 4; ++i) {
+      t_pascom* c = c_give();
+      ASSERT_NE(c, nullptr);
+      ASSERT_NE(c_give_t(c), nullptr);
+      c->tr_time = zuv_now();
+      c->ln_tr = 20;
+      if (i == 1) {
+        EXPECT_EQ(c_back(c, 1), 1);
+      } else if (i == 3) {
+        kept_given = c->dcom;  // still being sent when the main stops
+        free_mem(c, 0);
+      } else {
+        EXPECT_EQ(c_destroy(c), 1);
+      }
+    }
+  });
+  main_line(23, [&] {
+    t_pascom* c = c_give();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->type, 1);
+    EXPECT_EQ(c_delete(c), 1);
+  });
+  ASSERT_EQ(que_copy_np(22, 0, 4, moved, 0), 1);
+  go_state_np(TB_NAPR[22], S_BD);
+  set_state_line(21, S_BA, "", FALSE);
+  ASSERT_EQ(SaveTmrForRsv(c_HOR), 1);
+  const uint32_t unic = UNIC_COMM, ident = IDENT_COMM;
+  const hdrFEVNT main_header = [] {
+    hdrFEVNT h;
+    read_hdr_fevnt(F_EVNT, &h);
+    return h;
+  }();
+  ASSERT_GT(main_header.Count, 20u);
+
+  become_reserve();
+  EXPECT_EQ(c_give_comm_all(20, 0), 0);  // the reserve starts empty
+  const int n = replay();
+  EXPECT_EQ(n, int(main_header.Count));
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  EXPECT_EQ(CurHdrEvent.Count, main_header.Count);
+  for (const char* f : {"QUE.DAT", "PASP.DAT", "COMM.DAT", "ZUV.SYS"})
+    EXPECT_TRUE(file_of(main_root, f) == file_of(root, f)) << f << " differs";
+  EXPECT_EQ(lists(), main_lists);
+  EXPECT_EQ(QUE[kept_given].nom_que, 1);
+  EXPECT_EQ(QUE[moved].nom_napr, 22);
+  EXPECT_EQ(UNIC_COMM, unic);
+  EXPECT_EQ(IDENT_COMM, ident);
+  EXPECT_EQ(IdEVENT, main_header.lastEvent);
+  EXPECT_EQ(TABLIN[20].state_line, S_PB);
+  EXPECT_EQ(TABLIN[21].state_line, S_BA);
+  EXPECT_EQ(TB_NAPR[22]->status, S_BD);
+  EXPECT_EQ(replay(), 0);  // caught up: "000000" on the screen
+  EXPECT_EQ(plat::screen_row_utf8(24).substr(55, 6), "000000");
+
+  // The switch-over's return of what the main's lines held.
+  const std::vector<uint32_t> head = list(20, 0, kept_given ? QUE[kept_given].nom_prt : 0);
+  EXPECT_EQ(RsvBackAllTlg(), 1);
+  EXPECT_EQ(QUE[kept_given].nom_que, 0);
+  EXPECT_EQ(list(20, 0, QUE[kept_given].nom_prt).front(), kept_given);
+  EXPECT_EQ(c_give_comm_all(20, 1), 0);
+  (void)head;
+}
+
+// Bad numbers, blocks of the wrong size and codes no writer makes: passed
+// over, the position going on; a state command for an archive line's record
+// takes its counters only.
+TEST_F(ReplayTest, RecordsThatFailTheirChecksArePassedOver) {
+  const S_SYSCONT cnt{S_BA, S_PB, 7, 8, 9, 10};
+  uint8_t b12[12];
+  syscont_encode(cnt, b12);
+  const std::vector<uint8_t> c12(b12, b12 + 12);
+  raw_event(c_CNT, {0xFF, 0xFF}, c12, 2);          // line -1
+  raw_event(c_CNT, {uint8_t(ST_LINES + 2), 0}, c12, 2);  // past the table
+  raw_event(c_CNT, {5, 0}, std::vector<uint8_t>(11), 2);  // a block too short
+  raw_event(c_GIVE, {0, 0, 0, 0}, {}, 0);            // slot 0
+  raw_event(c_GIVE, {uint8_t(kSlots & 0xFF), uint8_t(kSlots >> 8), 0, 0}, {}, 0);  // past the archive
+  std::vector<uint8_t> head(TRX_HEAD);
+  SQUE q{};
+  q.nom_napr = 20;
+  q.nom_prt = 3;
+  que_encode(q, head.data());
+  std::vector<uint8_t> big = head;
+  big.resize(TRX_HEAD + 5120, 'T');
+  raw_event(c_CRT, {5, 0, 0, 0}, big, 4);            // a text of 5,120 bytes
+  raw_event(c_CRT, {5, 0, 0, 0}, std::vector<uint8_t>(TRX_HEAD - 1), 4);
+  SQUE bad = q;
+  bad.nom_napr = 999;
+  std::vector<uint8_t> h2(TRX_HEAD);
+  que_encode(bad, h2.data());
+  raw_event(c_CRT, {5, 0, 0, 0}, h2, 4);             // no such direction
+  raw_event(28, {}, {}, 0);                          // no writer makes these
+  raw_event(80, {}, {}, 0);
+  raw_event(c_CNT, {30, 0}, c12, 2);                 // line 30: an archive line on the reserve
+  raw_event(c_MfyStsNapr, {22, 0, 16, 0}, {}, 0);    // no such state
+  become_reserve();
+  TABLIN[30].type_line = tln_ARX;
+  TABLIN[30].state_line = S_PB;
+  EXPECT_EQ(replay(), 12);
+  EXPECT_EQ(CurHdrEvent.Count, 12u);
+  EXPECT_EQ(RSV_REFUSED, 9u);  // 28 and 80 are not refusals: nothing is to be done
+  EXPECT_EQ(RSV_REPLAYED, 1u);
+  EXPECT_EQ(TABLIN[30].state_line, S_PB);  // the archive line keeps its own state
+  EXPECT_EQ(TABLIN[30].count_rc, 7);
+  EXPECT_EQ(TABLIN[30].num_tr, 10);
+  EXPECT_EQ(QUE[5].nom_que, 3);
+  EXPECT_EQ(TB_NAPR[22]->status, S_PB);
+}
+
+// A telegram given twice: the second give finds it in queue 1 and is refused.
+TEST_F(ReplayTest, AGiveOfATelegramAlreadyGivenIsRefused) {
+  uint32_t slot = 0;
+  set_state_line(20, S_PB, "", FALSE);
+  main_line(20, [&] {
+    slot = put_in(tln(200001, 3), "ONE");
+    t_pascom* c = c_give();
+    ASSERT_NE(c, nullptr);
+    free_mem(c, 0);
+  });
+  raw_event(c_GIVE, {uint8_t(slot), 0, 0, 0}, {}, 0);
+  become_reserve();
+  replay();
+  EXPECT_EQ(RSV_REFUSED, 1u);
+  EXPECT_EQ(QUE[slot].nom_que, 1);
+  EXPECT_EQ(c_give_comm(20, 1, 3), 1);
+}
+
+// The reserve at 29,999 and the main's header at 5: seven records, the one
+// of count 30,000 from slot 30,000; the backlog on row 24 from column 55.
+TEST_F(ReplayTest, TheRingWrapsForTheReserveToo) {
+  uint8_t hb[8];
+  hdr_fevnt_encode(hdrFEVNT{29999, 0}, hb);
+  ZUV_lseek(F_EVNT, 0, 0);
+  ZUV_write(F_EVNT, hb, 8);
+  for (int k = 0; k < 7; ++k) set_state_line(k, k % 2 ? S_BD : S_PB, "", FALSE);
+  become_reserve();
+  CurHdrEvent.Count = 29999;
+  ASSERT_EQ(RsvGetNxtEvent(), 1);
+  EXPECT_EQ(plat::screen_row_utf8(24).substr(55, 6), "000007");
+  EXPECT_EQ(CurHdrEvent.Count, 30000u);
+  ASSERT_EQ(RsvGetNxtEvent(), 1);
+  EXPECT_EQ(TABLIN[1].state_line, S_BD);  // read from slot 30,000
+  EXPECT_EQ(CurHdrEvent.Count, 0u);
+  EXPECT_EQ(replay(), 5);
+  EXPECT_EQ(TABLIN[6].state_line, S_PB);
+  EXPECT_EQ(RSV_REFUSED, 0u);
+}
+
+// A record whose slot still holds a stale record (its count is not the one
+// after the slot) is not taken at once: it may not have reached this
+// machine yet.
+TEST_F(ReplayTest, ARecordNotYetWrittenIsReadAgain) {
+  set_state_line(3, S_BD, "", FALSE);
+  // A header that runs ahead of its record, as a stale cache would show it.
+  uint8_t hb[8];
+  hdr_fevnt_encode(hdrFEVNT{2, IdEVENT}, hb);
+  ZUV_lseek(F_EVNT, 0, 0);
+  ZUV_write(F_EVNT, hb, 8);
+  become_reserve();
+  ASSERT_EQ(RsvGetNxtEvent(), 1);
+  EXPECT_EQ(TABLIN[3].state_line, S_BD);
+  EXPECT_EQ(RsvGetNxtEvent(), 0);  // slot 1 is all zero
+  EXPECT_EQ(CurHdrEvent.Count, 1u);
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  int reads = 1;
+  while (reads < 100 && !RsvGetNxtEvent()) ++reads;
+  EXPECT_EQ(reads + 1, 20);  // twenty reads, then it is given up and passed over
+  EXPECT_EQ(RSV_REFUSED, 1u);
+  EXPECT_EQ(CurHdrEvent.Count, 2u);
+}
+
+// The main starts again (its run number goes up and its count back to 0):
+// the reserve never reads the new run with the old run's position.
+TEST_F(ReplayTest, AMainThatStartsAgainStopsTheReserve) {
+  for (int k = 0; k < 4; ++k) set_state_line(k, S_BD, "", FALSE);
+  become_reserve();
+  TABLIN[30].type_line = tln_RSV;
+  EXPECT_EQ(replay(2), 2);
+  // The main's next start, seen through the network drive.
+  std::string run = file_of(main_root, "EVNT.RUN");
+  ASSERT_EQ(run.size(), 8u);
+  run[0] = char(run[0] + 1);
+  std::ofstream(main_root + "/EVNT.RUN", std::ios::binary) << run;
+  EXPECT_EQ(RsvGetNxtEvent(), 0);
+  EXPECT_EQ(RSV_MAIN_RESTARTED, 1);
+  EXPECT_EQ(TABLIN[30].state_line, S_BA);
+  EXPECT_EQ(CurHdrEvent.Count, 2u);
+  EXPECT_EQ(RsvGetNxtEvent(), 0);
+  EXPECT_NE(TABLIN[2].state_line, S_BD);  // nothing more was applied
+}
+
+}  // namespace
