@@ -97,21 +97,17 @@ int last_of(int g) {
 // Screen column of position i in a map row (window-relative).
 int cell_col(int i) { return LINE_STR_S - 3 + i + i / 16; }
 
-void board_cells() {
-  // Eight board cells on the map's bottom border.
+// The cell of board k on the map's bottom border, in the attribute the
+// watchdog gave it.
+void draw_board_cell(int k) {
   const int row = LINE_STR_L + 2 + LINE_Q;
-  for (int k = 0; k < 8; ++k) {
-    int a;
-    switch (DIAG_VOB[k]) {
-      case 0: a = 31; break;
-      case 10: a = 25; break;
-      case 13: a = 20; break;
-      case 14: a = 30; break;
-      default: a = -1; break;
-    }
-    if (a < 0) WN_outchar_c(W(), 250, LINE_STR_S + 2 * k, row, 0x17);  // not reported
-    else WN_outchar_c(W(), 254, LINE_STR_S + 2 * k, row, a);
-  }
+  const uint8_t a = DIAG_VOB[k].attr;
+  if (a == 0) WN_outchar_c(W(), 250, LINE_STR_S + 2 * k, row, 0x17);  // not reported
+  else WN_outchar_c(W(), 254, LINE_STR_S + 2 * k, row, a);
+}
+
+void board_cells() {
+  for (int k = 0; k < 8; ++k) draw_board_cell(k);
 }
 
 void counts() {
@@ -279,6 +275,10 @@ bool next_key() {
 }
 
 }  // namespace
+
+void board_cell(int k) {
+  if (k >= 0 && k < 8 && inf_screen_up()) draw_board_cell(k);
+}
 
 const char* inf_entry() { return ENTRY; }
 
@@ -690,7 +690,10 @@ void exeCmd(SDEFMENU* m) {
       if ((p = GetPriorSrv(m)) >= 0) rot_state_1(tln_MAG, p);
       break;
     case 15:
-      if (t_ask(0, "Перейти из режима РЕЗЕРВ в ОСНОВНОЙ ?"_866) == 1) {
+      // Only a reserve takes the main role, and behind the console password.
+      if (!isRESERV) {
+        refuse();
+      } else if (t_ask(0, "Перейти из режима РЕЗЕРВ в ОСНОВНОЙ ?"_866) == 1 && t_sys_par(0)) {
         if (standby_present()) StartMainModeFromReserv();
         else t_error(0, NOT_YET);
       }

@@ -27,6 +27,9 @@ extern logical isPassword;      // the configuration password is set
 extern const char* const mNamesCmd[N_PARAMS_CMD];
 
 void zuv_inf();
+// Redraws board k's cell while the information screen is up (the watchdog
+// calls it when the cell's attribute changes).
+void board_cell(int k);
 // Benchmarks: when set, called once the window is painted for the first
 // time (the end of the start-up).
 extern void (*ZUV_INF_SHOWN)();

@@ -61,9 +61,22 @@ void diag_vob_time();
 void SendNewDayADarx();
 // The reserve takes the main role (operator's command); nothing on a main.
 void StartMainModeFromReserv();
-// Watchdog state of each board: 0 working, 10 absent, 13 suspect, 14 failed
-// (the information window draws its cells from it).
-extern int16_t DIAG_VOB[8];
+// The watchdog's view of one board. The information window draws the
+// board's cell with attr.
+struct SDIAG_VOB {
+  uint8_t attr;     // the cell's attribute now (0: not drawn yet)
+  uint8_t sost;     // 0 working, 10 absent, 13 suspect, 14 failed
+  uint8_t count;    // seconds since the board's last reply
+  int16_t isChkVOB; // the board is polled
+};
+extern SDIAG_VOB DIAG_VOB[8];
+// The switch-over's board commands: n bytes to the board itself, and its
+// answer (1 when it was '?': the board takes its orders from this machine).
+void put_rs_long_cmd(int board, const uint8_t* bytes, int n);
+int wait_answer(int board);
+// The free-memory figure as text: all its digits grouped by three with '.',
+// at most 13 characters (a larger figure shows as 9.999.999.999).
+void mem_text(int64_t bytes, char* out);
 
 // One record of the reserve journal in memory (18 bytes on disk, layout in
 // standby/journal.h): the event code, the header's count after this record,

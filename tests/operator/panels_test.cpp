@@ -24,6 +24,7 @@
 #include "store/store.h"
 #include "platform/cp866.h"
 #include "platform/fileio.h"
+#include "platform/hostmem.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "super/fon.h"
@@ -135,7 +136,7 @@ TEST_F(Panels, MissingFiguresOrderNothingAndNeverDivideByZero) {
   } const shares[] = {{5, 10, 50}, {1, 3, 33}, {0, 0, -1}, {10, 0, -1}, {7, 5, 100}, {4000000000u, 4000000000u, 100}};
   for (const Share& s : shares) EXPECT_EQ(tarx_share(s.part, s.total), s.pct) << s.part << "/" << s.total;
 
-  // A centre of trunk lines, no memory figure and no archive at all.
+  // A centre of trunk lines with memory enough and no archive at all.
   DESLN lines[4]{};
   for (int k = 0; k < 4; ++k) {
     lines[k].num_line = uint16_t(k);
@@ -153,12 +154,21 @@ TEST_F(Panels, MissingFiguresOrderNothingAndNeverDivideByZero) {
   rs_read_null();
   enableWriteToBufRead = TRUE;
   IS_BD_MEM = IS_BD_ARX = FALSE;
+  plat::host_free_memory_fix(1000000);
   inf_mem();
   inf_tarx();
   EXPECT_EQ(IS_BD_MEM, FALSE);
   EXPECT_EQ(IS_BD_ARX, FALSE);
   EXPECT_EQ(rs_q_bufer(), 0);  // no line was ordered into S_BD
-  EXPECT_EQ(at(W2 + 17, 4, 20), "Св. память: --------");
+  EXPECT_EQ(at(W2 + 17, 4, 21), "Св. память: 1.000.000");
+  // Below the threshold of 20 KB: the alarm.
+  plat::host_free_memory_fix(20 * 1024 - 1);
+  inf_mem();
+  EXPECT_EQ(IS_BD_MEM, TRUE);
+  EXPECT_EQ(at(W2 + 17, 4, 18), "Св. память: 20.479");
+  plat::host_free_memory_real();
+  IS_BD_MEM = FALSE;
+  rs_read_null();
   EXPECT_EQ(at(W2 + 17, 30, 30), "Свободно:пасп.----% текст----%");
 
   // The productivity count restarts at every reading, even behind a window.

@@ -16,8 +16,6 @@ int16_t IsMsr = 0;
 int16_t IsStartOnd = 0;
 // Takes the watched-memory snapshot.
 void debug_inf() { debug_mem_snapshot(); }
-// Sets up no board cells.
-void inf_vob_start() {}
 // Console windows 1, 5, 8, 10, 11, 12, 16, 17 and 19: the key opens nothing.
 void gl_napr() { fon_no_window(); }
 void tarif_inf() { fon_no_window(); }

@@ -169,8 +169,16 @@ class Board {
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
 
-  void feed(const uint8_t* d, size_t n);
-  std::function<void(const uint8_t*, size_t)> to_centre;
+  // Bytes from host `host` (a centre's link; several may share the board).
+  void feed(const uint8_t* d, size_t n, int host = 0);
+  // Bytes to a host: replies to the host that asked, channel input to the
+  // host that holds the board.
+  std::function<void(int host, const uint8_t*, size_t)> to_host;
+  // The host that holds the board: -1 none; the only host of an in-process
+  // board holds it from the start.
+  int holder = -1;
+  // A host has gone: a holder that went leaves the board unheld.
+  void host_gone(int host);
 
   Faults faults;
   BoardView v;
@@ -197,7 +205,7 @@ class Board {
   // Replies to the centre.
   void reply(std::vector<uint8_t> bytes, bool has_check, bool is_status);
   void reply_status(bool ok) { reply({CMD, uint8_t(ok ? 1 : 0)}, false, true); }
-  void to_centre_later(uint64_t at, std::vector<uint8_t> bytes);
+  void to_centre_later(uint64_t at, std::vector<uint8_t> bytes, int host);
   void channel_to_centre(int ch, uint8_t b, uint64_t at = 0);
 
   // Far ends.
@@ -227,8 +235,20 @@ class Board {
   std::vector<uint8_t> mem_;
   std::vector<bool> written_;
   uint32_t seg_ = 0, addr_ = 0;
-  std::vector<uint8_t> cmd_;    // the loader command being collected
-  int rx_channel_ = -1;         // working mode: channel of the last address byte
+  // What one host's bytes have begun: its link's own parse state.
+  struct HostParse {
+    std::vector<uint8_t> cmd;  // the loader command being collected
+    int rx_channel = -1;       // working mode: channel of the last address byte
+    int take = 0;              // bytes still to come of a take-over command
+    uint8_t take_arg[2] = {};
+  };
+  std::map<int, HostParse> parse_;
+  int from_ = 0;                 // the host whose bytes are being taken
+  HostParse* hp_ = nullptr;      // its parse state
+  std::vector<uint8_t>& cmd_() { return hp_->cmd; }
+  // The host may change the board: it holds it, or nobody does.
+  bool may_change() const { return holder < 0 || holder == from_; }
+  void take_over();
   std::vector<Channel> chan_;
   std::vector<uint64_t> retries_;
   char image_label_[32] = {};
@@ -264,8 +284,22 @@ std::string Board::label() const {
   return l;
 }
 
-void Board::feed(const uint8_t* d, size_t n) {
+void Board::host_gone(int host) {
+  parse_.erase(host);
+  if (holder == host) holder = -1;
+}
+
+// The host takes its orders: FF 2B 0E 00 (in working mode the FF is the
+// service channel's address, so the board sees '+', 0E, 00).
+void Board::take_over() {
+  holder = from_;
+  reply({CMD, '?'}, false, false);
+}
+
+void Board::feed(const uint8_t* d, size_t n, int host) {
   static const char* hx = "0123456789ABCDEF";
+  from_ = host;
+  hp_ = &parse_[host];
   for (size_t i = 0; i < n; ++i) {
     if (!wire.empty()) wire += ' ';
     wire += hx[d[i] >> 4];
@@ -284,6 +318,7 @@ void Board::feed(const uint8_t* d, size_t n) {
 static int loader_length(const std::vector<uint8_t>& c) {
   switch (c[1]) {
     case '/': case '3': return 0;
+    case '+': return 2;
     case '.': case 'G': return 1;
     case 'A': case 'a': case 'W': case 'V': case 'I': return 3;
     case 'v': case 'p': case 'r': return 2;
@@ -295,27 +330,27 @@ static int loader_length(const std::vector<uint8_t>& c) {
 }
 
 void Board::loader_byte(uint8_t b) {
-  if (cmd_.empty()) {
-    if (b == CMD) cmd_.push_back(b);  // anything else between commands is noise
+  if (cmd_().empty()) {
+    if (b == CMD) cmd_().push_back(b);  // anything else between commands is noise
     return;
   }
-  cmd_.push_back(b);
-  int need = loader_length(cmd_);
+  cmd_().push_back(b);
+  int need = loader_length(cmd_());
   if (need < 0) {
-    cmd_.clear();
-    if (b == CMD) cmd_.push_back(b);
+    cmd_().clear();
+    if (b == CMD) cmd_().push_back(b);
     return;
   }
-  if (int(cmd_.size()) - 2 < need) return;
-  if (cmd_[1] == 'w' && cmd_.size() == 3 && (cmd_[2] == 0 || cmd_[2] > 127)) {
-    cmd_.push_back(0);  // a count the loader refuses: answer at once
+  if (int(cmd_().size()) - 2 < need) return;
+  if (cmd_()[1] == 'w' && cmd_().size() == 3 && (cmd_()[2] == 0 || cmd_()[2] > 127)) {
+    cmd_().push_back(0);  // a count the loader refuses: answer at once
   }
   loader_command();
-  cmd_.clear();
+  cmd_().clear();
 }
 
 void Board::loader_command() {
-  std::vector<uint8_t> c = cmd_;
+  std::vector<uint8_t> c = cmd_();
   uint8_t letter = c[1];
   if (letter == '/') {
     reply({uint8_t(v.mode)}, false, false);
@@ -326,6 +361,12 @@ void Board::loader_command() {
     reply(std::vector<uint8_t>(l.begin(), l.end()), false, false);
     return;
   }
+  if (letter == '+') {
+    if (c[2] == 0x0E && c[3] == 0x00) take_over();
+    return;
+  }
+  // A host that does not hold the board cannot change it.
+  if (!may_change()) return;
   uint8_t check = c.back();
   c.pop_back();
   bool sum_ok = sum8(c) == check;
@@ -352,7 +393,8 @@ void Board::loader_command() {
         }
         ++v.starts;
         v.mode = '2';
-        rx_channel_ = -1;
+        holder = from_;
+        hp_->rx_channel = -1;
         reply_status(true);
         // The firmware finds the lines whose far end is already there.
         for (int ch = 0; ch < int(chan_.size()); ++ch)
@@ -456,18 +498,28 @@ void Board::loader_command() {
 
 void Board::working_byte(uint8_t b) {
   if (b >= 0x80) {
-    rx_channel_ = b - 0x80;
+    hp_->rx_channel = b - 0x80;
     return;
   }
-  if (rx_channel_ < 0) return;
-  if (rx_channel_ == SERVICE)
+  if (hp_->rx_channel < 0) return;
+  if (hp_->rx_channel == SERVICE)
     service_command(b);
-  else if (rx_channel_ < int(chan_.size()))
-    channel_byte(rx_channel_, b);
+  else if (hp_->rx_channel < int(chan_.size()) && may_change())
+    channel_byte(hp_->rx_channel, b);
 }
 
 void Board::service_command(uint8_t letter) {
+  HostParse& h = *hp_;
+  if (h.take > 0) {
+    h.take_arg[2 - h.take] = letter;
+    if (--h.take == 0 && h.take_arg[0] == 0x0E && h.take_arg[1] == 0x00) take_over();
+    return;
+  }
   std::vector<uint8_t> r;
+  if (letter == '+') {
+    h.take = 2;
+    return;
+  }
   if (letter == '/') {
     r = {CMD, uint8_t(v.mode)};
   } else if (letter == '3') {
@@ -476,8 +528,9 @@ void Board::service_command(uint8_t letter) {
       r.push_back(uint8_t(ch));
     }
   } else if (letter == '.') {
+    if (!may_change()) return;  // only the host that holds the board stops it
     v.mode = '1';  // the firmware stops; the loaded image stays
-    rx_channel_ = -1;
+    hp_->rx_channel = -1;
     return;
   } else {
     return;
@@ -523,19 +576,20 @@ void Board::reply(std::vector<uint8_t> bytes, bool has_check, bool is_status) {
     --faults.cut;
     bytes.resize(1);
   }
-  to_centre_later(mono_ms() + uint64_t(faults.late_ms), std::move(bytes));
+  to_centre_later(mono_ms() + uint64_t(faults.late_ms), std::move(bytes), from_);
 }
 
-void Board::to_centre_later(uint64_t at, std::vector<uint8_t> bytes) {
+void Board::to_centre_later(uint64_t at, std::vector<uint8_t> bytes, int host) {
   std::weak_ptr<int> alive = alive_;
-  call_at(at, [this, alive, bytes = std::move(bytes)] {
-    if (!alive.expired() && to_centre) to_centre(bytes.data(), bytes.size());
+  call_at(at, [this, alive, host, bytes = std::move(bytes)] {
+    if (!alive.expired() && to_host) to_host(host, bytes.data(), bytes.size());
   });
 }
 
 void Board::channel_to_centre(int ch, uint8_t b, uint64_t at) {
   if (v.mode != '2') return;  // the firmware is not running: the channel is dead
-  to_centre_later(at ? at : mono_ms(), {uint8_t(0x80 + ch), b});
+  if (holder < 0) return;     // nobody takes the board's input now
+  to_centre_later(at ? at : mono_ms(), {uint8_t(0x80 + ch), b}, holder);
 }
 
 // --- far ends ----------------------------------------------------------------
@@ -669,7 +723,8 @@ class InProcessLink : public BoardLink {
  public:
   InProcessLink(unsigned io, int nchannels, char kind, int first_line)
       : board_(io, nchannels, kind, true, first_line) {
-    board_.to_centre = [this](const uint8_t* d, size_t n) {
+    board_.holder = 0;
+    board_.to_host = [this](int, const uint8_t* d, size_t n) {
       for (size_t i = 0; i < n; ++i)
         if (on_byte) on_byte(d[i], 0);
     };
@@ -710,7 +765,7 @@ bool g_stop = false;
 
 struct Session {
   Stream link;
-  std::unique_ptr<Board> board;
+  int host = 0;
 };
 
 int listen_where(const std::string& where) {
@@ -751,32 +806,45 @@ int serve(const std::string& where, unsigned io, int nchannels, char kind) {
     return 1;
   }
   g_stop = false;
-  // Shared with the calls that end a session, which may outlive this frame.
-  auto sessions = std::make_shared<std::map<Session*, std::unique_ptr<Session>>>();
-  watch_fd(lfd, EPOLLIN, [lfd, sessions, io, nchannels, kind](uint32_t) {
+  // One board for every connection: the centres that connect share it, as
+  // a main and its reserve share their boards; the board follows which of
+  // them holds it. Shared with the calls that end a session, which may
+  // outlive this frame.
+  auto board = std::make_shared<Board>(io, nchannels, kind, false);
+  auto sessions = std::make_shared<std::map<int, std::unique_ptr<Session>>>();
+  board->to_host = [sessions](int host, const uint8_t* d, size_t n) {
+    auto it = sessions->find(host);
+    if (it != sessions->end()) it->second->link.write(d, n);
+  };
+  auto next_host = std::make_shared<int>(1);
+  watch_fd(lfd, EPOLLIN, [lfd, sessions, board, next_host](uint32_t) {
     int fd = ::accept(lfd, nullptr, nullptr);
     if (fd < 0) return;
     auto s = std::make_unique<Session>();
     Session* sp = s.get();
-    // One board per connection; a second one at the same time gets its own.
-    sp->board = std::make_unique<Board>(io, nchannels, kind, false);
-    sp->board->to_centre = [sp](const uint8_t* d, size_t n) { sp->link.write(d, n); };
-    sp->link.on_data = [sp](const uint8_t* d, size_t n) { sp->board->feed(d, n); };
-    std::weak_ptr<std::map<Session*, std::unique_ptr<Session>>> all = sessions;
-    sp->link.on_close = [all, sp] {
+    sp->host = (*next_host)++;
+    const int host = sp->host;
+    std::weak_ptr<Board> bw = board;
+    sp->link.on_data = [bw, host](const uint8_t* d, size_t n) {
+      if (auto b = bw.lock()) b->feed(d, n, host);
+    };
+    std::weak_ptr<std::map<int, std::unique_ptr<Session>>> all = sessions;
+    sp->link.on_close = [all, bw, host] {
+      if (auto b = bw.lock()) b->host_gone(host);
       // Destroy after the handler has returned.
-      call_at(mono_ms(), [all, sp] {
-        if (auto m = all.lock()) m->erase(sp);
+      call_at(mono_ms(), [all, host] {
+        if (auto m = all.lock()) m->erase(host);
       });
     };
     sp->link.attach(fd);
-    (*sessions)[sp] = std::move(s);
+    (*sessions)[host] = std::move(s);
   });
   while (!g_stop) pump_wait();
   unwatch_fd(lfd);
   ::close(lfd);
   if (where.rfind("unix:", 0) == 0) ::unlink(where.c_str() + 5);
   sessions->clear();
+  board->to_host = nullptr;
   return 0;
 }
 

@@ -92,10 +92,15 @@ struct TeleprinterCode {
 };
 void set_teleprinter_code(TeleprinterCode code);
 
-// Serves boards for tools/vobemu: listens on unix:PATH or tcp:HOST:PORT and
+// Serves a board for tools/vobemu: listens on unix:PATH or tcp:HOST:PORT and
 // runs one board (nchannels, kind; far ends from section [emulator.<io>])
-// per accepted connection, until stop_serving() or an error. Returns 0 after
-// a stop, 1 when it cannot listen.
+// that every accepted connection shares, until stop_serving() or an error.
+// The board follows which connection holds it: the one that started its
+// work, or the last one that took it over (FF 2B 0E 00, answered '?'); the
+// channels' input goes to that one alone, replies to whoever asked, and a
+// connection that does not hold the board may ask (who are you, label) but
+// changes nothing (no loading, no channel output, no stop) while another
+// holds it. Returns 0 after a stop, 1 when it cannot listen.
 int serve(const std::string& where, unsigned io, int nchannels, char kind);
 void stop_serving();
 
