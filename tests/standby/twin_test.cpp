@@ -1,0 +1,272 @@
+// A main and its reserve on one machine, each in its own data directory and
+// its own terminal (tmux), sharing one board through the board emulator
+// program: the main (tests/standby/centre, -N) takes telegrams on line 0 and
+// sends them on line 1, changes a line's state, a direction and its clock;
+// the reserve (-N -RZZ, drive Z the main's directory) follows its journal
+// and ends with the same archive, queue, counters and directions files.
+// Then the main is killed (SIGKILL), the reserve's operator switches it to
+// main through the command menu of the information window, and the lines
+// go on: every telegram the main had accepted reaches the far end, none
+// twice but the one a line was sending when the main died.
+// Skipped where tmux or the programs are missing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "platform/cp866.h"
+#include "support/ports.h"
+#include "support/tmux.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kList[] = {
+    "D:\\ZUV_FRM", "D:\\ZUV_MSG", "C:\\ZUV.SYS", "C:\\PROT.LOG", "C:\\HARD.CFG", "C:\\NAPR.CFG",
+    "C:\\PASP.DAT", "C:\\COMM.DAT", "C:\\QUE.DAT", "C:\\PARAM.CFG", "C:\\CODES.CFG", "C:\\SXEM.CFG",
+    "C:\\DARX.CAT", "ARX;", "FLOP;", "C:\\AT.CFG", "C:\\CNUM.CFG", "STAT;", "D:\\HELP;",
+    "C:\\OPI.DAT", "C:\\BUF.DAT", "C:\\FIND.DAT", "C:\\COUNTRY.CFG", "C:\\ABON.CFG", "MACRO;",
+    "C:\\ANSWER.DAT", "C:\\CONFRS.CFG", "D:\\FIRMWARE\\VOBTEST.BIN", "C:\\TEL.CFG",
+    "C:\\NOTES.DAT", "C:\\EVNT.DAT"};
+
+// Lines 0 and 1 on the board; line 7 the reserve line.
+const char kNapr[] =
+    "100 001 ЦЕНТР ОСНОВНОЙ\n100901 100902; Индексы\n100903\n100904\n100950\n"
+    "N001 NOP ZUV_T  PRT 100001 M 000 000 (11100) 0 ПРОТОКОЛ\nE;\n"
+    "N002 NOP ZUV_T  ASY 100002 M 000 000 (11100) 0 АСУ\nE;\n"
+    "N003 NOP ZUV_T  AKC 100003 M 000 000 (11100) 0 АКС\nE;\n"
+    "N010 NOP ZUV_T  RKR 100010 M 000 000 (11111) 0 ПРИЕМ\nL000/800 001 0 B 00000000000000000 0 0 00 00 0\nE;\n"
+    "N020 NOP ZUV_T  MAG 200020 M 000 000 (11111) 0 ЦЕНТР 200\nL001/800 001 0 B 00000000000000000 0 0 00 00 0\n"
+    "I200\nE;\n"
+    "N030 NOP ZUV_T  RSV 100030 M 000 000 (11111) 0 РЕЗЕРВ\nL007/800 001 0 B 00000000000000000 0 0 00 00 0\nE;\n"
+    "N040 NOP ZUV_T  RKR 100040 M 000 000 (11111) 0 ЗАПАСНОЕ\nE;\n";
+
+std::string crlf(const std::string& s) {
+  std::string o;
+  for (char c : s) {
+    if (c == '\n') o += '\r';
+    o += c;
+  }
+  return o;
+}
+
+void put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A data directory of the centre; `reserve` marks drive Z as the main's
+// network drive.
+void lay_out(const fs::path& dir, bool reserve, const std::string& sock, const std::string& main_dir) {
+  fs::create_directories(dir);
+  for (const char* d : {"ARX", "FLOP", "STAT", "MACRO"}) fs::create_directories(dir / d);
+  std::string list;
+  for (const char* n : kList) list += std::string(n) + "\r\n";
+  put(dir / "CONF_ZUV", list);
+  // Deferred queues of 500 places: the receiving line takes a burst of
+  // commands while it yields in the store.
+  const char* params[] = {"0", "001000", "E", "0100", "0500", "0010", "0060", "0030", "0030", "0030", "0300",
+                          "030", "010", reserve ? "CDZ" : "CD", reserve ? "112" : "11", "001000", "000020",
+                          "10", "20", "06 08 10 10 30", "05", "06", "1 1 1 1"};
+  std::string par;
+  for (const char* p : params) par += std::string(p) + "\r\n";
+  put(dir / "PARAM.CFG", par);
+  put(dir / "HARD.CFG", "00 T ZUV\r\n");
+  put(dir / "CONFRS.CFG", "M board0 009600   8    1    N    1 3F8    04  008  000 0000\r\n");
+  put(dir / "TEL.CFG", "");
+  if (!reserve) put(dir / "NAPR.CFG", crlf(cp866::from_utf8(kNapr)));
+  std::string ini = "[drives]\nC = .\nD = " + std::string(ZUV_SOURCE_DIR) + "/data\n";
+  if (reserve) ini += "Z = " + main_dir + "\n";
+  ini += "[port.3F8]\nlink = unix:" + sock + "\n[clock]\nmode = real\n";
+  put(dir / "zuv.ini", ini);
+}
+
+// A far end of a line: what it has received so far.
+struct FarEnd {
+  int fd = -1;
+  std::string got;
+  void pump() {
+    char b[512];
+    for (;;) {
+      const ssize_t n = ::recv(fd, b, sizeof b, MSG_DONTWAIT);
+      if (n <= 0) return;
+      got.append(b, size_t(n));
+    }
+  }
+  void say(const std::string& s) { ::send(fd, s.data(), s.size(), MSG_NOSIGNAL); }
+};
+
+class Twin : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (FarEnd* f : {&rx, &tx})
+      if (f->fd >= 0) ::close(f->fd);
+    if (vobemu > 0) {
+      kill(vobemu, SIGTERM);
+      waitpid(vobemu, nullptr, 0);
+    }
+    if (!top.empty() && !HasFailure()) fs::remove_all(top);
+  }
+  int pid_of(const fs::path& dir) {
+    std::ifstream in(dir / "zuv.pid");
+    int p = 0;
+    in >> p;
+    return p;
+  }
+  // Runs the far ends and the clock until pred holds or `seconds` pass.
+  template <class P>
+  bool until(P pred, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      rx.pump();
+      tx.pump();
+      if (pred()) return true;
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  // How often each telegram arrived whole at the sending line's far end.
+  std::map<std::string, int> delivered() {
+    std::map<std::string, int> m;
+    static const std::regex frame("ZCZC (\\S+)\nTEXT OF (\\S+)\nNNNN");
+    for (auto it = std::sregex_iterator(tx.got.begin(), tx.got.end(), frame); it != std::sregex_iterator(); ++it)
+      if ((*it)[1] == (*it)[2]) ++m[(*it)[1]];
+    return m;
+  }
+  static int count(const std::string& s, const std::string& what) {
+    int n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+  }
+  std::string top;
+  pid_t vobemu = 0;
+  FarEnd rx, tx;
+};
+
+TEST_F(Twin, TheReserveFollowsTheMainAndTakesOverWithNothingLost) {
+  const std::string prog = std::string(ZUV_BINARY_DIR) + "/tests/zuv_test_centre";
+  const std::string emu = std::string(ZUV_BINARY_DIR) + "/tools/vobemu";
+  if (!zuvtest::tmux_available() || !fs::exists(prog) || !fs::exists(emu))
+    GTEST_SKIP() << "tmux or the programs are missing";
+  char tmpl[] = "/tmp/zuv_twin_XXXXXX";
+  top = mkdtemp(tmpl);
+  const fs::path M = fs::path(top) / "main", R = fs::path(top) / "reserve";
+  const std::string sock = top + "/board.sock";
+  const int base = zuvtest::free_tcp_ports(8);
+  lay_out(M, false, sock, M.string());
+  lay_out(R, true, sock, M.string());
+  put(fs::path(top) / "emu.ini", "[emulator]\nport_base = " + std::to_string(base) + "\nfar = tty\n");
+
+  vobemu = fork();
+  if (vobemu == 0) {
+    execl(emu.c_str(), "vobemu", ("unix:" + sock).c_str(), "-c", "8", "-i", "3F8", "-s",
+          (top + "/emu.ini").c_str(), nullptr);
+    _exit(127);
+  }
+  ASSERT_TRUE(until([&] { return fs::exists(sock); }, 5));
+
+  auto run = [&](zuvtest::TmuxPane& pane, const fs::path& dir, const std::string& args) {
+    return pane.start("cd " + dir.string() + " && env LANG=C.UTF-8 sh -c 'echo $$ > zuv.pid; exec " + prog + " " +
+                          args + "'; echo EXIT=$?; sleep 60",
+                      80, 25);
+  };
+  zuvtest::TmuxPane main_pane("zuvmain"), rsv_pane("zuvrsv");
+  ASSERT_TRUE(run(main_pane, M, "-N"));
+  // The reserve starts once the main has its journal files.
+  ASSERT_TRUE(until([&] { return fs::exists(M / "EVNT.RUN"); }, 20)) << main_pane.text();
+  ASSERT_TRUE(run(rsv_pane, R, "-N -RZZ"));
+  std::string text = main_pane.wait_for("Ждем старта Резерва", 60);
+  ASSERT_NE(text.find("Ждем старта Резерва"), std::string::npos) << text;
+  text = rsv_pane.wait_for("РЕЗЕРВ-100", 60);
+  ASSERT_NE(text.find("РЕЗЕРВ-100"), std::string::npos) << text;
+  // Row 24 of the reserve: its backlog, 000000 once it follows the main and
+  // has caught up. Only then does the main's operator let the main go on.
+  auto caught_up = [&] {
+    std::string t = rsv_pane.text();
+    for (int r = 0; r < 24; ++r) t = t.substr(std::min(t.size(), t.find('\n') + 1));
+    const std::string row = cp866::from_utf8(t.substr(0, t.find('\n'))) + std::string(80, ' ');
+    return row.compare(55, 6, "000000") == 0;
+  };
+  ASSERT_TRUE(until(caught_up, 20)) << rsv_pane.text();
+  main_pane.keys("y");
+  text = main_pane.wait_for("ЦЕНТР ОСНОВНО v9.8", 30);
+  ASSERT_NE(text.find("ЦЕНТР ОСНОВНО v9.8"), std::string::npos) << text;
+
+  rx.fd = zuvtest::dial(base + 0);
+  tx.fd = zuvtest::dial(base + 1);
+  ASSERT_GE(rx.fd, 0);
+  ASSERT_GE(tx.fd, 0);
+  // The changes of a line's state, a direction's state and the clock, and
+  // five telegrams stored, sent and confirmed.
+  rx.say("LINE 5 3\nDIR 40 3\nCLOCK 90\n");
+  ASSERT_TRUE(until([&] { return rx.got.find("CLOCK") != std::string::npos; }, 10)) << rx.got;
+  for (int k = 1; k <= 5; ++k) rx.say("TLG A" + std::to_string(k) + "\n");
+  ASSERT_TRUE(until([&] { return count(rx.got, "OK A") == 5 && delivered().size() == 5; }, 20))
+      << rx.got << "\n" << tx.got;
+  rx.say("SAVE\nDUMP\n");
+  ASSERT_TRUE(until([&] { return rx.got.find("DUMPED") != std::string::npos; }, 10)) << rx.got;
+  // The reserve has caught up: no backlog on row 24.
+  ASSERT_TRUE(until(caught_up, 20)) << rsv_pane.text();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the directions file of the reserve
+  for (const char* f : {"QUE.DAT", "PASP.DAT", "COMM.DAT", "ZUV.SYS", "NAPR.CFG"})
+    EXPECT_TRUE(slurp(M / f) == slurp(R / f)) << f << " differs";
+  const long ofs_main = std::atol(slurp(M / "CLOCK.OFS").c_str()), ofs_rsv = std::atol(slurp(R / "CLOCK.OFS").c_str());
+  EXPECT_NEAR(double(ofs_rsv), double(ofs_main), 2.0);
+  EXPECT_NEAR(double(ofs_main), 5400.0, 5.0);
+
+  // Eight more accepted, then the main dies while its line is sending them.
+  for (int k = 1; k <= 8; ++k) rx.say("TLG B" + std::to_string(k) + "\n");
+  ASSERT_TRUE(until([&] { return count(rx.got, "OK B") == 8; }, 20)) << rx.got;
+  ASSERT_TRUE(until([&] { return delivered().count("B1") == 1; }, 10)) << tx.got;
+  const std::string state_main = slurp(M / "STATE.TXT");
+  ASSERT_EQ(kill(pid_of(M), SIGKILL), 0);
+  main_pane.wait_for("EXIT=", 10);
+  ASSERT_LT(delivered().size(), 13u) << "the main sent everything before it died";
+
+  // The reserve's operator: the command menu, its last item, yes.
+  rsv_pane.keys("Enter");
+  text = rsv_pane.wait_for("Пеpейти из РЕЗЕРВА в ОСНОВНОЙ режим", 10);
+  ASSERT_NE(text.find("Пеpейти из РЕЗЕРВА"), std::string::npos) << text;
+  for (int k = 0; k < 15; ++k) rsv_pane.keys("Down");
+  rsv_pane.keys("Enter");
+  text = rsv_pane.wait_for("Перейти из режима РЕЗЕРВ в ОСНОВНОЙ ?", 10);
+  ASSERT_NE(text.find("Перейти из режима РЕЗЕРВ в ОСНОВНОЙ ?"), std::string::npos) << text;
+  rsv_pane.keys("y");
+  rsv_pane.keys("Escape");
+  ASSERT_TRUE(until([&] { return delivered().size() == 13; }, 30)) << tx.got;
+  const std::map<std::string, int> d = delivered();
+  int twice = 0;
+  for (const auto& [tag, n] : d) {
+    EXPECT_LE(n, tag[0] == 'A' ? 1 : 2) << tag;
+    twice += n > 1;
+  }
+  EXPECT_LE(twice, 1) << "only the telegram being sent is sent again";
+  text = rsv_pane.wait_for("ЦЕНТР ОСНОВНОЙ", 5);
+  EXPECT_EQ(text.find("РЕЗЕРВ-100"), std::string::npos) << text;
+
+  // The new main: the directions' states are the old main's.
+  rx.got.clear();
+  rx.say("DUMP\n");
+  ASSERT_TRUE(until([&] { return rx.got.find("DUMPED") != std::string::npos; }, 10)) << rx.got;
+  const std::string state_rsv = slurp(R / "STATE.TXT");
+  EXPECT_EQ(state_rsv.substr(0, state_rsv.find("unic")), state_main.substr(0, state_main.find("unic")));
+  EXPECT_NE(state_main.find("napr 40 3"), std::string::npos) << state_main;
+  EXPECT_EQ(kill(pid_of(R), SIGTERM), 0);
+  text = rsv_pane.wait_for("EXIT=", 20);
+  EXPECT_NE(text.find("EXIT=0"), std::string::npos) << text;
+}
+
+}  // namespace
