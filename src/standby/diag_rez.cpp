@@ -23,6 +23,7 @@
 #include "config/linestate.h"
 #include "config/services.h"
 #include "config/types.h"
+#include "kernel/reset.h"
 #include "console/window.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
@@ -237,3 +238,12 @@ void inf_mem_t(char* out) {
   }
   mem_text(bytes, out);
 }
+
+namespace {
+void watchdog_reset() {
+  for (SDIAG_VOB& d : DIAG_VOB) d = SDIAG_VOB{};
+  for (int16_t& r : g_reported) r = 0;
+  plat::host_free_memory_real();
+}
+}  // namespace
+RESET_ON(RESET_ROOMS, watchdog_reset);

@@ -24,6 +24,7 @@
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "platform/le.h"
 #include "standby/journal.h"
 #include "store/store.h"
@@ -231,3 +232,16 @@ int isDoneEvent(uint32_t curE, uint32_t pspE) {
   const bool in_window = serial_le(NStartEventSync, curE) && serial_le(curE, NLastEventSync);
   return in_window && serial_le(curE, pspE) ? 1 : 0;
 }
+
+namespace {
+void journal_files_reset() {
+  CurHdrEvent = hdrFEVNT{};
+  StartSyncTarxMode = 0;
+  NStartEventSync = NLastEventSync = 0;
+  RsvTarxRestoreFromLan = 0;
+  F_LAN_EVNT = F_LAN_TXT_EVNT = F_LAN_RUN = -1;
+  N_NAME_EVNT = nullptr;  // a block of the pool, which goes with the kernel
+  EVNT_RUN = 0;
+}
+}  // namespace
+RESET_ON(RESET_ROOMS, journal_files_reset);

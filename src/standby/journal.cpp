@@ -25,6 +25,7 @@
 #include "config/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
 #include "platform/le.h"
@@ -296,3 +297,11 @@ int SaveEvntCfgForRsv(tEVNT* ev, const void* data) {
   if (!data) return 0;
   return journal(e, {{data, uint16_t(size)}}, 4);
 }
+
+namespace {
+void journal_reset() {
+  F_EVNT = F_TXT_EVNT = -1;  // closed with every other file by the file layer's reset
+  CurPosWrtTxtEvent = 0;
+}
+}  // namespace
+RESET_ON(RESET_ROOMS, journal_reset);

@@ -16,6 +16,7 @@
 
 #include "config/desln.h"
 #include "config/directions.h"
+#include "kernel/reset.h"
 #include "lines/prgrs.h"
 #include "platform/cp866.h"
 #include "platform/datagram.h"
@@ -113,3 +114,13 @@ int StartLAN() {
   }
   return 0;
 }
+
+namespace {
+void lan_reset() {
+  for (tNCB_LINE& e : TABL_NCB) e = tNCB_LINE{};
+  DriverAdr = nullptr;
+  NET_DROPPED = 0;
+  plat::net::driver_stop();
+}
+}  // namespace
+RESET_ON(RESET_ROOMS, lan_reset);

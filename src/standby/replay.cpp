@@ -35,6 +35,7 @@
 #include "exchange/exchange.h"
 #include "files/files.h"
 #include "kernel/ring.h"
+#include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "lines/buffer.h"
 #include "lines/prgrs.h"
@@ -598,3 +599,14 @@ void SendNewDayADarx() {
       return;
     }
 }
+
+namespace {
+void replay_reset() {
+  TIMER_RSV = 1;
+  RSV_RUN = 0;
+  RSV_MAIN_RESTARTED = 0;
+  RSV_REPLAYED = RSV_REFUSED = 0;
+  g_unseen = 0;
+}
+}  // namespace
+RESET_ON(RESET_ROOMS, replay_reset);

@@ -13,6 +13,7 @@
 #include "config/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "platform/drives.h"
 #include "platform/fileio.h"
 #include "platform/le.h"
@@ -40,20 +41,7 @@ class JournalTest : public ::testing::Test {
     F_EVNT = F_TXT_EVNT = -1;
     ASSERT_EQ(BrumStartF_EVNT(), 1);
   }
-  void TearDown() override {
-    ZUV_closeall();
-    F_EVNT = F_TXT_EVNT = F_LAN_EVNT = F_LAN_TXT_EVNT = F_LAN_RUN = -1;
-    N_NAME_EVNT = nullptr;
-    NAME_EVNT = nullptr;
-    CurPosWrtTxtEvent = 0;
-    isUnderLAN = 0;
-    isRESERV = 0;
-    IdEVENT = 0;
-    START_ZUV = 1;
-    plat::set_fileio(nullptr);
-    plat::settings_clear();
-    mem_release_all();
-  }
+  void TearDown() override { zuv_reset(); }  // the program as loaded: the journal's state with the rest
   std::string file(const char* n) { return mem.contents(n); }
   // n bytes at off of an open file, read through the file layer.
   static std::vector<uint8_t> bytes(int fd, int32_t off, size_t n) {

@@ -14,6 +14,7 @@
 
 #include "config/desln.h"
 #include "config/directions.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "platform/clock.h"
 #include "platform/datagram.h"
@@ -55,18 +56,7 @@ class Net : public ::testing::Test {
     rs_read_null();
     enableWriteToBufRead = TRUE;
   }
-  void TearDown() override {
-    driver_stop();
-    DriverAdr = nullptr;
-    isUnderDrvLAN = 0;
-    for (tNCB_LINE& e : TABL_NCB) e = tNCB_LINE{};
-    TABLIN = nullptr;
-    QLINES = QLINES_TOTAL = 0;
-    rs_read_null();
-    kernel_reset();
-    plat::pump_reset();
-    plat::settings_clear();
-  }
+  void TearDown() override { zuv_reset(); }
   // Runs the pump until n datagrams have come in (or a second has passed).
   void wait_for(size_t n) {
     const uint64_t end = plat::mono_ms() + 1000;

@@ -28,15 +28,7 @@ class ReplayTest : public StoreTest {
     RSV_REPLAYED = RSV_REFUSED = 0;
   }
   void TearDown() override {
-    isUnderLAN = 0;
-    isRESERV = 0;
-    devLANevt = devLANtrx = 0;
-    F_EVNT = F_TXT_EVNT = F_LAN_EVNT = F_LAN_TXT_EVNT = F_LAN_RUN = -1;
-    N_NAME_EVNT = nullptr;
-    CurHdrEvent = hdrFEVNT{};
-    StartSyncTarxMode = 0;
-    NStartEventSync = NLastEventSync = 0;
-    StoreTest::TearDown();
+    StoreTest::TearDown();  // the program reset, the journal and the reserve with it
     if (main_root != root) std::filesystem::remove_all(main_root);
   }
   // Runs fn in a line's process of the main (whose start-up stays over).

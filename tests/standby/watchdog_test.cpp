@@ -28,12 +28,6 @@ class Watchdog : public BoardCentre {
     rs_read_null();
     enableWriteToBufRead = TRUE;
   }
-  void TearDown() override {
-    isRESERV = 0;
-    Q_CHANEL = 0;
-    rs_read_null();
-    BoardCentre::TearDown();
-  }
   // One second of the clock process: the poll, then what comes back.
   void second() {
     diag_vob_time();
