@@ -151,8 +151,12 @@ int rosp_sys() {
 int cont_start_0() {
   if (!NAME_SYS) return 1;
   if (isRESERV && isUnderLAN && is_LAN_disc(devLANtrx)) {
-    std::string main_file = NAME_SYS;
-    if (!main_file.empty()) main_file[0] = devLANtrx;
+    // The same path on the main's data drive; a name without a drive
+    // letter lies in the root of that drive.
+    const std::string name = NAME_SYS;
+    std::string main_file = name.size() >= 2 && name[1] == ':' ? devLANtrx + name.substr(1)
+                                                               : std::string(1, devLANtrx) + ":" +
+                                                                     (name[0] == '\\' ? "" : "\\") + name;
     if (!CopyFileS(NAME_SYS, main_file.c_str())) return 1;
   }
   bool laid_out = false;

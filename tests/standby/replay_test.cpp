@@ -259,3 +259,35 @@ TEST_F(ReplayTest, AMainThatStartsAgainStopsTheReserve) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reserve starts with the main's context file, copied through its data
+// drive, also when the list names the file without a drive letter.
+TEST_F(ReplayTest, TheReserveStartsWithTheMainsContextFile) {
+  set_state_line(3, S_BD, "", FALSE);
+  const std::string main_sys = file_of(main_root, "ZUV.SYS");
+  ZUV_closeall();
+  store_reset();
+  F_A_ANSWER = F_NOTES = -1;
+  root = main_root + "_rsv";
+  std::filesystem::create_directories(root + "/STAT");
+  for (const char* f : {"CONF_ZUV", "ZUV_MSG", "ZUV_FRM"})
+    std::filesystem::copy_file(main_root + "/" + f, root + "/" + f);
+  std::vector<std::string> params = store_params(kSlots);
+  params[13] = "CZ";
+  params[14] = "12";
+  put("PARAM.CFG", lines(params));
+  plat::settings_set("drives", "C", root);
+  plat::settings_set("drives", "Z", main_root);
+  plat::dos_chdir("C:\\");
+  isRESERV = 1;
+  isUnderLAN = 1;
+  devLANtrx = 'Z';
+  ASSERT_EQ(start_file_s(), 0);
+  ASSERT_STREQ(NAME_SYS, "ZUV.SYS");
+  ASSERT_EQ(cont_start_0(), 0);  // not laid out: the main's
+  EXPECT_EQ(file_of(root, "ZUV.SYS").substr(20), main_sys.substr(20));
+}
+
+}  // namespace
