@@ -230,13 +230,18 @@ void mem_text(int64_t bytes, char* out) {
   out[o] = 0;
 }
 
+// The start-up row leaves the figure nine columns before the step's
+// information: a host's gigabytes are shown as the most that fits there, and
+// never overrun it (nor look short of memory).
+constexpr int64_t MEM_FIELD_MAX = 9999999;
+
 void inf_mem_t(char* out) {
   const int64_t bytes = plat::host_free_memory();
   if (bytes < 0) {
     t_error(88, nullptr);
     F_END();
   }
-  mem_text(bytes, out);
+  mem_text(bytes < MEM_FIELD_MAX ? bytes : MEM_FIELD_MAX, out);
 }
 
 namespace {

@@ -25,6 +25,7 @@
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
+#include "platform/failure.h"
 #include "platform/le.h"
 #include "standby/journal.h"
 #include "store/store.h"
@@ -165,7 +166,12 @@ int BrumStartF_EVNT() {
 }
 
 int ReservStartF_EVNT() {
-  if (!is_LAN_disc(devLANevt) || !NAME_EVNT) return 0;
+  if (!NAME_EVNT) return 0;
+  if (!is_LAN_disc(devLANevt)) {
+    const char d[2] = {devLANevt, 0};
+    plat::note_failure(d, "", "the journal's drive is no network drive in the parameter file's drive table");
+    return 0;
+  }
   const size_t n = std::strlen(NAME_EVNT);
   N_NAME_EVNT = static_cast<char*>(give_mem(uint32_t(n + 4), 0));
   if (!N_NAME_EVNT) return 0;
@@ -195,6 +201,7 @@ int ReservStartF_EVNT() {
 int StartF_EVNT() {
   if (!isUnderLAN) return 1;
   if (!BrumStartF_EVNT()) return 0;
+  plat::clear_failure_note();  // a file that was missing has been laid out
   if (!isRESERV) {
     // The main's identifiers go on from where its last run stopped.
     IdEVENT = GetLastEvent();

@@ -47,8 +47,9 @@ class STB_ROUTE;
 struct DESLN;
 void initLANdesc(DESLN* line, STB_ROUTE* napr);
 void delNCB_PLINE(int ncb, int node, int sect);
-// The free memory as digits grouped by three with '.', at most 13
-// characters and the terminator (callers give 14 bytes or more).
+// The free memory as digits grouped by three with '.', the figure clamped
+// to the nine columns the start-up row has for it ("9.999.999"); callers
+// give 14 bytes or more.
 void inf_mem_t(char* out);
 // Start-up: the watchdog's state of the eight boards.
 void inf_vob_start();

@@ -139,6 +139,9 @@ TEST(FreeMemory, DigitsInGroupsOfThree) {
   char out[14];
   inf_mem_t(out);
   EXPECT_STREQ(out, "123.456");
+  plat::host_free_memory_fix(int64_t(16) << 30);  // a host's gigabytes: the start-up row's nine columns
+  inf_mem_t(out);
+  EXPECT_STREQ(out, "9.999.999");
   plat::host_free_memory_real();
   inf_mem_t(out);
   EXPECT_GE(std::strlen(out), 1u);
