@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# A main and its reserve on one machine, on the demo configuration, each in
+# a run directory of its own under run/standby (or $ZUV_RUN_DIR), sharing
+# the demo's two boards through the board emulator program. Three terminals:
+#
+#   scripts/standby.sh boards    the two boards (tools/vobemu); Ctrl-C ends them
+#   scripts/standby.sh main      the main (zuv -N)
+#   scripts/standby.sh reserve   the reserve (zuv -N -RZZ: drive Z is the main's directory)
+#
+# The run directories are laid out from data/demo the first time (a reserve
+# line is added to the directions, the reserve's drive table marks Z as a
+# network drive); later runs keep what is there. The far ends of the lines
+# listen on 127.0.0.1 from port 7000 on (line n at 7000 + n), for nc.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+what=${1:-}
+case "$what" in boards|main|reserve) ;; *) echo "usage: $0 boards|main|reserve" >&2; exit 2 ;; esac
+scripts/deps.sh
+cmake --preset release >/dev/null
+if ! cmake --build --preset release >build/release/build.log 2>&1; then
+  tail -40 build/release/build.log
+  echo "The build failed; the whole log is in build/release/build.log" >&2
+  exit 1
+fi
+run=${ZUV_RUN_DIR:-$root/run/standby}
+mkdir -p "$run"
+
+# One directory of a centre; $2 = 1 for the reserve.
+lay_out() {
+  local dir=$1 reserve=$2
+  [ -f "$dir/CONF_ZUV" ] && return 0
+  mkdir -p "$dir"
+  cp -rn "$root"/data/demo/. "$dir"/
+  # The reserve line: line 15 of the first board, a direction of its own.
+  printf 'N030 NOP ZUV_T  RSV 100030 M 000 000 (11100) 0 RESERVE\r\nL015/050 001 0 B 00000000000000000 0 0 00 00 0\r\nE;\r\n' \
+    >>"$dir/NAPR.CFG"
+  if [ "$reserve" = 1 ]; then
+    # The drive table: drive Z, a fixed disk on the network.
+    awk '{ line = $0; sub(/\r$/, "", line) }
+         !d && line == "CD" { print "CDZ\r"; d = 1; n = 1; next }
+         n == 1 && line == "11" { print "112\r"; n = 0; next } { print }' "$dir/PARAM.CFG" >"$dir/PARAM.tmp"
+    mv "$dir/PARAM.tmp" "$dir/PARAM.CFG"
+  fi
+  {
+    echo "[drives]"
+    echo "C = ."
+    echo "D = $root/data"
+    [ "$reserve" = 1 ] && echo "Z = $run/main"
+    echo "[port.3F8]"
+    echo "link = unix:$run/board3F8.sock"
+    echo "[port.2F8]"
+    echo "link = unix:$run/board2F8.sock"
+  } >"$dir/zuv.ini"
+}
+
+case "$what" in
+  boards)
+    printf '[emulator]\nport_base = 7000\n[emulator.2F8]\nport_base = 7016\n' >"$run/emulator.ini"
+    "$root"/build/release/tools/vobemu "unix:$run/board3F8.sock" -c 16 -i 3F8 -s "$run/emulator.ini" &
+    first=$!
+    trap 'kill $first 2>/dev/null' EXIT
+    "$root"/build/release/tools/vobemu "unix:$run/board2F8.sock" -c 8 -i 2F8 -s "$run/emulator.ini"
+    ;;
+  main)
+    lay_out "$run/main" 0
+    cd "$run/main"
+    echo $$ >zuv.pid
+    exec "$root"/build/release/src/zuv -N
+    ;;
+  reserve)
+    lay_out "$run/main" 0
+    lay_out "$run/reserve" 1
+    cd "$run/reserve"
+    echo $$ >zuv.pid
+    exec "$root"/build/release/src/zuv -N -RZZ
+    ;;
+esac
