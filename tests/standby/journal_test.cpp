@@ -113,6 +113,58 @@ TEST_F(JournalTest, EveryCodeWritesItsRecordAndBlock) {
   EXPECT_EQ(record(7)[0], 80);  // the last case's code stands in byte 0
 }
 
+// The configuration writer: every code that carries a block, with the size
+// the reserve expects of it. The record keeps the caller's bytes 10-13 and
+// points at the block from bytes 14-17; the block is the caller's data.
+TEST_F(JournalTest, EveryConfigurationCodeWritesItsBlockSize) {
+  struct Sized {
+    std::vector<int> codes;
+    uint16_t size;
+  };
+  const Sized table[] = {
+      {{20}, 100},          {{30, 31, 32}, 8},   {{33, 34}, 8},      {{35, 36, 37}, 8},
+      {{40, 41}, 6},        {{42, 43}, 8},       {{44}, 12},         {{45}, 72},
+      {{46}, 18},           {{47}, 6},           {{48}, 128},        {{49}, 20},
+      {{50}, 60},           {{51}, 206},         {{53, 54, 55, 56}, 238},
+      {{57}, 72},           {{58, 60, 62}, 720}, {{59}, 180},        {{61}, 12},
+      {{63}, 10},           {{65}, 40},          {{68, 69, 70}, 50}, {{72, 73, 74}, 26},
+  };
+  static uint8_t data[720];
+  for (size_t i = 0; i < sizeof data; ++i) data[i] = uint8_t(i * 7 + 1);
+  uint32_t slot = 0;
+  for (const Sized& t : table)
+    for (int code : t.codes) {
+      SCOPED_TRACE(code);
+      const int32_t at = CurPosWrtTxtEvent;
+      tEVNT e{};
+      e.Cmd = uint8_t(code);
+      const uint8_t prm[8] = {uint8_t(code), 0, 2, 0, 0xAA, 0xBB, 0xCC, 0xDD};
+      std::memcpy(e.Prm, prm, sizeof prm);
+      IdEVENT = 1000 + slot;
+      ASSERT_EQ(SaveEvntCfgForRsv(&e, data), 1);
+      const std::vector<uint8_t> r = record(slot);
+      EXPECT_EQ(r[0], code);
+      EXPECT_EQ(le::get32(r.data() + 2), slot + 1);
+      EXPECT_EQ(le::get32(r.data() + 6), 1000 + slot);
+      EXPECT_EQ(std::vector<uint8_t>(r.begin() + 10, r.begin() + 14), std::vector<uint8_t>(prm, prm + 4));
+      EXPECT_EQ(le::get32(r.data() + 14), uint32_t(at));
+      const std::vector<uint8_t> h = params(at, 8);
+      EXPECT_EQ(h[0], 'A');
+      EXPECT_EQ(le::get32(h.data() + 2), uint32_t(at));
+      EXPECT_EQ(le::get16(h.data() + 6), t.size);
+      EXPECT_EQ(params(at + 8, t.size), std::vector<uint8_t>(data, data + t.size));
+      EXPECT_EQ(CurPosWrtTxtEvent, at + 8 + t.size);
+      ++slot;
+    }
+  EXPECT_EQ(header().Count, slot);
+  EXPECT_EQ(header().lastEvent, 1000 + slot - 1);
+  // Without its data a code with a block writes nothing.
+  tEVNT e{};
+  e.Cmd = c_MfyParNapr;
+  EXPECT_EQ(SaveEvntCfgForRsv(&e, nullptr), 0);
+  EXPECT_EQ(header().Count, slot);
+}
+
 TEST_F(JournalTest, QueueBlocksCarryTheElementThePassportAndTheText) {
   const SQUE q = element();
   const t_pascom p = passport(3);
@@ -290,7 +342,9 @@ TEST_F(JournalTest, AFailingWriteLeavesTheLastCompleteEvent) {
     EXPECT_EQ(rec.log.size(), size_t(step));  // nothing after the failed step
     EXPECT_EQ(header().Count, 1u);
     EXPECT_EQ(record(0), first);
-    if (step == 1) EXPECT_EQ(CurPosWrtTxtEvent, pos);
+    if (step == 1) {
+      EXPECT_EQ(CurPosWrtTxtEvent, pos);
+    }
     CurPosWrtTxtEvent = pos;
   }
   rec.fail_at = -1;
