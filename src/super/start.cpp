@@ -669,6 +669,12 @@ void zuv_start() {
       if (INF_RS) INF_RS[k].ZAGR = 50;
     }
   }
+  // The start-up is over: every event enters the input ring from now on. A
+  // reserve loads no firmware (whose end opens the ring on a main), and
+  // without this its clock would never get its second, the reserve line
+  // its next step, nor the lines of the new main their commands after a
+  // switch-over.
+  enableWriteToBufRead = TRUE;
   time_read_dos();
   uint32_t now = ZUVdostounix(&TEK_DAT, &TEK_TIME);
   time_start(QLINES_TOTAL, NLINES_TIME);

@@ -150,9 +150,6 @@ void sender() {
 }
 
 void test_bodies() {
-  // The end of the start-up opens the input ring to every event (the
-  // start-up does not do it itself yet).
-  enableWriteToBufRead = TRUE;
   proc_restart(RX, receiver);
   proc_restart(TX, sender);
 }
