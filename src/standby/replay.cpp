@@ -331,14 +331,7 @@ int RsvRestoreTmrEvnt(const tEVNT& e) {
     return 1;
   }
   ZUVunixtodos(e.p32(0), &TEK_DAT, &TEK_TIME);
-  plat::WallTime w;
-  w.year = TEK_DAT.da_year;
-  w.month = TEK_DAT.da_mon;
-  w.day = TEK_DAT.da_day;
-  w.hour = TEK_TIME.ti_hour;
-  w.minute = TEK_TIME.ti_min;
-  w.second = TEK_TIME.ti_sec;
-  plat::wall_set(w);
+  plat::wall_set(tek_wall());
   clock_offset_save();
   time_print();
   if (e.Cmd == c_DAY) isSendNewDayADarx = 0;

@@ -41,6 +41,21 @@ class ReplayTest : public StoreTest {
     std::ifstream in(dir + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  // The reserve's directory (root) with the main's files named, its drive
+  // table marking Z, the main's directory, as a network drive; the role of
+  // a reserve under LAN.
+  void reserve_directory(std::initializer_list<const char*> copied) {
+    for (const char* f : copied) std::filesystem::copy_file(main_root + "/" + f, root + "/" + f);
+    std::vector<std::string> params = store_params(kSlots);
+    params[13] = "CZ";  // Z: the main's directory, a network drive
+    params[14] = "12";
+    put("PARAM.CFG", lines(params));
+    plat::settings_set("drives", "C", root);
+    plat::settings_set("drives", "Z", main_root);
+    plat::dos_chdir("C:\\");
+    isRESERV = 1;
+    isUnderLAN = 1;
+  }
   // Every list of every direction, head first.
   static std::map<std::tuple<int, int, int>, std::vector<uint32_t>> lists() {
     std::map<std::tuple<int, int, int>, std::vector<uint32_t>> m;
@@ -58,17 +73,7 @@ class ReplayTest : public StoreTest {
     F_A_ANSWER = F_NOTES = -1;
     root = main_root + "_rsv";
     std::filesystem::create_directories(root + "/STAT");
-    for (const char* f : {"CONF_ZUV", "NAPR.CFG", "ZUV_MSG", "ZUV_FRM"})
-      std::filesystem::copy_file(main_root + "/" + f, root + "/" + f);
-    std::vector<std::string> params = store_params(kSlots);
-    params[13] = "CZ";  // Z: the main's directory, a network drive
-    params[14] = "12";
-    put("PARAM.CFG", lines(params));
-    plat::settings_set("drives", "C", root);
-    plat::settings_set("drives", "Z", main_root);
-    plat::dos_chdir("C:\\");
-    isRESERV = 1;
-    isUnderLAN = 1;
+    reserve_directory({"CONF_ZUV", "NAPR.CFG", "ZUV_MSG", "ZUV_FRM"});
     devLANevt = 'Z';
     ASSERT_EQ(start_file_s(), 0);
     make_lines(ST_LINES);

@@ -272,17 +272,7 @@ TEST_F(ReplayTest, TheReserveStartsWithTheMainsContextFile) {
   F_A_ANSWER = F_NOTES = -1;
   root = main_root + "_rsv";
   std::filesystem::create_directories(root + "/STAT");
-  for (const char* f : {"CONF_ZUV", "ZUV_MSG", "ZUV_FRM"})
-    std::filesystem::copy_file(main_root + "/" + f, root + "/" + f);
-  std::vector<std::string> params = store_params(kSlots);
-  params[13] = "CZ";
-  params[14] = "12";
-  put("PARAM.CFG", lines(params));
-  plat::settings_set("drives", "C", root);
-  plat::settings_set("drives", "Z", main_root);
-  plat::dos_chdir("C:\\");
-  isRESERV = 1;
-  isUnderLAN = 1;
+  reserve_directory({"CONF_ZUV", "ZUV_MSG", "ZUV_FRM"});
   devLANtrx = 'Z';
   ASSERT_EQ(start_file_s(), 0);
   ASSERT_STREQ(NAME_SYS, "ZUV.SYS");
