@@ -9,7 +9,9 @@
 // lies the run file (".run"): the number of the journal's run, one more at
 // every start, written before the header's Count goes back to 0, so that a
 // reserve that reads the main's files can tell a restarted main from a main
-// that has only gone round its ring. A reserve then opens the main's three
+// that has only gone round its ring; after it the run's laps, one more each
+// time the ring goes round, so that a reserve can tell how far behind it is
+// beyond one round of the ring. A reserve then opens the main's three
 // files read-only through the drive devLANevt, which the drive table must
 // mark as a network drive.
 //
@@ -37,7 +39,7 @@ uint32_t NStartEventSync = 0, NLastEventSync = 0;
 int16_t RsvTarxRestoreFromLan = 0;
 int16_t F_LAN_EVNT = -1, F_LAN_TXT_EVNT = -1, F_LAN_RUN = -1;
 char* N_NAME_EVNT = nullptr;
-uint32_t EVNT_RUN = 0;
+uint32_t EVNT_RUN = 0, EVNT_LAP = 0;
 
 namespace {
 
@@ -79,8 +81,9 @@ bool next_run(const char* name) {
   uint8_t b[8] = {};
   const uint32_t was = ZUV_read(fd, b, 8) == 8 ? le::get32(b) : 0;
   EVNT_RUN = was + 1 == 0 ? 1 : was + 1;
+  EVNT_LAP = 0;
   le::put32(b, EVNT_RUN);
-  le::put32(b + 4, 0);
+  le::put32(b + 4, EVNT_LAP);
   const bool ok = ZUV_lseek(fd, 0, 0) == 0 && ZUV_write(fd, b, 8) == 8 && ZUV_flush(fd) == 0;
   ZUV_close(fd);
   return ok;
@@ -210,11 +213,24 @@ int StartF_EVNT() {
   return ReservStartF_EVNT();
 }
 
-uint32_t lan_run() {
+void evnt_lap() {
+  ++EVNT_LAP;
+  // A lap that cannot be written is written with the next one: until then
+  // a reserve only sees itself nearer than it is.
+  int fd = NAME_EVNT ? ZUV_open(with_ext(NAME_EVNT, "run").c_str(), F_RDWR) : -1;
+  if (fd < 0) return;
+  uint8_t b[4];
+  le::put32(b, EVNT_LAP);
+  if (ZUV_lseek(fd, 4, 0) == 4) ZUV_write(fd, b, 4);
+  ZUV_close(fd);
+}
+
+uint32_t lan_run(uint32_t* lap) {
   if (F_LAN_RUN < 0 && N_NAME_EVNT)
     F_LAN_RUN = int16_t(ZUV_open(with_ext(N_NAME_EVNT, "run").c_str(), F_RDONLY));
   uint8_t b[8];
   if (F_LAN_RUN < 0 || ZUV_lseek(F_LAN_RUN, 0, 0) != 0 || ZUV_read(F_LAN_RUN, b, 8) != 8) return 0;
+  if (lap) *lap = le::get32(b + 4);
   return le::get32(b);
 }
 
@@ -248,7 +264,7 @@ void journal_files_reset() {
   RsvTarxRestoreFromLan = 0;
   F_LAN_EVNT = F_LAN_TXT_EVNT = F_LAN_RUN = -1;
   N_NAME_EVNT = nullptr;  // a block of the pool, which goes with the kernel
-  EVNT_RUN = 0;
+  EVNT_RUN = EVNT_LAP = 0;
 }
 }  // namespace
 RESET_ON(RESET_ROOMS, journal_files_reset);

@@ -180,7 +180,9 @@ int put_record(tEVNT& e, const hdrFEVNT& h, bool stamp) {
   if (!put_at(F_EVNT, evnt_slot_offset(h.Count), rec, uint16_t(TEVNT_SIZE))) return 0;
   uint8_t hb[HDR_FEVNT_SIZE];
   hdr_fevnt_encode(hdrFEVNT{evnt_next(h.Count), stamp ? IdEVENT : h.lastEvent}, hb);
-  return put_at(F_EVNT, 0, hb, uint16_t(HDR_FEVNT_SIZE)) ? 1 : 0;
+  if (!put_at(F_EVNT, 0, hb, uint16_t(HDR_FEVNT_SIZE))) return 0;
+  if (evnt_next(h.Count) == 0) evnt_lap();  // after the header: a reader never sees a lap too early
+  return 1;
 }
 
 // A whole event: the record's count and stamp, the block (its position at

@@ -82,14 +82,19 @@ int read_hdr_fevnt(int fd, hdrFEVNT* h);
 extern int16_t F_LAN_EVNT, F_LAN_TXT_EVNT, F_LAN_RUN;
 extern char* N_NAME_EVNT;
 // The own journal's run number, one more at every start (the run file,
-// NAME_EVNT with ".run": the number in its first 4 bytes).
-extern uint32_t EVNT_RUN;
+// NAME_EVNT with ".run": the number in its first 4 bytes), and its laps:
+// how often the ring has gone round in this run (bytes 4-7, written after
+// the header whose Count went back to 0).
+extern uint32_t EVNT_RUN, EVNT_LAP;
 // Start-up: the own files under the LAN, then on a reserve the main's; 1, or 0.
 int StartF_EVNT();
 int BrumStartF_EVNT();
 int BrumStartTxtEvnt();
 int ReservStartF_EVNT();
-// The main's run number now; 0 when its run file cannot be read.
-uint32_t lan_run();
+// The ring has gone round: one more lap into the own run file.
+void evnt_lap();
+// The main's run number now; 0 when its run file cannot be read. With lap:
+// also the main's laps of this run.
+uint32_t lan_run(uint32_t* lap = nullptr);
 // Serial order of change stamps across their wrap: a at or before b.
 bool serial_le(uint32_t a, uint32_t b);

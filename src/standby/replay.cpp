@@ -13,11 +13,13 @@
 // lie within its table; a record that fails is reported in the protocol and
 // passed over, never applied. A record that does not look written yet (its
 // count is not the one after its slot) is read again later. The main's run
-// number is read before and after each record: a main that has started
-// again is never followed into its new run with the old one's position;
-// the reserve line then stops with an alarm (state S_BA, a protocol line,
-// the error tone) and stays stopped until the reserve itself is restarted
-// and takes the main's archive again.
+// number and laps are read before and after each record: a main that has
+// started again is never followed into its new run with the old one's
+// position, and a main that has gone a whole ring past the reserve's place
+// (its laps tell it) is never followed into records of the next round; the
+// reserve line then stops with an alarm (state S_BA, a protocol line, the
+// error tone) and stays stopped until the reserve itself is restarted and
+// takes the main's archive again.
 #include "standby/replay.h"
 
 #include <cstdio>
@@ -53,7 +55,7 @@
 #include "super/start.h"
 
 int16_t TIMER_RSV = 1;
-uint32_t RSV_RUN = 0;
+uint32_t RSV_RUN = 0, RSV_LAP = 0;
 int16_t RSV_MAIN_RESTARTED = 0;
 uint32_t RSV_REPLAYED = 0, RSV_REFUSED = 0;
 
@@ -364,25 +366,51 @@ bool looks_written(const tEVNT& e, uint32_t c) {
   return file_code && e.NCount == 0;
 }
 
-// The main has started again: the reserve no longer follows it.
-void main_restarted() {
+// The reserve no longer follows the main (why: 1 the main has started
+// again, 2 the main has gone round its ring past the reserve's place).
+void stop_following(int16_t why) {
   if (RSV_MAIN_RESTARTED) return;
-  RSV_MAIN_RESTARTED = 1;
+  RSV_MAIN_RESTARTED = why;
+  static const std::string state[2] = {" ОСНОВНОЙ ПЕРЕЗАПУЩЕН"_866, " РЕЗЕРВ ОТСТАЛ НА КРУГ"_866};
+  static const std::string prot[2] = {"Резерв остановлен: основной перезапущен, перезапустите резерв"_866,
+                                      "Резерв остановлен: отстал от журнала основного на круг, перезапустите резерв"_866};
   for (int l = 0; TABLIN && l < QLINES; ++l)
     if (TABLIN[l].type_line == tln_RSV) {
-      set_state_line(l, S_BA, " ОСНОВНОЙ ПЕРЕЗАПУЩЕН"_866, TRUE);
+      set_state_line(l, S_BA, state[why - 1].c_str(), TRUE);
       break;
     }
-  write_prot("Резерв остановлен: основной перезапущен, перезапустите резерв"_866, -1);
+  write_prot(prot[why - 1].c_str(), -1);
   sound_start(SOUND_ERRS, 1);
 }
+void main_restarted() { stop_following(1); }
+
+// How far the main's run has come: its run and laps (read first: a lap is
+// written after the header whose Count went back to 0, so that the place is
+// never seen further on than it is), then its header.
+bool main_place(uint32_t* run, int64_t* place, hdrFEVNT* h) {
+  uint32_t lap = 0;
+  *run = lan_run(&lap);
+  if (!FixLanEvnt(h) || h->Count > EVNT_MAX_COUNT) return false;
+  *place = int64_t(lap) * EVNT_SLOTS + h->Count;
+  return true;
+}
+int64_t own_place() { return int64_t(RSV_LAP) * EVNT_SLOTS + CurHdrEvent.Count % EVNT_SLOTS; }
 
 }  // namespace
 
 int rsv_follow_main() {
-  RSV_RUN = lan_run();
   g_unseen = 0;
-  return FixLanEvnt(&CurHdrEvent);
+  // The laps before and after the header agree, or the ring went round
+  // just then: read again.
+  for (int k = 0; k < 3; ++k) {
+    uint32_t before = 0, after = 0;
+    RSV_RUN = lan_run(&before);
+    if (!FixLanEvnt(&CurHdrEvent)) return 0;
+    lan_run(&after);
+    RSV_LAP = after;
+    if (before == after) break;
+  }
+  return 1;
 }
 
 int RsvRestoreEvntTarx(tEVNT* e) {
@@ -472,11 +500,19 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
 
 int16_t RsvGetNxtEvent() {
   hdrFEVNT h;
-  if (!FixLanEvnt(&h) || h.Count > EVNT_MAX_COUNT) return 0;
-  const uint32_t run = lan_run();
+  uint32_t run = 0;
+  int64_t place = 0;
+  if (!main_place(&run, &place, &h)) return 0;
   if (RSV_RUN != 0 && run == 0) return 0;  // the run file cannot be read now
   if (run != RSV_RUN) {
     main_restarted();
+    return 0;
+  }
+  // A whole ring ahead: the record the reserve wants is gone, or goes with
+  // the main's next write (the ring's arithmetic alone would show no
+  // backlog at all).
+  if (place - own_place() >= int64_t(EVNT_SLOTS)) {
+    stop_following(2);
     return 0;
   }
   if (CurHdrEvent.Count == h.Count) {
@@ -494,9 +530,14 @@ int16_t RsvGetNxtEvent() {
   tEVNT e;
   tevnt_decode(rec, e);
   // What was read belongs to the run the reserve follows only if the run
-  // has not changed meanwhile.
-  if (lan_run() != RSV_RUN) {
+  // has not changed meanwhile, nor the main's ring gone over its slot.
+  if (!main_place(&run, &place, &h)) return 0;
+  if (run != RSV_RUN) {
     main_restarted();
+    return 0;
+  }
+  if (place - own_place() > int64_t(EVNT_SLOTS)) {
+    stop_following(2);
     return 0;
   }
   if (!looks_written(e, at) && ++g_unseen < UNSEEN_TRIES) return 0;
@@ -506,6 +547,7 @@ int16_t RsvGetNxtEvent() {
   if (r == 0) report(e, at);
   if (r == 1) ++RSV_REPLAYED;
   CurHdrEvent.Count = evnt_next(at);
+  if (CurHdrEvent.Count == 0) ++RSV_LAP;
   return 1;
 }
 
@@ -528,7 +570,7 @@ void BrumReserv() {
   if (d) d->p_emulat = 0;
   set_state(S_PB, TRUE);
   if (!RsvTarxRestoreFromLan) rsv_follow_main();
-  else RSV_RUN = lan_run();
+  else RSV_RUN = lan_run(&RSV_LAP);
   auto state = [&] { return d ? d->state_line : S_NULL; };
   auto next_step = [&] { write_inp_rs(make_siors(EV_LINE, uint16_t(me), RAW_NEXT)); };
   TIMER_RSV = 1;
@@ -596,7 +638,7 @@ void SendNewDayADarx() {
 namespace {
 void replay_reset() {
   TIMER_RSV = 1;
-  RSV_RUN = 0;
+  RSV_RUN = RSV_LAP = 0;
   RSV_MAIN_RESTARTED = 0;
   RSV_REPLAYED = RSV_REFUSED = 0;
   g_unseen = 0;

@@ -13,9 +13,11 @@
 
 // The reserve line's timer period (s): 1 while replaying, 3 stopped.
 extern int16_t TIMER_RSV;
-// The main's run when the reserve began to follow it (0: no run file).
-extern uint32_t RSV_RUN;
-// 1 once a restart of the main was seen: the replay has stopped for good.
+// The main's run when the reserve began to follow it (0: no run file), and
+// the laps of the main's ring up to the reserve's place.
+extern uint32_t RSV_RUN, RSV_LAP;
+// Not 0 once the replay has stopped for good: 1 the main has started again,
+// 2 the main has gone a whole ring past the reserve.
 extern int16_t RSV_MAIN_RESTARTED;
 // Records replayed and refused since the start.
 extern uint32_t RSV_REPLAYED, RSV_REFUSED;

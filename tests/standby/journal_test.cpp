@@ -212,6 +212,11 @@ TEST_F(JournalTest, TheRingHasThirtyThousandAndOneSlots) {
   EXPECT_EQ(le::get32(record(30000).data() + 10), 0u);
   EXPECT_EQ(le::get32(record(0).data() + 2), 1u);
   EXPECT_EQ(file("EVNT.DAT").size(), size_t(EVNT_FILE_SIZE));
+  // The lap beside the run number, counted when the header went round.
+  const std::string run = file("EVNT.RUN");
+  ASSERT_EQ(run.size(), 8u);
+  EXPECT_EQ(le::get32(reinterpret_cast<const uint8_t*>(run.data()) + 4), 1u);
+  EXPECT_EQ(EVNT_LAP, 1u);
   // A header outside the ring is not followed past the end of the file.
   set_count(30001);
   EXPECT_EQ(SaveEvntTrxForRsv(c_GIVE, 1, &q, &p, nullptr), 0);

@@ -204,6 +204,7 @@ TEST_F(ReplayTest, TheRingWrapsForTheReserveToo) {
   for (int k = 0; k < 7; ++k) set_state_line(k, k % 2 ? S_BD : S_PB, "", FALSE);
   become_reserve();
   CurHdrEvent.Count = 29999;
+  RSV_LAP = 0;  // the reserve's place is in the round before the main's
   ASSERT_EQ(RsvGetNxtEvent(), 1);
   EXPECT_EQ(plat::screen_row_utf8(24).substr(55, 6), "000007");
   EXPECT_EQ(CurHdrEvent.Count, 30000u);
@@ -213,6 +214,8 @@ TEST_F(ReplayTest, TheRingWrapsForTheReserveToo) {
   EXPECT_EQ(replay(), 5);
   EXPECT_EQ(TABLIN[6].state_line, S_PB);
   EXPECT_EQ(RSV_REFUSED, 0u);
+  EXPECT_EQ(RSV_LAP, 1u);
+  EXPECT_EQ(RSV_MAIN_RESTARTED, 0);
 }
 
 // A record whose slot still holds a stale record (its count is not the one
@@ -252,6 +255,34 @@ TEST_F(ReplayTest, AMainThatStartsAgainStopsTheReserve) {
   std::ofstream(main_root + "/EVNT.RUN", std::ios::binary) << run;
   EXPECT_EQ(RsvGetNxtEvent(), 0);
   EXPECT_EQ(RSV_MAIN_RESTARTED, 1);
+  EXPECT_EQ(TABLIN[30].state_line, S_BA);
+  EXPECT_EQ(CurHdrEvent.Count, 2u);
+  EXPECT_EQ(RsvGetNxtEvent(), 0);
+  EXPECT_NE(TABLIN[2].state_line, S_BD);  // nothing more was applied
+}
+
+// A main a whole ring ahead of the reserve: the slots the reserve still
+// wants hold the next round's records, and the ring's arithmetic alone
+// shows only a short backlog (or none). The main's laps tell; the reserve
+// stops rather than replay the wrong round.
+TEST_F(ReplayTest, AMainAWholeRingAheadStopsTheReserve) {
+  for (int k = 0; k < 4; ++k) set_state_line(k, S_BD, "", FALSE);
+  become_reserve();
+  TABLIN[30].type_line = tln_RSV;
+  EXPECT_EQ(replay(1), 1);
+  auto laps = [&](uint32_t n) {
+    std::string run = file_of(main_root, "EVNT.RUN");
+    ASSERT_EQ(run.size(), 8u);
+    uint8_t b[4];
+    le::put32(b, n);
+    run.replace(4, 4, reinterpret_cast<const char*>(b), 4);
+    std::ofstream(main_root + "/EVNT.RUN", std::ios::binary) << run;
+  };
+  laps(0);
+  EXPECT_EQ(RsvGetNxtEvent(), 1);  // its own laps as the main wrote them: followed
+  laps(1);  // the main has since gone round once more past the reserve
+  EXPECT_EQ(RsvGetNxtEvent(), 0);
+  EXPECT_EQ(RSV_MAIN_RESTARTED, 2);
   EXPECT_EQ(TABLIN[30].state_line, S_BA);
   EXPECT_EQ(CurHdrEvent.Count, 2u);
   EXPECT_EQ(RsvGetNxtEvent(), 0);
