@@ -7,8 +7,10 @@
 
 #include "boards/board_centre.h"
 #include "config/linestate.h"
+#include "console/menu.h"
 #include "operator/zuv_inf.h"
 #include "platform/hostmem.h"
+#include "platform/keyboard.h"
 #include "standby/replay.h"
 #include "standby/standby.h"
 
@@ -120,6 +122,25 @@ TEST_F(Watchdog, TheSwitchOverRestartsTheLines) {
     if (ev.sourc == EV_CMD && ev.line >= 3 && ev.line <= 5) got.push_back({int(ev.line), int(ev.s)});
   const std::vector<std::pair<int, int>> want = {{3, 35}, {3, 34}, {5, 4}};
   EXPECT_EQ(got, want);
+}
+
+// The command menu's last item: on a main it is refused without a
+// question; on a reserve it asks first (the console password, when one is
+// set, comes next: start_test.cpp tests its check).
+TEST_F(Watchdog, TheMenuItemRunsOnAReserveOnly) {
+  SDEFMENU m{};
+  m.tek_line = 15;
+  P_LINE = NLINES_FON;
+  exeCmd(&m);  // no key is waiting: a question would never end
+  EXPECT_EQ(isRESERV, 0);
+  isRESERV = 1;
+  for (char key : {'N', 'Y'}) {
+    SCOPED_TRACE(key);
+    plat::key_inject(0, uint8_t(key));
+    exeCmd(&m);
+    EXPECT_FALSE(plat::key_waiting());
+    EXPECT_EQ(isRESERV, key == 'Y' ? 0 : 1);
+  }
 }
 
 TEST(FreeMemory, DigitsInGroupsOfThree) {
