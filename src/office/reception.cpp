@@ -530,7 +530,7 @@ int odp_anl_comm(t_getop* op) {
         text.add(lat);
         free_mem(lat, 40);
       }
-      if (!find_MP_end(op->trf.text, dl, 0, 1)) text.add("\r\n\n\n\n\n\n\n\n\n\nNNNN\xF9\xF9\xF9\xF9\xF9\xF9\xF9\xF9\xF9\xF9");
+      if (!find_MP_end(op->trf.text, dl, MP_END, 1)) text.add(MP_END);
       text.add("\r\nНННН  "_866);
     } else {
       add_received(text, price ? op->off_txt : after_first_cr());

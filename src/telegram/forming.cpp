@@ -2,6 +2,7 @@
 #include "telegram/forming.h"
 
 #include <cstring>
+#include <string>
 
 #include "config/desln.h"
 #include "config/directions.h"
@@ -10,6 +11,8 @@
 #include "store/passport.h"
 #include "telegram/counters.h"
 #include "telegram/format.h"
+#include "telegram/passport.h"
+#include "telegram/tariff.h"
 #include "telegram/telegram.h"
 
 namespace {
@@ -33,11 +36,66 @@ void prt_ctg(char* s, int prt, int ctg) {
   if (ctg >= 0 && ctg < 9 && ch_ctg[ctg] != ' ' && ctg != 5 && ctg != 7 && ctg != 8) add(s, ch_ctg[ctg]);
 }
 
+// The marks ask for a notification of delivery.
+bool notified(const uint16_t* cod) {
+  if (!cod) return false;
+  for (int n : {int(NUM_YW), int(NUM_YS)})
+    if (n >= 0 && n < 256 && ((cod[n / 16] >> (n % 16)) & 1)) return true;
+  return false;
+}
+
 const DESLN* running() { return TABLIN && P_LINE < QLINES_TOTAL ? &TABLIN[P_LINE] : nullptr; }
 
 }  // namespace
 
 uint16_t ower_count_op(uint16_t count) { return count < 999 ? count : 0; }
+
+void put_prt_cat(char* text, const uint16_t* cod) {
+  if (!text) return;
+  int ctg = 4;
+  uint16_t prt = 4;
+  state_pr_cat(&ctg, &prt, cod);
+  add(text, ch_prt[prt < 5 ? prt : 4]);
+  if (ctg >= 0 && ctg < 9 && ch_ctg[ctg] != ' ') add(text, ch_ctg[ctg]);
+  if (notified(cod)) add(text, "У"_866);
+}
+
+void form_ZZ(char* text, const uint16_t* cod, int schem, int index, int dl, int at_net) {
+  if (!text) return;
+  add(text, "ЗЦЗЦ "_866);
+  add(text, "\xF8");
+  put_item_bl(0, 3, ower_count_op(get_cnt_reciver(P_LINE)) + 1, text);
+  int ctg = 4;
+  uint16_t prt = 4;
+  state_pr_cat(&ctg, &prt, cod);
+  if (ctg == 6) prt = 4;
+  prt_ctg(text, prt, ctg);
+  if (notified(cod)) add(text, "У"_866);
+  if (at_net) add(text, "02 ");
+  char dest[8] = {};
+  if (dl) copy_text(P_LINE, index, 6, dest, 0, 0);
+  if (schem <= 0) {
+    if (dl) {
+      const std::string d(dest);
+      add(text, d.substr(0, 3).c_str());
+      add(text, " ");
+      add(text, d.size() > 3 ? d.substr(3, 3).c_str() : "");
+    } else {
+      add(text, "000 000");
+    }
+  } else {
+    add(text, "Ц"_866);
+    put_item(0, 3, schem, text);
+    add(text, "=");
+    put_item(0, 3, schem, text);
+    if (dl) {
+      add(text, " ");
+      add(text, dest);
+    }
+  }
+  add(text, " 1");
+  put_lf(text);
+}
 
 void form_serv_ZZ(uint16_t num, const t_pascom* pass, char* text, int type_ln, int mag) {
   if (!pass || !text) return;
@@ -79,6 +137,20 @@ void form_serv_ZZ(uint16_t num, const t_pascom* pass, char* text, int type_ln, i
   put_lf(text);
 }
 
+void form_serv_ZZCX(uint16_t num, const t_pascom* pass, char* text) {
+  if (!pass || !text) return;
+  add(text, "ЗЦЗЦ "_866);
+  add(text, "\xF8");
+  put_item_bl(0, 3, num, text);
+  prt_ctg(text, pass->prt, pass->ctg);
+  add(text, "Ц"_866);
+  put_item(0, 3, pass->schem, text);
+  add(text, "=");
+  put_item_bl(0, 3, pass->schem, text);
+  put_item(0, 1, pass->pp, text);
+  put_lf(text);
+}
+
 void form_serv_CCC(const t_pascom* pass, char* text) {
   if (!pass || !text) return;
   add(text, "ЗЦЗЦ ССС "_866);
@@ -110,6 +182,21 @@ void form_intitle(char* text) {
     put_ao_op(text);
   }
   add(text, "\r\n\n");
+  if (C_COUNTRY_LOC == COUNTRY_KAZ) add(text, ed_rus_KAZ);
+}
+
+void form_intitle_serv(char* text, int ind, int num) {
+  if (!text) return;
+  add(text, "(");
+  put_item_bl(0, 3, ROUTE_LOC, text);
+  put_item(0, 3, ROUTE_LOC, text);
+  put_item(0, 3, ind, text);
+  add(text, "/01 ");
+  put_item_bl(0, 4, num, text);
+  form_tek_time(text, 0);
+  add(text, " ");
+  form_tek_date(text, 1);
+  add(text, ")\r\n\n");
   if (C_COUNTRY_LOC == COUNTRY_KAZ) add(text, ed_rus_KAZ);
 }
 

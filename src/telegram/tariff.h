@@ -48,6 +48,7 @@ extern tab_cod* TABCOD;  // the marks, KOL_COD of them
 extern int16_t KOL_COD;
 // Mark numbers of the marks the program knows; -1 when the table lacks one.
 extern int16_t NUM_KASSA, NUM_RR, NUM_CZ, NUM_YW, NUM_YS, NUM_PM, NUM_CM, NUM_KX, NUM_KB;
+extern int16_t NUM_ZK, NUM_IP, NUM_IS, NUM_PK, NUM_SK, NUM_WR, NUM_OT;
 
 // 1 when mark n is in the card's set.
 inline int mark_in(const t_tarif& trf, int n) {

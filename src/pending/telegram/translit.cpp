@@ -3,3 +3,4 @@
 #include "telegram/textscan.h"
 
 void lat_bufdisk(char*, int, int, int) {}
+void lat_bufmem(char*, const char*, int) {}
