@@ -62,3 +62,6 @@ int test_auto_TELEX(const char* ao, int32_t* num);
 // The notice of delivery of a telegram received on a line of a direction
 // of the subscriber network, sent after it was stored.
 void form_mess_YB_AT(const t_pascom* p, const char* text);
+// For a telegram sent with notice of delivery: reads the answer-back
+// behind the mark in its text into the passport and builds the notice.
+void at_message_YB(const char* text, t_pascom* p);

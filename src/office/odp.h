@@ -104,6 +104,7 @@ struct t_loc_op {
   t_state_rcv state_rcv;
   t_getop op;
   logical wasRESERV;    // the program ran as the reserve when the process started
+  logical note_put;     // the receipt follows the telegram in output
   char buf_txt[16];     // reason of the last S_BA, for the delayed alarm
 };
 static_assert(offsetof(t_loc_op, NCBNum) == offsetof(loc_dsc, NCBNum));

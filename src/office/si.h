@@ -1,8 +1,33 @@
-// SI messages to duplex offices (not built yet): message n with its
-// arguments, built from its record of the format file with the line's
-// counters and queued for the line.
-// Stand-ins: src/pending/office/si.cpp.
+// SI messages to duplex offices: message n with its arguments, built from
+// its record of the format file (records 870 to 910) with the line's
+// counters, numbers and times written into fixed places, framed with its
+// shifts, start and end, and queued for the line (office/put.h); the
+// receipt and cost messages built here; the counters of a queued message
+// made current just before it goes out.
+//
+// Called in the line's own process by its pump, reception, control groups
+// and transmission. A number without a record, a record that cannot be
+// read or no memory drops the message (0); callers do not retry.
 #pragma once
 
-// Queues SI message n; 0 when it was not queued.
+#include <cstdint>
+
+struct t_loc_op;
+
+// Builds and queues SI message n; 0 when it was not queued. SI 50 on a
+// line with sign_nabor sends nothing and gives 1.
 int form_SI(int n, int a, int b);
+// Writes the line's channel numbers into a record's text: count_rc at 4-6,
+// count_tr at 12-14.
+void form_count(char* text);
+// Makes the counters of the head message current when it is one that
+// carries them.
+void ModifyCount(t_loc_op* lop);
+// The texts of the receipt (SI 60) and cost (SI 61) messages of the
+// line's telegram; null without a private record. Each call overwrites them.
+const char* formSI_TRF();
+const char* formSI_CNT();
+
+// Told of every message built, with its number and arguments (the tests
+// and the line test terminal watch it); null in the program.
+extern void (*SI_BUILT)(int n, int a, int b);

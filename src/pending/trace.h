@@ -3,9 +3,8 @@
 // and arguments before they do their nothing.
 //
 //   prot_state (line, state, text), write_prot (text), write_prot_t_time,
-//   control_stat_line (line), form_SI (n, a, b), init_put,
-//   end_put_odp (reason), tarif_opODP, check_tarif_cod_ODP (off, dl),
-//   beg_tarif_opODP
+//   control_stat_line (line), tarif_opODP,
+//   check_tarif_cod_ODP (off, dl), beg_tarif_opODP
 //
 // Not a stand-in itself (no room will own it): compiled always. When the
 // room of such a stand-in is built, the tests that watched it here read the
@@ -16,7 +15,7 @@ struct PendingCall {
   const char* fn;    // the function asked
   int a = 0, b = 0;  // its number arguments, in order
   const char* text = nullptr;
-  int c = 0;         // a third number argument (form_SI)
+  int c = 0;         // a third number argument
 };
 
 extern void (*PENDING_SEEN)(const PendingCall& call);

@@ -53,10 +53,21 @@ class OfficeLine : public LineCentre {
       wait_s(1);
       open_link(f);
       ASSERT_EQ(TABLIN[LINE].state_line, S_PB);
+      drain(f);
       si();
-      f.take();
       body(f);
     });
+  }
+  // Lets the SI messages waiting for the line go out and forgets what the
+  // far end heard of them.
+  static void drain(zuvtest::FarEnd& f, int line = LINE) {
+    for (int k = 0; k < 900; ++k) {
+      const t_loc_op* lop = odp_loc(line);
+      if (!lop || (!lop->MESS && !lop->ISPUT && !lop->TRANS && lop->state_sign == 0)) break;
+      wait_s(1);
+    }
+    wait_s(1);
+    f.take();
   }
   // The office opens its link: the "ВАШ" group with the centre's number.
   static void open_link(zuvtest::FarEnd& f, int number = 0) {

@@ -306,6 +306,7 @@ TEST_F(OpenOffice, TheTextIsSizedForWhatIsWrittenAndTheStoreLimitsIt) {
     // The reception's own limit.
     send(f, telegram(2, "П", "200123", std::string(5200, 'W')));
     EXPECT_EQ(si(), (std::vector<std::string>{"6 5", "6 4"})) << "the rest of it is noise";
+    drain(f);
     EXPECT_EQ(mem_blocks(), pool) << "nothing of the telegrams is left in the pool";
   });
 }

@@ -21,6 +21,7 @@
 #include "boards/vobload.h"
 #include "lines/buffer.h"
 #include "lines/prgrs.h"
+#include "office/si.h"
 #include "pending/trace.h"
 #include "store/store_fixture.h"
 #include "support/kernel.h"
@@ -71,9 +72,11 @@ class LineCentre : public StoreTest {
     rs_read_null();
     seen_.clear();
     PENDING_SEEN = [](const PendingCall& c) { seen_.push_back(c); };
+    SI_BUILT = [](int n, int a, int b) { seen_.push_back({"form_SI", n, a, nullptr, b}); };
   }
   void TearDown() override {
     PENDING_SEEN = nullptr;
+    SI_BUILT = nullptr;
     seen_.clear();
     StoreTest::TearDown();  // the program reset: ports, buffer file and boards with it
   }
@@ -119,7 +122,7 @@ class LineCentre : public StoreTest {
                     std::to_string(c.c));
     return v;
   }
-  // The SI messages the office would have been sent since the last look,
+  // The SI messages built for the office since the last look,
   // as "n a" (and " b" when given), and forgets them.
   static std::vector<std::string> si() {
     std::vector<std::string> v;

@@ -90,6 +90,23 @@ std::string codes_of(const std::string& utf8) {
   return codes_of(utf8, reg);
 }
 
+std::string text_of(const std::string& codes, Reg& reg) {
+  std::string out;
+  for (char b : codes) {
+    const unsigned char c = static_cast<unsigned char>(b);
+    if (c >= 32) continue;  // a line signal
+    if (c == SHIFT_LAT) reg = Reg::lat;
+    else if (c == SHIFT_DIG) reg = Reg::dig;
+    else if (c == SHIFT_RUS) reg = Reg::rus;
+    else if (c == CR) out += '\r';
+    else if (c == LF) out += '\n';
+    else if (c == BLANK) out += ' ';
+    else if (reg != Reg::none)
+      out += reg == Reg::dig ? TABLE[c].dig : reg == Reg::lat ? TABLE[c].lat : TABLE[c].rus;
+  }
+  return out;
+}
+
 bool FarEnd::dial(int port) {
   hang_up();
   fd_ = zuvtest::dial(port);

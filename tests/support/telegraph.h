@@ -18,6 +18,9 @@ enum class Reg { none, lat, dig, rus };
 std::string codes_of(const std::string& utf8, Reg& reg);
 // The same from a teleprinter that has just been switched on.
 std::string codes_of(const std::string& utf8);
+// What a teleprinter prints of the codes it hears (UTF-8; register shifts
+// and line signals print nothing); `reg` is its register before and after.
+std::string text_of(const std::string& codes, Reg& reg);
 
 // Raw bytes of line signals as the board passes them (the emulator's raw
 // far end sends and receives them as they are).

@@ -70,6 +70,7 @@ int test_auto_TELEX(const char* ao, int32_t* num) {
 }
 // No notices of delivery are sent.
 void form_mess_YB_AT(const t_pascom*, const char*) {}
+void at_message_YB(const char*, t_pascom*) {}
 
 namespace {
 void stand_in_reset() {

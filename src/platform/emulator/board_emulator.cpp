@@ -543,6 +543,10 @@ void Board::channel_byte(int ch, uint8_t b) {
   uint64_t now = mono_ms();
   if (c.busy_until < now) c.busy_until = now;
   if (b == 0x20) {  // end of a portion: ready once it has gone out
+    if (faults.hold_output) {
+      if (faults.hold_output > 0) --faults.hold_output;
+      return;
+    }
     channel_to_centre(ch, '{', c.busy_until);
     return;
   }

@@ -51,6 +51,7 @@ struct Faults {
   int late_ms = 0;       // deliver every reply this many milliseconds late
   int refuse_start = 0;  // refuse the next N start-work commands
   int refuse_speed = 0;  // refuse the next N set-speed commands
+  int hold_output = 0;   // leave the next N ends of portions unanswered (-1: all): the lines take no more output
 };
 
 // What a test may see of one emulated board.

@@ -1,0 +1,124 @@
+// Repeats of telegrams sent to a duplex office (see kgn.h): the telegram
+// sent on this line under a channel number, found among the sent
+// telegrams its direction still keeps, and the range the office asked for
+// sent again one by one; numbers that cannot be repeated are reported
+// with SI 11, the end of the range with SI 22.
+//
+// Runs in the line's own process, called by the pump whenever the line
+// can take output and nothing else is in output. Only telegrams the store
+// keeps in queue 2 can be repeated.
+#include <cstring>
+
+#include "config/desln.h"
+#include "config/linestate.h"
+#include "config/params.h"
+#include "kernel/kernel.h"
+#include "office/kgn.h"
+#include "office/odp.h"
+#include "office/put.h"
+#include "office/si.h"
+#include "platform/cp866.h"
+#include "store/store.h"
+
+namespace {
+
+constexpr int16_t ID_RPT = 226;
+
+// The next number of the cycle 1..999.
+uint16_t next_number(uint16_t n) { return n >= 999 ? 1 : uint16_t(n + 1); }
+
+// A passport copy of the slot's telegram from the passport file, or null.
+t_pascom* read_copy(int32_t slot) {
+  if (slot < 0) return nullptr;
+  auto* p = static_cast<t_pascom*>(give_mem(sizeof(t_pascom), ID_RPT));
+  if (!p) return nullptr;
+  std::memset(p, 0, sizeof *p);
+  if (!pasp_read(p, uint32_t(slot), F_PASP)) {
+    free_mem(p, ID_RPT);
+    return nullptr;
+  }
+  return p;
+}
+
+}  // namespace
+
+int32_t find_obr_comm_odp_n(int count_tr) {
+  if (!TABLIN || P_LINE >= QLINES) return -1;
+  const int napr = TABLIN[P_LINE].ndr;
+  if (napr < 0 || napr >= MAX_QNAPR) return -1;
+  const SCAT* c = cat_yk(napr);
+  if (!c) return -1;
+  uint32_t visited = 0;
+  for (uint32_t s = c->COMME[10]; s != NO_SLOT && visited < c->KCOMM[10]; ++visited) {
+    const SQUE* q = que_yk(s);
+    if (!q) break;
+    if (q->count_tr == count_tr && q->line_tr == int16_t(P_LINE)) return int32_t(s);
+    s = q->priv;
+  }
+  return -1;
+}
+
+void next_rpt_odp() {
+  t_loc_op* lop = odp_loc(P_LINE);
+  if (!lop) return;
+  arx_clear_err(P_LINE);
+  rs_go();
+  DESLN& d = TABLIN[P_LINE];
+  uint16_t tn = lop->fst_rpt;
+  int ql = lop->count_rpt;
+  if (d.state_line == S_RPT) {
+    while (ql > 0) {
+      t_pascom* p = read_copy(find_obr_comm_odp_n(tn));
+      if (p && p->prt != 0 && p->ctg != 1 && p->count_rep <= 4) {
+        if (lop->ISPUT) {
+          free_mem(p, ID_RPT);
+          return;
+        }
+        if (init_snd_rpt(p, 1)) {
+          lop->fst_rpt = next_number(tn);
+          lop->count_rpt = int16_t(ql - 1);
+          return;
+        }
+      }
+      if (p) free_mem(p, ID_RPT);
+      form_SI(11, tn % 1000, tn % 1000);
+      tn = next_number(tn);
+      --ql;
+      lop->fst_rpt = tn;
+      lop->count_rpt = int16_t(ql);
+    }
+    if (lop->ISPUT) return;
+    form_SI(22, 0, 0);
+    lop->fst_rpt = 0;
+    lop->count_rpt = 0;
+    set_state_inf(S_PB, "ИЗ ПВТР"_866, 1);
+  } else if (d.state_line == S_BP1) {
+    while (ql > 0) {
+      t_pascom* p = read_copy(find_obr_comm_odp_n(tn));
+      if (p && p->prt == 0) {
+        if (lop->ISPUT) {
+          free_mem(p, ID_RPT);
+          return;
+        }
+        if (init_snd_rpt(p, 1)) {
+          lop->fst_rpt = next_number(tn);
+          lop->count_rpt = int16_t(ql - 1);
+          return;
+        }
+        free_mem(p, ID_RPT);
+        form_SI(11, tn % 1000, tn % 1000);
+        return;
+      }
+      if (p) free_mem(p, ID_RPT);
+      tn = next_number(tn);
+      --ql;
+      lop->fst_rpt = tn;
+      lop->count_rpt = int16_t(ql);
+    }
+    if (lop->ISPUT) return;
+    form_SI(22, 0, 0);
+    lop->fst_rpt = 0;
+    lop->count_rpt = 0;
+    d.st1_line = S_NULL;
+  }
+}

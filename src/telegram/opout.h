@@ -1,0 +1,9 @@
+// Telegram output to operator lines (not built yet): what the office lines
+// share of it.
+// Stand-ins: src/pending/telegram/opout.cpp.
+#pragma once
+
+struct t_pascom;
+
+// The journal line of a transmitted telegram.
+void out_jour_owt(const t_pascom* pass);

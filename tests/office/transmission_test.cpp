@@ -1,0 +1,312 @@
+// Transmission to a duplex office on the real kernel and the simulated
+// clock, through the emulated board to the office's far end: a telegram
+// in portions behind its preamble and header and closed with its unique
+// number (or its receipt), confirmed into queue 2; the watchdog when the
+// line takes no output (the telegram back to queue 0, SI 45, offered again
+// and sent); a stop; the repeat the office asks for; a rocket announced and
+// confirmed; a crypt telegram's announcements with the signal; the day
+// change of the numbering; and the SI messages as the office reads them.
+#include <gtest/gtest.h>
+
+#include "office/office_fixture.h"
+#include "office/put.h"
+#include "platform/emulator/board_emulator.h"
+#include "store/store.h"
+#include "telegram/counters.h"
+
+namespace {
+
+using zuvtest::FarEnd;
+constexpr int OWN = 30;  // the office's own direction (index 123250)
+
+class Transmission : public OfficeLine {
+ protected:
+  void SetUp() override {
+    OfficeLine::SetUp();
+    TABLIN[LINE].type_trans = t_out;  // the line sends to its office
+  }
+  // A telegram for the office, stored as a reception stores it: its old
+  // preamble, the intitle, the address and the text.
+  static uint32_t stored(const std::string& body_utf8, int prt = 3, int ctg = 4) {
+    const std::string t = std::string("ЗЦЗЦ "_866) + "\xF8" + cp866::from_utf8("017 П200 123 1\r\n(200 200300/01 0017 0959 21.12)\r\n\n" + body_utf8);
+    t_pascom p = tln(123250, prt, ctg, uint16_t(t.size()));
+    p.pp = 1;
+    EXPECT_EQ(c_creat(&p, t.c_str()), 1);
+    wait_s(2);  // routing's attention reaches the line
+    return p.dcom;
+  }
+  // What the office's teleprinter printed since the last look.
+  std::string printed(FarEnd& f) { return zuvtest::text_of(f.take(), reg_); }
+  // Waits until the line has nothing in output.
+  static void idle_line(int limit_s = 600) {
+    for (int k = 0; k < limit_s; ++k) {
+      const t_loc_op& l = record();
+      if (!l.TRANS && !l.MESS && !l.ISPUT && l.state_put == 0 && l.state_sign == 0) return;
+      wait_s(1);
+    }
+  }
+  static std::vector<uint32_t> sent() { return list(OWN, 2, 0); }
+  // Offers the office's waiting telegrams until none waits and the line is
+  // idle, as the clock's attention pass does every half minute.
+  static void deliver(int limit_s = 900) {
+    for (int k = 0; k < limit_s; k += 10) {
+      idle_line();
+      if (waiting(OWN).empty()) return;
+      send_att(OWN);
+      wait_s(2);
+    }
+  }
+  // Runs f as the office line's process would (the script is the console's).
+  template <typename F>
+  static auto as_line(F f) {
+    const int was = P_LINE;
+    P_LINE = LINE;
+    auto r = f();
+    P_LINE = was;
+    return r;
+  }
+  static int send_si(int n, int a, int b) { return as_line([&] { return form_SI(n, a, b); }); }
+  static t_stln state() { return TABLIN[LINE].state_line; }
+  static std::string u8(const char* cp866_text) { return cp866::to_utf8(cp866_text); }
+  zuvtest::Reg reg_ = zuvtest::Reg::none;
+};
+
+// The tests' teleprinter prints the figures-register Ч as 4.
+std::string tp(std::string s) {
+  for (size_t at; (at = s.find("Ч")) != std::string::npos;) s.replace(at, std::string("Ч").size(), "4");
+  return s;
+}
+
+const std::string BODY = "МОСКВА ИВАНОВУ=\r\nПРИЕЗЖАЮ ЗАВТРА ПОЕЗДОМ ДЕВЯТЬ ВАГОН ШЕСТЬ ЖДИТЕ "
+                         "НА ВОКЗАЛЕ СРАЗУ ПОСЛЕ ПРИБЫТИЯ ДЕТИ ЗДОРОВЫ ЦЕЛУЮ ВСЕХ=\r\nПЕТРОВ\r\nНННН  ";
+
+TEST_F(Transmission, ATelegramGoesOutInPortionsAndIsConfirmed) {
+  with_link([&](FarEnd& f) {
+    printed(f);
+    const uint32_t slot = stored(BODY);
+    idle_line();
+    const std::string heard = printed(f);
+    // Preamble, header line with the next channel number, the text without
+    // its old preamble, the closing line with the unique number.
+    const std::string head = "  \r\n\n\r\nЗЦЗЦ 001 П123 250 1\r\n(200 200300/01 0017 0959 21.12)\r\n\n" + BODY;
+    EXPECT_EQ(heard.substr(0, head.size()), head);
+    char unic[16];
+    std::snprintf(unic, sizeof unic, "%08u ", unsigned(stored_passport(slot).unic));
+    EXPECT_EQ(heard.substr(head.size(), 9), unic) << heard;
+    EXPECT_EQ(heard.substr(heard.size() - 5), "\r\n\n\n\n");
+    ASSERT_EQ(sent(), std::vector<uint32_t>{slot}) << "confirmed: queue 2";
+    const t_pascom p = stored_passport(slot);
+    EXPECT_EQ(p.ncom_tr, 1);
+    EXPECT_EQ(p.ln_tr, LINE);
+    EXPECT_EQ(TABLIN[LINE].count_tr, 1);
+    EXPECT_EQ(si(), std::vector<std::string>{});
+
+    // With receipts: the receipt closes the telegram, no closing line.
+    TABLIN[LINE].sign_note = 1;
+    stored(BODY);
+    idle_line();
+    const std::string with = printed(f);
+    const size_t r = with.find("РАСПИСКА");
+    ASSERT_NE(r, std::string::npos) << with;
+    EXPECT_NE(with.find("ПРИНЯТА 0000000", r), std::string::npos);
+    EXPECT_NE(with.find(" ПОР 002 123456/03", r), std::string::npos) << "the number it goes under";
+    EXPECT_NE(with.find("МОСКВА ИВАНОВУ=\r\n\nПРИЕЗЖАЮ", r), std::string::npos) << "address and text from the tidied copy\n" << with;
+    EXPECT_EQ(with.substr(with.size() - 8), "\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(with.find("\r\n\n\n\n", with.find("ПОЛУЧИЛ")), std::string::npos) << "no closing line";
+    // A service-category telegram gets none.
+    stored(BODY, 3, 5);
+    idle_line();
+    EXPECT_EQ(printed(f).find("РАСПИСКА"), std::string::npos);
+    EXPECT_EQ(sent().size(), 3u);
+  });
+}
+
+TEST_F(Transmission, ALineThatTakesNoOutputGivesTheTelegramBackAndItIsOfferedAgain) {
+  with_link([&](FarEnd& f) {
+    printed(f);
+    plat::emu::Board* board = plat::emu::board_at(0x3F8);
+    ASSERT_NE(board, nullptr);
+    plat::emu::faults(board).hold_output = -1;  // the line takes no more output
+    const uint32_t slot = stored(BODY);
+    wait_s(2);
+    ASSERT_EQ(record().TRANS, 1);
+    EXPECT_GT(record().t_put, 3) << "twice the time at 50 baud and half a minute";
+    for (int k = 0; k < 300 && record().TRANS; ++k) wait_s(1);
+    EXPECT_EQ(record().TRANS, 0) << "the watchdog ended it";
+    EXPECT_EQ(waiting(OWN), std::vector<uint32_t>{slot}) << "back at the head of queue 0";
+    EXPECT_EQ(stored_passport(slot).count_rep, 1);
+    EXPECT_EQ(si(), std::vector<std::string>{"45 1"}) << "the number it would have had";
+    EXPECT_EQ(TABLIN[LINE].count_tr, 0);
+    plat::emu::faults(board).hold_output = 0;
+    deliver();
+    EXPECT_EQ(sent(), std::vector<uint32_t>{slot}) << "offered again and sent";
+    EXPECT_EQ(TABLIN[LINE].count_tr, 1);
+    EXPECT_NE(printed(f).find("ЗЦЗЦ 001 П123 250 1\r\n(200"), std::string::npos);
+  });
+}
+
+TEST_F(Transmission, TheOfficeStopsATransmission) {
+  with_link([&](FarEnd& f) {
+    TABLIN[LINE].t_odp = 1;  // the office types while the centre sends
+    const uint32_t slot = stored(BODY + BODY);
+    wait_s(10);
+    ASSERT_EQ(record().TRANS, 1);
+    f.type("ЗЦЗЦ КС СТО НННН  ");
+    for (int k = 0; k < 60 && record().TRANS; ++k) wait_s(1);
+    EXPECT_EQ(state(), S_BA);
+    EXPECT_EQ(waiting(OWN), std::vector<uint32_t>{slot});
+    EXPECT_EQ(si(), (std::vector<std::string>{"2 0", "45 1"}));
+    EXPECT_EQ(TABLIN[LINE].count_tr, 0);
+  });
+}
+
+TEST_F(Transmission, TheOfficeAsksForARepeat) {
+  with_link([&](FarEnd& f) {
+    const uint32_t a = stored("ПЕРВАЯ\r\nНННН  "), b = stored("ВТОРАЯ\r\nНННН  ");
+    deliver();
+    ASSERT_EQ(sent().size(), 2u);
+    ASSERT_EQ(TABLIN[LINE].count_tr, 2);
+    f.type("ЗЦЗЦ КС СТО НННН  ");
+    wait_s(2);
+    ASSERT_EQ(state(), S_BA);
+    idle_line();
+    printed(f);
+    si();
+    f.type("ЗЦЗЦ КС ВАШ 000=000 НННН  ");  // the office has none of them
+    wait_s(2);
+    EXPECT_EQ(state(), S_RPT);
+    idle_line();
+    EXPECT_EQ(si(), (std::vector<std::string>{"4 1 2", "22 0"}));
+    EXPECT_EQ(state(), S_PB);
+    const std::string heard = printed(f);
+    const size_t one = heard.find("ЗЦЗЦ 001 П200 123 1\r\n(200 200300/01 0017 0959 21.12)\r\n\nПЕРВАЯ");
+    const size_t two = heard.find("ЗЦЗЦ 002 П200 123 1\r\n(200 200300/01 0017 0959 21.12)\r\n\nВТОРАЯ");
+    EXPECT_NE(one, std::string::npos) << "each under the number it first went under\n" << heard;
+    EXPECT_NE(two, std::string::npos);
+    EXPECT_LT(one, two);
+    EXPECT_EQ(TABLIN[LINE].count_tr, 2) << "a repeat is not counted";
+    EXPECT_EQ(sent().size(), 2u);
+    (void)a, (void)b;
+  });
+}
+
+TEST_F(Transmission, ARocketIsAnnouncedAndConfirmed) {
+  with_link([&](FarEnd& f) {
+    TABLIN[LINE].sign_r = 1;
+    send_yk(LINE, 3, 0, 0);
+    wait_s(1);
+    ASSERT_EQ(state(), S_BP1);
+    printed(f);
+    const uint32_t slot = stored("РАКЕТА\r\nНННН  ", 0);
+    idle_line();
+    EXPECT_EQ(si(), (std::vector<std::string>{"14 0", "50 0", "38 1"}));
+    const std::string heard = printed(f);
+    const size_t warn = heard.find(tp("ЗЦЗЦ ВНИМАНИЕ СРОЧНАЯ ТЕЛЕГРАММА"));
+    const size_t tlg = heard.find("ЗЦЗЦ 001 Р123 250 1");
+    ASSERT_NE(warn, std::string::npos) << heard;
+    EXPECT_LT(warn, tlg) << "announced first";
+    EXPECT_NE(heard.find("ЗЦЗЦ ЖДЕМ ЗАВЕРКИ РАКЕТЫ 001 НННН", tlg), std::string::npos);
+    EXPECT_EQ(record().op.no_cnf_r.count, 1);
+    EXPECT_EQ(state(), S_BP1);
+    f.type("ЗЦЗЦ КС Р001 НННН  ");
+    wait_s(2);
+    EXPECT_EQ(state(), S_PB);
+    EXPECT_EQ(QUE[slot].pr_zav_rr, 1) << "the store learns of the confirmation";
+    EXPECT_EQ(si(), (std::vector<std::string>{"10 0", "9 0"}));
+  });
+}
+
+TEST_F(Transmission, ACryptTelegramIsAnnouncedWithTheSignal) {
+  with_link([&](FarEnd& f) {
+    TABLIN[LINE].t_sound = 1;
+    printed(f);
+    stored("ШИФР\r\nНННН  ", 3, 1);
+    for (int k = 0; k < 60 && record().state_sign != 3; ++k) wait_s(1);
+    EXPECT_EQ(record().state_sign, 3) << "the signal waits for the perforator";
+    wait_s(25);
+    EXPECT_EQ(record().TRANS, 0) << "for 30 seconds";
+    idle_line();
+    const std::string heard = printed(f);
+    const size_t warn = heard.find(tp("ПЕРЕДАЕТСЯ КРИПТ ВКЛЮЧИТЕ ПЕРФОРАТОР ОТКЛЮЧИТЕ АО"));
+    const size_t si14 = heard.find(tp("ВНИМАНИЕ СРОЧНАЯ"));
+    const size_t tlg = heard.find("ЗЦЗЦ 001 ПК123 250 1");
+    ASSERT_NE(warn, std::string::npos) << heard;
+    EXPECT_LT(warn, si14);
+    EXPECT_LT(si14, tlg);
+    EXPECT_EQ(si(), std::vector<std::string>{"14 0"}) << "no SI 50 with the signal";
+    EXPECT_EQ(sent().size(), 1u);
+  });
+}
+
+TEST_F(Transmission, TheDayChangeStartsTheNumberingAgain) {
+  with_link([&](FarEnd& f) {
+    stored("ПЕРВАЯ\r\nНННН  ");
+    idle_line();
+    ASSERT_EQ(TABLIN[LINE].count_tr, 1);
+    send_yk(LINE, 13, 0, 0);
+    wait_s(1);
+    EXPECT_EQ(state(), S_BAsn);
+    EXPECT_EQ(si(), (std::vector<std::string>{"50 0", "18 0"}));
+    idle_line();
+    printed(f);
+    f.type("ЗЦЗЦ КС ВАШ 001=001 НННН  ");
+    wait_s(2);
+    EXPECT_EQ(state(), S_PB);
+    EXPECT_EQ(TABLIN[LINE].count_tr, 0);
+    EXPECT_EQ(TABLIN[LINE].count_rc, 0);
+    idle_line();
+    stored("ВТОРАЯ\r\nНННН  ");
+    idle_line();
+    EXPECT_NE(printed(f).find("ЗЦЗЦ 001 П123 250 1\r\n(200 200300/01 0017 0959 21.12)\r\n\nВТОРАЯ"), std::string::npos);
+  });
+}
+
+// The SI messages as the office reads them: the record's text with its
+// fields, framed; the counters made current when the message leaves.
+TEST_F(Transmission, SiMessagesAsTheOfficeReadsThem) {
+  with_link([&](FarEnd& f) {
+    printed(f);
+    put_cnt_reciver(LINE, 7);
+    put_cnt_transmit(LINE, 12);
+    struct Case {
+      int n, a, b;
+      const char* reads;
+    };
+    const std::vector<Case> cases = {
+        {1, 0, 0, "ЗЦЗЦ ВАШ 007 НАШ 012 СВЯЗЬ ОТКРЫТА 123456/03 НННН  10."},
+        {4, 5, 9, "ЗЦЗЦ ПОВТОР ТЛГ НАШИ НОМЕРА 005-009 НННН  "},
+        {6, 8, 0, "ЗЦЗЦ ОШИБКА КД 08 ПОВТОРИТЕ НННН  "},
+        {11, 6, 20, "ЗЦЗЦ НЕТ В АРХИВЕ НОМЕРОВ 006-020 НННН  "},
+        {18, 0, 0, "ЗЦЗЦ СМЕНА НУМЕРАЦИИ: ВАШ 0007 НАШ 0012 НННН  "},
+        {21, 7, 0, "ЗЦЗЦ НОМ 007 УЖЕ ПРИНЯТ ПОВТОР НОМЕРА НННН  "},
+        {38, 12, 0, "ЗЦЗЦ ЖДЕМ ЗАВЕРКИ РАКЕТЫ 012 НННН  "},
+    };
+    for (const Case& c : cases) {
+      EXPECT_EQ(send_si(c.n, c.a, c.b), 1) << c.n;
+      idle_line();
+      const std::string heard = printed(f);
+      EXPECT_NE(heard.find(c.reads), std::string::npos) << c.n << ": " << heard;
+    }
+    EXPECT_EQ(send_si(16, 0, 0), 0) << "no record";
+    // SI 1 waiting while a telegram arrives leaves with the new number.
+    as_line([] { return put_mess_odp(997, std::string(200, 'W').c_str()); });  // the line is busy
+    send_si(1, 0, 0);
+    f.type(telegram(8, "П", "200123", "ТЕКСТ"));
+    wait_s(2);
+    ASSERT_EQ(TABLIN[LINE].count_rc, 8);
+    ASSERT_EQ(record().MESS, 1) << "still waiting";
+    idle_line();
+    const std::string busy = printed(f);
+    EXPECT_NE(busy.find("ЗЦЗЦ ВАШ 008 НАШ 012 СВЯЗЬ ОТКРЫТА"), std::string::npos) << busy;
+    // The teleprinter's longer shift run, and none with sign_nabor.
+    TABLIN[LINE].sz_sign_tltp = 5;
+    send_si(10, 0, 0);
+    idle_line();
+    printed(f);
+    TABLIN[LINE].sign_nabor = 1;
+    EXPECT_EQ(send_si(50, 0, 0), 1);
+    EXPECT_EQ(record().MESS, 0) << "SI 50 is never sent with sign_nabor";
+  });
+}
+
+}  // namespace
