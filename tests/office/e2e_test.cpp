@@ -8,6 +8,8 @@
 // information window counts it. The far end runs in the centre's process on
 // the pump's tick, in step with the centre's simulated clock; what it finds
 // is written to a report the test reads after the centre's orderly end.
+// A second test sends a telegram from that office to a second office of
+// the demo centre.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -158,6 +160,147 @@ TEST(OfficeEndToEnd, TheDemoCentreTakesATelegramFromItsOffice) {
   EXPECT_EQ(seen["text has"], "yes");
   EXPECT_NE(seen["archive counts"].find(":00001  00001"), std::string::npos) << seen["archive counts"];
   EXPECT_EQ(seen["keep-alive"], "124");
+}
+
+// Two offices of the demo centre: the first (line 2, direction 011) hands
+// in a telegram for the second (line 8, direction 014, index 100201); the
+// centre stores and routes it and sends it to the second office's far end,
+// which reads it as the centre forms it; the telegram ends confirmed in
+// queue 2, and the information window counts it there.
+struct TwoOffices {
+  static constexpr int FIRST = 2, SECOND = 8, NAPR2 = 14;
+  int base = 0;
+  std::string report_path;
+  zuvtest::FarEnd one, two;
+  zuvtest::Reg reg = zuvtest::Reg::none;
+  int phase = 0, ticks = 0;
+  std::string heard;
+  std::map<std::string, std::string> seen;
+
+  void after(int n, int next) {
+    if (++ticks >= n) {
+      ticks = 0;
+      phase = next;
+    }
+  }
+  static std::string counts() {
+    for (int r = 0; r + 1 < plat::kScreenRows; ++r)
+      if (plat::screen_row_utf8(r).find("Тек Архив") != std::string::npos) return plat::screen_row_utf8(r + 1);
+    return {};
+  }
+  void step() {
+    if (phase >= 4 && phase < 6) heard += zuvtest::text_of(two.take(), reg);
+    switch (phase) {
+      case 0:
+        if (!START_ZUV && TABLIN && TABLIN[FIRST].loc_ln && TABLIN[SECOND].loc_ln) after(40, 1);
+        break;
+      case 1:
+        seen["dialled"] = one.dial(base + FIRST) && two.dial(base + SECOND) ? "yes" : "no";
+        phase = 2;
+        break;
+      case 2:
+        after(20, 3);
+        if (phase == 3) {
+          one.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
+          two.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
+        }
+        break;
+      case 3:
+        after(60, 4);
+        if (phase == 4) {
+          seen["states"] = std::to_string(TABLIN[FIRST].state_line) + " " + std::to_string(TABLIN[SECOND].state_line);
+          two.take();
+          one.send(zuvtest::codes_of("ЗЦЗЦ 001 П 100201\nМОСКВА ПЕТРОВУ=\nТЕКСТ ИЗ ОТДЕЛЕНИЯ В ОТДЕЛЕНИЕ=\nИВАНОВ\nНННН  "));
+        }
+        break;
+      case 4: {
+        const std::string c = counts();
+        if (seen["counts in queue"].empty() && c.find(":00001  00001 00000 00000") != std::string::npos)
+          seen["counts in queue"] = c;
+        const SCAT* cat = cat_yk(NAPR2);
+        if ((cat && cat->KCOMM[10] > 0) || ++ticks > 30000) {
+          ticks = 0;
+          phase = 5;
+        }
+        break;
+      }
+      case 5:
+        after(200, 6);  // the closing line and the screen's next second
+        if (phase == 6) {
+          look();
+          write();
+          const zuvtest::Key exit = zuvtest::ctrl_f(10), yes = zuvtest::ch('Y');
+          plat::key_inject(exit.scan, exit.code, exit.shift);
+          plat::key_inject(yes.scan, yes.code, yes.shift);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  void look() {
+    const SCAT* c = cat_yk(NAPR2);
+    seen["sent"] = c ? std::to_string(c->KCOMM[10]) : "no catalogue";
+    seen["counts at the end"] = counts();
+    if (!c || c->KCOMM[10] == 0) return;
+    const uint32_t slot = c->COMM[10];
+    t_pascom p{};
+    if (pasp_read(&p, slot, F_PASP) != 1) return;
+    std::string text(p.size, 0);
+    inf_read(slot, QUE[slot].text_bl, text.data(), p.size, F_COMM);
+    // What the Parts send: the preamble's blanks and line ends, the header
+    // with the line's first channel number, the stored text without its
+    // preamble line, and the closing line with the unique number.
+    std::string body = text.substr(text.find('\n') + 1), plain;
+    for (char ch : body)
+      if (uint8_t(ch) < 0xF8 || uint8_t(ch) > 0xFA) plain += ch;
+    char unic[16];
+    std::snprintf(unic, sizeof unic, "%08u ", unsigned(p.unic));
+    const std::string expected = "  \r\n\n\r\nЗЦЗЦ 001 П100 201 1\r\n" + cp866::to_utf8(plain) + unic;
+    const size_t at = heard.find("  \r\n\n\r\nЗЦЗЦ 001");
+    seen["as formed"] = at != std::string::npos && heard.compare(at, expected.size(), expected) == 0 ? "yes" : "no";
+    seen["heard"] = at != std::string::npos ? heard.substr(at, expected.size()) : heard;
+    seen["expected"] = expected;
+    seen["ncom_tr ln_tr"] = std::to_string(p.ncom_tr) + " " + std::to_string(p.ln_tr);
+  }
+  void write() {
+    std::ofstream out(report_path);
+    for (auto& [k, v] : seen) {
+      std::string one_line = v;
+      for (char& ch : one_line)
+        if (ch == '\n' || ch == '\r') ch = '|';
+      out << k << '=' << one_line << '\n';
+    }
+  }
+};
+
+TwoOffices g_two;
+
+TEST(OfficeEndToEnd, ATelegramGoesFromOneOfficeOfTheCentreToAnother) {
+  zuvtest::CentreOptions o = zuvtest::demo_centre();
+  const int base = zuvtest::free_tcp_ports(24);
+  o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
+  o.env.push_back({"ZUV_EMULATOR_FAR", "raw"});
+  char tmpl[] = "/tmp/zuv_e2e_XXXXXX";
+  const std::string report = std::string(mkdtemp(tmpl)) + "/report.txt";
+  o.in_centre = [&] {
+    g_two.base = base;
+    g_two.report_path = report;
+    plat::on_tick([] { g_two.step(); });
+  };
+  o.timeout_s = 120;
+  const zuvtest::CentreResult r = zuvtest::run_centre(o);
+  EXPECT_FALSE(r.timed_out) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.output;
+  auto seen = read_report(report);
+  std::remove(report.c_str());
+  EXPECT_EQ(seen["dialled"], "yes");
+  EXPECT_EQ(seen["states"], std::to_string(S_PB) + " " + std::to_string(S_PB)) << "both links open";
+  EXPECT_NE(seen["counts in queue"], "") << "counted in queue 0 first";
+  EXPECT_EQ(seen["sent"], "1") << "confirmed: queue 2";
+  EXPECT_NE(seen["counts at the end"].find(":00001  00000 00000 00001"), std::string::npos) << seen["counts at the end"];
+  EXPECT_EQ(seen["as formed"], "yes") << seen["heard"] << "\n" << seen["expected"];
+  EXPECT_EQ(seen["ncom_tr ln_tr"], "1 8");
 }
 
 }  // namespace
