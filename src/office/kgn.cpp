@@ -176,6 +176,9 @@ void group_r(t_getop* op, const uint8_t* t, int at) {
   const CONF_R& head = lop.op.no_cnf_r;
   if (head.dcom != CNF_EMPTY || head.next) {
     if (const int u = get_cur_nocnf_R(&lop)) si(38, u);
+  } else if (!found) {
+    // Nothing of the list was confirmed (an emptied entry matches no
+    // number): the line stays in the rocket mode.
   } else if (D().st1_line == S_BAsn) {
     si(50);
     si(18);

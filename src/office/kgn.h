@@ -7,8 +7,8 @@
 // Called by the reception and the pump of the line's own process. Every
 // answer is an SI message; a group that breaks the rules gets SI 6 with
 // code 8 and changes nothing. The repeat itself (next_rpt_odp,
-// find_obr_comm_odp_n) sends telegrams and is not built yet: stand-ins in
-// src/pending/office/repeat.cpp.
+// find_obr_comm_odp_n, repeat.cpp) sends the range again through the
+// transmission.
 #pragma once
 
 #include <cstdint>

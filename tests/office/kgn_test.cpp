@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "office/office_fixture.h"
+#include "config/directions.h"
+#include "config/linestate.h"
 #include "telegram/counters.h"
 
 namespace {
@@ -28,6 +30,23 @@ class ControlGroups : public OfficeLine {
     wait_s(2);
   }
   static t_stln state() { return TABLIN[LINE].state_line; }
+  // Puts the line into a state through the one setter, as its process would.
+  static void to_state(t_stln st) {
+    const int was = P_LINE;
+    P_LINE = LINE;
+    set_state_inf(st, "", 1);
+    P_LINE = was;
+  }
+  // Waits until the line has nothing more to say.
+  static void settle() {
+    for (int k = 0; k < 900; ++k) {
+      const t_loc_op& l = record();
+      const t_stln s = state();
+      const bool repeating = s == S_RPT || (s == S_BP1 && TABLIN[LINE].st1_line == S_RPT);
+      if (!l.TRANS && !l.MESS && !l.ISPUT && l.state_sign == 0 && !repeating) return;
+      wait_s(1);
+    }
+  }
   using V = std::vector<std::string>;
 };
 
@@ -114,6 +133,80 @@ TEST_F(ControlGroups, TheRGroupConfirmsRocketsAndGoesOnAsAServiceTelegram) {
     EXPECT_EQ(si(), (V{"10 0", "9 0"}));
     EXPECT_EQ(state(), S_PB);
     EXPECT_EQ(waiting(10).size(), 2u);
+  });
+}
+
+// Every group by the line's state, as a table: what the office hears and
+// the state the line is left in. Each row starts from its state and
+// channel number; the answers are waited for until the line is idle (a
+// repeat runs to its end: nothing was sent, so every number of its range
+// is reported with SI 11).
+TEST_F(ControlGroups, EveryGroupByTheLinesState) {
+  struct Case {
+    const char* what;
+    t_stln from;
+    uint16_t cnt;
+    const char* group;
+    V answers;
+    t_stln to;
+  };
+  const std::vector<Case> cases = {
+      {"the centre's number opens the link", S_BA, 5, "ВАШ 005=005", {"10 0"}, S_PB},
+      {"the two numbers differ", S_BA, 5, "ВАШ 003=004", {"6 8"}, S_BA},
+      {"in work the group is not for now", S_PB, 5, "ВАШ 005=005", {"19 0"}, S_PB},
+      {"a number above the centre's", S_BA, 5, "ВАШ 007=007", {"50 0", "7 0"}, S_BA},
+      {"across the wrap: 995 against 3 counts as the larger", S_BA, 3, "ВАШ 995=995", {"50 0", "7 0"}, S_BA},
+      {"the range up to 999 includes 999", S_BA, 999, "ВАШ 994=994",
+       {"4 995 999", "11 995 995", "11 996 996", "11 997 997", "11 998 998", "11 999 999", "22 0"}, S_PB},
+      {"at most the last ten", S_BA, 30, "ВАШ 005=005",
+       {"11 6 20", "4 21 30", "11 21 21", "11 22 22", "11 23 23", "11 24 24", "11 25 25", "11 26 26",
+        "11 27 27", "11 28 28", "11 29 29", "11 30 30", "22 0"},
+       S_PB},
+      {"in the rocket mode: the range is repeated there", S_BP1, 4, "ВАШ 002=002", {"4 3 4", "22 0"}, S_BP1},
+      {"in the rocket mode a number above the centre's: nothing unconfirmed", S_BP1, 3, "ВАШ 995=995", {}, S_BP1},
+      {"the timetable's block answers first", S_BT, 5, "ВАШ 005=005", {"36 0"}, S_BT},
+      {"stop in work", S_PB, 5, "СТО", {"2 0"}, S_BA},
+      {"stop in the alarm state: nothing", S_BA, 5, "СТО", {}, S_BA},
+      {"the state in alarm", S_BA, 5, "ТЕК", {"5 0", "51 0", "5 0", "51 0"}, S_BA},
+      {"the state in work", S_PB, 5, "ТЕК", {"19 0"}, S_PB},
+      {"a confirmation in work", S_PB, 5, "Р005", {"19 0"}, S_PB},
+      {"a confirmation of nothing never ends the rocket mode", S_BP1, 5, "Р000", {}, S_BP1},
+      {"a confirmation above the centre's number", S_BP1, 5, "Р007", {"50 0"}, S_BP1},
+      {"no such group", S_BA, 5, "ЧТО", {"6 8"}, S_BA},
+  };
+  groups([&](FarEnd& f) {
+    for (const Case& c : cases) {
+      to_state(c.from);
+      TABLIN[LINE].st1_line = S_NULL;
+      if (c.from == S_BT) TABLIN[LINE].snp->status = S_BT;
+      put_cnt_transmit(LINE, c.cnt);
+      send(f, std::string("ЗЦЗЦ КС ") + c.group + " НННН  ");
+      settle();
+      TABLIN[LINE].snp->status = S_PB;
+      EXPECT_EQ(si(), c.answers) << c.what;
+      EXPECT_EQ(state(), c.to) << c.what;
+    }
+  });
+}
+
+TEST_F(ControlGroups, TheZzGroupByTheLinesState) {
+  struct Case {
+    t_stln from;
+    V answers;
+    t_stln to;
+  };
+  const std::vector<Case> cases = {
+      {S_PB, {"1 0"}, S_PB}, {S_BA, {"13 0"}, S_BA}, {S_BAr, {"13 0"}, S_BAr},
+      {S_BAsn, {"18 0"}, S_BAsn}, {S_BP1, {}, S_BP1}, {S_PBR, {"1 0"}, S_PB},
+  };
+  groups([&](FarEnd& f) {
+    for (const Case& c : cases) {
+      to_state(c.from);
+      send(f, "ЗЗ ");
+      settle();
+      EXPECT_EQ(si(), c.answers) << int(c.from);
+      EXPECT_EQ(state(), c.to) << int(c.from);
+    }
   });
 }
 

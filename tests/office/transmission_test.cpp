@@ -13,6 +13,7 @@
 #include "platform/emulator/board_emulator.h"
 #include "store/store.h"
 #include "telegram/counters.h"
+#include "telegram/format.h"
 
 namespace {
 
@@ -143,6 +144,64 @@ TEST_F(Transmission, ALineThatTakesNoOutputGivesTheTelegramBackAndItIsOfferedAga
     EXPECT_EQ(TABLIN[LINE].count_tr, 1);
     EXPECT_NE(printed(f).find("ЗЦЗЦ 001 П123 250 1\r\n(200"), std::string::npos);
   });
+}
+
+TEST_F(Transmission, ARefusedChunkIsSentAgainFromItsStart) {
+  office([&] {
+    wait_s(11);
+    TABLIN[LINE].state_line = S_PB;
+    const std::string text = cp866::from_utf8(BODY + BODY);
+    t_loc_op& l = record();
+    t_pascom pass{};
+    pass.ctg = 4;
+    as_line([&] {
+      copy_disk_m(int(text.size()), text.c_str());
+      buf_kyr(LINE, 0, 0);
+      return 0;
+    });
+    l.ed_size = int16_t(text.size());
+    l.buf = static_cast<uint8_t*>(give_mem(100, 69));
+    l.tr_pas = &pass;
+    l.TRANS = l.ISPUT = 1;
+    l.state_put = 2;
+    // The line refuses the chunk: nothing of it is lost.
+    PROC_CONT[LINE].TEXT_PRINT = "busy";
+    as_line([] {
+      cont_put();
+      return 0;
+    });
+    EXPECT_EQ(l.ed_size, int16_t(text.size())) << "the chunk's bytes are back in send buffer 0";
+    EXPECT_EQ(as_line([] { return buf_get_kyr(LINE, 0); }), 0);
+    EXPECT_EQ(l.stop_rs, 1);
+    EXPECT_EQ(l.tl, 2);
+    EXPECT_EQ(l.state_put, 2);
+    // After the pause the same chunk goes out from its start.
+    PROC_CONT[LINE].TEXT_PRINT = nullptr;
+    as_line([] {
+      cont_put();
+      return 0;
+    });
+    EXPECT_EQ(l.ed_size, int16_t(text.size() - 99));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(l.buf)), text.substr(0, 99));
+    l.tr_pas = nullptr;
+    as_line([] {
+      end_put_odp(0);
+      return 0;
+    });
+  });
+}
+
+TEST_F(Transmission, TheWatchdogCountsTwiceTheTimeOfTheTextAndHalfAMinute) {
+  struct Case {
+    uint16_t bod;
+    int chars, ticks;
+  };
+  for (const Case& c : std::vector<Case>{{50, 1000, 36}, {50, 250, 11}, {200, 1000, 11}, {0, 1000, 11},
+                                         {5, 1000, 11}, {7, 100, 3}}) {
+    TABLIN[LINE].bod = c.bod;
+    EXPECT_EQ(as_line([&] { return get_time_out(c.chars); }), c.ticks)
+        << c.bod << " baud: below 8 counts as no speed, never a division by zero";
+  }
 }
 
 TEST_F(Transmission, TheOfficeStopsATransmission) {
