@@ -94,6 +94,16 @@ struct Text {
   }
 };
 
+// The direction title; a dash that ends a title of more than one character
+// is left out (dash: the address follows without a blank).
+std::string title_of(const STB_ROUTE* np, bool& dash) {
+  const uint16_t lt = dl_title_npr();
+  std::string t = np && lt > 0 ? std::string(np->adr, lt) : std::string();
+  dash = lt > 1 && t.back() == '-';
+  if (dash) t.pop_back();
+  return t;
+}
+
 }  // namespace
 
 void form_mark(const t_tarif* trf, char* text) {
@@ -115,17 +125,10 @@ uint16_t dl_dop_adr_npr() {
 void form_title(const t_tarif* trf, char* text) {
   if (!trf || !text) return;
   const STB_ROUTE* np = direction();
-  std::string s;
-  const uint16_t lt = dl_title_npr(), la = dl_dop_adr_npr();
+  const uint16_t la = dl_dop_adr_npr();
   bool dash = false;
-  if (np && lt > 0) {
-    s.assign(np->adr, lt);
-    dash = lt > 1 && s.back() == '-';
-    if (dash) s.pop_back();
-    else s += ' ';
-  } else {
-    s += ' ';
-  }
+  std::string s = title_of(np, dash);
+  if (!dash) s += ' ';
   if (np && la > 0) {
     const int room = 39 - int(s.size());
     s.append(np->dop_adr, size_t(room > 0 ? (la < room ? la : room) : 0));
@@ -149,17 +152,11 @@ void form_title_mt(const t_tarif* trf, char* text) {
   const STB_ROUTE* np = direction();
   form_kass_num(1, text, trf->kassa);
   std::strcat(text, "\r\n");
-  const uint16_t lt = dl_title_npr(), la = dl_dop_adr_npr();
+  const uint16_t la = dl_dop_adr_npr();
   bool dash = false;
-  if (np && lt > 0) {
-    std::string t(np->adr, lt);
-    dash = lt > 1 && t.back() == '-';
-    if (dash) t.pop_back();
-    lat_bufmem(text, t.c_str(), int(t.size()));
-    if (!dash) std::strcat(text, " ");
-  } else {
-    std::strcat(text, " ");
-  }
+  const std::string t = title_of(np, dash);
+  lat_bufmem(text, t.c_str(), int(t.size()));
+  if (!dash) std::strcat(text, " ");
   if (np && la > 0) lat_bufmem(text, np->dop_adr, la);
   if (dash || (np && la > 0)) std::strcat(text, " ");
   put_item(0, 0, trf->t_word, text);

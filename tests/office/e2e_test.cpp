@@ -32,6 +32,18 @@ namespace {
 
 constexpr int OFFICE = 2, TRUNK = 12;
 
+// The report of what the far ends found, one "key=value" a line (line ends
+// inside a value written as "|").
+void write_report(const std::string& path, const std::map<std::string, std::string>& seen) {
+  std::ofstream out(path);
+  for (auto& [k, v] : seen) {
+    std::string one_line = v;
+    for (char& ch : one_line)
+      if (ch == '\n' || ch == '\r') ch = '|';
+    out << k << '=' << one_line << '\n';
+  }
+}
+
 // The office's far end: one step per tick of the centre's pump.
 struct Office {
   int port = 0;
@@ -111,10 +123,7 @@ struct Office {
         seen["archive counts"] = plat::screen_row_utf8(r + 1);
     }
   }
-  void write() {
-    std::ofstream out(report_path);
-    for (auto& [k, v] : seen) out << k << '=' << v << '\n';
-  }
+  void write() { write_report(report_path, seen); }
 };
 
 Office g_office;
@@ -129,24 +138,34 @@ std::map<std::string, std::string> read_report(const std::string& path) {
   return m;
 }
 
-TEST(OfficeEndToEnd, TheDemoCentreTakesATelegramFromItsOffice) {
+// Runs the demo centre with raw far ends on free ports; `start` (in the
+// centre's process) is given the port base and the report's path; the
+// report the far ends wrote, once the centre has ended in order.
+std::map<std::string, std::string> run_demo(void (*start)(int base, const std::string& report), int timeout_s) {
   zuvtest::CentreOptions o = zuvtest::demo_centre();
   const int base = zuvtest::free_tcp_ports(24);
   o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
   o.env.push_back({"ZUV_EMULATOR_FAR", "raw"});
   char tmpl[] = "/tmp/zuv_e2e_XXXXXX";
   const std::string report = std::string(mkdtemp(tmpl)) + "/report.txt";
-  o.in_centre = [&] {
-    g_office.port = base + OFFICE;
-    g_office.report_path = report;
-    plat::on_tick([] { g_office.step(); });
-  };
-  o.timeout_s = 60;
+  o.in_centre = [&] { start(base, report); };
+  o.timeout_s = timeout_s;
   const zuvtest::CentreResult r = zuvtest::run_centre(o);
   EXPECT_FALSE(r.timed_out) << r.screen;
   EXPECT_EQ(r.status, 0) << r.output;
   auto seen = read_report(report);
   std::remove(report.c_str());
+  return seen;
+}
+
+TEST(OfficeEndToEnd, TheDemoCentreTakesATelegramFromItsOffice) {
+  auto seen = run_demo(
+      [](int base, const std::string& report) {
+        g_office.port = base + OFFICE;
+        g_office.report_path = report;
+        plat::on_tick([] { g_office.step(); });
+      },
+      60);
   EXPECT_EQ(seen["dialled"], "yes");
   EXPECT_EQ(seen["answer to the call"], "208");
   EXPECT_EQ(seen["state before"], std::to_string(S_BA)) << "office lines start in alarm";
@@ -263,37 +282,19 @@ struct TwoOffices {
     seen["expected"] = expected;
     seen["ncom_tr ln_tr"] = std::to_string(p.ncom_tr) + " " + std::to_string(p.ln_tr);
   }
-  void write() {
-    std::ofstream out(report_path);
-    for (auto& [k, v] : seen) {
-      std::string one_line = v;
-      for (char& ch : one_line)
-        if (ch == '\n' || ch == '\r') ch = '|';
-      out << k << '=' << one_line << '\n';
-    }
-  }
+  void write() { write_report(report_path, seen); }
 };
 
 TwoOffices g_two;
 
 TEST(OfficeEndToEnd, ATelegramGoesFromOneOfficeOfTheCentreToAnother) {
-  zuvtest::CentreOptions o = zuvtest::demo_centre();
-  const int base = zuvtest::free_tcp_ports(24);
-  o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
-  o.env.push_back({"ZUV_EMULATOR_FAR", "raw"});
-  char tmpl[] = "/tmp/zuv_e2e_XXXXXX";
-  const std::string report = std::string(mkdtemp(tmpl)) + "/report.txt";
-  o.in_centre = [&] {
-    g_two.base = base;
-    g_two.report_path = report;
-    plat::on_tick([] { g_two.step(); });
-  };
-  o.timeout_s = 120;
-  const zuvtest::CentreResult r = zuvtest::run_centre(o);
-  EXPECT_FALSE(r.timed_out) << r.screen;
-  EXPECT_EQ(r.status, 0) << r.output;
-  auto seen = read_report(report);
-  std::remove(report.c_str());
+  auto seen = run_demo(
+      [](int base, const std::string& report) {
+        g_two.base = base;
+        g_two.report_path = report;
+        plat::on_tick([] { g_two.step(); });
+      },
+      120);
   EXPECT_EQ(seen["dialled"], "yes");
   EXPECT_EQ(seen["states"], std::to_string(S_PB) + " " + std::to_string(S_PB)) << "both links open";
   EXPECT_NE(seen["counts in queue"], "") << "counted in queue 0 first";
