@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "bench_boards.h"
+#include "bench_offices.h"
 #include "boards/vobcmd.h"
 #include "config/desln.h"
 #include "config/directions.h"
@@ -62,31 +63,19 @@
 
 namespace {
 
-constexpr int LINES = 1000, SLOTS = LINES + 2;
+constexpr int LINES = 1000;
 constexpr double SETTLE_S = 20.0, MEASURE_S = 30.0;
 constexpr int32_t SLOTS_OF_ARCHIVE = 20000;
 
 bench::Boards g_boards(LINES);
 int g_go_pipe[2] = {-1, -1};
-std::vector<DESLN> g_lines;
-std::string g_answers;
+bench::Offices g_offices;
 double g_share = -1, g_rate = 0;
 uint32_t g_stored = 0;
 int g_ring_peak = 0;
-char g_names[9][16] = {"NAPR.CFG", "ANSWER.DAT", "NOTES.DAT", "ZUV.SYS", "PASP.DAT",
-                       "COMM.DAT", "QUE.DAT",    "BUF.DAT",   ""};
 
-// The 5-bit codes a teleprinter sends for a CP866 text (a blank, CR and LF
-// in every register), keeping its register between texts.
-void append_codes(std::string& out, const std::string& cp866_text, uint8_t& reg) {
-  for (unsigned char ch : cp866_text) {
-    uint8_t codes[2];
-    int n = ascii_mtk2(ch, codes, reg);
-    for (int k = 0; k < n; ++k) out += char(codes[k]);
-  }
-}
-
-const char* const LINK_OPEN = "ЗЦЗЦ КС ВАШ 000=000 НННН  ";
+using bench::append_codes;
+using bench::LINK_OPEN;
 
 // The codes of the control group that opens the link.
 size_t link_codes() {
@@ -101,13 +90,7 @@ std::string office_stream() {
   uint8_t reg = REG_UNKNOWN;
   std::string s;
   append_codes(s, cp866::from_utf8(LINK_OPEN), reg);
-  for (int n = 1; n <= 999; ++n) {
-    char head[40];
-    std::snprintf(head, sizeof head, "ЗЦЗЦ %03d П 200123\r\n", n);
-    append_codes(s, cp866::from_utf8(std::string(head) + "МОСКВА ИВАНОВУ ТЕКСТ ТЕЛЕГРАММЫ " +
-                                         "ДЛЯ ИЗМЕРЕНИЯ\r\nНННН  "),
-                 reg);
-  }
+  for (int n = 1; n <= 999; ++n) s += bench::telegram_codes(n, 200123, reg);
   return s;
 }
 
@@ -212,61 +195,7 @@ std::string directions() {
 bool set_up() {
   if (!g_boards.start_emulators("office")) return fail("the board emulators");
   g_boards.children.push_back(start_feeder());
-  g_boards.lay_out();
-  plat::dos_chdir("C:\\");
-  std::ofstream(g_boards.dir + "/NAPR.CFG", std::ios::binary) << directions();
-  plat::pump_reset();
-  plat::use_real_clock();
-  kernel_reset();
-  F_fstart(50);
-  time_read_dos();
-  START_ZUV = 1;
-  isRESERV = 0;
-  ZUV_R = 0;
-  MAX_QNAPR = 100;
-  EMK_TARX = SLOTS_OF_ARCHIVE;
-  FLUSH_SYS = 60;
-  FLUSH_QUE = FLUSH_PASP = FLUSH_COMM = 30;
-  TARX_MIN = 0;
-  SizeKriptZZ = 6;
-  NAME_NAPR = g_names[0];
-  NAME_A_ANSWER = g_names[1];
-  NAME_NOTES = g_names[2];
-  NAME_SYS = g_names[3];
-  NAME_PASP = g_names[4];
-  NAME_COMM = g_names[5];
-  NAME_QUE = g_names[6];
-  NAME_BUF = g_names[7];
-  if (!g_boards.start_driver()) return fail("the driver");
-  QLINES = LINES;
-  QLINES_TOTAL = SLOTS;
-  NLINES_TIME = LINES;
-  NLINES_FON = LINES + 1;
-  g_lines.assign(SLOTS, DESLN{});
-  g_answers.assign(size_t(SLOTS) * 21, '&');
-  TABLIN = g_lines.data();
-  for (int i = 0; i < SLOTS; ++i) {
-    TABLIN[i].auto_ans = &g_answers[size_t(i) * 21];
-    clear_desc_line(i);
-  }
-  P_LINE = NLINES_FON;
-  if (route_start() != 0) return fail("the directions");
-  if (cont_start_0() != 2 || cont_start() != 0 || tarx_start() != 0) return fail("the store");
-  if (bufer_start(NAME_BUF) != 0) return fail("the line buffers");
-  if (!g_boards.load()) return false;
-  if (RSL_START(SLOTS) != 0) return fail("the line layer");
-  READ_KYR = READ_KYW = 0;
-  Q_READ_S = 0;
-  if (proc_start_start(SLOTS) != 1 || YprStart() != 1 || time_start(SLOTS, LINES) != 1)
-    return fail("the kernel");
-  for (int k = 0; k < LINES; ++k)
-    if (proc_start_st(k, odp, 3000) != 1) return fail("an office line process");
-  if (proc_start_st(NLINES_TIME, time_diag_start, 3500) != 1) return fail("the clock process");
-  if (proc_start_st(NLINES_FON, console, 3500) != 1) return fail("the console process");
-  for (int k = 0; k < SLOTS; ++k) timer_start_n(k, 1);
-  enableWriteToBufRead = TRUE;
-  START_ZUV = 0;
-  return true;
+  return g_offices.start(g_boards, LINES, directions(), 100, SLOTS_OF_ARCHIVE, console);
 }
 
 void tear_down() {

@@ -58,6 +58,42 @@ int32_t find_obr_comm_odp_n(int count_tr) {
   return -1;
 }
 
+namespace {
+
+enum class Try { started, busy, refused, skipped };
+
+// Tries to send number tn again; `wanted` says which telegrams may be.
+// started: the transmission owns the copy now; busy: an SI message is in
+// output, try again later; refused: wanted but the start failed; skipped:
+// not found or not wanted.
+template <typename Wanted>
+Try try_repeat(const t_loc_op& lop, uint16_t tn, Wanted wanted) {
+  t_pascom* p = read_copy(find_obr_comm_odp_n(tn));
+  if (!p || !wanted(*p)) {
+    if (p) free_mem(p, ID_RPT);
+    return Try::skipped;
+  }
+  if (lop.ISPUT) {
+    free_mem(p, ID_RPT);
+    return Try::busy;
+  }
+  if (init_snd_rpt(p, 1)) return Try::started;
+  free_mem(p, ID_RPT);
+  return Try::refused;
+}
+
+// The range used up: SI 22 and the range cleared; false while an SI
+// message is in output (the closing step waits for a later call).
+bool range_done(t_loc_op& lop) {
+  if (lop.ISPUT) return false;
+  form_SI(22, 0, 0);
+  lop.fst_rpt = 0;
+  lop.count_rpt = 0;
+  return true;
+}
+
+}  // namespace
+
 void next_rpt_odp() {
   t_loc_op* lop = odp_loc(P_LINE);
   if (!lop) return;
@@ -66,59 +102,40 @@ void next_rpt_odp() {
   DESLN& d = TABLIN[P_LINE];
   uint16_t tn = lop->fst_rpt;
   int ql = lop->count_rpt;
+  auto advance = [&] {
+    tn = next_number(tn);
+    --ql;
+    lop->fst_rpt = tn;
+    lop->count_rpt = int16_t(ql);
+  };
   if (d.state_line == S_RPT) {
-    while (ql > 0) {
-      t_pascom* p = read_copy(find_obr_comm_odp_n(tn));
-      if (p && p->prt != 0 && p->ctg != 1 && p->count_rep <= 4) {
-        if (lop->ISPUT) {
-          free_mem(p, ID_RPT);
-          return;
-        }
-        if (init_snd_rpt(p, 1)) {
-          lop->fst_rpt = next_number(tn);
-          lop->count_rpt = int16_t(ql - 1);
-          return;
-        }
+    // Every telegram but rockets, crypt telegrams and those repeated more
+    // than 4 times; a number that cannot be sent is reported.
+    for (; ql > 0; advance()) {
+      const Try t = try_repeat(*lop, tn, [](const t_pascom& p) { return p.prt != 0 && p.ctg != 1 && p.count_rep <= 4; });
+      if (t == Try::busy) return;
+      if (t == Try::started) {
+        advance();
+        return;
       }
-      if (p) free_mem(p, ID_RPT);
       form_SI(11, tn % 1000, tn % 1000);
-      tn = next_number(tn);
-      --ql;
-      lop->fst_rpt = tn;
-      lop->count_rpt = int16_t(ql);
     }
-    if (lop->ISPUT) return;
-    form_SI(22, 0, 0);
-    lop->fst_rpt = 0;
-    lop->count_rpt = 0;
-    set_state_inf(S_PB, "ИЗ ПВТР"_866, 1);
+    if (range_done(*lop)) set_state_inf(S_PB, "ИЗ ПВТР"_866, 1);
   } else if (d.state_line == S_BP1) {
-    while (ql > 0) {
-      t_pascom* p = read_copy(find_obr_comm_odp_n(tn));
-      if (p && p->prt == 0) {
-        if (lop->ISPUT) {
-          free_mem(p, ID_RPT);
-          return;
-        }
-        if (init_snd_rpt(p, 1)) {
-          lop->fst_rpt = next_number(tn);
-          lop->count_rpt = int16_t(ql - 1);
-          return;
-        }
-        free_mem(p, ID_RPT);
+    // Only the rockets; others are passed over silently, and a rocket
+    // whose start fails is tried again at the next call.
+    for (; ql > 0; advance()) {
+      const Try t = try_repeat(*lop, tn, [](const t_pascom& p) { return p.prt == 0; });
+      if (t == Try::busy) return;
+      if (t == Try::started) {
+        advance();
+        return;
+      }
+      if (t == Try::refused) {
         form_SI(11, tn % 1000, tn % 1000);
         return;
       }
-      if (p) free_mem(p, ID_RPT);
-      tn = next_number(tn);
-      --ql;
-      lop->fst_rpt = tn;
-      lop->count_rpt = int16_t(ql);
     }
-    if (lop->ISPUT) return;
-    form_SI(22, 0, 0);
-    lop->fst_rpt = 0;
-    lop->count_rpt = 0;
-    d.st1_line = S_NULL;
+    if (range_done(*lop)) d.st1_line = S_NULL;
   }
 }

@@ -1,0 +1,130 @@
+// The office centres of the benchmarks: `count` office lines (lines
+// 0 .. count - 1) on the emulated boards of bench_boards.h, every one running
+// the office line process, the clock process flushing the store's files at
+// the parameter file's periods, the current archive on local disk (drive C
+// of the boards' directory), and the benchmark's console process.
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_boards.h"
+#include "config/desln.h"
+#include "config/directions.h"
+#include "config/params.h"
+#include "files/files.h"
+#include "kernel/kernel.h"
+#include "kernel/reset.h"
+#include "kernel/ring.h"
+#include "kernel/timers.h"
+#include "lines/buffer.h"
+#include "lines/mtk2.h"
+#include "platform/cp866.h"
+#include "office/office.h"
+#include "platform/drives.h"
+#include "store/store.h"
+#include "super/clock.h"
+#include "super/start.h"
+
+namespace bench {
+
+// The 5-bit codes a teleprinter sends for a CP866 text (a blank, CR and LF
+// in every register), keeping its register between texts.
+inline void append_codes(std::string& out, const std::string& cp866_text, uint8_t& reg) {
+  for (unsigned char ch : cp866_text) {
+    uint8_t codes[2];
+    int n = ascii_mtk2(ch, codes, reg);
+    for (int k = 0; k < n; ++k) out += char(codes[k]);
+  }
+}
+
+// The control group that opens an office's link.
+inline const char* const LINK_OPEN = "ЗЦЗЦ КС ВАШ 000=000 НННН  ";
+
+// The codes of the benchmarks' telegram number n for the 6-digit index.
+inline std::string telegram_codes(int n, int index6, uint8_t& reg) {
+  char head[48];
+  std::snprintf(head, sizeof head, "ЗЦЗЦ %03d П %06d\r\n", n, index6);
+  std::string s;
+  append_codes(s, cp866::from_utf8(std::string(head) + "МОСКВА ИВАНОВУ ТЕКСТ ТЕЛЕГРАММЫ " + "ДЛЯ ИЗМЕРЕНИЯ\r\nНННН  "),
+               reg);
+  return s;
+}
+
+struct Offices {
+  std::vector<DESLN> lines;
+  std::string answers;
+  char names[9][16] = {"NAPR.CFG", "ANSWER.DAT", "NOTES.DAT", "ZUV.SYS", "PASP.DAT",
+                       "COMM.DAT", "QUE.DAT",    "BUF.DAT",   ""};
+
+  static bool fail(const char* what) {
+    std::fprintf(stderr, "bench: %s could not start\n", what);
+    return false;
+  }
+
+  // Starts the centre with the directions file `napr` (max_qnapr direction
+  // slots) and an archive of `slots_of_archive`; the console process runs
+  // `console`. The boards' emulators run already.
+  bool start(Boards& boards, int count, const std::string& napr, int16_t max_qnapr, int32_t slots_of_archive,
+             void (*console)()) {
+    const int SLOTS = count + 2;
+    boards.lay_out();
+    plat::dos_chdir("C:\\");
+    std::ofstream(boards.dir + "/NAPR.CFG", std::ios::binary) << napr;
+    plat::pump_reset();
+    plat::use_real_clock();
+    kernel_reset();
+    F_fstart(50);
+    time_read_dos();
+    START_ZUV = 1;
+    isRESERV = 0;
+    ZUV_R = 0;
+    MAX_QNAPR = max_qnapr;
+    EMK_TARX = slots_of_archive;
+    FLUSH_SYS = 60;
+    FLUSH_QUE = FLUSH_PASP = FLUSH_COMM = 30;
+    TARX_MIN = 0;
+    SizeKriptZZ = 6;
+    NAME_NAPR = names[0];
+    NAME_A_ANSWER = names[1];
+    NAME_NOTES = names[2];
+    NAME_SYS = names[3];
+    NAME_PASP = names[4];
+    NAME_COMM = names[5];
+    NAME_QUE = names[6];
+    NAME_BUF = names[7];
+    if (!boards.start_driver()) return fail("the driver");
+    QLINES = count;
+    QLINES_TOTAL = SLOTS;
+    NLINES_TIME = count;
+    NLINES_FON = count + 1;
+    lines.assign(SLOTS, DESLN{});
+    answers.assign(size_t(SLOTS) * 21, '&');
+    TABLIN = lines.data();
+    for (int i = 0; i < SLOTS; ++i) {
+      TABLIN[i].auto_ans = &answers[size_t(i) * 21];
+      clear_desc_line(i);
+    }
+    P_LINE = NLINES_FON;
+    if (route_start() != 0) return fail("the directions");
+    if (cont_start_0() != 2 || cont_start() != 0 || tarx_start() != 0) return fail("the store");
+    if (bufer_start(NAME_BUF) != 0) return fail("the line buffers");
+    if (!boards.load()) return false;
+    if (RSL_START(SLOTS) != 0) return fail("the line layer");
+    READ_KYR = READ_KYW = 0;
+    Q_READ_S = 0;
+    if (proc_start_start(SLOTS) != 1 || YprStart() != 1 || time_start(SLOTS, count) != 1)
+      return fail("the kernel");
+    for (int k = 0; k < count; ++k)
+      if (proc_start_st(k, odp, 3000) != 1) return fail("an office line process");
+    if (proc_start_st(NLINES_TIME, time_diag_start, 3500) != 1) return fail("the clock process");
+    if (proc_start_st(NLINES_FON, console, 3500) != 1) return fail("the console process");
+    for (int k = 0; k < SLOTS; ++k) timer_start_n(k, 1);
+    enableWriteToBufRead = TRUE;
+    START_ZUV = 0;
+    return true;
+  }
+};
+
+}  // namespace bench
