@@ -28,6 +28,11 @@ void ModifyCount(t_loc_op* lop);
 const char* formSI_TRF();
 const char* formSI_CNT();
 
+// The debugging view of an office line's private record in system window
+// 4, for the line test terminal: redrawn on Enter, the line's timers
+// restarted on Ins, left on Esc or a window's hot key.
+void view_state_odp(int line);
+
 // Told of every message built, with its number and arguments (the tests
 // and the line test terminal watch it); null in the program.
 extern void (*SI_BUILT)(int n, int a, int b);

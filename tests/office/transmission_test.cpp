@@ -10,6 +10,11 @@
 
 #include "office/office_fixture.h"
 #include "office/put.h"
+#include "office/si.h"
+#include "console/kb.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "super/fon.h"
 #include "platform/emulator/board_emulator.h"
 #include "store/store.h"
 #include "telegram/counters.h"
@@ -365,6 +370,46 @@ TEST_F(Transmission, SiMessagesAsTheOfficeReadsThem) {
     TABLIN[LINE].sign_nabor = 1;
     EXPECT_EQ(send_si(50, 0, 0), 1);
     EXPECT_EQ(record().MESS, 0) << "SI 50 is never sent with sign_nabor";
+  });
+}
+
+std::string g_view;      // the screen while the debugging view is up
+bool g_viewing = false;  // the script is about to open the view
+
+// A line process that looks at the screen a second after the view opened
+// and ends it with Esc.
+void viewer() {
+  for (bool seen = false; !seen;) {
+    timer_start_n(P_LINE, 1);
+    do get_rs_p();
+    while (ACT_PROC.sourc != EV_TIMER);
+    seen = g_viewing;
+  }
+  g_view.clear();
+  for (int r = 0; r < plat::kScreenRows; ++r) g_view += plat::screen_row_utf8(r) + "\n";
+  plat::key_inject(SC_ESC, 27);
+  for (;;) get_rs_p();
+}
+
+TEST_F(Transmission, TheDebuggingViewShowsTheRecordOfTheLine) {
+  displ_start();
+  run({{LINE, odp}, {5, viewer}}, [&] {
+    wait_s(11);
+    FarEnd f;
+    ASSERT_TRUE(f.dial(port(LINE)));
+    wait_s(1);
+    open_link(f);
+    drain(f);
+    stored(BODY);
+    wait_s(3);
+    ASSERT_EQ(record().TRANS, 1);
+    g_viewing = true;
+    view_state_odp(LINE);
+    EXPECT_NE(g_view.find("TRANS=1 MESS=0 ISPUT  =1 stop_rs  =0"), std::string::npos) << g_view;
+    EXPECT_NE(g_view.find("state_put=2 state_sign =0"), std::string::npos);
+    EXPECT_NE(g_view.find("UNIC=1 "), std::string::npos);
+    EXPECT_NE(g_view.find("state_rcv=0 n_zn=0"), std::string::npos);
+    EXPECT_EQ(P_VIZ, 1);
   });
 }
 
