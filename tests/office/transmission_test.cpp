@@ -362,11 +362,24 @@ TEST_F(Transmission, SiMessagesAsTheOfficeReadsThem) {
     idle_line();
     const std::string busy = printed(f);
     EXPECT_NE(busy.find("ЗЦЗЦ ВАШ 008 НАШ 012 СВЯЗЬ ОТКРЫТА"), std::string::npos) << busy;
-    // The teleprinter's longer shift run, and none with sign_nabor.
+    // The teleprinter's longer shift run: 15 shifts before the blank.
     TABLIN[LINE].sz_sign_tltp = 5;
     send_si(10, 0, 0);
     idle_line();
-    printed(f);
+    const std::string codes = f.take();
+    EXPECT_NE(codes.find(std::string("\x1f\x1f") + std::string(13, '\0') + "\x1b"), std::string::npos);
+    // The cost message of a telegram: the next number, the words and the cost.
+    t_tarif& t = record().op.trf;
+    t = t_tarif{};
+    t.t_word = 12;
+    t.full_cost = 1234;
+    put_cnt_reciver(LINE, 998);
+    EXPECT_EQ(u8(as_line([] { return formSI_CNT(); })), "999 СЛ:0012 СТ-ТЬ:12.34");
+    put_cnt_reciver(LINE, 999);
+    EXPECT_EQ(u8(as_line([] { return formSI_CNT(); })).substr(0, 4), "001 ") << "after 999 comes 1";
+    t.nds_cost = 100;
+    EXPECT_EQ(u8(as_line([] { return formSI_CNT(); })), "001 СЛ:0012 СТ-ТЬ:12.34 НДС:1.00 ИТОГО:0.00")
+        << "the total is the tariffs' (none yet)";
     TABLIN[LINE].sign_nabor = 1;
     EXPECT_EQ(send_si(50, 0, 0), 1);
     EXPECT_EQ(record().MESS, 0) << "SI 50 is never sent with sign_nabor";

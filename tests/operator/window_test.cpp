@@ -48,14 +48,15 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string& s = r.screen;
   EXPECT_TRUE(has(row(s, 3), "Количество линий 024: ПК  ПТ  ОВТ ИHД КСС ДИС СБР МАГ АБН КМГ МГА РЕЗ ОСТ")) << s;
-  // 4 office lines, 1 processing place, 2 trunks, 4 AT offices, 2 exchange
-  // trunks and 11 free lines: 24 in all.
-  EXPECT_TRUE(has(row(s, 4), "004 000 001 000 000 000 000 002 004 000 002 011 000")) << s;
+  // 5 operator and office lines (the second office on line 8), 1
+  // processing place, 2 trunks, 4 AT offices, 2 exchange trunks and 10 free
+  // lines: 24 in all.
+  EXPECT_TRUE(has(row(s, 4), "005 000 001 000 000 000 000 002 004 000 002 010 000")) << s;
   EXPECT_TRUE(has(row(s, 6), "│ 000 01/000           02/016           03/032           04/048")) << s;
   // 24 lines, clock, console, in the states the context file restores: the
   // office lines blocked (a), the trunks calling (√), the processing place
   // and the exchange lines working (0x16), the free lines in reserve (.).
-  EXPECT_TRUE(has(row(s, 8), "│ 000 aaaa√√\x16......... \x16\x16\x16\x16\x16\x16..TF")) << s;
+  EXPECT_TRUE(has(row(s, 8), "│ 000 aaaa√√\x16.a....... \x16\x16\x16\x16\x16\x16..TF")) << s;
   EXPECT_TRUE(has(row(s, 16), "│ 512")) << s;
   EXPECT_TRUE(has(row(s, 1), "ДЕМОНСТРАЦИОН v9.8       21.12.2026")) << s;
   // The archive of 1,000 slots is empty; the exchange is not built: its
