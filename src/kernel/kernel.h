@@ -128,3 +128,6 @@ uint32_t mem_size(const void* ptr);
 uint32_t mem_blocks();
 // Frees every block of the pool (the very end of a run, or between tests).
 void mem_release_all();
+// The next `count` blocks asked for with `id` are refused, as when the
+// pool is exhausted (tests of what a shortage of memory leaves behind).
+void mem_refuse(int16_t id, int count);

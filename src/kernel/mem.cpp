@@ -17,6 +17,10 @@ uint32_t MEM_BAD_FREE = 0;
 
 namespace {
 
+// Refusals asked for by mem_refuse (a test's shortage of memory).
+int16_t g_refuse_id = 0;
+int g_refuse_count = 0;
+
 struct stControlMem {
   stControlMem* Next;
   void* Mem;
@@ -41,7 +45,16 @@ bool more_records() {
 
 }  // namespace
 
+void mem_refuse(int16_t id, int count) {
+  g_refuse_id = id;
+  g_refuse_count = count;
+}
+
 void* give_mem(uint32_t size, int16_t id) {
+  if (g_refuse_count > 0 && id == g_refuse_id) {
+    --g_refuse_count;
+    return nullptr;
+  }
   if (!FreeControlMem && !more_records()) return nullptr;
   void* p = std::calloc(1, size ? size : 1);
   if (!p) return nullptr;
@@ -92,6 +105,7 @@ void free_mem(void* ptr, int16_t id) {
 uint32_t mem_blocks() { return g_blocks; }
 
 void mem_release_all() {
+  g_refuse_count = 0;
   while (ControlMem) {
     stControlMem* r = ControlMem;
     ControlMem = r->Next;

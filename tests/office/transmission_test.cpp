@@ -209,6 +209,20 @@ TEST_F(Transmission, TheWatchdogCountsTwiceTheTimeOfTheTextAndHalfAMinute) {
   }
 }
 
+TEST_F(Transmission, ATelegramThatCannotBePreparedGoesBackToTheStore) {
+  with_link([&](FarEnd& f) {
+    mem_refuse(69, 1);  // no block for the chunks
+    const uint32_t slot = stored(BODY);
+    EXPECT_EQ(record().TRANS, 0);
+    EXPECT_EQ(record().tr_pas, nullptr);
+    EXPECT_EQ(waiting(OWN), std::vector<uint32_t>{slot}) << "back in queue 0, not left given out";
+    EXPECT_TRUE(list(OWN, 1, 3).empty());
+    deliver();
+    EXPECT_EQ(sent(), std::vector<uint32_t>{slot}) << "and offered again";
+    (void)f;
+  });
+}
+
 TEST_F(Transmission, TheOfficeStopsATransmission) {
   with_link([&](FarEnd& f) {
     TABLIN[LINE].t_odp = 1;  // the office types while the centre sends
