@@ -5,6 +5,13 @@
 // of the boards' directory), and the benchmark's console process.
 #pragma once
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -50,6 +57,24 @@ inline std::string telegram_codes(int n, int index6, uint8_t& reg) {
   append_codes(s, cp866::from_utf8(std::string(head) + "МОСКВА ИВАНОВУ ТЕКСТ ТЕЛЕГРАММЫ " + "ДЛЯ ИЗМЕРЕНИЯ\r\nНННН  "),
                reg);
   return s;
+}
+
+// A far end's connection to an emulated line's port on loopback, without
+// delay and without blocking; -1 when it cannot be had.
+inline int dial_far(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  fcntl(fd, F_SETFL, O_NONBLOCK);
+  return fd;
 }
 
 struct Offices {

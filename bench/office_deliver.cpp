@@ -98,22 +98,6 @@ double now_ms() {
   return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
-int dial(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(uint16_t(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  int one = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  fcntl(fd, F_SETFL, O_NONBLOCK);
-  return fd;
-}
-
 // The feeder: waits for the word; opens every link; then each receiving
 // office types its telegrams, one code every 150 ms, one telegram every
 // 40 s, the offices spread across those 40 s; every 5 ms it reads what the
@@ -133,8 +117,8 @@ pid_t start_feeder() {
   if (read(g_go_pipe[0], &go, 1) != 1) _exit(0);
   std::vector<int> rx(PAIRS, -1), tx(PAIRS, -1);
   for (int i = 0; i < PAIRS; ++i) {
-    rx[i] = dial(g_boards.port(i));
-    tx[i] = dial(g_boards.port(PAIRS + i));
+    rx[i] = bench::dial_far(g_boards.port(i));
+    tx[i] = bench::dial_far(g_boards.port(PAIRS + i));
   }
   std::string open;
   {

@@ -112,19 +112,10 @@ pid_t start_feeder() {
   if (read(g_go_pipe[0], &go, 1) != 1) _exit(0);
   std::vector<int> fds, delay;
   for (int i = 0; i < LINES; ++i) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(g_boards.port(i)));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-      int one = 1;
-      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-      fcntl(fd, F_SETFL, O_NONBLOCK);
+    const int fd = bench::dial_far(g_boards.port(i));
+    if (fd >= 0) {
       fds.push_back(fd);
       delay.push_back(i * per_telegram / LINES);
-    } else {
-      close(fd);
     }
   }
   timespec t;
