@@ -29,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"
+#include "platform/durable.h"
 #include "platform/failure.h"
 #include "platform/fileio.h"
 #include "super/messages.h"
@@ -217,6 +218,7 @@ int share(FileZuv* e) {
 // Closes the host handle of an entry whatever its count; a failure locks it.
 int close_entry(FileZuv* e, bool report_remove) {
   int fd = e->fd;
+  plat::forget_durable(fd);
   if (plat::fileio().close(fd) != 0) {
     int err = errno;
     if (report_remove) debug_text("Ошибка закрытия файла: %.30s"_866, e->name);
@@ -320,6 +322,7 @@ int ZUV_write(int fd, const void* buf, uint16_t count) {
   size_t put = 0;
   while (put < count) {
     long r = plat::fileio().write_at(fd, static_cast<const char*>(buf) + put, count - put, uint64_t(pos) + put);
+    if (r != 0) plat::note_write(fd);
     if (r <= 0) {
       if (r < 0) note_io_failure(fd);
       if (put == 0) return -1;
@@ -364,7 +367,7 @@ int ZUV_rewind(int fd) { return ZUV_lseek(fd, 0, 0) == 0 ? 0 : -1; }
 // be, so only the file's own sync decides the result.
 int ZUV_flush(int fd) {
   if (!usable(fd)) return -1;
-  if (plat::fileio().sync(fd) != 0) return -1;
+  if (plat::sync_durable(fd) != 0) return -1;
   if (FileZuv* e = find_fd(fd)) {
     std::string host = plat::dos_to_host(e->name);
     size_t slash = host.find_last_of('/');
@@ -375,7 +378,14 @@ int ZUV_flush(int fd) {
 
 int ZUV_chsize(int fd, int32_t size) {
   if (!usable(fd) || size < 0) return -1;
+  plat::note_write(fd);
   return plat::fileio().truncate(fd, uint64_t(size));
+}
+
+int ZUV_durable(int fd, int rank) {
+  if (!usable(fd) || !find_fd(fd)) return -1;
+  plat::keep_durable(fd, rank);
+  return 0;
 }
 
 int ZUV_remove(const char* path) {
@@ -711,6 +721,7 @@ void ZUV_closeall() {
   WALKS.clear();
   while (FilesZuv) {
     FileZuv* e = FilesZuv;
+    plat::forget_durable(e->fd);
     plat::fileio().close(e->fd);  // for a locked entry this frees its kept number
     unlink_entry(e);
   }

@@ -74,6 +74,11 @@ int32_t ZUV_tell(int fd);
 int ZUV_rewind(int fd);
 int ZUV_flush(int fd);
 int ZUV_chsize(int fd, int32_t size);
+// Keeps a registered file durable (platform/durable.h): written, it is
+// synced before any output leaves the program, after the durable files of
+// a lower rank; ZUV_flush of it syncs those first. 0, or -1 for a handle
+// that is not registered.
+int ZUV_durable(int fd, int rank);
 int ZUV_remove(const char* path);
 int ZUV_rename(const char* from, const char* to);
 // A file the centre rewrites whole is written beside the old one and takes

@@ -44,7 +44,7 @@ class FilePrinter : public PrinterLink {
  public:
   explicit FilePrinter(int fd) : fd_(fd) {}
   ~FilePrinter() override { close(fd_); }
-  int put(uint8_t byte) override {
+  int print(uint8_t byte) override {
     ssize_t w = ::write(fd_, &byte, 1);
     if (w == 1) return 1;
     if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;

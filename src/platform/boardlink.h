@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/durable.h"
+
 namespace plat {
 
 // Receive error bits carried with a byte (line-status register bits 1-3).
@@ -38,8 +40,13 @@ struct LinkParams {
 class BoardLink {
  public:
   virtual ~BoardLink() = default;
-  // Bytes toward the board; returns how many were taken (0: full, try again on on_writable).
-  virtual size_t send(const uint8_t* data, size_t n) = 0;
+  // Bytes toward the board; returns how many were taken (0: full, try again
+  // on on_writable). The durable files written since their last sync reach
+  // the disk first (platform/durable.h): what leaves was promised by them.
+  size_t send(const uint8_t* data, size_t n) {
+    sync_before_output();
+    return transmit(data, n);
+  }
   virtual void set_rts(bool /*on*/) {}
   // Waits at most ms milliseconds for the link to take more bytes after
   // send() returned short (the end of the program, when the pump no longer
@@ -49,6 +56,10 @@ class BoardLink {
   std::function<void(uint8_t byte, uint8_t err)> on_byte;
   // Called when the link can take more after send() returned short.
   std::function<void()> on_writable;
+
+ protected:
+  // The back-end's own send.
+  virtual size_t transmit(const uint8_t* data, size_t n) = 0;
 };
 
 // Opens the link of the port with I/O address io (settings [port.<io in hex>]
@@ -63,8 +74,15 @@ class PrinterLink {
  public:
   virtual ~PrinterLink() = default;
   // Takes one byte; returns 1 when written, 0 when busy (keep the byte and
-  // retry), -1 on an error (keep the byte; retry later).
-  virtual int put(uint8_t byte) = 0;
+  // retry), -1 on an error (keep the byte; retry later). Durable files are
+  // synced first, as for a board link.
+  int put(uint8_t byte) {
+    sync_before_output();
+    return print(byte);
+  }
+
+ protected:
+  virtual int print(uint8_t byte) = 0;
 };
 std::unique_ptr<PrinterLink> open_printer_link(int lpt);
 

@@ -333,6 +333,11 @@ long MemFileIo::write_at(int fd, const void* buf, size_t n, uint64_t off) {
 int MemFileIo::sync(int fd) {
   Open* o = get(fd);
   if (!o) return -1;
+  if (fail_sync_) {
+    fail_sync_ = false;
+    errno = EIO;
+    return -1;
+  }
   ++syncs;
   o->node->durable = o->node->data;
   return 0;
@@ -460,6 +465,19 @@ void MemFileIo::lose_power() {
     node->locked = false;
   }
   fds_.clear();
+}
+
+std::unique_ptr<MemFileIo> MemFileIo::after_power_loss() const {
+  auto m = std::make_unique<MemFileIo>();
+  m->dirs_ = dirs_;
+  m->free_bytes = free_bytes;
+  for (const auto& [name, node] : files_) {
+    auto n = std::make_shared<Node>();
+    n->data = n->durable = node->durable;
+    n->mtime = node->mtime;
+    m->files_[name] = n;
+  }
+  return m;
 }
 
 std::string MemFileIo::contents(const std::string& path) const {

@@ -129,12 +129,18 @@ class MemFileIo : public FileIo {
   void fail_read(int n) { fail_read_in_ = n; }
   // The next close fails with EIO (the descriptor stays taken).
   void fail_next_close() { fail_close_ = true; }
+  // The next sync fails with EIO (nothing becomes durable).
+  void fail_next_sync() { fail_sync_ = true; }
   // Every read returns at most n bytes (0: no limit).
   void short_reads(size_t n) { short_read_ = n; }
   // Power loss: every file goes back to its last synced contents (a file
   // never synced comes back empty), every descriptor is gone. Names made,
   // removed and renamed stay as they are (sync_dir only counts).
   void lose_power();
+  // What a power loss now would leave, as a file system of its own: the
+  // same directories and names, each file with its last synced contents, no
+  // descriptor open. This one goes on unchanged.
+  std::unique_ptr<MemFileIo> after_power_loss() const;
 
   // Free space; writes and truncates that grow a file take from it and
   // fail with ENOSPC when it is short.
@@ -169,6 +175,7 @@ class MemFileIo : public FileIo {
   int fail_write_in_ = 0;
   int fail_read_in_ = 0;
   bool fail_close_ = false;
+  bool fail_sync_ = false;
   size_t short_read_ = 0;
 };
 

@@ -62,7 +62,7 @@ void FdLink::update_watch() {
     std::fprintf(stderr, "%s: cannot watch the link (%s)\n", name_.c_str(), std::strerror(errno));
 }
 
-size_t FdLink::send(const uint8_t* data, size_t n) {
+size_t FdLink::transmit(const uint8_t* data, size_t n) {
   if (dead_ || n == 0) return dead_ ? 0 : n;
   // A socket whose far end has gone must give EPIPE, not a SIGPIPE.
   ssize_t w = is_socket_ ? ::send(fd_, data, n, MSG_NOSIGNAL) : ::write(fd_, data, n);

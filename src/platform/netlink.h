@@ -22,7 +22,7 @@ class FdLink : public BoardLink {
  public:
   FdLink(int fd, std::string name);
   ~FdLink() override;
-  size_t send(const uint8_t* data, size_t n) override;
+  size_t transmit(const uint8_t* data, size_t n) override;
   // Receive flow control: while off, nothing is read, so the host's buffers
   // fill and the far end is held (by RTS on a serial device, by the socket
   // window otherwise).

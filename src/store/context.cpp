@@ -48,6 +48,7 @@ int put_counters(const S_SUNIC& r) {
 // now: it is forgotten, not closed.
 int open_sys() {
   F_SYS = int16_t(ZUV_open(NAME_SYS, F_RDWR));
+  if (F_SYS >= 0) ZUV_durable(F_SYS, RANK_SYS);
   return F_SYS >= 0;
 }
 
@@ -87,8 +88,9 @@ t_stln restored_state(t_tpln type, int s) {
 int cont_flush_id() {
   if (F_SYS < 0) return 0;
   S_SUNIC r = counters(FALSE, zuv_now());
+  // On the disk before the next output leaves (a durable file): not synced
+  // for each number.
   if (!put_counters(r)) return 0;
-  ZUV_flush(F_SYS);
   if (jr_on()) SaveUniForRsv(&r);
   return 1;
 }
@@ -104,7 +106,6 @@ int cont_flush_line_n(int line) {
   if (!store_io::put(F_SYS, uint32_t(SYS_HEAD) + uint32_t(S_SYSCONT_SIZE) * uint32_t(line), raw,
                      uint16_t(S_SYSCONT_SIZE)))
     return 0;
-  ZUV_flush(F_SYS);
   if (jr_on()) SaveCntForRsv(line, &r);
   return 1;
 }
@@ -162,6 +163,7 @@ int cont_start_0() {
   bool laid_out = false;
   if (!open_sys()) {
     F_SYS = int16_t(ZUV_creat(NAME_SYS, 0));
+    if (F_SYS >= 0) ZUV_durable(F_SYS, RANK_SYS);
     if (F_SYS < 0 || !rosp_sys()) return 1;
     laid_out = true;
   }

@@ -20,7 +20,8 @@
 int16_t F_PASP = -1;
 int16_t F_COMM = -1;
 uint8_t* inf_zone = nullptr;
-uint32_t FREE_ZONE = 0, ZAN_ZONE = 0, YK_ZONE = 0;
+uint8_t* inf_wait = nullptr;
+uint32_t FREE_ZONE = 0, ZAN_ZONE = 0, YK_ZONE = 0, WAIT_ZONE = 0;
 S_INF_BUF INF_BUF;
 
 namespace {
@@ -29,6 +30,7 @@ namespace {
 uint32_t zone_bytes() { return EMK_TARX > 0 ? uint32_t(EMK_TARX) / 8 : 0; }
 bool in_zone(uint32_t block) { return inf_zone && block < 8 * zone_bytes(); }
 bool taken(uint32_t block) { return (inf_zone[block / 8] >> (block % 8)) & 1; }
+bool waits(uint32_t block) { return inf_wait && ((inf_wait[block / 8] >> (block % 8)) & 1); }
 bool sled_ok(uint32_t sled) { return sled == INF_END || sled < uint32_t(EMK_TARX); }
 
 // One block through INF_BUF.
@@ -72,9 +74,18 @@ int report(int fd, const char* text) {
 
 int inf_zone_start() {
   if (inf_zone) free_mem(inf_zone, 0);
+  if (inf_wait) free_mem(inf_wait, 0);
+  inf_wait = nullptr;
   uint32_t n = zone_bytes();
   inf_zone = static_cast<uint8_t*>(give_mem(n ? n : 1, 31));
   if (!inf_zone) return 0;
+  inf_wait = static_cast<uint8_t*>(give_mem(n ? n : 1, 31));
+  if (!inf_wait) {
+    free_mem(inf_zone, 0);
+    inf_zone = nullptr;
+    return 0;
+  }
+  WAIT_ZONE = 0;
   YK_ZONE = 0;
   ZAN_ZONE = 0;
   FREE_ZONE = EMK_TARX > 0 ? uint32_t(EMK_TARX) : 0;
@@ -92,16 +103,36 @@ int inf_zan_zone(uint32_t block) {
 }
 
 int inf_free_zone(uint32_t block) {
-  if (!in_zone(block) || !taken(block)) return 0;
+  if (!in_zone(block) || !taken(block) || waits(block)) return 0;
   inf_zone[block / 8] = uint8_t(inf_zone[block / 8] & ~(1u << (block % 8)));
   ++FREE_ZONE;
   --ZAN_ZONE;
   return 1;
 }
 
-int inf_get_zone(uint32_t* block) {
+int inf_free_later(uint32_t block) {
+  if (!in_zone(block) || !taken(block) || waits(block)) return 0;
+  inf_wait[block / 8] = uint8_t(inf_wait[block / 8] | (1u << (block % 8)));
+  ++WAIT_ZONE;
+  ++FREE_ZONE;
+  --ZAN_ZONE;
+  return 1;
+}
+
+void inf_release_waiting() {
+  if (WAIT_ZONE == 0 || !inf_zone || !inf_wait) return;
+  for (uint32_t i = 0, n = zone_bytes(); i < n; ++i)
+    if (inf_wait[i]) {
+      inf_zone[i] = uint8_t(inf_zone[i] & ~inf_wait[i]);
+      inf_wait[i] = 0;
+    }
+  WAIT_ZONE = 0;
+}
+
+int inf_waits(uint32_t block) { return in_zone(block) && waits(block) ? 1 : 0; }
+
+static int get_zone(uint32_t* block) {
   const uint32_t n = zone_bytes();
-  if (!inf_zone || !block) return 0;
   for (uint32_t looked = 0; looked < n; ++looked) {
     if (YK_ZONE >= n) YK_ZONE = 0;
     uint8_t b = inf_zone[YK_ZONE];
@@ -114,6 +145,15 @@ int inf_get_zone(uint32_t* block) {
     ++YK_ZONE;
   }
   return 0;
+}
+
+// A full bitmap with blocks waiting for the queue file: the file goes to
+// the disk now, and they are free.
+int inf_get_zone(uint32_t* block) {
+  if (!inf_zone || !block) return 0;
+  if (get_zone(block)) return 1;
+  if (WAIT_ZONE == 0 || store_sync() != 0) return 0;
+  return get_zone(block);
 }
 
 uint32_t inf_free() { return FREE_ZONE; }
@@ -156,15 +196,18 @@ int inf_creat(uint32_t slot, uint32_t* first, const char* text, uint16_t length)
   return 1;
 }
 
+// The new chain is written and named in the queue file before the old one
+// is given up: whenever the program stops, the record names a whole text.
 int inf_write(uint32_t slot, const char* text, uint16_t length) {
   SQUE* q = que_yk(slot);
   if (isInvalid(slot) || !q) return 0;
-  if (q->text_bl != INF_END) inf_destroy(slot, q->text_bl, F_COMM);
-  q->text_bl = INF_END;
   clear_comm(slot);
   uint32_t first;
   if (!inf_creat(slot, &first, text, length)) return 0;
+  const uint32_t old = q->text_bl;
   q->text_bl = first;
+  if (q->nom_napr != -1) write_que_count(slot);
+  if (old != INF_END) inf_destroy(slot, old, F_COMM);
   return 1;
 }
 
@@ -207,7 +250,7 @@ int inf_read_d(uint32_t slot, uint32_t first, uint16_t length, int file) {
 int inf_destroy(uint32_t slot, uint32_t first, int file) {
   for (uint32_t block = first; block != INF_END;) {
     if (!blk_read(file, block) || INF_BUF.nom != slot) return 0;
-    if (!inf_free_zone(block)) return 0;
+    if (!inf_free_later(block)) return 0;
     block = INF_BUF.sled;
   }
   return 1;
@@ -289,8 +332,9 @@ int pasp_creat(t_pascom* p, const char* text, uint32_t slot) {
   if (p->size != 0 && !inf_creat(slot, &first, text, p->size)) return 0;
   q->text_bl = first;
   q->text_mem = nullptr;
-  write_que(slot, 0);
-  return pasp_write(p, slot);
+  // The passport before the record that names the slot as used.
+  if (!pasp_write(p, slot)) return 0;
+  return write_que(slot, 0);
 }
 
 int pasp_read(t_pascom* p, uint32_t slot, int file) {

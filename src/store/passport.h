@@ -97,7 +97,13 @@ inline constexpr int MAX_CHAIN = MAX_TEXT / INF_TEXT + 1;  // 11
 
 // The bitmap and its counters.
 extern uint8_t* inf_zone;    // EMK_TARX / 8 bytes; bit set = block taken
-extern uint32_t FREE_ZONE, ZAN_ZONE;
+extern uint32_t FREE_ZONE, ZAN_ZONE;  // blocks free and taken for the counts
+// Blocks given up since the queue file was last synced (a bit each): free
+// in the counts, still taken in inf_zone, so that none is written over
+// while a record on the disk may name it. Released when the queue file is
+// synced.
+extern uint8_t* inf_wait;
+extern uint32_t WAIT_ZONE;
 extern uint32_t YK_ZONE;     // byte at which the next search starts
 extern S_INF_BUF INF_BUF;    // the one block buffer
 
@@ -105,6 +111,12 @@ extern S_INF_BUF INF_BUF;    // the one block buffer
 int inf_test_free(uint32_t block);
 int inf_zan_zone(uint32_t block);
 int inf_free_zone(uint32_t block);
+// Gives a block up until the queue file is on the disk (inf_wait); 0 for a
+// block that is not taken.
+int inf_free_later(uint32_t block);
+// The queue file is on the disk: the waiting blocks are free.
+void inf_release_waiting();
+int inf_waits(uint32_t block);
 int inf_get_zone(uint32_t* block);
 int inf_creat(uint32_t slot, uint32_t* first, const char* text, uint16_t length);
 int inf_write(uint32_t slot, const char* text, uint16_t length);

@@ -26,6 +26,8 @@
 SQUE* QUE = nullptr;
 SCAT* CAT = nullptr;
 int16_t F_QUE = -1;
+uint8_t* que_wait = nullptr;
+uint32_t WAIT_QUE = 0;
 
 namespace {
 
@@ -53,16 +55,22 @@ struct Times {
 int que_start() {
   if (CAT) free_mem(CAT, 0);
   if (QUE) free_mem(QUE, 0);
+  if (que_wait) free_mem(que_wait, 0);
   CAT = nullptr;
   QUE = nullptr;
+  que_wait = nullptr;
+  WAIT_QUE = 0;
   if (EMK_TARX <= 0 || MAX_QNAPR <= 0) return 0;
   CAT = static_cast<SCAT*>(give_mem(uint32_t(MAX_QNAPR) * uint32_t(sizeof(SCAT)), 32));
   QUE = static_cast<SQUE*>(give_mem(uint32_t(EMK_TARX) * uint32_t(sizeof(SQUE)), 33));
-  if (!CAT || !QUE) {
+  que_wait = static_cast<uint8_t*>(give_mem(uint32_t(EMK_TARX) / 8 + 1, 33));
+  if (!CAT || !QUE || !que_wait) {
     if (CAT) free_mem(CAT, 0);
     if (QUE) free_mem(QUE, 0);
+    if (que_wait) free_mem(que_wait, 0);
     CAT = nullptr;
     QUE = nullptr;
+    que_wait = nullptr;
     return 0;
   }
   for (int n = 0; n < MAX_QNAPR; ++n) empty_catalogue(CAT[n]);
@@ -248,6 +256,25 @@ void que_free_slot(uint32_t slot, uint8_t prt) {
   q->time_que = 0;
   q->l_time = ZUV_TIME_FLOOR;
   write_que(slot, 0);
+  que_free_later(slot);
+}
+
+// ---------------------------------------------------------------- slots waiting for the queue file
+
+void que_free_later(uint32_t slot) {
+  if (!que_wait || isInvalid(slot) || que_waits(slot)) return;
+  que_wait[slot / 8] = uint8_t(que_wait[slot / 8] | (1u << (slot % 8)));
+  ++WAIT_QUE;
+}
+
+int que_waits(uint32_t slot) {
+  return que_wait && slot < uint32_t(EMK_TARX) && ((que_wait[slot / 8] >> (slot % 8)) & 1) ? 1 : 0;
+}
+
+void que_release_waiting() {
+  if (WAIT_QUE == 0 || !que_wait) return;
+  std::memset(que_wait, 0, uint32_t(EMK_TARX) / 8 + 1);
+  WAIT_QUE = 0;
 }
 
 int que_rosp(int file) {

@@ -103,6 +103,17 @@ int que_rosp(int file);
 // Makes the slot's element free (direction -1, queue 3, priority prt, no
 // links) and writes its free record with ordinal 0.
 void que_free_slot(uint32_t slot, uint8_t prt);
+// A slot freed since the queue file was last synced waits (a bit each in
+// que_wait) and is not chosen for a new telegram until that file is on the
+// disk: its passport is never written over while the disk may still hold
+// the record that names the telegram. Released when the queue file is
+// synced.
+extern uint8_t* que_wait;
+extern uint32_t WAIT_QUE;
+void que_free_later(uint32_t slot);
+int que_waits(uint32_t slot);
+void que_release_waiting();
+
 // The journal's move event c_QueCopyNP for a slot (main machine with a
 // reserve only); 1 journaled.
 int jr_que_copy(uint32_t slot, int napr, int que, int prt);

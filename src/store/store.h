@@ -63,6 +63,16 @@ void set_arx_err(int line, uint8_t code);
 int arx_error(int line);
 // 1 on the main machine working with a reserve: the journal is written.
 int jr_on();
+// The store's files on the disk now, the queue file last (lower ranks
+// first); 0, or -1 when a sync failed. What waited for the queue file is
+// free afterwards.
+int store_sync();
+// The durable files' hook (platform/durable.h): a synced queue file frees
+// the slots and blocks that waited for it.
+void store_synced(int fd);
+// Ranks of the store's durable files: the context file, the texts, the
+// passports, the queue file.
+inline constexpr int RANK_SYS = 0, RANK_COMM = 1, RANK_PASP = 2, RANK_QUE = 3;
 
 // Storing, re-routing, replacing, deleting, lookups.
 int c_creat(t_pascom* p, const char* text);

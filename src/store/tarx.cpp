@@ -23,6 +23,7 @@
 #include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
+#include "platform/durable.h"
 #include "store/records.h"
 #include "store/store.h"
 #include "super/messages.h"
@@ -36,6 +37,7 @@ struct ArxFile {
   uint32_t rec;
   const char* ask;
   int (*rosp)(int);
+  int rank;
 };
 
 // 1 when the file has its size or was laid out; 0 when the operator kept a
@@ -56,6 +58,7 @@ int check_file(const ArxFile& f, bool force) {
 // As the context file's: a handle of an earlier run is forgotten, not closed.
 bool open_file(const ArxFile& f) {
   *f.fd = int16_t(ZUV_open(*f.name, F_RDWR));
+  if (*f.fd >= 0) ZUV_durable(*f.fd, f.rank);
   return *f.fd >= 0;
 }
 
@@ -183,13 +186,15 @@ int tarx_start() {
   time_read_dos();
   const uint32_t now = zuv_now();
   const ArxFile files[3] = {
-      {&NAME_QUE, &F_QUE, uint32_t(SQUE_D_SIZE), "Изменилась длина файла очередей, расписать файл?"_866, que_rosp},
+      {&NAME_QUE, &F_QUE, uint32_t(SQUE_D_SIZE), "Изменилась длина файла очередей, расписать файл?"_866, que_rosp,
+       RANK_QUE},
       {&NAME_PASP, &F_PASP, uint32_t(T_PASCOM_SIZE), "Изменилась длина файла паспортов, расписать файл?"_866,
-       pasp_rosp},
+       pasp_rosp, RANK_PASP},
       {&NAME_COMM, &F_COMM, uint32_t(S_INF_BUF_SIZE), "Изменилась длина файла сообщений, расписать файл?"_866,
-       inf_rosp},
+       inf_rosp, RANK_COMM},
   };
   if (EMK_TARX < 2) return 3;
+  plat::on_durable_synced(store_synced);
   bool laid_out = false;
   for (int i = 0; i < 3; ++i) {
     const bool had = isFileExist(*files[i].name) &&
@@ -255,10 +260,15 @@ void store_reset() {
   if (QUE) free_mem(QUE, 0);
   if (CAT) free_mem(CAT, 0);
   if (inf_zone) free_mem(inf_zone, 0);
+  if (inf_wait) free_mem(inf_wait, 0);
+  if (que_wait) free_mem(que_wait, 0);
   if (ARX_ERR) free_mem(ARX_ERR, 0);
   QUE = nullptr;
   CAT = nullptr;
   inf_zone = nullptr;
+  inf_wait = nullptr;
+  que_wait = nullptr;
+  WAIT_ZONE = WAIT_QUE = 0;
   ARX_ERR = nullptr;
   FREE_ZONE = ZAN_ZONE = YK_ZONE = 0;
   F_QUE = F_PASP = F_COMM = F_SYS = -1;

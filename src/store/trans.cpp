@@ -39,16 +39,29 @@ void next_ident() {
   if (++IDENT_COMM >= uint32_t(EMK_TARX)) IDENT_COMM = 1;
 }
 
-// A full store leaves IDENT_COMM where it was.
+// A full store leaves IDENT_COMM where it was. Slots freed since the queue
+// file's last sync are passed over; when only such slots are left, the
+// file goes to the disk now and they are free.
 int new_ident() {
   if (!QUE) return 0;
   const uint32_t was = IDENT_COMM;
-  for (int32_t k = 0; k < EMK_TARX; ++k) {
-    next_ident();
-    if (QUE[IDENT_COMM].nom_napr == -1) return 1;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int32_t k = 0; k < EMK_TARX; ++k) {
+      next_ident();
+      if (QUE[IDENT_COMM].nom_napr == -1 && !que_waits(IDENT_COMM)) return 1;
+    }
+    IDENT_COMM = was;
+    if (pass || WAIT_QUE == 0 || store_sync() != 0) break;
   }
-  IDENT_COMM = was;
   return 0;
+}
+
+int store_sync() { return F_QUE >= 0 && ZUV_flush(F_QUE) == 0 ? 0 : -1; }
+
+void store_synced(int fd) {
+  if (fd < 0 || fd != F_QUE) return;
+  que_release_waiting();
+  inf_release_waiting();
 }
 
 void next_unic() {
@@ -107,6 +120,7 @@ void free_slot(uint32_t slot) {
   q.nom_prt = 7;
   q.lastEvent = IdEVENT;
   write_que(slot, 0);
+  que_free_later(slot);
   pasp_destroy(slot);
 }
 

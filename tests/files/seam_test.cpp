@@ -3,6 +3,11 @@
 // flushed, and every copy made by CopyFileS.
 #include "files_fixture.h"
 
+#include <vector>
+
+#include "platform/boardlink.h"
+#include "platform/durable.h"
+
 class SeamFiles : public DataDir {
  protected:
   void SetUp() override {
@@ -141,4 +146,86 @@ TEST_F(SeamFiles, CreatOfAHeldNameReopensUnderTheSameNumber) {
   EXPECT_EQ(mem.contents("HELD.DAT"), "new");
   EXPECT_EQ(ZUV_close(held), 0);
   EXPECT_EQ(ZUV_close(held), 0);
+}
+
+// Durable files: written, they reach the disk before anything leaves on a
+// line, each once, lower ranks first; a flush of one syncs the written
+// files below it first; a failed sync keeps the order and is tried again.
+namespace {
+
+// Records the order of the syncs that reach the seam.
+class SyncOrder : public plat::FileIoFilter {
+ public:
+  explicit SyncOrder(plat::FileIo& to) : FileIoFilter(to) {}
+  std::vector<int> order;
+  int sync(int fd) override {
+    int r = FileIoFilter::sync(fd);
+    if (r == 0) order.push_back(fd);
+    return r;
+  }
+};
+
+struct Wire : plat::BoardLink {
+  std::string out;
+  size_t transmit(const uint8_t* d, size_t n) override {
+    out.append(reinterpret_cast<const char*>(d), n);
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST_F(SeamFiles, DurableFilesReachTheDiskBeforeOutputLowerRanksFirst) {
+  SyncOrder io(mem);
+  plat::set_fileio(&io);
+  plat::durable_reset();
+  const int q = ZUV_creat("C:\\QUE.DAT", 0), p = ZUV_creat("C:\\PASP.DAT", 0), t = ZUV_creat("C:\\COMM.DAT", 0);
+  const int plain = ZUV_creat("C:\\PROT.DAT", 0);
+  ASSERT_EQ(ZUV_durable(q, 3), 0);
+  ASSERT_EQ(ZUV_durable(t, 1), 0);
+  ASSERT_EQ(ZUV_durable(p, 2), 0);
+  EXPECT_EQ(ZUV_durable(99, 0), -1) << "a handle the layer does not hold";
+  for (int fd : {q, p, t, plain}) ASSERT_EQ(ZUV_write(fd, "x", 1), 1);
+  EXPECT_TRUE(io.order.empty()) << "writes alone sync nothing";
+
+  Wire wire;
+  const uint8_t ok[] = {'O', 'K'};
+  EXPECT_EQ(wire.send(ok, 2), 2u);
+  EXPECT_EQ(io.order, (std::vector<int>{t, p, q})) << "each once, in rank order, before the bytes left";
+  EXPECT_EQ(wire.out, "OK");
+  io.order.clear();
+  wire.send(ok, 2);
+  EXPECT_TRUE(io.order.empty()) << "nothing written since: no sync";
+
+  // A flush of the queue file syncs what was written below it first, not
+  // what was not written.
+  ZUV_write(t, "y", 1);
+  ASSERT_EQ(ZUV_flush(q), 0);
+  EXPECT_EQ(io.order, (std::vector<int>{t, q}));
+  io.order.clear();
+
+  // A sync that fails: nothing above it goes to the disk, and the next
+  // output tries again.
+  ZUV_write(t, "z", 1);
+  ZUV_write(q, "z", 1);
+  mem.fail_next_sync();
+  const long failed = plat::durable_sync_failures();
+  EXPECT_EQ(plat::sync_before_output(), -1);
+  EXPECT_EQ(plat::durable_sync_failures(), failed + 1);
+  EXPECT_TRUE(io.order.empty());
+  mem.fail_next_sync();
+  EXPECT_EQ(ZUV_flush(q), -1) << "the file below failed: the flush is no success";
+  EXPECT_TRUE(io.order.empty());
+  EXPECT_EQ(plat::sync_before_output(), 0);
+  EXPECT_EQ(io.order, (std::vector<int>{t, q}));
+
+  // What the power loss keeps: every durable write that preceded output.
+  ZUV_write(plain, "lost", 4);
+  mem.lose_power();
+  EXPECT_EQ(mem.contents("COMM.DAT"), "xyz");
+  EXPECT_EQ(mem.contents("QUE.DAT"), "xz");
+  EXPECT_EQ(mem.contents("PROT.DAT"), "") << "a file not kept durable is only synced when flushed";
+  ZUV_closeall();
+  plat::durable_reset();
+  plat::set_fileio(&mem);
 }

@@ -32,7 +32,7 @@ struct WireLink : plat::BoardLink {
   std::string out;
   size_t room = SIZE_MAX;
   bool rts = true;
-  size_t send(const uint8_t* d, size_t n) override {
+  size_t transmit(const uint8_t* d, size_t n) override {
     size_t k = std::min(n, room);
     out.append(reinterpret_cast<const char*>(d), k);
     if (room != SIZE_MAX) room -= k;
@@ -44,7 +44,7 @@ struct WireLink : plat::BoardLink {
 struct FakePrinter : plat::PrinterLink {
   std::string out;
   std::vector<int> answers;  // given before answering 1
-  int put(uint8_t b) override {
+  int print(uint8_t b) override {
     if (!answers.empty()) {
       int a = answers.front();
       answers.erase(answers.begin());

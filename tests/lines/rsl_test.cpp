@@ -32,7 +32,7 @@ namespace {
 
 struct WireLink : plat::BoardLink {
   std::string out;
-  size_t send(const uint8_t* d, size_t n) override {
+  size_t transmit(const uint8_t* d, size_t n) override {
     out.append(reinterpret_cast<const char*>(d), n);
     return n;
   }
@@ -41,7 +41,7 @@ struct WireLink : plat::BoardLink {
 struct FakePrinter : plat::PrinterLink {
   std::string out;
   int answer = 1;
-  int put(uint8_t b) override {
+  int print(uint8_t b) override {
     if (answer == 1) out += char(b);
     return answer;
   }

@@ -103,6 +103,9 @@ TEST_F(Texts, AForeignOrImpossibleBlockEndsTheReadAndTheRelease) {
   write_block(c[1], 8, c[2]);
   EXPECT_EQ(inf_read(9, first, back.data(), 1500, F_COMM), 0);
   EXPECT_EQ(inf_destroy(9, first, F_COMM), 0);
+  EXPECT_EQ(inf_test_free(c[0]), 0) << "a released block waits for the queue file";
+  EXPECT_EQ(inf_waits(c[0]), 1);
+  ASSERT_EQ(store_sync(), 0);
   EXPECT_EQ(inf_test_free(c[0]), 1) << "the blocks before it are released";
   EXPECT_EQ(inf_test_free(c[1]), 0) << "it and the blocks after it stay taken";
   EXPECT_EQ(inf_test_free(c[2]), 0);
@@ -114,7 +117,7 @@ TEST_F(Texts, AForeignOrImpossibleBlockEndsTheReadAndTheRelease) {
   write_block(c[1], 9, c[2]);
   ASSERT_EQ(inf_free_zone(c[2]), 1);
   EXPECT_EQ(inf_destroy(9, c[1], F_COMM), 0);
-  EXPECT_EQ(inf_test_free(c[1]), 1);
+  EXPECT_EQ(inf_waits(c[1]), 1);
 }
 
 TEST_F(Texts, BitmapResumesWrapsAndNeverHandsOutTheTail) {

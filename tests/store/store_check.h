@@ -96,8 +96,10 @@ inline std::string check_store() {
   uint32_t taken = 0;
   for (uint32_t b = 0; b < emk; ++b) {
     const bool bit = b < 8 * (emk / 8) && ((inf_zone[b / 8] >> (b % 8)) & 1);
-    if (bit != (blocks[b] != 0)) fail("block " + std::to_string(b) + ": bitmap and chains differ");
-    taken += bit;
+    const bool waits = inf_waits(b);
+    if (bit != (blocks[b] != 0 || waits)) fail("block " + std::to_string(b) + ": bitmap and chains differ");
+    if (waits && blocks[b]) fail("block " + std::to_string(b) + ": waits but is in a chain");
+    taken += bit && !waits;
   }
   if (taken != ZAN_ZONE || ZAN_ZONE + FREE_ZONE != emk) fail("bitmap counters");
   uint8_t raw[S_SUNIC_SIZE];

@@ -733,7 +733,7 @@ class InProcessLink : public BoardLink {
         if (on_byte) on_byte(d[i], 0);
     };
   }
-  size_t send(const uint8_t* data, size_t n) override {
+  size_t transmit(const uint8_t* data, size_t n) override {
     board_.feed(data, n);
     return n;
   }
