@@ -95,18 +95,7 @@ void compare_with_dos() {
     time_read_dos();
     return;
   }
-  char sep[76];
-  int n = 0;
-  sep[n++] = '\r';
-  sep[n++] = '\n';
-  sep[n++] = char(0xF9);
-  for (int k = 0; k < 6; ++k) {
-    sep[n++] = char(0xF9);
-    sep[n++] = char(0xF8);
-    for (int j = 0; j < 10; ++j) sep[n++] = char(0x9E);
-  }
-  sep[n] = 0;
-  prot(sep);
+  prot(alarm_row());
   prot("Скорректируйте время БРУМ. Расхождение с системным более минуты !"_866);
 }
 

@@ -2,13 +2,14 @@
 // states, the busy alarm of exchange directions, delayed reports of trunk
 // and office lines, the protocol line, the context record, the status cells.
 //
-// The protocol log and the statistics file belong to rooms not built yet:
-// these tests watch the calls the setter makes into their stand-ins
-// (pending/trace.h). When such a room is built, they read its files
-// instead, as they read the context file of the store.
+// The protocol lines are read from protocol file 1 (in memory, with the
+// protocol direction on line 18). The statistics file belongs to a room not
+// built yet: these tests watch the calls the setter makes into its stand-in
+// (pending/trace.h).
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -36,24 +37,16 @@
 #include "stat/stat.h"
 #include "store/store.h"
 #include "super/start.h"
+#include "support/protocol.h"
 
 namespace {
 struct Calls {
-  std::vector<std::string> prot;  // protocol texts, UTF-8
   std::vector<int> statLines;
 } calls;
+char prot_names[3][16] = {"C:\\PROT.LOG", "C:\\PROT2.LOG", "C:\\PROT3.LOG"};
 
 void record(const PendingCall& c) {
-  const std::string fn = c.fn;
-  if (fn == "prot_state")
-    calls.prot.push_back("L" + std::to_string(c.a) + " " + cp866::to_utf8(yk_stat(int16_t(c.b))) +
-                         (c.text ? cp866::to_utf8(c.text) : std::string("(null)")));
-  else if (fn == "write_prot" && c.text)
-    calls.prot.push_back(cp866::to_utf8(c.text));
-  else if (fn == "write_prot_t_time")
-    calls.prot.push_back("TIME");
-  else if (fn == "control_stat_line")
-    calls.statLines.push_back(c.a);
+  if (std::string(c.fn) == "control_stat_line") calls.statLines.push_back(c.a);
 }
 
 constexpr int N = 20;  // board lines
@@ -82,8 +75,16 @@ class SetState : public ::testing::Test {
     RS_QLINES = N + 2;  // commands reach every process slot
     // The context file, in memory: every write to it is a line's record.
     plat::settings_set("drives", "C", ".");
-    plat::set_fileio(&mem);
+    plat::set_fileio(&io);
     F_SYS = int16_t(ZUV_creat("C:\\ZUV.SYS", 0));
+    // The protocol: its three files and its direction with a line.
+    for (int h = 1; h <= 3; ++h) NAME_PROT[h] = prot_names[h - 1];
+    ASSERT_EQ(prot_st(), 0);
+    prot_dir = STB_ROUTE{};
+    prot_dir.line1 = 18;
+    prot_dir.kline = 1;
+    STB_PROT = &prot_dir;
+    read_from = 0;
     at(0);
   }
   void TearDown() override {
@@ -92,7 +93,7 @@ class SetState : public ::testing::Test {
   }
   // Records written to the context file since the set-up, and the state
   // the file holds for a line.
-  long context_writes() const { return mem.writes; }
+  long context_writes() const { return io.sys_writes; }
   int context_state(int line) {
     uint8_t b[2] = {0xFF, 0xFF};
     ZUV_lseek(F_SYS, 100 + 12 * line, 0);
@@ -100,6 +101,17 @@ class SetState : public ::testing::Test {
     return int16_t(b[0] | b[1] << 8);
   }
   plat::MemFileIo mem;
+  // Counts the writes to the context file (the protocol files share the seam).
+  struct SysWrites : plat::FileIoFilter {
+    explicit SysWrites(plat::FileIo& to) : FileIoFilter(to) {}
+    long sys_writes = 0;
+    long write_at(int fd, const void* b, size_t n, uint64_t o) override {
+      if (fd == F_SYS) ++sys_writes;
+      return FileIoFilter::write_at(fd, b, n, o);
+    }
+  } io{mem};
+  STB_ROUTE prot_dir{};
+  int32_t read_from = 0;
   // Sets the program's clock to base + s seconds.
   void at(int s) {
     int h = 10 + s / 3600, m = (s / 60) % 60, sec = s % 60;
@@ -111,7 +123,21 @@ class SetState : public ::testing::Test {
     table[n].type_line = type;
     table[n].state_line = state;
     table[n].snp = np;
+    table[n].t_prot = 1;
   }
+  // The protocol lines written since the last prot_clear, UTF-8; a line's
+  // state line "hh:mm Лн <desk> nnn (rc/tr) - <state><text>" as "Ln <state><text>".
+  std::vector<std::string> prot() {
+    int32_t from = read_from;
+    std::vector<std::string> out = zuvtest::protocol_lines(1, &from);
+    static const std::regex state_line("^\\d\\d:\\d\\d Лн \\S* (\\d{3}) \\(\\d{3}/\\d{3}\\) - (.*)$");
+    for (std::string& l : out) {
+      std::smatch m;
+      if (std::regex_match(l, m, state_line)) l = "L" + std::to_string(std::stoi(m[1])) + " " + m[2].str();
+    }
+    return out;
+  }
+  void prot_clear() { read_from = PROT_END[1]; }
   bool tone() {
     bool t = PR_SOUND != 0;
     PR_SOUND = 0;
@@ -164,7 +190,7 @@ TEST_F(SetState, SameStateAgainRepaintsLogsAndSoundsButCountsNothing) {
   EXPECT_EQ(stat[4].num_s_BA, 0);
   EXPECT_EQ(calls.statLines.size(), 1u);
   EXPECT_EQ(context_writes(), 2);
-  EXPECT_EQ(calls.prot, (std::vector<std::string>{"L4 БА  причина", "L4 БА  снова"}));
+  EXPECT_EQ(prot(), (std::vector<std::string>{"L4 БА  причина", "L4 БА  снова"}));
   EXPECT_EQ(table[4].diag[0], 'a');
 }
 
@@ -177,17 +203,17 @@ TEST_F(SetState, WhichStatesGiveToneAndProtocol) {
   };
   line(2, tln_RT, S_PB);
   for (const Case& c : cases) {
-    calls.prot.clear();
+    prot_clear();
     set_state_line(2, c.state, nullptr, TRUE);
-    EXPECT_EQ(calls.prot.size(), c.logged ? 1u : 0u) << int(c.state);
+    EXPECT_EQ(prot().size(), c.logged ? 1u : 0u) << int(c.state);
     if (SOUND_REQUEST[0].friqw) {
       EXPECT_EQ(tone(), c.logged) << int(c.state);
     }
   }
   // Without toProt the tone still sounds but no line is written.
-  calls.prot.clear();
+  prot_clear();
   set_state_line(2, S_BA, "x", FALSE);
-  EXPECT_TRUE(calls.prot.empty());
+  EXPECT_TRUE(prot().empty());
   // S_BD clears the line's pending attention bit.
   AttOnLine[0] = 0xFFFF;
   set_state_line(2, S_BD, "", FALSE);
@@ -198,7 +224,7 @@ TEST_F(SetState, LinesOutsideTheBoardLinesAreLeftAlone) {
   for (int n : {-1, N, N + 1, N + 2}) set_state_line(n, S_BA, "", TRUE);
   EXPECT_EQ(table[N].state_line, S_RS);
   EXPECT_EQ(table[N + 1].state_line, S_RS);
-  EXPECT_TRUE(calls.prot.empty());
+  EXPECT_TRUE(prot().empty());
   EXPECT_EQ(context_writes(), 0);
 }
 
@@ -209,7 +235,7 @@ TEST_F(SetState, TrunkRepeatsAreSilent) {
   set_state_line(5, S_CB, "", TRUE);
   set_state_line(5, S_BD, "", TRUE);
   set_state_line(5, S_PB, "", TRUE);
-  EXPECT_EQ(calls.prot, (std::vector<std::string>{"L5 БВС ", "L5 БД  ", "L5 РБ  "}));
+  EXPECT_EQ(prot(), (std::vector<std::string>{"L5 БВС ", "L5 БД  ", "L5 РБ  "}));
   EXPECT_EQ(context_writes(), 5) << "the context record is written every time";
   EXPECT_EQ(context_state(5), S_PB);
 }
@@ -222,20 +248,20 @@ TEST_F(SetState, OfficeEnteringBaReportsThroughItsProcess) {
   line(6, tln_ODP, S_PB);
   table[6].loc_ln = &op;
   set_state_line(6, S_BA, "НЕТ ОТВЕТА ОТ ОТДЕЛЕНИЯ СВЯЗИ"_866, TRUE);
-  EXPECT_TRUE(calls.prot.empty());
+  EXPECT_TRUE(prot().empty());
   EXPECT_EQ(op.op.tmt_state, 0);
   EXPECT_EQ(cp866::to_utf8(op.buf_txt), "НЕТ ОТВЕТА ОТ О");
   EXPECT_EQ(strlen(op.buf_txt), 15u);
   // From S_BAsn the report follows at once.
   table[6].state_line = S_BAsn;
   set_state_line(6, S_BA, "сразу"_866, TRUE);
-  EXPECT_EQ(calls.prot, (std::vector<std::string>{"L6 БА  сразу"}));
+  EXPECT_EQ(prot(), (std::vector<std::string>{"L6 БА  сразу"}));
   // A null reason leaves the block alone; the report still waits.
-  calls.prot.clear();
+  prot_clear();
   op.op.tmt_state = 5;
   table[6].state_line = S_PB;
   set_state_line(6, S_BA, nullptr, TRUE);
-  EXPECT_TRUE(calls.prot.empty());
+  EXPECT_TRUE(prot().empty());
   EXPECT_EQ(op.op.tmt_state, 5);
   table[6].loc_ln = nullptr;
   free_mem(&op, 0);
@@ -257,8 +283,8 @@ TEST_F(SetState, OfficeWithoutItsBlockIsReportedAtOnce) {
   table[7].loc_ln = idle;
   table[7].state_line = S_PB;
   set_state_line(7, S_BA, "блок пустой линии"_866, TRUE);
-  EXPECT_EQ(calls.prot, (std::vector<std::string>{"L7 БА  без блока", "L7 БА  чужой блок",
-                                                   "L7 БА  блок пустой линии"}));
+  EXPECT_EQ(prot(), (std::vector<std::string>{"L7 БА  без блока", "L7 БА  чужой блок",
+                                              "L7 БА  блок пустой линии"}));
   for (uint8_t b : other) ASSERT_EQ(b, 0x55);
   for (int k = 0; k < 540; ++k) ASSERT_EQ(idle[k], 0x55);
   table[7].loc_ln = nullptr;
@@ -277,9 +303,9 @@ class BusyAlarm : public SetState {
   }
   std::vector<std::string> alarm_lines() {
     std::vector<std::string> out;
-    for (auto& p : calls.prot)
+    for (auto& p : prot())
       if (p.find("НАПР") != std::string::npos) out.push_back(p);
-    calls.prot.clear();
+    prot_clear();
     return out;
   }
   STB_ROUTE np{};
