@@ -13,6 +13,7 @@
 #include "kernel/timers.h"
 #include "platform/clock.h"
 #include "platform/drives.h"
+#include "platform/durable.h"
 #include "platform/failure.h"
 #include "platform/fileio.h"
 #include "platform/keyboard.h"
@@ -48,6 +49,7 @@ void platform_state() {
   plat::key_reset();
   plat::key_esc_when_empty(true);
   plat::set_fileio(nullptr);
+  plat::durable_reset();
   plat::unlock_data_dir();
   plat::dos_chdir_reset();
   plat::use_real_clock();

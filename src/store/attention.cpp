@@ -6,7 +6,11 @@
 // storing, confirming and deleting transactions, the start-up and the clock
 // process. The walk never holds an entry across the reports it sends
 // (storing a report yields): the entries whose control ended are taken out
-// of the list first, and reported afterwards.
+// of the list first, and reported afterwards; the rockets whose timeline is
+// due are followed after the walk, each looked up in the list again first.
+#include <utility>
+#include <vector>
+
 #include "operator/infoscreen.h"
 #include "config/params.h"
 #include "config/services.h"
@@ -84,9 +88,18 @@ int attention_count() {
   return n;
 }
 
+int attention_has(const S_ATTENTION* entry, const S_WORK_SXEM* record) {
+  for (const S_ATTENTION* a = AT_QUE; a; a = a->next)
+    if (a == entry) return a->swx == record ? 1 : 0;
+  return 0;
+}
+
 void prow_schem(int16_t step) {
   const uint32_t now = zuv_now();
   S_ATTENTION* ended = nullptr;  // taken out of the list, reported below
+  // Rockets whose control is due; followed after the walk, each looked up
+  // again first (following one may store reports, which yields).
+  std::vector<std::pair<S_ATTENTION*, S_WORK_SXEM*>> rockets;
   for (S_ATTENTION* a = AT_QUE; a;) {
     S_ATTENTION* next = a->next;
     S_WORK_SXEM* w = a->swx;
@@ -100,11 +113,13 @@ void prow_schem(int16_t step) {
         a->next = ended;
         ended = a;
       } else if (w->prt == 0) {
-        rocket_control(a, step);
+        rockets.push_back({a, w});
       }
     }
     a = next;
   }
+  for (auto [a, w] : rockets)
+    if (attention_has(a, w)) rocket_control(a, step);
   if (!ended) return;
   while (S_ATTENTION* a = ended) {
     ended = a->next;

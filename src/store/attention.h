@@ -30,5 +30,7 @@ void attention_include(const t_pascom* p, S_WORK_SXEM* record);
 void attention_delete(const t_pascom* p);
 void att_att_del(S_ATTENTION* entry);
 void prow_schem(int16_t seconds);
+// 1 while the entry is in the list with that delivery control.
+int attention_has(const S_ATTENTION* entry, const S_WORK_SXEM* record);
 // Entries in the list (tests and the windows).
 int attention_count();

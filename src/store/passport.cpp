@@ -49,26 +49,28 @@ int blk_read(int file, uint32_t block) {
   return 1;
 }
 
-// Writes n records of the same bytes from the start of a file, many at a time.
-int fill_records(int file, const uint8_t* rec, uint32_t size, uint32_t n) {
-  constexpr uint32_t kBatch = 64;
-  static uint8_t batch[kBatch * S_INF_BUF_SIZE];
-  for (uint32_t i = 0; i < kBatch; ++i) std::memcpy(batch + i * size, rec, size);
-  if (ZUV_chsize(file, 0) != 0 || ZUV_lseek(file, 0, 0) != 0) return 0;
-  for (uint32_t done = 0; done < n;) {
-    uint32_t k = n - done < kBatch ? n - done : kBatch;
-    if (ZUV_write(file, batch, uint16_t(k * size)) != int(k * size)) return 0;
-    done += k;
-  }
-  return 1;
-}
-
 int report(int fd, const char* text) {
   int n = int(std::strlen(text));
   return ZUV_write(fd, text, uint16_t(n)) == n ? 1 : 0;
 }
 
 }  // namespace
+
+// Many records at a time; the count written so far is shown after each write.
+int store_io::fill(int file, const uint8_t* rec, uint32_t size, uint32_t n, void (*shown)(uint32_t)) {
+  constexpr uint32_t kBatch = 64;
+  static uint8_t batch[kBatch * S_INF_BUF_SIZE];
+  if (size > S_INF_BUF_SIZE) return 0;
+  for (uint32_t i = 0; i < kBatch; ++i) std::memcpy(batch + i * size, rec, size);
+  if (ZUV_chsize(file, 0) != 0 || ZUV_lseek(file, 0, 0) != 0) return 0;
+  for (uint32_t done = 0; done < n;) {
+    uint32_t k = n - done < kBatch ? n - done : kBatch;
+    if (ZUV_write(file, batch, uint16_t(k * size)) != int(k * size)) return 0;
+    done += k;
+    if (shown) shown(done);
+  }
+  return 1;
+}
 
 // ---------------------------------------------------------------- the bitmap
 
@@ -268,6 +270,17 @@ int inf_nblt(uint32_t slot, uint32_t* blocks, int* count, int file) {
   return *count > 0 ? 1 : 0;
 }
 
+int inf_chain(uint32_t slot, uint32_t first, uint32_t* blocks, int* count, int file) {
+  if (!blocks || !count) return 0;
+  *count = 0;
+  for (uint32_t block = first; block != INF_END;) {
+    if (*count == MAX_CHAIN || !blk_read(file, block) || INF_BUF.nom != slot || !sled_ok(INF_BUF.sled)) return 0;
+    blocks[(*count)++] = block;
+    block = INF_BUF.sled;
+  }
+  return *count > 0 ? 1 : 0;
+}
+
 int get_fst_blk_inf_from(uint32_t, int file, const SQUE_D& record) {
   if (record.text_bl == INF_END) return 0;
   return blk_read(file, record.text_bl);
@@ -378,15 +391,15 @@ int pasp_destroy(uint32_t slot) {
 
 // ---------------------------------------------------------------- lay-out
 
-int pasp_rosp(int file) {
+int pasp_rosp(int file, void (*shown)(uint32_t)) {
   uint8_t zero[T_PASCOM_SIZE] = {};
-  return fill_records(file, zero, uint32_t(T_PASCOM_SIZE), uint32_t(EMK_TARX));
+  return store_io::fill(file, zero, uint32_t(T_PASCOM_SIZE), uint32_t(EMK_TARX), shown);
 }
 
-int inf_rosp(int file) {
+int inf_rosp(int file, void (*shown)(uint32_t)) {
   S_INF_BUF empty{};
   empty.nom = empty.sled = INF_END;
   uint8_t raw[S_INF_BUF_SIZE];
   inf_buf_encode(empty, raw);
-  return fill_records(file, raw, uint32_t(S_INF_BUF_SIZE), uint32_t(EMK_TARX));
+  return store_io::fill(file, raw, uint32_t(S_INF_BUF_SIZE), uint32_t(EMK_TARX), shown);
 }

@@ -124,6 +124,9 @@ int inf_read(uint32_t slot, uint32_t first, char* buffer, uint16_t length, int f
 int inf_read_d(uint32_t slot, uint32_t first, uint16_t length, int file);
 int inf_destroy(uint32_t slot, uint32_t first, int file);
 int inf_nblt(uint32_t slot, uint32_t* blocks, int* count, int file);
+// The blocks of a whole chain from first: 1 only when every block is the
+// slot's and the chain ends within MAX_CHAIN blocks.
+int inf_chain(uint32_t slot, uint32_t first, uint32_t* blocks, int* count, int file);
 int get_fst_blk_inf_from(uint32_t slot, int file, const SQUE_D& record);
 uint32_t inf_free();
 uint32_t inf_zan();
@@ -145,5 +148,6 @@ int pasp_destroy(uint32_t slot);
 int inf_zone_start();
 // Lays out files: every passport zero, every block empty (504 zero bytes,
 // owner and next INF_END); 1, or 0 on a failed write.
-int pasp_rosp(int file);
-int inf_rosp(int file);
+// The count of records written is shown after every few (null: not shown).
+int pasp_rosp(int file, void (*shown)(uint32_t) = nullptr);
+int inf_rosp(int file, void (*shown)(uint32_t) = nullptr);

@@ -277,21 +277,12 @@ void que_release_waiting() {
   WAIT_QUE = 0;
 }
 
-int que_rosp(int file) {
+int que_rosp(int file, void (*shown)(uint32_t)) {
   SQUE_D r = que_free_record();
   r.l_time = 0;
   uint8_t raw[SQUE_D_SIZE];
   que_d_encode(r, raw);
-  if (ZUV_chsize(file, 0) != 0 || ZUV_lseek(file, 0, 0) != 0) return 0;
-  constexpr int kBatch = 512;
-  static uint8_t batch[kBatch * SQUE_D_SIZE];
-  for (int i = 0; i < kBatch; ++i) std::memcpy(batch + i * SQUE_D_SIZE, raw, SQUE_D_SIZE);
-  for (int32_t done = 0; done < EMK_TARX;) {
-    int k = EMK_TARX - done < kBatch ? int(EMK_TARX - done) : kBatch;
-    if (ZUV_write(file, batch, uint16_t(k * SQUE_D_SIZE)) != int(k * SQUE_D_SIZE)) return 0;
-    done += k;
-  }
-  return 1;
+  return store_io::fill(file, raw, uint32_t(SQUE_D_SIZE), uint32_t(EMK_TARX), shown);
 }
 
 // ---------------------------------------------------------------- counts

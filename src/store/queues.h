@@ -99,7 +99,7 @@ SQUE_D que_free_record();
 // Builds the slot's record from its element with the given ordinal.
 SQUE_D que_record_of(uint32_t slot, uint32_t count);
 // Lays out a queue file: every record free; 1, or 0 on a failed write.
-int que_rosp(int file);
+int que_rosp(int file, void (*shown)(uint32_t) = nullptr);
 // Makes the slot's element free (direction -1, queue 3, priority prt, no
 // links) and writes its free record with ordinal 0.
 void que_free_slot(uint32_t slot, uint8_t prt);

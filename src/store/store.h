@@ -25,7 +25,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "config/types.h"
 #include "store/attention.h"
 #include "store/context.h"
 #include "store/passport.h"
@@ -114,6 +116,18 @@ void count_countries(int prt, int c, int d);
 // Start-up (the current archive and the schemes) and the store's other
 // start-up steps.
 int tarx_start();  // 0 ready, 2 a file cannot be laid out, 3 memory or files, 4 error bytes
+// Set while the queue or the passport file was laid out at this start (the
+// text-block file is then laid out too); 1 while a reserve copies the main
+// machine's archive, through the handles NF_PASP, NF_QUE, NF_COMM.
+extern int16_t PR_ROSP, RsvTarxRestoreFromLan;
+extern int16_t NF_PASP, NF_QUE, NF_COMM;
+// A file name of the current archive on the main machine's data drive
+// (devLANtrx).
+std::string GetLANDNameTarx(const char* name);
+// The seconds of the span since .. now that fell outside the direction's
+// weekly working periods (0 without its own schedule); both times are
+// raised to at least 1990 first.
+uint32_t skip_BT_in_slow(int napr, uint32_t* now, uint32_t* since);
 int start_sxem();  // 0 loaded; 1, 2, 3 the kinds of file error
 int s_start_find();  // 1 ready, 0 failure
 // 1 once the current archive exists.
@@ -129,14 +143,41 @@ void find_inf();
 void add_tarx();
 
 // Supervision run by the clock process: hourly, each minute, every 10 s for
-// the queues (with the seconds counted).
+// the queues (with the seconds counted), and every five minutes the check
+// of telegrams held by lines for more than 1,199 seconds.
 void sob_tim_hour();
 void sob_tim_min();
 void corr_que_time(int16_t seconds);
-// 1 when the direction is inside its weekly working period now.
+void CheckTlgMod();
+// 1 when the direction is inside its weekly working period now (or has no
+// schedule of its own, or no limited period today).
 int prow_bw(int napr);
+// 1 for an office direction with its own schedule exactly ten minutes
+// before today's period ends (from 23:51 on: tomorrow's, from midnight).
+int prow_bw_10(int napr);
+// 1 when a line of the direction is in the state.
+int is_state_line_in(int napr, t_stln state);
+// The direction's state, with its row and its lines redrawn.
+void set_state_np(int napr, t_stln state);
+// Commands 4 to the direction's lines: into S_BT (unless the direction is
+// in S_BT or S_BD), again to those not in S_BT (a direction in S_BT), out
+// of S_BT into S_BA (S_BD stays).
+void send_status_go_bt(int napr);
+void check_status_ln_in_bt(int napr);
+void send_status_out_bt(int napr);
+// Commands 15 (ten minutes before closing) and 14 (the day changes) to the
+// direction's lines.
+void send_ck_bt_10(int napr);
+void send_ck_new_day_10(int napr);
 // The rocket part of the delivery control (the attention list's walk).
 void rocket_control(S_ATTENTION* entry, int16_t step);
+// A waiting rocket moves on: to a bypass, else (after its time) to the
+// service direction STB_SD.
+void slow_rocket(uint32_t slot);
+// The state reports of a single rocket and of a scheme rocket to the
+// processing workplace (flag: the control still runs).
+void displ_state_rc(uint32_t slot, int flag);
+void displ_state_rocket(const S_WORK_SXEM* record, int flag);
 // The centre code of the point where the telegram was handed in, found in
 // its text; 0 when none.
 uint16_t get_pod(const char* text);

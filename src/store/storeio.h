@@ -20,4 +20,9 @@ inline int get(int fd, uint32_t off, void* buf, uint16_t n) {
   return ZUV_read(fd, buf, n);
 }
 
+// Lays a file out: n records of the same size bytes from its start; the
+// count written so far goes to shown (null: nowhere) after each write. 1, or
+// 0 on a failed write.
+int fill(int file, const uint8_t* rec, uint32_t size, uint32_t n, void (*shown)(uint32_t));
+
 }  // namespace store_io

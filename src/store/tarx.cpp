@@ -1,21 +1,26 @@
-// The start of the current archive (tarx_start): the three files at the
-// size the capacity EMK_TARX requires, the queues and the bitmap, and the
-// queues rebuilt from the queue file and the passports in their old order;
-// store_present and store_reset.
+// The start of the current archive (tarx_start) and its recovery: the three
+// files at the size the capacity EMK_TARX requires, the queues and the
+// bitmap, on a reserve the copy of the main machine's archive, and the
+// queues rebuilt from the queue file and the passports in their old order,
+// with the damaged telegrams reported in "Comm.bad"; store_present and
+// store_reset.
 //
 // Owned by the store. Called once by the start-up sequence, before the
 // processes exist: nothing here yields. A file that does not exist is laid
 // out without a question (it holds nothing to lose); a file of the wrong
-// size is laid out only when the operator agrees. A slot whose passport or
-// text chain is not sound is freed; the report of such slots ("Comm.bad"),
-// the copy from the main machine, the downtime added to the waiting times
-// and the counters raised from the passports come with the recovery of the
-// archive.
+// size only when the operator agrees. A lay-out is written beside the file
+// and renamed over it once it is on the disk, so a start that stops half-way
+// leaves the old file (or none) and never a file that looks laid out. A
+// slot that cannot be restored is freed and reported in "Comm.bad" (the
+// protocol is not written during the start-up).
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "config/desln.h"
 #include "config/directions.h"
+#include "config/lineparam.h"
 #include "config/params.h"
 #include "config/services.h"
 #include "files/files.h"
@@ -24,10 +29,15 @@
 #include "kernel/timers.h"
 #include "platform/cp866.h"
 #include "platform/durable.h"
+#include "standby/standby.h"
 #include "store/records.h"
+#include "store/storeio.h"
 #include "store/store.h"
 #include "super/messages.h"
 #include "super/start.h"
+
+int16_t PR_ROSP = 0;
+int16_t NF_PASP = -1, NF_QUE = -1, NF_COMM = -1;
 
 namespace {
 
@@ -35,58 +45,210 @@ struct ArxFile {
   char** name;
   int16_t* fd;
   uint32_t rec;
-  const char* ask;
-  int (*rosp)(int);
+  const char* ask;      // the size changed
+  const char* ask_rsv;  // a reserve under the LAN starts
+  int (*rosp)(int, void (*)(uint32_t));
   int rank;
+  int16_t msg;          // first of its three lay-out messages: create, open, write
+  const char* prefix;   // before the record numbers shown
 };
 
-// 1 when the file has its size or was laid out; 0 when the operator kept a
-// file of the wrong size; -1 when the lay-out failed.
-int check_file(const ArxFile& f, bool force) {
-  if (!*f.name) return -1;
+const char* g_prefix = "";
+
+void show_count(uint32_t n) {
+  char t[40];
+  std::snprintf(t, sizeof t, "%s%06lu", g_prefix, (unsigned long)n);
+  file_win_rewrite(t);
+}
+
+bool reserve_under_lan() { return isRESERV && isUnderLAN; }
+
+// The name with another extension, in a buffer of the file layer's size.
+std::string with_ext(const char* name, const char* ext) {
+  char t[80];
+  std::snprintf(t, sizeof t, "%s", name);
+  getNewFileNameExt(t, ext);
+  return t;
+}
+
+// Lays a file out beside the old one, syncs it, then puts it in the old
+// one's place (keeping the old one as ".bak" on a reserve under the LAN).
+// 1 done; 0 failed, with the message of what failed in *msg.
+int lay_out(const ArxFile& f, int16_t* msg) {
+  const std::string tmp = with_ext(*f.name, "$$$");
+  ZUV_remove(tmp.c_str());
+  const int fd = ZUV_creat(tmp.c_str(), 0);
+  if (fd < 0) {
+    *msg = f.msg;
+    return 0;
+  }
+  g_prefix = f.prefix;
+  file_win_write("");
+  const int ok = f.rosp(fd, show_count) && ZUV_flush(fd) == 0;
+  ZUV_close(fd);
+  if (!ok) {
+    ZUV_remove(tmp.c_str());
+    *msg = int16_t(f.msg + 2);
+    return 0;
+  }
+  if (isFileExist(*f.name)) {
+    if (reserve_under_lan()) {
+      const std::string bak = with_ext(*f.name, "bak");
+      ZUV_remove(bak.c_str());
+      ZUV_rename(*f.name, bak.c_str());
+    } else {
+      ZUV_remove(*f.name);
+    }
+  }
+  if (ZUV_rename(tmp.c_str(), *f.name) != 0) {
+    *msg = int16_t(f.msg + 1);
+    return 0;
+  }
+  return 1;
+}
+
+// The size check and its question: 1 when the file is ready (laid out when
+// it had to be or force is set), 0 when the operator kept a file of the
+// wrong size, -1 when the lay-out failed (*msg says what).
+int check_file(const ArxFile& f, bool force, bool* laid, int16_t* msg) {
+  *laid = false;
+  if (!*f.name) {
+    *msg = f.msg;
+    return -1;
+  }
   const int64_t want = int64_t(EMK_TARX) * f.rec;
   const int32_t have = isFileExist(*f.name) ? get_file_size(*f.name) : -1;
-  if (!force && have == want) return 1;
-  if (!force && have >= 0 && !t_ask_f(0, f.ask)) return 0;
-  int fd = ZUV_creat(*f.name, 0);
-  if (fd < 0) return -1;
-  int ok = f.rosp(fd) && ZUV_flush(fd) == 0;
-  ZUV_close(fd);
-  return ok ? 1 : -1;
+  bool go = force;
+  if (!go && (have != want || reserve_under_lan())) {
+    if (have < 0) {
+      go = true;  // nothing there to lose
+    } else if (t_ask_f(0, reserve_under_lan() ? f.ask_rsv : f.ask)) {
+      go = true;
+    } else if (have != want) {
+      return 0;
+    }
+  }
+  if (!go) return 1;
+  if (!lay_out(f, msg)) return -1;
+  *laid = true;
+  return 1;
 }
 
 // As the context file's: a handle of an earlier run is forgotten, not closed.
 bool open_file(const ArxFile& f) {
   *f.fd = int16_t(ZUV_open(*f.name, F_RDWR));
-  if (*f.fd >= 0) ZUV_durable(*f.fd, f.rank);
-  return *f.fd >= 0;
+  if (*f.fd < 0) return false;
+  ZUV_durable(*f.fd, f.rank);
+  ZUV_flush(*f.fd);  // a name laid out just now is on the disk with its directory
+  return true;
 }
 
-// A slot that cannot be restored is written free.
-void drop(uint32_t slot) {
+// The main machine's file of the same name on its data drive.
+int16_t open_main(const char* name) {
+  if (!name || !devLANtrx) return -1;
+  std::string n = GetLANDNameTarx(name);
+  return int16_t(ZUV_open(n.c_str(), F_RDONLY));
+}
+
+void close_main() {
+  for (int16_t* fd : {&NF_PASP, &NF_QUE, &NF_COMM}) {
+    if (*fd >= 0) ZUV_close(*fd);
+    *fd = -1;
+  }
+}
+
+// The work of one start: the files read from, the report of damaged slots.
+struct Rebuild {
+  uint32_t now;
+  int16_t que_file, pasp_file, comm_file;
+  int report = -1;  // "Comm.bad", opened at the first damaged slot
+  uint32_t restored = 0;
+  bool raised = false;  // counters raised from the passports
+};
+
+// A slot that cannot be restored is reported and written free.
+void drop(Rebuild& b, uint32_t slot, const SQUE_D& r, const t_pascom* p, int16_t debug,
+          const char* text = nullptr) {
+  SaveBadBlockComm(slot, b.comm_file, &b.report, r, p);
+  debug_prot(debug, int(P_LINE), text);
   SQUE& q = QUE[slot];
   q.lastEvent = 0;
   q.text_bl = INF_END;
+  q.sxem = nullptr;
+  q.text_mem = nullptr;
   que_free_slot(slot, 7);
 }
 
-// Restores one slot from its record; 1 when it is queued again.
-int restore(uint32_t slot, SQUE_D r, uint32_t now) {
+// The counters of a context file laid out anew are raised from the
+// passports: the next unique number past every stored one, and the lines'
+// numbers to at least those of the telegrams they took in or sent.
+void restore_fsys(Rebuild& b, const t_pascom& p) {
+  if (p.unic != 0 && p.unic <= 99999998u && UNIC_COMM <= p.unic) {
+    UNIC_COMM = p.unic;
+    next_unic();
+  }
+  auto raise = [&](uint16_t line, uint16_t count, uint16_t num, bool rec) {
+    if (!TABLIN || line < 1 || line >= QLINES_TOTAL) return;
+    DESLN& d = TABLIN[line];
+    uint16_t& c = rec ? d.count_rc : d.count_tr;
+    uint16_t& n = rec ? d.num_rc : d.num_tr;
+    if (c < count) c = count;
+    if (n < num) n = num;
+  };
+  raise(p.ln_rec, p.ncom_rec, p.ncoms_rec, true);
+  raise(p.ln_tr, p.ncom_tr, p.ncoms_tr, false);
+  b.raised = true;
+}
+
+// When copying from the main machine, the blocks go into the same numbers
+// of the own text-block file.
+int ReWriteInfFromLAN(const uint32_t* blocks, int n) {
+  for (int i = 0; i < n; ++i) {
+    uint8_t raw[S_INF_BUF_SIZE];
+    const uint32_t off = blocks[i] * uint32_t(S_INF_BUF_SIZE);
+    if (store_io::get(NF_COMM, off, raw, uint16_t(S_INF_BUF_SIZE)) != int(S_INF_BUF_SIZE) ||
+        !store_io::put(F_COMM, off, raw, uint16_t(S_INF_BUF_SIZE)))
+      return 0;
+  }
+  return 1;
+}
+
+// Restores one slot from its record (steps 4.1 to 4.10); 1 when it is
+// queued again, else it is dropped.
+int restore(Rebuild& b, uint32_t slot, SQUE_D r) {
   if (!napr_ok(r.nom_napr)) {
-    if (!STB_SBR) return 0;
+    if (!STB_SBR) {
+      drop(b, slot, r, nullptr, 694);
+      return 0;
+    }
     r.nom_napr = STB_SBR->num;
   }
   t_pascom p{};
-  if (!pasp_read(&p, slot, F_PASP) || p.dcom == 0 || p.dcom >= uint32_t(EMK_TARX)) return 0;
+  const bool read = pasp_read(&p, slot, b.pasp_file) != 0;
+  // A passport that is not this slot's telegram (never written, half
+  // written, or an earlier telegram's) is damaged too.
+  if (!read || p.dcom == 0 || p.dcom >= uint32_t(EMK_TARX) || p.dcom != slot || p.unic != r.unic) {
+    char t[48];
+    std::snprintf(t, sizeof t, "Испорченный паспорт %lu"_866, (unsigned long)slot);
+    drop(b, slot, r, nullptr, 0, t);
+    return 0;
+  }
   r.pr_arx = 0;
+  if (isRospSYS) restore_fsys(b, p);
   SQUE& q = QUE[slot];
   std::memset(&q, 0, sizeof q);
   q.next = q.priv = NO_SLOT;
   q.time_tr = p.tr_time;
   q.time_rc = p.rc_time;
   q.text_bl = r.text_bl;
-  q.time_que = r.time_que > 0 ? r.time_que : 0;
-  q.l_time = now;
+  int64_t waited = r.time_que;
+  if (r.l_time > ZUV_TIME_FLOOR) {
+    uint32_t now = b.now, since = r.l_time;
+    const int64_t off = int64_t(skip_BT_in_slow(r.nom_napr, &now, &since));
+    waited += int64_t(now) - int64_t(since) - off;
+  }
+  q.time_que = waited > 0 ? int32_t(std::min<int64_t>(waited, INT32_MAX)) : 0;
+  q.l_time = b.now;
   q.unic = r.unic;
   q.count_tr = int16_t(p.ncom_tr);
   q.line_tr = int16_t(p.ln_tr);
@@ -105,13 +267,21 @@ int restore(uint32_t slot, SQUE_D r, uint32_t now) {
   q.ord = r.count;
   q.nom_napr = r.nom_napr;
   q.nom_que = 3;  // in no list yet
+  // The text: a whole chain of this slot's blocks, as long as the passport
+  // says, each block taken once.
   uint32_t blocks[MAX_CHAIN];
   int n = 0;
-  if (!inf_nblt(slot, blocks, &n, F_COMM)) return 0;
+  const bool chain = inf_chain(slot, r.text_bl, blocks, &n, b.comm_file) && n == p.size / INF_TEXT + 1;
+  if (!chain) {
+    drop(b, slot, r, &p, 692);
+    return 0;
+  }
   for (int i = 0; i < n; ++i)
     if (!inf_zan_zone(blocks[i])) {
-      // A second chain through a block: the blocks taken for this one go back.
+      // A second chain through a block: the blocks taken for this one go
+      // back at once.
       for (int j = 0; j < i; ++j) inf_free_zone(blocks[j]);
+      drop(b, slot, r, &p, 693);
       return 0;
     }
   bool rewrite = false;
@@ -119,23 +289,43 @@ int restore(uint32_t slot, SQUE_D r, uint32_t now) {
     p.nnapr = r.nom_napr;
     rewrite = true;
   }
+  const bool copying = RsvTarxRestoreFromLan != 0;
+  if (copying && !ReWriteInfFromLAN(blocks, n)) {
+    for (int i = 0; i < n; ++i) inf_free_zone(blocks[i]);
+    drop(b, slot, r, &p, 692);
+    return 0;
+  }
   const bool was_given = r.nom_que == 1;
-  if (was_given) {
+  if (was_given && !copying) {
     r.nom_que = 0;
     if (p.type == 0) {
       p.status = 3;
       rewrite = true;
     }
   }
-  if (rewrite) pasp_write(&p, slot);
+  if (rewrite || copying) pasp_write(&p, slot);
   if (r.nom_que > 2 || r.nom_prt > 4 || !que_ins(slot, r.nom_napr, r.nom_que, r.nom_prt)) {
     for (int i = 0; i < n; ++i) inf_free_zone(blocks[i]);
+    drop(b, slot, r, &p, 694);
     return 0;
   }
   if (r.nom_que == 0 && !p.schem) attention_include(&p, nullptr);
+  // que_ins wrote the record with the stored ordinal; a telegram that was
+  // being given gets ordinal 0 (the front of its list after the ordering).
   if (was_given) write_que(slot, 0);
+  ++b.restored;
   tarx_corr_inc(r.nom_napr, r.nom_que);
   return 1;
+}
+
+void show_progress(const Rebuild& b) {
+  const uint32_t emk = uint32_t(EMK_TARX);
+  const int free_slots = emk ? int(100.0 * (emk - 1 - std::min(b.restored, emk - 1)) / (emk - 1) + 0.5) : 0;
+  const int free_blocks = emk ? int(100.0 * inf_free() / emk + 0.5) : 0;
+  char t[80];
+  std::snprintf(t, sizeof t, "%06lu  %06lu     %03d%%        %03d%%", (unsigned long)b.restored,
+                (unsigned long)inf_zan(), free_slots, free_blocks);
+  file_win_rewrite(t);
 }
 
 // Restores the order of one list from the ordinals stored with its slots:
@@ -148,8 +338,9 @@ void reorder(int napr, int que, int prt) {
   const int l = que * 5 + prt;
   const uint32_t n = c.KCOMM[l];
   struct Pair {
-    uint32_t ord, slot, at;
+    uint32_t ord, slot;
   };
+  file_win_write(make_msg(233));
   auto* pairs = static_cast<Pair*>(give_mem(n * uint32_t(sizeof(Pair)), 46));  // {ordinal, slot} in list order
   auto* chosen = static_cast<Pair*>(give_mem(n * uint32_t(sizeof(Pair)), 46));
   if (!pairs || !chosen) {
@@ -158,11 +349,12 @@ void reorder(int napr, int que, int prt) {
     return;
   }
   uint32_t k = 0, m = 0;
-  for (uint32_t s = c.COMM[l]; s != NO_SLOT && k < n; ++k, s = QUE[s].next) pairs[k] = {QUE[s].ord, s, k};
+  for (uint32_t s = c.COMM[l]; s != NO_SLOT && k < n; ++k, s = QUE[s].next) pairs[k] = {QUE[s].ord, s};
   for (uint32_t i = 0; i < k; ++i)
     if (pairs[i].ord > 0) chosen[m++] = pairs[i];
   std::stable_sort(chosen, chosen + m, [](const Pair& a, const Pair& b) { return a.ord > b.ord; });
   if (m < k && pairs[0].ord == 0) chosen[m++] = pairs[0];
+  file_win_write(make_msg(234));
   // Each chosen slot went to the head of a scratch list, so they follow in
   // the reverse of the order chosen.
   for (uint32_t i = m; i-- > 0;) {
@@ -180,67 +372,175 @@ void reorder(int napr, int que, int prt) {
   free_mem(chosen, 46);
 }
 
+// Step 2: on a reserve under the LAN, the copy of the main machine's
+// archive when the operator wants it. 0 no copy, 1 copying, -1 the main
+// machine's files cannot be opened.
+int ask_copy() {
+  if (!reserve_under_lan()) return 0;
+  if (!t_ask_f(0, "Восст текущий архив Резерва по сети из БРУМа ?"_866)) return 0;
+  NF_PASP = open_main(NAME_PASP);
+  NF_QUE = open_main(NAME_QUE);
+  NF_COMM = open_main(NAME_COMM);
+  if (NF_PASP < 0 || NF_QUE < 0 || NF_COMM < 0) {
+    close_main();
+    return -1;
+  }
+  file_win_write("Восстановление текущего аpхива из сети:"_866);
+  RsvTarxRestoreFromLan = 1;
+  return 1;
+}
+
+// Step 3: the journal numbers.
+void journal_numbers(bool copying) {
+  if (copying) {
+    StartSyncTarxMode = 1;
+    FixLanEvnt(&CurHdrEvent);
+    NStartEventSync = NLastEventSync = CurHdrEvent.lastEvent;
+    IdEVENT = CurHdrEvent.lastEvent;
+  } else if (jr_on()) {
+    IdEVENT = GetLastEvent();
+  } else {
+    NStartEventSync = NLastEventSync = 0;
+  }
+}
+
 }  // namespace
+
+std::string GetLANDNameTarx(const char* name) {
+  std::string n = name ? name : "";
+  if (n.size() >= 2 && n[1] == ':') n[0] = devLANtrx;
+  else n = std::string(1, devLANtrx) + ":\\" + n;
+  return n;
+}
 
 int tarx_start() {
   time_read_dos();
   const uint32_t now = zuv_now();
   const ArxFile files[3] = {
-      {&NAME_QUE, &F_QUE, uint32_t(SQUE_D_SIZE), "Изменилась длина файла очередей, расписать файл?"_866, que_rosp,
-       RANK_QUE},
+      {&NAME_QUE, &F_QUE, uint32_t(SQUE_D_SIZE), "Изменилась длина файла очередей, расписать файл?"_866,
+       "Запуск Тарха Резерва, расписать файл очередей?"_866, que_rosp, RANK_QUE, 521, ""},
       {&NAME_PASP, &F_PASP, uint32_t(T_PASCOM_SIZE), "Изменилась длина файла паспортов, расписать файл?"_866,
-       pasp_rosp, RANK_PASP},
+       "Запуск Тарха Резерва, расписать файл паспортов?"_866, pasp_rosp, RANK_PASP, 524, ""},
       {&NAME_COMM, &F_COMM, uint32_t(S_INF_BUF_SIZE), "Изменилась длина файла сообщений, расписать файл?"_866,
-       inf_rosp, RANK_COMM},
+       "Запуск Тарха Резерва, расписать файл сообщений?"_866, inf_rosp, RANK_COMM, 530, "Блок:"_866},
   };
   if (EMK_TARX < 2) return 3;
   plat::on_durable_synced(store_synced);
-  bool laid_out = false;
+  RsvTarxRestoreFromLan = 0;
+  StartSyncTarxMode = 0;
+  PR_ROSP = 0;
+  // Step 1: the files.
   for (int i = 0; i < 3; ++i) {
-    const bool had = isFileExist(*files[i].name) &&
-                     get_file_size(*files[i].name) == int64_t(EMK_TARX) * files[i].rec;
-    const int r = check_file(files[i], i == 2 && laid_out);
-    if (r < 0) return i == 2 ? 2 : 3;
+    bool laid = false;
+    int16_t msg = 0;
+    const int r = check_file(files[i], i == 2 && PR_ROSP, &laid, &msg);
+    if (r < 0) {
+      if (i == 2) {
+        file_win_write(make_msg(msg));
+        return 2;
+      }
+      fatal_error(msg, nullptr);
+    }
     if (r == 0) {
       zuv_end();
       return 3;
     }
-    if (i < 2 && !had) laid_out = true;
+    if (i < 2 && laid) PR_ROSP = 1;
+    if (i == 2 && laid) PR_ROSP = 0;
   }
-  if (!que_start() || !open_file(files[2]) || !inf_zone_start() || !open_file(files[1]) ||
-      !open_file(files[0]))
+  if (!que_start()) return 3;
+  if (!open_file(files[2])) {
+    file_win_write(make_msg(214));
     return 3;
+  }
+  if (!inf_zone_start()) {
+    file_win_write(make_msg(215));
+    return 3;
+  }
+  if (!open_file(files[1])) {
+    file_win_write(make_msg(218));
+    return 3;
+  }
+  if (!open_file(files[0])) {
+    file_win_write(make_msg(226));
+    return 3;
+  }
+  // Steps 2 and 3.
+  const int copy = ask_copy();
+  if (copy < 0) return 2;
+  journal_numbers(copy == 1);
+  // Step 4: the slots.
   if (ARX_ERR) free_mem(ARX_ERR, 0);
   ARX_ERR = static_cast<uint8_t*>(give_mem(QLINES_TOTAL ? QLINES_TOTAL : 1, 45));
-  if (!ARX_ERR) return 4;
+  if (!ARX_ERR) {
+    close_main();
+    return 4;
+  }
+  for (int16_t m : {235, 236, 237}) file_win_write(make_msg(m));
+  file_win_write("");
+  Rebuild b;
+  b.now = now;
+  b.que_file = copy == 1 ? NF_QUE : F_QUE;
+  b.pasp_file = copy == 1 ? NF_PASP : F_PASP;
+  b.comm_file = copy == 1 ? NF_COMM : F_COMM;
   // The queue file, a batch of records at a time.
   constexpr uint32_t kBatch = 1000;
   auto* raw = static_cast<uint8_t*>(give_mem(kBatch * uint32_t(SQUE_D_SIZE), 46));
-  if (!raw) return 3;
+  if (!raw) {
+    close_main();
+    return 3;
+  }
   for (uint32_t first = 1; first < uint32_t(EMK_TARX); first += kBatch) {
     const uint32_t n = std::min<uint32_t>(kBatch, uint32_t(EMK_TARX) - first);
-    if (ZUV_lseek(F_QUE, int32_t(first * SQUE_D_SIZE), 0) < 0 ||
-        ZUV_read(F_QUE, raw, uint16_t(n * SQUE_D_SIZE)) != int(n * SQUE_D_SIZE)) {
+    if (ZUV_lseek(b.que_file, int32_t(first * SQUE_D_SIZE), 0) < 0 ||
+        ZUV_read(b.que_file, raw, uint16_t(n * SQUE_D_SIZE)) != int(n * SQUE_D_SIZE)) {
       free_mem(raw, 46);
+      close_main();
       return 3;
     }
     for (uint32_t k = 0; k < n; ++k) {
       SQUE_D r;
       que_d_decode(raw + k * SQUE_D_SIZE, r);
       if (r.nom_napr == -1 || r.nom_napr == 0) continue;
-      if (!restore(first + k, r, now)) drop(first + k);
+      restore(b, first + k, r);
+      show_progress(b);
     }
   }
   free_mem(raw, 46);
+  // Step 5.
+  if (b.report >= 0) {
+    ZUV_flush(b.report);
+    ZUV_close(b.report);
+    t_ask_f(0, "Создан файл испорченных тлг COMM.BAD !!!"_866);
+  }
+  if (copy == 1) {
+    NLastEventSync = GetLastLANEvent();
+    char t[80];
+    std::snprintf(t, sizeof t, "NStartEventSync=%lu NLastEventSync=%lu", (unsigned long)NStartEventSync,
+                  (unsigned long)NLastEventSync);
+    toProtocol(t);
+  }
+  if (b.raised) {
+    cont_flush_id();
+    for (int line = 0; line < QLINES_TOTAL; ++line) cont_flush_line_n(line);
+  }
+  file_win_write("Восстановление порядка в очередях"_866);
+  // Step 6: the order of the queues.
   for (int napr = 1; napr < MAX_QNAPR; ++napr) {
     if (!napr_ok(napr)) continue;
+    if (c_give_comm_all(napr, 0) == 0 && c_give_comm(napr, 2, 0) == 0) continue;
+    char t[80];
+    std::snprintf(t, sizeof t, "%s %03d", make_msg(240), napr);
+    file_win_write(t);
     for (int prt = 0; prt < 5; ++prt)
       if (c_give_comm(napr, 0, prt) > 1) reorder(napr, 0, prt);
     if (c_give_comm(napr, 2, 0) > 1) reorder(napr, 2, 0);
   }
-  ZUV_flush(F_QUE);
-  ZUV_flush(F_PASP);
+  close_main();
+  RsvTarxRestoreFromLan = 0;
   ZUV_flush(F_COMM);
+  ZUV_flush(F_PASP);
+  ZUV_flush(F_QUE);
   return 0;
 }
 
@@ -272,6 +572,8 @@ void store_reset() {
   ARX_ERR = nullptr;
   FREE_ZONE = ZAN_ZONE = YK_ZONE = 0;
   F_QUE = F_PASP = F_COMM = F_SYS = -1;
+  NF_PASP = NF_QUE = NF_COMM = -1;
+  RsvTarxRestoreFromLan = PR_ROSP = 0;
   IDENT_COMM = 0;
   UNIC_COMM = UNIC_SERV = 1;
   IdEVENT = 0;

@@ -619,6 +619,23 @@ void file_win_write(const char* text) {
   T_LINE_F = int16_t(N_LINE_F + file_count);
 }
 
+void file_win_rewrite(const char* text) {
+  if (!console_up || !text) return;
+  if (file_count == 0) {
+    file_win_write(text);
+    return;
+  }
+  WN_ts* w = wn[4];
+  const int dx = wn_dx(4), row = N_LINE_F + file_count;
+  int n = 0;
+  char* line = file_lines[file_count - 1];
+  for (; *text && n < dx - 2; ++text)
+    if (*text != '\r' && *text != '\n') line[n++] = *text;
+  line[n] = 0;
+  for (int x = 1; x < dx - 1; ++x) WN_writes(w, x, row, ' ', 0x3F);
+  WN_outtext(w, line, 1, row);
+}
+
 void file_norm() {
   file_text("Нормально"_866, 10, N_LINE_F + K_LINE_F + 1);
   proc_pause(1000);

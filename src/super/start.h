@@ -36,6 +36,9 @@ void wr_start_line(const char* text);
 void file_win_clear(const char* name);
 void file_lab(const char* title);
 void file_win_write(const char* text);
+// Writes over the last row of the file window (a count that changes in
+// place); the first row when none is written yet.
+void file_win_rewrite(const char* text);
 void file_norm();
 [[noreturn]] void file_err(int16_t n, const char* text);
 [[noreturn]] void t_err(int16_t n, const char* text);

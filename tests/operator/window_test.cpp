@@ -54,9 +54,10 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   EXPECT_TRUE(has(row(s, 4), "005 000 001 000 000 000 000 002 004 000 002 010 000")) << s;
   EXPECT_TRUE(has(row(s, 6), "│ 000 01/000           02/016           03/032           04/048")) << s;
   // 24 lines, clock, console, in the states the context file restores: the
-  // office lines blocked (a), the trunks calling (√), the processing place
-  // and the exchange lines working (0x16), the free lines in reserve (.).
-  EXPECT_TRUE(has(row(s, 8), "│ 000 aaaa√√\x16.a....... \x16\x16\x16\x16\x16\x16..TF")) << s;
+  // office lines blocked (a), those of direction 011 outside its working
+  // period from 08:00 (t), the trunks calling (√), the processing place and
+  // the exchange lines working (0x16), the free lines in reserve (.).
+  EXPECT_TRUE(has(row(s, 8), "│ 000 aatt√√\x16.a....... \x16\x16\x16\x16\x16\x16..TF")) << s;
   EXPECT_TRUE(has(row(s, 16), "│ 512")) << s;
   EXPECT_TRUE(has(row(s, 1), "ДЕМОНСТРАЦИОН v9.8       21.12.2026")) << s;
   // The archive of 1,000 slots is empty; the exchange is not built: its

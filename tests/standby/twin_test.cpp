@@ -190,6 +190,11 @@ TEST_F(Twin, TheReserveFollowsTheMainAndTakesOverWithNothingLost) {
   ASSERT_TRUE(run(rsv_pane, R, "-N -RZZ"));
   std::string text = main_pane.wait_for("Ждем старта Резерва", 60);
   ASSERT_NE(text.find("Ждем старта Резерва"), std::string::npos) << text;
+  // The main's archive is still empty: the reserve lays out its own and
+  // follows the journal from its start instead of copying it.
+  text = rsv_pane.wait_for("Восст текущий архив Резерва", 60);
+  ASSERT_NE(text.find("Восст текущий архив Резерва"), std::string::npos) << text;
+  rsv_pane.keys("n");
   text = rsv_pane.wait_for("РЕЗЕРВ-100", 60);
   ASSERT_NE(text.find("РЕЗЕРВ-100"), std::string::npos) << text;
   // Row 24 of the reserve: its backlog, 000000 once it follows the main and

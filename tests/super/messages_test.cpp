@@ -16,7 +16,8 @@
 #include "kernel/hooks.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
-#include "pending/trace.h"
+#include "config/directions.h"
+#include "config/params.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -24,6 +25,7 @@
 #include "super/fon.h"
 #include "super/messages.h"
 #include "super/start.h"
+#include "support/protocol.h"
 
 namespace fs = std::filesystem;
 
@@ -168,18 +170,23 @@ TEST_F(MessageFiles, ShippedFilesAreWhatTheSourcesBuildAndPassTheCheck) {
 // The kernel's reports (a full deferred queue, a bad free of the pool) go
 // to the protocol as debug entries with the process and the text.
 TEST_F(MessageFiles, TheKernelsReportsGoToTheProtocol) {
-  static std::vector<std::string> written;
-  written.clear();
-  PENDING_SEEN = [](const PendingCall& c) {
-    if (c.text && std::string(c.fn) == "write_prot") written.push_back(c.text);
-  };
+  char n1[] = "PROT1.LOG", n2[] = "PROT2.LOG", n3[] = "PROT3.LOG";
+  NAME_PROT[1] = n1;
+  NAME_PROT[2] = n2;
+  NAME_PROT[3] = n3;
+  ASSERT_EQ(prot_st(), 0);
+  STB_ROUTE prot_dir{};
+  prot_dir.line1 = 0;
+  STB_PROT = &prot_dir;
+  START_ZUV = 0;
   ASSERT_TRUE(KHOOK.debug);
   KHOOK.debug(0, 7, "Очередь полна"_866);
-  PENDING_SEEN = nullptr;
+  int32_t from = 0;
   bool found = false;
-  for (const std::string& w : written)
-    found = found || w.find("process=007 -- " + cp866::from_utf8("Очередь полна")) != std::string::npos;
+  for (const std::string& w : zuvtest::protocol_lines(1, &from))
+    found = found || w.find("process=007 -- Очередь полна") != std::string::npos;
   EXPECT_TRUE(found);
+  STB_PROT = nullptr;
 }
 
 // Error reports and questions in system window 3, before the kernel runs
