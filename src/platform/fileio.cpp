@@ -480,6 +480,11 @@ std::unique_ptr<MemFileIo> MemFileIo::after_power_loss() const {
   return m;
 }
 
+std::string MemFileIo::durable_contents(const std::string& path) const {
+  auto it = files_.find(norm(path));
+  return it == files_.end() ? std::string() : it->second->durable;
+}
+
 std::string MemFileIo::contents(const std::string& path) const {
   auto it = files_.find(norm(path));
   return it == files_.end() ? std::string() : it->second->data;

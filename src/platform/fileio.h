@@ -149,8 +149,10 @@ class MemFileIo : public FileIo {
   long syncs = 0;   // sync calls so far
   long dir_syncs = 0;  // sync_dir calls so far
 
-  // The current contents of a file (tests), empty when missing.
+  // The current contents of a file (tests), empty when missing; and what
+  // a power loss now would leave of it.
   std::string contents(const std::string& path) const;
+  std::string durable_contents(const std::string& path) const;
 
  private:
   struct Node {

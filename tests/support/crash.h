@@ -1,0 +1,46 @@
+// Crash drivers: what the store promises through a stop that nobody
+// planned.
+//
+// power_cut_sweep: a store workload (storing and answering the sender,
+// giving, sending and confirming, returning, deleting, the archive taking
+// sent telegrams, the clock's flushes) runs on the in-memory file seam; at
+// every write and every sync a power loss is cut (what was not synced is
+// dropped), the store is started again on what is left, and the promises
+// are checked: the start accepts the files; every telegram whose
+// acceptance left the centre is there with its whole text; every
+// telegram there is one that was stored, whole, once; a telegram whose
+// confirmation left the centre is not waiting to be sent again; the store's
+// own account matches its files.
+//
+// kill_rounds: the real program, forked with a storing line and a sending
+// line of a test body on emulated boards, killed with SIGKILL at random
+// moments and started again on the same data directory, round after
+// round; the far ends keep what left the centre, and the same promises are
+// checked on the files after each kill, and at the end a clean run
+// delivers every accepted telegram.
+//
+// Both return what they did and what broke (empty when nothing did); the
+// tests run them small, bench/store_crash runs them long.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zuvtest {
+
+struct CrashReport {
+  long positions = 0;  // cut positions (writes and syncs) or rounds
+  long restarts = 0;   // starts checked (distinct states after a cut)
+  long telegrams = 0;  // telegrams checked over all the starts
+  std::string failures;
+};
+
+// `steps` operations of the workload from `seed`; every `stride`-th
+// distinct state after a cut is started and checked (1: all).
+CrashReport power_cut_sweep(int steps, unsigned seed, int stride = 1);
+
+// `rounds` kills of the real program from `seed`, each after a random time
+// of up to max_ms milliseconds.
+CrashReport kill_rounds(int rounds, unsigned seed, int max_ms = 400);
+
+}  // namespace zuvtest
