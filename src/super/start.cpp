@@ -86,6 +86,7 @@ int16_t T_LINE = 0, T_NX = 2, T_NX_MEM = 28, T_NX_INF = 37, T_NX_ERR = 37;
 int16_t N_LINE_F = 2, K_LINE_F = 11, T_LINE_F = 2;
 uint16_t NLINES_TIME = 0, NLINES_FON = 0;
 void (*F_END_TRACE)(const char* step) = nullptr;
+test_body (*BODY_FOR_LINE)(int line) = nullptr;
 
 namespace {
 
@@ -357,6 +358,8 @@ void st_proc() {
       stack = PAR_PROC[type].stksize;
     }
     if (type == 21 && TABLIN[k].num_exp_line != 1) body = ibm_op1;  // tln_IBM
+    if (BODY_FOR_LINE)
+      if (proc_body own = BODY_FOR_LINE(k)) body = own;
     if (!proc_start_st(k, body, stack)) zuv_diag_p();
   }
   if (!proc_start_st(NLINES_TIME, time_diag_start, 3500)) zuv_diag_p();

@@ -73,6 +73,10 @@ void zuv_begin_run();
 
 // Tests: when set, F_END reports each of its steps by name, in order.
 extern void (*F_END_TRACE)(const char* step);
+// Tests: when set, the body it gives for a line (null: the line type's)
+// is started in the line's process.
+using test_body = void (*)();
+extern test_body (*BODY_FOR_LINE)(int line);
 
 // Command-line settings.
 extern int16_t PAR_DEBUG;

@@ -15,3 +15,11 @@ TEST(Crash, APowerLossAtAnyWriteKeepsEveryPromise) {
   std::printf("power cuts: %ld positions, %ld states started, %ld telegrams checked\n", r.positions, r.restarts,
               r.telegrams);
 }
+
+TEST(Crash, TheProgramKilledAtRandomMomentsKeepsEveryPromise) {
+  const zuvtest::CrashReport r = zuvtest::kill_rounds(12, 20261222);
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(r.positions, 12);
+  EXPECT_GT(r.telegrams, 20);
+  std::printf("kills: %ld rounds survived, %ld telegrams checked\n", r.positions, r.telegrams);
+}
