@@ -315,16 +315,35 @@ void time_diag_start() {
   time_diag();
 }
 
+int date_valid(int d, int m, int y) {
+  static const int mdays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1991 || y > 2038 || m < 1 || m > 12 || d < 1) return 0;
+  const int last = mdays[m - 1] + (m == 2 && LeapYear(uint16_t(y)) ? 1 : 0);
+  return d <= last ? 1 : 0;
+}
+
+int time_valid(int h, int m, int s) { return h >= 0 && h <= 23 && m >= 0 && m <= 59 && s >= 0 && s <= 59 ? 1 : 0; }
+
+void clock_set(const plat::WallTime& w) {
+  TEK_DAT.da_day = int8_t(w.day);
+  TEK_DAT.da_mon = int8_t(w.month);
+  TEK_DAT.da_year = int16_t(w.year);
+  TEK_TIME.ti_hour = uint8_t(w.hour);
+  TEK_TIME.ti_min = uint8_t(w.minute);
+  TEK_TIME.ti_sec = uint8_t(w.second);
+  TEK_TIME.ti_hund = 0;
+  plat::wall_set(w);
+  clock_offset_save();
+  if (!isRESERV && isUnderLAN) SaveTmrForRsv(21);
+}
+
 int zd_check(const char* t, bool confirm_date, bool confirm_time) {
   const int d = num(t, 2), m = num(t + 3, 2), y = num(t + 6, 4);
-  static const int mdays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1991 || y > 2038 || m < 1 || m > 12 || d < 1) return 1;
-  int last = mdays[m - 1] + (m == 2 && LeapYear(uint16_t(y)) ? 1 : 0);
-  if (d > last) return 1;
+  if (!date_valid(d, m, y)) return 1;
   const long now_date = long(TEK_DAT.da_year) * 10000 + TEK_DAT.da_mon * 100 + TEK_DAT.da_day;
   if (long(y) * 10000 + m * 100 + d < now_date && !confirm_date) return 2;
   const int h = num(t + 12, 2), mi = num(t + 15, 2);
-  if (h < 0 || h > 23 || mi < 0 || mi > 59) return 3;
+  if (!time_valid(h, mi, 0)) return 3;
   const int now_min = TEK_TIME.ti_hour * 60 + TEK_TIME.ti_min;
   if (now_min - (h * 60 + mi) > 10 && !confirm_time) return 4;
   return 0;
@@ -370,16 +389,7 @@ int zd_data() {
       w.hour = num(t + 12, 2);
       w.minute = num(t + 15, 2);
       w.second = 0;
-      TEK_DAT.da_day = int8_t(w.day);
-      TEK_DAT.da_mon = int8_t(w.month);
-      TEK_DAT.da_year = int16_t(w.year);
-      TEK_TIME.ti_hour = uint8_t(w.hour);
-      TEK_TIME.ti_min = uint8_t(w.minute);
-      TEK_TIME.ti_sec = 0;
-      TEK_TIME.ti_hund = 0;
-      plat::wall_set(w);
-      clock_offset_save();
-      if (!isRESERV && isUnderLAN) SaveTmrForRsv(21);
+      clock_set(w);
       time_print();
       prot_time();
       sob_tim_min();

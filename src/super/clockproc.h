@@ -47,6 +47,15 @@ int zd_data();
 // With confirmed set, cases 2 and 4 count as accepted.
 int zd_check(const char* text, bool confirm_date, bool confirm_time);
 
+// A date of the centre's clock: years 1991 to 2038, days within the month
+// (1), else 0; a time of day: 0-23, 0-59, 0-59 (1), else 0.
+int date_valid(int day, int month, int year);
+int time_valid(int hour, int minute, int second);
+// Sets the program's clock to w: TEK_DAT and TEK_TIME, the offset from the
+// host's clock (kept in CLOCK.OFS; the host's clock is never set) and, on a
+// main machine under a LAN, the journal event for the reserve.
+void clock_set(const plat::WallTime& w);
+
 // The clock offset of CLOCK.OFS: read and applied (1), or none (0).
 int clock_offset_load();
 int clock_offset_save();

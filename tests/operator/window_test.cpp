@@ -49,15 +49,16 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   const std::string& s = r.screen;
   EXPECT_TRUE(has(row(s, 3), "Количество линий 024: ПК  ПТ  ОВТ ИHД КСС ДИС СБР МАГ АБН КМГ МГА РЕЗ ОСТ")) << s;
   // 5 operator and office lines (the second office on line 8), 1
-  // processing place, 2 trunks, 4 AT offices, 2 exchange trunks and 10 free
-  // lines: 24 in all.
-  EXPECT_TRUE(has(row(s, 4), "005 000 001 000 000 000 000 002 004 000 002 010 000")) << s;
+  // processing place, 2 trunks, 4 AT offices, 2 exchange trunks, the
+  // protocol printer and 9 free lines: 24 in all.
+  EXPECT_TRUE(has(row(s, 4), "005 000 001 000 000 000 000 002 004 000 002 009 001")) << s;
   EXPECT_TRUE(has(row(s, 6), "│ 000 01/000           02/016           03/032           04/048")) << s;
   // 24 lines, clock, console, in the states the context file restores: the
   // office lines blocked (a), those of direction 011 outside its working
-  // period from 08:00 (t), the trunks calling (√), the processing place and
-  // the exchange lines working (0x16), the free lines in reserve (.).
-  EXPECT_TRUE(has(row(s, 8), "│ 000 aatt√√\x16.a....... \x16\x16\x16\x16\x16\x16..TF")) << s;
+  // period from 08:00 (t), the trunks calling (√), the processing place,
+  // the protocol printer and the exchange lines working (0x16), the free
+  // lines in reserve (.).
+  EXPECT_TRUE(has(row(s, 8), "│ 000 aatt√√\x16\x16a....... \x16\x16\x16\x16\x16\x16..TF")) << s;
   EXPECT_TRUE(has(row(s, 16), "│ 512")) << s;
   EXPECT_TRUE(has(row(s, 1), "ДЕМОНСТРАЦИОН v9.8       21.12.2026")) << s;
   // The archive of 1,000 slots is empty; the exchange is not built: its
