@@ -84,7 +84,15 @@ class UnixFileIo final : public FileIo {
     return long(r);
   }
 
-  int sync(int fd) override { return ::fsync(fd); }
+  // The contents and what is needed to read them back (the size among
+  // them); times of access and change are not waited for. The names are
+  // sync_dir's.
+  int sync(int fd) override {
+    int r;
+    do r = ::fdatasync(fd);
+    while (r < 0 && errno == EINTR);
+    return r;
+  }
 
   int sync_dir(const std::string& dir) override {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
