@@ -149,6 +149,18 @@ int numbers(const char* p, int first_digits, int digits, long* v, int max, const
 }
 
 bool line_ok(long l) { return l >= 0 && l < QLINES; }
+bool napr_ok(long n) { return n >= 1 && n < MAX_QNAPR; }
+
+// One number as the whole argument, checked by ok: 1 taken, 0 ignored
+// (something follows it), -1 wrong ("Ош." written).
+int one_number(const char* a, bool (*ok)(long), long* v) {
+  const char* tail = a;
+  if (numbers(a, 3, 3, v, 1, &tail) != 1 || !ok(*v)) {
+    prot_err();
+    return -1;
+  }
+  return *tail ? 0 : 1;
+}
 
 void counters_line(long l, int rc, int tr) {
   char t[80];
@@ -184,14 +196,8 @@ void dir_cntms(const char* a) { counters(a, 12); }
 
 // БЛ, РБ: the line blocked or released by its process.
 void block(const char* a, int16_t state) {
-  long v[1];
-  const char* tail = a;
-  if (numbers(a, 3, 3, v, 1, &tail) != 1 || !line_ok(v[0])) {
-    prot_err();
-    return;
-  }
-  if (*tail) return;
-  send_yk(int(v[0]), 4, state, 0);
+  long l = 0;
+  if (one_number(a, line_ok, &l) == 1) send_yk(int(l), 4, state, 0);
 }
 void dir_bld(const char* a) { block(a, S_BD); }
 void dir_rbld(const char* a) { block(a, S_PB); }
@@ -269,8 +275,6 @@ void dir_date(const char* a) {
   set_clock(w);
 }
 
-bool napr_ok(long n) { return n >= 1 && n < MAX_QNAPR; }
-
 // НАП: the report of a direction, to the printer's own direction or to the
 // second one named.
 void dir_ndr(const char* a) {
@@ -292,14 +296,8 @@ void dir_route(const char* a) {
     dr_route(me().ndr);
     return;
   }
-  long v[1];
-  const char* tail = a;
-  if (numbers(a, 3, 3, v, 1, &tail) != 1 || !napr_ok(v[0])) {
-    prot_err();
-    return;
-  }
-  if (*tail) return;
-  dr_route(int(v[0]));
+  long n = 0;
+  if (one_number(a, napr_ok, &n) == 1) dr_route(int(n));
 }
 
 // The test telegram of a line: its place-holders are the register shifts,

@@ -325,14 +325,8 @@ int date_valid(int d, int m, int y) {
 int time_valid(int h, int m, int s) { return h >= 0 && h <= 23 && m >= 0 && m <= 59 && s >= 0 && s <= 59 ? 1 : 0; }
 
 void clock_set(const plat::WallTime& w) {
-  TEK_DAT.da_day = int8_t(w.day);
-  TEK_DAT.da_mon = int8_t(w.month);
-  TEK_DAT.da_year = int16_t(w.year);
-  TEK_TIME.ti_hour = uint8_t(w.hour);
-  TEK_TIME.ti_min = uint8_t(w.minute);
-  TEK_TIME.ti_sec = uint8_t(w.second);
-  TEK_TIME.ti_hund = 0;
   plat::wall_set(w);
+  time_read_dos();
   clock_offset_save();
   if (!isRESERV && isUnderLAN) SaveTmrForRsv(21);
 }
