@@ -4,6 +4,7 @@
 // running log, types directives, interrupts and hangs up; line 5 runs a
 // body that records the commands it is sent.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -78,9 +79,15 @@ void settle() {
   run_s(3);
 }
 
+// Sends what the person types and waits (in real time) until the centre's
+// side holds it, so that the simulated clock cannot run past it meanwhile.
 void type(const std::string& utf8) {
-  const std::string t = utf8;
-  send(g_fd, t.data(), t.size(), MSG_NOSIGNAL);
+  send(g_fd, utf8.data(), utf8.size(), MSG_NOSIGNAL);
+  for (int k = 0; k < 20000; ++k) {
+    int queued = 0;
+    if (ioctl(g_fd, TIOCOUTQ, &queued) != 0 || queued == 0) break;
+    usleep(100);
+  }
 }
 // Types a directive with its Enter and waits until what it wrote is printed.
 void directive(const std::string& utf8) {
