@@ -58,7 +58,7 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   // period from 08:00 (t), the trunks calling (√), the processing place,
   // the protocol printer and the exchange lines working (0x16), the free
   // lines in reserve (.).
-  EXPECT_TRUE(has(row(s, 8), "│ 000 aatt√√\x16\x16a....... \x16\x16\x16\x16\x16\x16..TF")) << s;
+  EXPECT_TRUE(has(row(s, 8), "│ 000 aatt√√\x16\x16" "a....... \x16\x16\x16\x16\x16\x16..TF")) << s;
   EXPECT_TRUE(has(row(s, 16), "│ 512")) << s;
   EXPECT_TRUE(has(row(s, 1), "ДЕМОНСТРАЦИОН v9.8       21.12.2026")) << s;
   // The archive of 1,000 slots is empty; the exchange is not built: its
