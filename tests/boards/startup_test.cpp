@@ -10,6 +10,7 @@
 #include "boards/startwork.h"
 #include "lines/rsl.h"
 #include "platform/fileio.h"
+#include "support/child.h"
 
 namespace emu = plat::emu;
 
@@ -230,23 +231,20 @@ TEST_F(BoardCentre, WorkingChannelAnswersThePortionAtItsSpeed) {
 }
 
 // The emulator as its own program: the centre's port 3F8 is a Unix socket.
+// The board answers at the host's pace, so the commands wait with the
+// deadlines of a working centre, not the start-up's tenth of a second.
 TEST_F(BoardCentre, VobemuProgramServesABoardOverAUnixSocket) {
   std::string exe = std::string(ZUV_BINARY_DIR) + "/tools/vobemu";
   ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
   std::string sock = root + "/board.sock";
-  pid_t pid = fork();
-  if (pid == 0) {
-    execl(exe.c_str(), "vobemu", ("unix:" + sock).c_str(), "-c", "8", nullptr);
-    _exit(127);
-  }
-  ASSERT_GT(pid, 0);
-  for (int i = 0; i < 200 && !std::filesystem::exists(sock); ++i) usleep(10000);
-  ASSERT_TRUE(std::filesystem::exists(sock));
+  zuvtest::Child vobemu({exe, "unix:" + sock, "-c", "8"});
+  ASSERT_EQ(vobemu.wait_until([&] { return std::filesystem::exists(sock); }, 30), "");
 
   plat::use_real_clock();
   plat::settings_set("port.3F8", "link", "unix:" + sock);
   external = true;
   start();
+  START_ZUV = 0;
   EXPECT_EQ(get_who_vob(0), '0');
   EXPECT_EQ(set_segment(0, 0x1060), 1);
   ASSERT_EQ(w_file(0), 0);
@@ -257,9 +255,8 @@ TEST_F(BoardCentre, VobemuProgramServesABoardOverAUnixSocket) {
   EXPECT_STREQ(label, "2 05 1060 0100           ");
 
   CloseAllRs();
-  kill(pid, SIGTERM);
   int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(vobemu.stop(SIGTERM, 30, &status), "");
+  EXPECT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -777,16 +777,25 @@ int listen_where(const std::string& where) {
     std::string path = where.substr(5);
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (fd < 0) return -1;
+    // Bound and listening under a name of its own first, then renamed into
+    // place: a centre that finds the path can connect at once, never to a
+    // socket that is bound but not yet listening.
+    const std::string fresh = path + "." + std::to_string(::getpid());
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
-    if (path.size() >= sizeof a.sun_path) {
+    if (fresh.size() >= sizeof a.sun_path) {
       ::close(fd);
+      errno = ENAMETOOLONG;
       return -1;
     }
-    std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
-    ::unlink(path.c_str());
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+    std::memcpy(a.sun_path, fresh.c_str(), fresh.size() + 1);
+    ::unlink(fresh.c_str());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0 ||
+        ::rename(fresh.c_str(), path.c_str()) != 0) {
+      const int e = errno;
+      ::unlink(fresh.c_str());
       ::close(fd);
+      errno = e;
       return -1;
     }
     set_nonblock(fd);
