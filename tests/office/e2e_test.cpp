@@ -58,6 +58,18 @@ struct Office {
       phase = next;
     }
   }
+  // Goes on once `ready` holds, or after `kPatience` ticks when it never
+  // does: what the next phase writes down then shows what is missing. The
+  // loopback sockets may hold a byte for a while on a busy host, and the
+  // centre's clock does not wait for them.
+  static constexpr int kPatience = 2000;
+  void once(bool ready, int next) {
+    if (ready || ++ticks > kPatience) {
+      ticks = 0;
+      phase = next;
+    }
+  }
+  static bool has(const std::string& s, char c) { return s.find(c) != std::string::npos; }
   void step() {
     switch (phase) {
       case 0:  // the start-up is over and the office line's process runs
@@ -68,24 +80,26 @@ struct Office {
         phase = 2;
         break;
       case 2:
-        after(20, 3);
+        once(has(far.heard(), zuvtest::RAW_ANSWERED), 3);
         if (phase == 3) {
-          seen["answer to the call"] = far.take().find(zuvtest::RAW_ANSWERED) != std::string::npos ? "208" : "none";
+          seen["answer to the call"] = has(far.heard(), zuvtest::RAW_ANSWERED) ? "208" : "none";
           seen["state before"] = std::to_string(TABLIN[OFFICE].state_line);
           far.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
         }
         break;
       case 3:
-        after(40, 4);
+        once(TABLIN[OFFICE].state_line == S_PB, 4);
         if (phase == 4) {
           seen["state after the group"] = std::to_string(TABLIN[OFFICE].state_line);
           far.send(zuvtest::codes_of("ЗЦЗЦ 001 П 200123\nМОСКВА ИВАНОВУ ТЕКСТ ДЕМОНСТРАЦИИ\nНННН  "));
         }
         break;
-      case 4:
-        after(60, 5);
+      case 4: {
+        const SCAT* c = cat_yk(TRUNK);
+        once(c && c->KCOMM[3] > 0, 5);
         if (phase == 5) look();
         break;
+      }
       case 5:  // the keep-alive comes within a minute of silence
         if (far.take().find(zuvtest::RAW_KEEP_ALIVE) != std::string::npos || ++ticks > 1300) {
           seen["keep-alive"] = ticks > 1300 ? "none" : "124";

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/emulator/board_emulator.h"
 #include "support/ports.h"
 
 namespace zuvtest {
@@ -123,15 +124,15 @@ void FarEnd::hang_up() {
   fd_ = -1;
 }
 
-// The centre's clock may be simulated and run far ahead of the host's: a
-// send returns once the emulator's end holds the bytes, and a read takes
-// what has come until the line has been quiet for a moment of host time,
-// so that a busy host cannot move bytes to another moment of the centre's
-// clock.
+// The centre's clock may be simulated and run far ahead of the host's, and
+// a busy host may hold a loopback segment for a while: a send returns once
+// the emulator's end holds the bytes, and a read once the far ends of the
+// boards of this process hold all they were sent, so that no byte moves to
+// another moment of the centre's clock. Both waits are bounded.
 void FarEnd::send(const std::string& bytes) {
   if (fd_ < 0 || bytes.empty()) return;
   (void)!::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (int queued = 1; std::chrono::steady_clock::now() < until;) {
     if (ioctl(fd_, SIOCOUTQ, &queued) != 0 || queued == 0) break;
     std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -139,17 +140,13 @@ void FarEnd::send(const std::string& bytes) {
 }
 
 void FarEnd::poll() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (plat::emu::far_in_flight() > 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   char buf[512];
-  auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-  while (fd_ >= 0 && std::chrono::steady_clock::now() < quiet) {
-    ssize_t r = recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
-    if (r <= 0) {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-      continue;
-    }
+  for (ssize_t r; fd_ >= 0 && (r = recv(fd_, buf, sizeof buf, MSG_DONTWAIT)) > 0;) {
     heard_.append(buf, size_t(r));
     fresh_.append(buf, size_t(r));
-    quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
   }
 }
 

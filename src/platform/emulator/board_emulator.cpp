@@ -13,7 +13,9 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -179,6 +181,8 @@ class Board {
   int holder = -1;
   // A host has gone: a holder that went leaves the board unheld.
   void host_gone(int host);
+  // Bytes written to the far ends that the far ends have not yet taken in.
+  long far_in_flight() const;
 
   Faults faults;
   BoardView v;
@@ -747,6 +751,21 @@ class InProcessLink : public BoardLink {
 std::unique_ptr<BoardLink> open_in_process(unsigned io, const LinkParams& params, int nchannels,
                                            char kind) {
   return std::make_unique<InProcessLink>(io, nchannels, kind, params.first_line);
+}
+
+long Board::far_in_flight() const {
+  long n = 0;
+  for (const Channel& c : chan_) {
+    int q = 0;
+    if (c.far.fd >= 0 && ::ioctl(c.far.fd, SIOCOUTQ, &q) == 0) n += q;
+  }
+  return n;
+}
+
+long far_in_flight() {
+  long n = 0;
+  for (const auto& [io, b] : registry()) n += b->far_in_flight();
+  return n;
 }
 
 Board* board_at(unsigned io) {

@@ -79,6 +79,9 @@ const BoardView& view(Board* b);
 void set_speed_reply(Board* b, int channel, int code);  // force the code get-speed answers
 std::string wire_log(Board* b);                          // bytes received from the centre, hex (tests)
 void clear_wire_log(Board* b);
+// Bytes the far ends of this process's boards have been sent and have not
+// yet taken in: on loopback a busy host may hold them a while (tests).
+long far_in_flight();
 
 // The telegraph code of the teleprinter far ends. It is the system's own
 // code, so the line layer lends it to the emulator when the program is
