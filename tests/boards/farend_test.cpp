@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,17 +146,19 @@ TEST(FarEndPorts, EachLineOfTheCentreHasItsOwnPort) {
     zuvtest::CentreOptions o = zuvtest::demo_centre();
     o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
     if (c.own_base) o.env.push_back({"ZUV_EMULATOR_2F8_PORT_BASE", std::to_string(base + 40)});
-    o.timeout_s = 1;
+    // The centre runs until the probe has tried every port of the run.
+    char tmpl[] = "/tmp/zuv_probe_XXXXXX";
+    const std::string probed = std::string(mkdtemp(tmpl)) + "/probed";
+    o.stop_when = [probed] { return std::filesystem::exists(probed); };
     std::vector<int> listening;
     std::thread probe([&] {
       // Wait for the second board's last far end, then try every port of the run.
-      for (int k = 0; k < 300; ++k) {
-        int fd = dial(base + c.first_of_2f8 + 7);
-        if (fd >= 0) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      for (int fd = -1; fd < 0 && std::chrono::steady_clock::now() < until;) {
+        if ((fd = dial(base + c.first_of_2f8 + 7)) >= 0)
           close(fd);
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        else
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       for (int p = 0; p < 48; ++p) {
         int fd = dial(base + p);
@@ -162,9 +166,11 @@ TEST(FarEndPorts, EachLineOfTheCentreHasItsOwnPort) {
         listening.push_back(p);
         close(fd);
       }
+      std::ofstream{probed};
     });
     zuvtest::CentreResult r = zuvtest::run_centre(o);
     probe.join();
+    std::filesystem::remove_all(std::filesystem::path(probed).parent_path());
     EXPECT_EQ(r.status, 0) << r.output;
     std::vector<int> want;
     for (int n = 0; n < 16; ++n) want.push_back(n);                        // board 3F8, lines 0-15

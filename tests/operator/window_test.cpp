@@ -30,7 +30,7 @@ namespace {
 
 CentreOptions demo() {
   CentreOptions o = demo_centre();
-  o.timeout_s = 1;
+  o.stop_when = settled();  // the keys have done their work: SIGTERM
   o.start = "2026-12-21 00:00:05";  // the simulated clock runs fast: stay within the day
   return o;
 }
@@ -201,7 +201,8 @@ TEST(InfoWindow, PasswordOfSixKeysGuardsTheExitUntilRemoved) {
     o.keys.push_back(ch('N'));  // answers "protected by the password"
     CentreResult r = run_centre(o);
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.timed_out, c.guarded) << r.screen;
+    EXPECT_FALSE(r.timed_out) << r.screen;
+    EXPECT_EQ(r.stopped, c.guarded) << r.screen;
     if (c.guarded) {
       EXPECT_TRUE(has(r.screen, "Количество линий 024")) << r.screen;
     }
@@ -250,7 +251,13 @@ TEST(InfoWindow, DateSetByTheOperatorHoldsAcrossARestart) {
   const std::string name = readme.substr(at, readme.find('`', at) - at);
   EXPECT_NE(readme.find("delete `" + name + "`"), std::string::npos) << "and how to drop it";
 
-  CentreOptions o = demo();
+  // Midday: the seconds the runs take cannot carry the date over midnight.
+  auto midday = [] {
+    CentreOptions o = demo();
+    o.start = "2026-12-21 12:00:00";
+    return o;
+  };
+  CentreOptions o = midday();
   o.keys = {fkey(9), ch('2'), ch('5'), enter()};
   o.keep_dir = true;
   CentreResult r = run_centre(o);
@@ -265,11 +272,11 @@ TEST(InfoWindow, DateSetByTheOperatorHoldsAcrossARestart) {
     ofs.assign(buf, n);
   }
   std::filesystem::remove_all(r.dir);
-  CentreOptions again = demo();
+  CentreOptions again = midday();
   again.files = {{name, ofs}};
   CentreResult r2 = run_centre(again);
   EXPECT_TRUE(has(row(r2.screen, 1), "25.12.2026")) << r2.screen;
-  CentreResult r3 = run_centre(demo());  // the file deleted
+  CentreResult r3 = run_centre(midday());  // the file deleted
   EXPECT_TRUE(has(row(r3.screen, 1), "21.12.2026")) << r3.screen;
 }
 

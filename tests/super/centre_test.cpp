@@ -111,10 +111,10 @@ TEST(Centre, TheEndStopsTheBoardsBeforeTheLinksClose) {
   struct Case {
     const char* what;
     std::vector<Key> keys;
-    int timeout_s;
+    int timeout_s;  // 0: ended by SIGTERM once it has settled
   } const cases[] = {
       {"the exit window", {ctrl_f(10), ch('Y')}, 20},
-      {"SIGTERM", {}, 1},
+      {"SIGTERM", {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -122,7 +122,8 @@ TEST(Centre, TheEndStopsTheBoardsBeforeTheLinksClose) {
     CentreOptions o = centre();
     o.env = {{"ZUV_PORT_3F8_LINK", board.link()}};
     o.keys = c.keys;
-    o.timeout_s = c.timeout_s;
+    if (c.timeout_s) o.timeout_s = c.timeout_s;
+    else o.stop_when = settled();
     CentreResult r = run_centre(o);
     EXPECT_EQ(r.status, 0) << r.output;
     const std::string got = board.received();
@@ -155,7 +156,7 @@ TEST(Centre, TheOperatorsDateOffsetHoldsFromTheStart) {
 TEST(Centre, ThePortReportStaysInTheStartUpWindow) {
   CentreOptions o = centre();
   o.later = {{[] { return screen_text().find("HARD.CFG") != std::string::npos; }, {}}};  // step 2
-  o.timeout_s = 1;
+  o.stop_when = [] { return true; };
   CentreResult r = run_centre(o);
   ASSERT_EQ(r.screens_then.size(), 1u);
   const std::string& s = r.screens_then[0];
@@ -167,19 +168,21 @@ TEST(Centre, ThePortReportStaysInTheStartUpWindow) {
 TEST(Centre, RefusedExitGoesBackToTheFirstWindowAndSigtermEndsInOrder) {
   CentreOptions o = centre();
   o.keys = {ctrl_f(10), ch("т")};  // "no" on the Russian layout
-  o.timeout_s = 1;
+  o.stop_when = settled();
   CentreResult r = run_centre(o);
-  EXPECT_TRUE(r.timed_out);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.status, 0) << r.output;  // SIGTERM went through F_END
   EXPECT_FALSE(main_area_blank(r.screen)) << r.screen;  // the first window again
 }
 
 TEST(Centre, SighupEndsInOrderLikeSigterm) {
   CentreOptions o = centre();
-  o.timeout_s = 1;
+  o.stop_when = settled();
   o.stop_signal = SIGHUP;  // the terminal went away
   CentreResult r = run_centre(o);
-  EXPECT_TRUE(r.timed_out);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.status, 0) << r.output;  // through F_END, not killed by the signal
   EXPECT_FALSE(main_area_blank(r.screen)) << r.screen;  // it was running its first window
 }
@@ -213,7 +216,7 @@ TEST(Centre, KeysWithoutAWindowOpenNothing) {
       o.later = {{[] { return has(screen_text(), "Функция пока недоступна"); },
                   {esc(), ctrl_f(10), ch('Y')}}};
     } else {
-      o.timeout_s = 1;
+      o.stop_when = settled();
     }
     CentreResult r = run_centre(o);
     EXPECT_EQ(r.status, 0) << r.output;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "platform/pump.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "kernel/kernel.h"
 #include "super/start.h"
 
 namespace fs = std::filesystem;
@@ -79,13 +81,16 @@ int run_main(const CentreOptions& o) {
 // The stages of `later` and the program's clock, watched on every tick of
 // the pump while the program runs.
 struct Watch {
-  explicit Watch(const CentreOptions& o) : later(o.later) {
-    tick = plat::on_tick([this] {
+  Watch(const CentreOptions& o, std::function<void()> stop) : later(o.later), stop_when(o.stop_when) {
+    tick = plat::on_tick([this, stop = std::move(stop)] {
       if (!first_ms) first_ms = plat::mono_ms();
       if (next < later.size() && later[next].when && later[next].when()) {
         screens.push_back(screen_text());
         for (const Key& k : later[next].keys) plat::key_inject(k.scan, k.code, k.shift);
         ++next;
+      } else if (next == later.size() && stop_when && !stopped && stop_when()) {
+        stopped = true;
+        stop();
       }
     });
   }
@@ -93,6 +98,8 @@ struct Watch {
   uint64_t ran_ms() const { return first_ms ? plat::mono_ms() - first_ms : 0; }
 
   std::vector<Later> later;
+  std::function<bool()> stop_when;
+  bool stopped = false;
   size_t next = 0;
   std::vector<std::string> screens;
   uint64_t first_ms = 0;
@@ -108,7 +115,10 @@ struct Watch {
   if (chdir(centre.c_str()) != 0) std::_Exit(120);
   prepare(o);
   if (o.in_centre) o.in_centre();
-  Watch watch(o);
+  Watch watch(o, [&] {
+    std::ofstream(top / "stopped.txt") << o.stop_signal;
+    raise(o.stop_signal);
+  });
   int status = run_main(o);
   std::ofstream(top / "screen.txt", std::ios::binary) << screen_text();
   for (size_t i = 0; i < watch.screens.size(); ++i)
@@ -173,6 +183,7 @@ CentreResult run_centre(const CentreOptions& o) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   res.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  res.stopped = termed || fs::exists(top / "stopped.txt");
   res.screen = slurp(top / "screen.txt");
   res.output = slurp(top / "output.txt");
   for (size_t i = 0; fs::exists(top / ("then" + std::to_string(i) + ".txt")); ++i)
@@ -193,8 +204,9 @@ CentreResult run_centre_here(const CentreOptions& o) {
   if (o.in_centre) o.in_centre();
   testing::internal::CaptureStderr();
   {
-    Watch watch(o);
+    Watch watch(o, [&] { raise(o.stop_signal); });
     res.status = run_main(o);
+    res.stopped = watch.stopped;
     res.screens_then = watch.screens;
     res.ran_ms = watch.ran_ms();
   }
@@ -209,6 +221,19 @@ CentreResult run_centre_here(const CentreOptions& o) {
   std::error_code ec;
   if (!o.keep_dir) fs::remove_all(top, ec);
   return res;
+}
+
+std::function<bool()> settled(uint32_t ms) {
+  auto since = std::make_shared<uint64_t>(0);
+  return [since, ms] {
+    if (START_ZUV || plat::key_waiting()) {
+      *since = 0;
+      return false;
+    }
+    const uint64_t now = plat::mono_ms();
+    if (!*since) *since = now;
+    return now - *since >= ms;
+  };
 }
 
 CentreOptions demo_centre() {

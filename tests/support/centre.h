@@ -22,6 +22,13 @@
 // (SIGTERM by default: the orderly end, status 0 and timed_out set), then
 // SIGKILL.
 //
+// A run that the keys do not end is better ended by `stop_when`, a
+// condition asked at every tick once every stage of `later` has come: when
+// it holds the program sends itself `stop_signal`, as from outside, and
+// `stopped` is set. `settled()` is the usual one: the start-up is over and
+// the keys are all taken. The host's clock then only bounds a run that
+// never gets there, however busy the host.
+//
 // Keys typed later: `later` holds stages, each a condition on the program
 // (its globals, its screen) asked at every tick of the pump while it runs,
 // one stage after the other; when a stage's condition first holds, the
@@ -67,6 +74,7 @@ struct CentreOptions {
   std::string start = "2026-12-21 10:00:00";             // simulated wall clock at start
   int timeout_s = 20;
   int stop_signal = 15;                                  // sent after timeout_s (SIGTERM)
+  std::function<bool()> stop_when;                       // the program sends itself stop_signal
   bool keep_dir = false;                                 // leave the directory for inspection
   // Runs in the centre's own process just before the program starts: a
   // test hangs what the centre's far ends do on the pump's tick here, so
@@ -77,7 +85,8 @@ struct CentreOptions {
 
 struct CentreResult {
   int status = -1;         // exit status; -1 when the child died of a signal
-  bool timed_out = false;
+  bool timed_out = false;  // ended after timeout_s
+  bool stopped = false;    // sent stop_signal: by stop_when, or after timeout_s
   std::string screen;      // 25 rows, UTF-8, trailing blanks removed, '\n' after each
   std::string output;      // stdout and stderr of the program (UTF-8)
   std::string dir;         // the centre's directory (removed unless keep_dir)
@@ -92,6 +101,10 @@ CentreResult run_centre(const CentreOptions& options);
 // back afterwards; what the program printed on standard error is `output`.
 CentreResult run_centre_here(const CentreOptions& options);
 
+// A condition for stop_when: the start-up is over, no typed key waits, and
+// the program's clock has gone on for `ms` since the last one was taken
+// (what the keys did is on the screen).
+std::function<bool()> settled(uint32_t ms = 2000);
 // Options for the shipped demo centre: a copy of data/demo, with drive D on
 // data/ as the demo's settings want it.
 CentreOptions demo_centre();
