@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -25,30 +26,43 @@ namespace {
 
 using zuvtest::dial;
 
-// Pumps until the ring has given `n` events of the channel (or 3 s pass).
+// The far ends are loopback sockets, which a busy host may hold a while,
+// and the centre's clock is simulated: the helpers below pump until what
+// they wait for has come, bounded by the host's clock.
+bool pump_until(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    if (plat::pump_poll() == 0) {
+      plat::pump_wait();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  return true;
+}
+
+// Pumps until the ring has given `n` events of the channel.
 std::vector<uint8_t> channel_input(int port, int channel, size_t n) {
   std::vector<uint8_t> got;
-  uint64_t t0 = plat::mono_ms();
-  while (got.size() < n && plat::mono_ms() - t0 < 3000) {
-    plat::pump_wait();
+  pump_until([&] {
     SIORS ev;
     while (rs_read(&ev))
       if (ev.sourc == unsigned(port) && ev.line == unsigned(channel) && ev.s != '{')
         got.push_back(ev.s);
-  }
+    return got.size() >= n;
+  });
   return got;
 }
 
-// Pumps until the far end has received `n` bytes (or 3 s pass).
+// Pumps until the far end has received `n` bytes.
 std::string far_output(int fd, size_t n) {
   std::string got;
-  uint64_t t0 = plat::mono_ms();
-  while (got.size() < n && plat::mono_ms() - t0 < 3000) {
-    plat::pump_wait();
+  pump_until([&] {
     char buf[64];
     ssize_t r = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
     if (r > 0) got.append(buf, size_t(r));
-  }
+    return got.size() >= n;
+  });
   return got;
 }
 
@@ -120,9 +134,12 @@ TEST_F(FarEnd, ChannelCallsAnotherEmulatorsChannel) {
   Q_READ_S = 0;
   proc_pause(5500);
   std::vector<uint8_t> calls;
-  SIORS ev;
-  while (rs_read(&ev))
-    if (ev.line == 1 && ev.s == 'K') calls.push_back(uint8_t(ev.sourc));
+  pump_until([&] {
+    SIORS ev;
+    while (rs_read(&ev))
+      if (ev.line == 1 && ev.s == 'K') calls.push_back(uint8_t(ev.sourc));
+    return calls.size() >= 2;
+  });
   std::sort(calls.begin(), calls.end());
   EXPECT_EQ(calls, (std::vector<uint8_t>{0, 1}));  // a call on both sides
 

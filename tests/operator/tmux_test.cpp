@@ -77,7 +77,7 @@ TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
   text = pane_with("  0000:", 5);  // the work time since the start
   const std::string first = row_of(text, 1);
   std::string later = first;
-  for (int k = 0; k < 150 && later == first; ++k) {
+  for (int k = 0; k < 500 && later == first; ++k) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     later = row_of(pane(), 1);
   }
@@ -92,10 +92,7 @@ TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
   EXPECT_NE(text.find("Функция пока недоступна"), std::string::npos) << text;
   EXPECT_NE(text.find("Количество линий 024"), std::string::npos) << text;
   keys("Escape");
-  for (int k = 0; k < 100 && text.find("Функция пока недоступна") != std::string::npos; ++k) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    text = pane();
-  }
+  text = tmux.wait_for("Функция пока недоступна", 10, false);
   EXPECT_EQ(text.find("Функция пока недоступна"), std::string::npos) << text;
   EXPECT_NE(text.find("Количество линий 024"), std::string::npos) << text;
 
@@ -104,12 +101,14 @@ TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
   text = pane_with("Установить пароль");
   EXPECT_NE(text.find("F9 - установка даты/времени"), std::string::npos) << text;
   keys("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  text = tmux.wait_for("Установить пароль", 10, false);
+  EXPECT_EQ(text.find("Установить пароль"), std::string::npos) << "the menu closed: " << text;
 
   // The exit window: confirmed, the program ends with status 0 and the
   // terminal shows the shell again.
   keys("C-F10");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  text = pane_with("Выйти из программы");
+  ASSERT_NE(text.find("Выйти из программы"), std::string::npos) << text;
   keys("Y");
   text = pane_with("EXIT=");
   EXPECT_NE(text.find("EXIT=0"), std::string::npos) << text;

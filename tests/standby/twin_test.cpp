@@ -225,9 +225,14 @@ TEST_F(Twin, TheReserveFollowsTheMainAndTakesOverWithNothingLost) {
   ASSERT_TRUE(until([&] { return rx.got.find("DUMPED") != std::string::npos; }, 10)) << rx.got;
   // The reserve has caught up: no backlog on row 24.
   ASSERT_TRUE(until(caught_up, 20)) << rsv_pane.text();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the directions file of the reserve
-  for (const char* f : {"QUE.DAT", "PASP.DAT", "COMM.DAT", "ZUV.SYS", "NAPR.CFG"})
-    EXPECT_TRUE(slurp(M / f) == slurp(R / f)) << f << " differs";
+  // The reserve writes its files as it replays (the directions file last).
+  const char* const files[] = {"QUE.DAT", "PASP.DAT", "COMM.DAT", "ZUV.SYS", "NAPR.CFG"};
+  until([&] {
+    for (const char* f : files)
+      if (slurp(M / f) != slurp(R / f)) return false;
+    return true;
+  }, 20);
+  for (const char* f : files) EXPECT_TRUE(slurp(M / f) == slurp(R / f)) << f << " differs";
   const long ofs_main = std::atol(slurp(M / "CLOCK.OFS").c_str()), ofs_rsv = std::atol(slurp(R / "CLOCK.OFS").c_str());
   EXPECT_NEAR(double(ofs_rsv), double(ofs_main), 2.0);
   EXPECT_NEAR(double(ofs_main), 5400.0, 5.0);
