@@ -110,7 +110,15 @@ std::string text_of(const std::string& codes, Reg& reg) {
 
 bool FarEnd::dial(int port) {
   hang_up();
+  // The call is made once the emulator's end has the connection in its
+  // queue, not when the connect returns: on a busy host the last step of
+  // the handshake may still be on its way, and the centre's clock would
+  // go on without the call.
+  const int before = plat::emu::far_calls_waiting();
   fd_ = zuvtest::dial(port);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (fd_ >= 0 && plat::emu::far_calls_waiting() <= before && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   reg_ = Reg::none;
   // Each code leaves when it is typed: the centre's clock may run far
   // ahead of the time a small segment would wait for an acknowledgement.

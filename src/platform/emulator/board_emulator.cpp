@@ -183,6 +183,8 @@ class Board {
   void host_gone(int host);
   // Bytes written to the far ends that the far ends have not yet taken in.
   long far_in_flight() const;
+  // Connections of far ends the listening channels have not yet accepted.
+  int far_calls_waiting() const;
 
   Faults faults;
   BoardView v;
@@ -759,6 +761,24 @@ long Board::far_in_flight() const {
     int q = 0;
     if (c.far.fd >= 0 && ::ioctl(c.far.fd, SIOCOUTQ, &q) == 0) n += q;
   }
+  return n;
+}
+
+int Board::far_calls_waiting() const {
+  int n = 0;
+  for (const Channel& c : chan_) {
+    // A listening socket's TCP_INFO counts the connections in its queue.
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    if (c.listen_fd >= 0 && ::getsockopt(c.listen_fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0)
+      n += int(info.tcpi_unacked);
+  }
+  return n;
+}
+
+int far_calls_waiting() {
+  int n = 0;
+  for (const auto& [io, b] : registry()) n += b->far_calls_waiting();
   return n;
 }
 

@@ -82,6 +82,9 @@ void clear_wire_log(Board* b);
 // Bytes the far ends of this process's boards have been sent and have not
 // yet taken in: on loopback a busy host may hold them a while (tests).
 long far_in_flight();
+// Connections to the far ends of this process's boards that are made and
+// not yet accepted (tests: a call is there once this has grown).
+int far_calls_waiting();
 
 // The telegraph code of the teleprinter far ends. It is the system's own
 // code, so the line layer lends it to the emulator when the program is
