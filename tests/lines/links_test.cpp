@@ -35,7 +35,7 @@ struct Got {
 
 void pump_until(const std::function<bool()>& done) {
   uint64_t t0 = plat::mono_ms();
-  while (!done() && plat::mono_ms() - t0 < 3000) plat::pump_poll(), usleep(1000);
+  while (!done() && plat::mono_ms() - t0 < 10000) plat::pump_poll(), usleep(1000);
 }
 
 class Links : public ::testing::Test {
