@@ -44,7 +44,12 @@ std::string row(const std::string& screen, int n) {
 bool has(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
 
 TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
-  CentreResult r = run_centre(demo());
+  // A minute and more of the centre's clock: the store's minute check has
+  // put the lines outside their working period in their state, and the
+  // protocol printer has started.
+  CentreOptions o = demo();
+  o.stop_when = settled(65000);
+  CentreResult r = run_centre(o);
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string& s = r.screen;
   EXPECT_TRUE(has(row(s, 3), "Количество линий 024: ПК  ПТ  ОВТ ИHД КСС ДИС СБР МАГ АБН КМГ МГА РЕЗ ОСТ")) << s;
