@@ -32,7 +32,8 @@ class Tmux : public ::testing::Test {
 
 TEST_F(Tmux, DemoShowsWindowsListAndHelpInCyrillicWithBoxes) {
   if (!start(80, 25)) GTEST_SKIP() << "tmux or tools/wndemo is missing";
-  std::string text = pane_with("Окно направлений");
+  // The help box is whole once its last row, the hint, is drawn.
+  std::string text = pane_with("│ Esc - выход");
   EXPECT_NE(text.find("║                        Центр коммутации сообщений ZUV"), std::string::npos) << text;
   EXPECT_NE(text.find("╔═ Линии ═"), std::string::npos) << text;
   EXPECT_NE(text.find("║ Линия 002  направление 002  ┌───"), std::string::npos) << text;
