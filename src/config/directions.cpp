@@ -720,20 +720,6 @@ bool next_rec(int, char* s) {
   }
 }
 
-// The reserve over the LAN takes its copy of a file from the main machine:
-// the same path on the drive devLANtrx. A name without a drive letter is
-// taken from the root of that drive (the main machine's current directory).
-bool reserve_copy(const char* name) {
-  if (!(isRESERV && isUnderLAN && is_LAN_disc(devLANtrx))) return true;
-  if (!name) return false;
-  char src[128];
-  if (std::isalpha(uint8_t(name[0])) && name[1] == ':')
-    std::snprintf(src, sizeof src, "%c%s", devLANtrx, name + 1);
-  else
-    std::snprintf(src, sizeof src, "%c:%s%s", devLANtrx, name[0] == '\\' ? "" : "\\", name);
-  return CopyFileS(name, src) == 1;
-}
-
 // Opens a per-line file of the given size, asking before resizing an
 // existing one and filling a new one with "."; its handle or -1.
 int open_line_file(const char* name, int32_t size, const char* question) {

@@ -1,19 +1,23 @@
 // The disk table's lookups and the drive question of the common supervisor
 // services (config/services.h): whether a drive is a disk of the centre,
-// its letter and number, whether it is a network drive, and the question
-// for a drive letter in system window 6.
+// its letter and number, whether it is a network drive, the reserve's copy
+// of a file from the main machine's drive, and the question for a drive
+// letter in system window 6.
 //
 // Reads the disk table Devices (config/params.h). A drive that is not in
 // the table gives 0 or 'X'; a letter the table does not know is refused
 // with the error tone and message 512.
 #include <cctype>
+#include <cstdio>
 
 #include "config/params.h"
 #include "config/services.h"
 #include "console/field.h"
 #include "console/window.h"
+#include "files/files.h"
 #include "super/fon.h"
 #include "super/messages.h"
+#include "super/start.h"
 
 int test_wint(int16_t number) {
   for (const HardDrv& d : Devices) {
@@ -43,6 +47,17 @@ int is_LAN_disc(char letter) {
   for (const HardDrv& d : Devices)
     if (d.NAME_DRIVE == letter) return d.isLanDrv;
   return 0;
+}
+
+bool reserve_copy(const char* name) {
+  if (!(isRESERV && isUnderLAN && is_LAN_disc(devLANtrx))) return true;
+  if (!name) return false;
+  char src[128];
+  if (std::isalpha(uint8_t(name[0])) && name[1] == ':')
+    std::snprintf(src, sizeof src, "%c%s", devLANtrx, name + 1);
+  else
+    std::snprintf(src, sizeof src, "%c:%s%s", devLANtrx, name[0] == '\\' ? "" : "\\", name);
+  return CopyFileS(name, src) == 1;
 }
 
 char input_disc_name() {

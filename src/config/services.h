@@ -45,6 +45,11 @@ int test_wint(int16_t number);
 char get_name_disc(int16_t number);
 int16_t get_number_disc(char letter);
 int is_LAN_disc(char letter);
+// On a reserve over the LAN, copies a file from the main machine: the same
+// path on the drive devLANtrx, a name without a drive letter from the root
+// of that drive (the main machine's current directory). true when copied or
+// when there is nothing to copy (not such a reserve).
+bool reserve_copy(const char* name);
 char input_disc_name();
 
 // Answer-back check.
