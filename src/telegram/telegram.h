@@ -1,6 +1,5 @@
 // Telegram processing and tariffing: what other rooms call of it. Not built
-// yet: the operator-line body, the country of a text, the tariff of the
-// subscriber network (stand-ins: src/pending/telegram/telegram.cpp).
+// yet: the operator-line body and the tariff of the subscriber network (stand-ins: src/pending/telegram/telegram.cpp).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +9,8 @@ struct t_pascom;
 // Process body of the operator and ordinary telegraph lines.
 void proc1();
 
-// Country number of the city index found in a text (0 none).
+// The country of the three-digit index written right after the first "("
+// in the text; 0 when none (textscan.cpp).
 int tx_give_country(const char* text);
 // Finishes the tariff of a telegram of the subscriber network at its
 // confirmation.

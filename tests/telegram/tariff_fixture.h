@@ -81,15 +81,15 @@ class Tariffs : public ConfDir {
   }
   static std::string msg(int n) { return cp866::to_utf8(make_msg(int16_t(n))); }
 
-  // The text put at the start of buffer area 1 of line 0, for the count.
-  void in_buffer(const std::string& cp866_text, t_tarif& trf) {
+  // The text put at the start of a buffer area of line 0 (the running line).
+  void in_buffer(const std::string& cp866_text, t_tarif& trf, int area = 1) {
     if (FBUF < 0) {
       ASSERT_EQ(bufer_start("C:\\BUF.DAT"), 0);
       ASSERT_EQ(InitLocBuffers(0, loc.buffers), 1);
     }
     P_LINE = 0;
-    ASSERT_EQ(buf_kyw(0, 1, 0), 1);
-    for (char c : cp866_text) ASSERT_EQ(buf_write(0, 1, uint8_t(c)), 1);
+    ASSERT_EQ(buf_kyw(0, area, 0), 1);
+    for (char c : cp866_text) ASSERT_EQ(buf_write(0, area, uint8_t(c)), 1);
     trf.text = 0;
     trf.dl_text = int16_t(cp866_text.size());
   }
