@@ -17,10 +17,16 @@ struct t_stat_bd {
   uint8_t rest[70];
 };
 
-// Session counters of an operator line (42 bytes).
+// Shift counters of an operator line (42 bytes in the daily statistics
+// file): amounts, VAT and numbers of telegrams by payer class 0..2.
 struct t_stat_st {
-  uint16_t num_sit;
-  uint8_t rest[40];
+  uint16_t num_sit;        // the open shift's number, 0 when none
+  int32_t summa1, summa2, summa3;
+  int32_t summa_nds1, summa_nds2, summa_nds3;
+  uint16_t count1, count2, count3;
+  int32_t summa_opl;
+  uint16_t count_rm;
+  int32_t summa_nal;
 };
 
 // Writes the line's day counters into the daily statistics file; 1, or 0.
