@@ -14,6 +14,7 @@
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
 #include "platform/cp866.h"
+#include "telegram/amount.h"
 #include "telegram/format.h"
 #include "telegram/forming.h"
 #include "telegram/opmess.h"

@@ -2,41 +2,14 @@
 // typed inputs, and the word readers.
 #include <cstring>
 
-#include "stat/stat.h"
 #include "telegram/input.h"
-#include "telegram/locln.h"
 #include "telegram/tariff_fixture.h"
 
 namespace {
 
 std::string cp(const std::string& utf8) { return cp866::from_utf8(utf8); }
 
-class Input : public Tariffs {
- protected:
-  void SetUp() override {
-    Tariffs::SetUp();
-    lines[0].loc_ln = &l;
-    lines[0].sit = &sit;
-    ASSERT_EQ(bufer_start("C:\\BUF.DAT"), 0);
-    ASSERT_EQ(InitLocBuffers(0, l.head.buffers), 1);
-    ACT_PROC.line = 0;
-    P_LINE = 0;
-  }
-  // The input typed into receive buffer 0, the per-input fields cleared.
-  void type(const std::string& cp866_text) {
-    start_get_comm();
-    for (char c : cp866_text) ASSERT_EQ(buf_write(0, 0, uint8_t(c)), 1);
-  }
-  std::string section(int16_t at, int16_t len) {
-    std::string s;
-    buf_kyr(0, 0, at);
-    uint8_t c = 0;
-    for (int k = 0; k < len && buf_read(0, 0, &c); ++k) s += char(c);
-    return cp866::to_utf8(s);
-  }
-  t_locln l{};
-  t_stat_st sit{};
-};
+using Input = OperatorLine;
 
 TEST_F(Input, FormatOfTypedInputs) {
   struct Case {

@@ -1,6 +1,5 @@
-// Stand-ins of the operator messages and amounts in words (telegram/
-// opmess.h) until they are built: the acceptance-point text is the line's
-// acceptance-point number, and no amount is written in words.
+// Stand-ins of the operator messages (telegram/opmess.h) until they are
+// built: the acceptance-point text is the line's acceptance-point number.
 #include "telegram/opmess.h"
 
 #include <cstring>
@@ -15,4 +14,3 @@ void form_kass_num(int, char* buf, int) {
   form_kass_number(&TABLIN[P_LINE], k);
   std::strcat(buf, k);
 }
-void chis_to_sbuf(int32_t, char*) {}

@@ -1,0 +1,13 @@
+// Amounts in capital Russian words, as receipts and the paid reply write
+// them (amount.cpp). The receipts, delivery notes and notifications that
+// use them are not built yet.
+#pragma once
+
+// Appends chis (0 .. 9,999,999) in words to buf_out; 0 appends nothing.
+void chis_to_sbuf(long chis, char* buf_out);
+// The same for 0 .. 9,999.
+void chis_to_sbuf_s(long chis, char* buf_out);
+// The number of blank-separated words of chis in words, and their length
+// (at most 99).
+int get_word_OT(long cost);
+int get_dl_OT(long cost);
