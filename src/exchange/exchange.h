@@ -32,7 +32,13 @@ int exchange_present();
 extern int16_t N_PEREG;
 // Handles of the call-record file and the exchange statistics file flushed
 // by the clock (-1 while not open).
-extern int16_t F_KK_STAT, F_KK_STS;
+extern int16_t F_KK_STS;
+// The change of day of the call records (the statistics' change of day
+// calls them in this order): close the open calls into the old day, create
+// the new day's file (1, or 0), restart the open calls in it.
+void end_tek_talk();
+int gener_kks_f(const char* date);
+void beg_tek_talk();
 
 // One call in progress (list AT_CKK).
 struct S_ATT_CKK {

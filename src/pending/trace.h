@@ -3,8 +3,7 @@
 // and arguments before they do their nothing.
 //
 //   prot_state (line, state, text), write_prot (text), write_prot_t_time,
-//   control_stat_line (line), tarif_opODP,
-//   check_tarif_cod_ODP (off, dl), beg_tarif_opODP
+//   tarif_opODP, check_tarif_cod_ODP (off, dl), beg_tarif_opODP
 //
 // Not a stand-in itself (no room will own it): compiled always. When the
 // room of such a stand-in is built, the tests that watched it here read the

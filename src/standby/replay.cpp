@@ -47,6 +47,7 @@
 #include "protlog/protlog.h"
 #include "standby/journal.h"
 #include "standby/net.h"
+#include "stat/stat.h"
 #include "store/records.h"
 #include "store/store.h"
 #include "super/clockproc.h"

@@ -1,20 +1,42 @@
-// Statistics of the centre (telegram processing and tariffing): what other
-// rooms use of it so far. The statistics room owns these records and their
-// file layout; until it is built the records below carry the fields that
-// other rooms touch, and src/pending/stat/stat.cpp holds the stand-ins.
+// The daily statistics of the centre: the centre's counters (STAT_ZUV),
+// each line's day and shift counters (DESLN.stat_ln, DESLN.sit) and each
+// direction's description, mirrored record by record into one file per day
+// (DDMMYYYY.STS in the statistics directory), with a ring of recent days.
+//
+// Every counting process changes a record in memory and calls a writer
+// (control_stat_zuv, control_stat_line, control_stat_ln); a failed write is
+// reported to the protocol and the record is written again with its next
+// change. ts_stat_st opens or lays out today's file at start-up and
+// restores the counters; stat_signal, run by the clock process at
+// midnight, closes the day and starts the next. On a reserve machine the
+// writers change no file (the journal of the main machine fills it).
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 
 // Day counters of one line (128 bytes in the daily statistics file).
 struct t_stat_bd {
-  uint16_t num_s_BD, num_s_BA, num_s_CB;     // completed periods in the state
-  int32_t time_s_BD, time_s_BA, time_s_CB;   // seconds spent in the state
-  int32_t time_p_BD, time_p_BA, time_p_CB;   // start of the current period
-  uint16_t tran[5];                          // by priority
-  uint16_t slow[5];
-  uint16_t num_rc, num_tr, count_rc, count_tr;
-  uint8_t rest[70];
+  uint16_t num_rc, num_tr;                   // the line's reception and transmission numbers
+  int32_t sum_popyl, sum_budget, sum_econ;   // amounts by payer
+  uint16_t n_cas_popyl, n_cas_budget, n_cas_econ;
+  int32_t s_cas_popyl, s_cas_budget, s_cas_econ;  // paid in cash
+  uint16_t n_adv_popyl, n_adv_budget, n_adv_econ;
+  int32_t s_adv_popyl, s_adv_budget, s_adv_econ;  // paid in advance
+  uint16_t num_repeat;
+  int32_t sum_opl;
+  uint16_t n_rekl, num_ind;
+  uint16_t count_rc, count_tr;               // telegrams received and transmitted
+  uint16_t tran[5];                          // transmitted, by priority
+  uint16_t slow[5];                          // transmitted late
+  uint16_t que;
+  uint16_t num_s_BD;                         // completed periods in the state,
+  int32_t time_s_BD, time_p_BD;              // seconds in it, start of the current one
+  uint16_t num_s_BA;
+  int32_t time_s_BA, time_p_BA;
+  uint16_t num_s_CB;
+  int32_t time_s_CB, time_p_CB;
+  char REZ[10];
 };
 
 // Shift counters of an operator line (42 bytes in the daily statistics
@@ -49,7 +71,7 @@ struct t_stat_zuv {
   int32_t ST_QUE, ST_DEL;
   uint16_t ST_COUNT_SIMPL_INP[15], ST_COUNT_SIMPL_OUT[15];  // by country 1..15
   uint16_t ST_COUNT_QUIC_INP[15], ST_COUNT_QUIC_OUT[15];
-  uint32_t ST_STOP;                // program starts today
+  uint16_t ST_STOP;                // program starts today
   uint32_t ST_TIME_STOP;           // seconds the program was stopped today
   int32_t ST_COUNT_PC_AT;
   int32_t ST_COUNT_RMIT_TEL;
@@ -57,15 +79,74 @@ struct t_stat_zuv {
   int32_t ST_SEND_UP;
 };
 extern t_stat_zuv STAT_ZUV;
-// Start-up of today's statistics file: 0, 1 file in error, 2 laid out anew,
-// another value when the statistics could not be started.
+// Start-up of today's statistics file: 0, 1 file in error, 2 laid out anew
+// (the operator confirmed a change of day).
 int ts_stat_st();
 // control_stat_line of the running process's line; 1, or 0.
 int control_stat_ln();
 // Rewrites STAT_ZUV in the daily statistics file; 1, or 0.
 int control_stat_zuv();
-// The new-day routine of the statistics (the clock's day change).
+// The change of day (the clock process at midnight).
 void stat_signal();
-// Writes the direction's statistics header into the daily statistics file;
-// 1, or 0.
+// Writes a direction's record; 1, or 0 for no direction or a failed write.
 int control_stat_np(int napr);
+// control_stat_np, then the headers of the direction's lines (line with its
+// zeroed counters too).
+int control_stat_np_ln(int napr, int line);
+// Rewrites a line's header (full: also zeroed counters); 1, or 0.
+int ins_stat_line(int line, int full);
+
+// A line's header and a direction's record in the file.
+struct t_stat_hd {
+  uint16_t num_logln;
+  char tpl[4];
+  int16_t ndr;
+  char name_dr[15];
+  char name_exp[10];
+  int16_t next_ln_pr;
+};
+struct t_stat_np {
+  int16_t num;
+  uint16_t net, type;
+  int16_t kline, line1;
+  char adr[15];
+  char ikspl_num[7];
+  uint16_t que;
+  uint16_t t_servis;
+};
+// Records of an open daily file (the day reports); 1, or 0.
+int read_stday_rec(int line, int fd, t_stat_hd* hd, t_stat_bd* bd, t_stat_st* st);
+int read_stday_nap(int n, int fd, t_stat_np* np);
+// The size of a daily file for the centre's lines and directions.
+int32_t stat_file_size();
+
+// The ring of kept days: day, month, year; as year x 65536 + month x 256 +
+// day it orders the days in time.
+struct t_spis_file {
+  uint8_t day, month;
+  uint16_t year;
+};
+extern t_spis_file STAT_FILE[32];
+extern char STAT_DAY_FILE[9];  // the open day, DDMMYYYY
+extern int16_t F_KK_STAT;      // the open daily file, -1 none
+int gener_stat_f(const t_spis_file& date);
+int rosp_stat();
+int read_stat();
+void recal_stat(const t_spis_file& date);
+void reorder_stat();
+int find_min_stat();
+void form_stat_file();
+
+// The record layouts of the file (little-endian, fixed sizes).
+inline constexpr size_t STAT_ZUV_SIZE = 292, STAT_HD_SIZE = 36, STAT_BD_SIZE = 128,
+                        STAT_ST_SIZE = 42, STAT_NP_SIZE = 36, STAT_LINE_SIZE = 206;
+void stat_zuv_encode(const t_stat_zuv& z, uint8_t* out);
+void stat_zuv_decode(const uint8_t* in, t_stat_zuv& z);
+void stat_bd_encode(const t_stat_bd& b, uint8_t* out);
+void stat_bd_decode(const uint8_t* in, t_stat_bd& b);
+void stat_st_encode(const t_stat_st& s, uint8_t* out);
+void stat_st_decode(const uint8_t* in, t_stat_st& s);
+void stat_hd_encode(const t_stat_hd& h, uint8_t* out);
+void stat_hd_decode(const uint8_t* in, t_stat_hd& h);
+void stat_np_encode(const t_stat_np& n, uint8_t* out);
+void stat_np_decode(const uint8_t* in, t_stat_np& n);

@@ -3,9 +3,8 @@
 // and office lines, the protocol line, the context record, the status cells.
 //
 // The protocol lines are read from protocol file 1 (in memory, with the
-// protocol direction on line 18). The statistics file belongs to a room not
-// built yet: these tests watch the calls the setter makes into its stand-in
-// (pending/trace.h).
+// protocol direction on line 18); the context file of the store and the
+// daily statistics file are read back (in memory too).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,7 +28,6 @@
 #include "kernel/timers.h"
 #include "office/office.h"
 #include "operator/infoscreen.h"
-#include "pending/trace.h"
 #include "platform/cp866.h"
 #include "platform/fileio.h"
 #include "platform/settings.h"
@@ -40,14 +38,7 @@
 #include "support/protocol.h"
 
 namespace {
-struct Calls {
-  std::vector<int> statLines;
-} calls;
 char prot_names[3][16] = {"C:\\PROT.LOG", "C:\\PROT2.LOG", "C:\\PROT3.LOG"};
-
-void record(const PendingCall& c) {
-  if (std::string(c.fn) == "control_stat_line") calls.statLines.push_back(c.a);
-}
 
 constexpr int N = 20;  // board lines
 
@@ -55,8 +46,6 @@ class SetState : public ::testing::Test {
  protected:
   void SetUp() override {
     zuv_reset();
-    calls = Calls{};
-    PENDING_SEEN = record;
     QLINES = N;
     QLINES_TOTAL = N + 2;
     NLINES_TIME = N;
@@ -77,6 +66,7 @@ class SetState : public ::testing::Test {
     plat::settings_set("drives", "C", ".");
     plat::set_fileio(&io);
     F_SYS = int16_t(ZUV_creat("C:\\ZUV.SYS", 0));
+    F_KK_STAT = int16_t(ZUV_creat("C:\\26122026.STS", 0));
     // The protocol: its three files and its direction with a line.
     for (int h = 1; h <= 3; ++h) NAME_PROT[h] = prot_names[h - 1];
     ASSERT_EQ(prot_st(), 0);
@@ -88,12 +78,21 @@ class SetState : public ::testing::Test {
     at(0);
   }
   void TearDown() override {
-    PENDING_SEEN = nullptr;
     zuv_reset();
   }
-  // Records written to the context file since the set-up, and the state
-  // the file holds for a line.
+  // Records written to the context and statistics files since the set-up,
+  // the state the context file holds for a line, and the day counters the
+  // statistics file holds for it.
   long context_writes() const { return io.sys_writes; }
+  long stat_writes() const { return io.stat_writes; }
+  t_stat_bd stat_in_file(int line) {
+    uint8_t b[STAT_BD_SIZE] = {};
+    ZUV_lseek(F_KK_STAT, int32_t(STAT_ZUV_SIZE + STAT_LINE_SIZE * size_t(line) + STAT_HD_SIZE), 0);
+    ZUV_read(F_KK_STAT, b, sizeof b);
+    t_stat_bd r{};
+    stat_bd_decode(b, r);
+    return r;
+  }
   int context_state(int line) {
     uint8_t b[2] = {0xFF, 0xFF};
     ZUV_lseek(F_SYS, 100 + 12 * line, 0);
@@ -101,12 +100,14 @@ class SetState : public ::testing::Test {
     return int16_t(b[0] | b[1] << 8);
   }
   plat::MemFileIo mem;
-  // Counts the writes to the context file (the protocol files share the seam).
+  // Counts the writes to the context and statistics files (the protocol
+  // files share the seam).
   struct SysWrites : plat::FileIoFilter {
     explicit SysWrites(plat::FileIo& to) : FileIoFilter(to) {}
-    long sys_writes = 0;
+    long sys_writes = 0, stat_writes = 0;
     long write_at(int fd, const void* b, size_t n, uint64_t o) override {
       if (fd == F_SYS) ++sys_writes;
+      if (fd == F_KK_STAT) ++stat_writes;
       return FileIoFilter::write_at(fd, b, n, o);
     }
   } io{mem};
@@ -172,10 +173,14 @@ TEST_F(SetState, TimedStatesCountPeriodsAndSeconds) {
   set_state_line(3, S_PB, "", FALSE);
   EXPECT_EQ(stat[3].num_s_CB, 1);
   EXPECT_EQ(stat[3].time_s_CB, 60);
-  EXPECT_EQ(calls.statLines, (std::vector<int>{3, 3, 3, 3}));
+  const t_stat_bd written = stat_in_file(3);  // each timed change is written
+  EXPECT_EQ(written.num_s_BD, 1);
+  EXPECT_EQ(written.time_s_BA, 30);
+  EXPECT_EQ(written.time_s_CB, 60);
+  EXPECT_EQ(stat_writes(), 4);
   set_state_line(3, S_BT, "", FALSE);  // neither state is timed
   set_state_line(3, S_BT, "", FALSE);
-  EXPECT_EQ(calls.statLines.size(), 4u);
+  EXPECT_EQ(stat_writes(), 4);
   EXPECT_EQ(context_writes(), 6);
   EXPECT_EQ(context_state(3), S_BT);
   EXPECT_EQ(table[3].state_line, S_BT);
@@ -188,7 +193,8 @@ TEST_F(SetState, SameStateAgainRepaintsLogsAndSoundsButCountsNothing) {
   at(50);
   set_state_line(4, S_BA, "снова"_866, TRUE);
   EXPECT_EQ(stat[4].num_s_BA, 0);
-  EXPECT_EQ(calls.statLines.size(), 1u);
+  EXPECT_EQ(stat_writes(), 1);
+  EXPECT_EQ(uint32_t(stat_in_file(4).time_p_BA), now() - 50);
   EXPECT_EQ(context_writes(), 2);
   EXPECT_EQ(prot(), (std::vector<std::string>{"L4 БА  причина", "L4 БА  снова"}));
   EXPECT_EQ(table[4].diag[0], 'a');

@@ -59,6 +59,13 @@ class CentreTmux : public ::testing::Test {
     return tmux.wait_for(want, seconds);
   }
   void keys(const std::string& k) { tmux.keys(k); }
+  // A fresh centre has no statistics file for today: it asks whether a day
+  // passed since it stopped, and the operator says no.
+  void answer_new_day() {
+    const std::string text = pane_with("Файл статистики за текущие сутки не найден.", 40);
+    ASSERT_NE(text.find("Файл статистики за текущие сутки не найден."), std::string::npos) << text;
+    keys("n");
+  }
 };
 
 TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
@@ -67,6 +74,7 @@ TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
   // ports), then the first window replaces them.
   std::string text = pane_with("Q_RS=08", 20);
   EXPECT_NE(text.find("Дpайвеp VOB"), std::string::npos) << text;
+  answer_new_day();
   text = pane_with("Количество линий 024", 40);  // each file step pauses a second
   ASSERT_NE(text.find("Количество линий 024:"), std::string::npos) << text;
   EXPECT_NE(text.find("005 000 001 000 000 000 000 002 004 000 002 009 001"), std::string::npos) << text;
@@ -121,6 +129,7 @@ TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
 // makes the start-up quick.
 TEST_F(CentreTmux, SighupEndsInOrderAndGivesTheTerminalBack) {
   if (!start("ZUV_CLOCK_MODE=sim")) GTEST_SKIP() << "tmux or the program is missing";
+  answer_new_day();
   std::string text = pane_with("Количество линий 024", 20);
   ASSERT_NE(text.find("Количество линий 024"), std::string::npos) << text;
   EXPECT_EQ(tmux.format("#{alternate_on} #{keypad_flag}"), "1 1");

@@ -40,7 +40,9 @@ const char* const kList[] = {
     "C:\\ANSWER.DAT", "C:\\CONFRS.CFG", "D:\\FIRMWARE\\VOBTEST.BIN", "C:\\TEL.CFG",
     "C:\\NOTES.DAT", "C:\\EVNT.DAT"};
 
-// Lines 0 and 1 on the board; line 7 the reserve line.
+// Lines 0 and 1 on the board; line 7 the reserve line; ten lines in all
+// with the centre's own two.
+constexpr size_t kLines = 10;
 const char kNapr[] =
     "100 001 ЦЕНТР ОСНОВНОЙ\n100901 100902; Индексы\n100903\n100904\n100950\n"
     "N001 NOP ZUV_T  PRT 100001 M 000 000 (11100) 0 ПРОТОКОЛ\nE;\n"
@@ -187,10 +189,15 @@ TEST_F(Twin, TheReserveFollowsTheMainAndTakesOverWithNothingLost) {
   };
   zuvtest::TmuxPane main_pane("zuvmain"), rsv_pane("zuvrsv");
   ASSERT_TRUE(run(main_pane, M, "-N"));
+  // A fresh main has no statistics file for today: it lays one out and asks
+  // whether a day passed since it stopped; the operator says no.
+  std::string text = main_pane.wait_for("Файл статистики за текущие сутки не найден.", 60);
+  ASSERT_NE(text.find("Файл статистики за текущие сутки не найден."), std::string::npos) << text;
+  main_pane.keys("n");
   // The reserve starts once the main has its journal files.
   ASSERT_TRUE(until([&] { return fs::exists(M / "EVNT.RUN"); }, 20)) << main_pane.text();
   ASSERT_TRUE(run(rsv_pane, R, "-N -RZZ"));
-  std::string text = main_pane.wait_for("Ждем старта Резерва", 60);
+  text = main_pane.wait_for("Ждем старта Резерва", 60);
   ASSERT_NE(text.find("Ждем старта Резерва"), std::string::npos) << text;
   // The main's archive is still empty: the reserve lays out its own and
   // follows the journal from its start instead of copying it.
@@ -235,6 +242,19 @@ TEST_F(Twin, TheReserveFollowsTheMainAndTakesOverWithNothingLost) {
     return true;
   }, 20);
   for (const char* f : files) EXPECT_TRUE(slurp(M / f) == slurp(R / f)) << f << " differs";
+  // Today's statistics file: the reserve took the main's at its start and
+  // replayed every record written since. Only the start times of the lines'
+  // periods differ: each machine sets its own at the end of its start-up,
+  // which journals nothing.
+  for (const auto& e : fs::directory_iterator(M / "STAT")) {
+    if (!e.is_regular_file()) continue;
+    std::string a = slurp(e.path()), b = slurp(R / "STAT" / e.path().filename());
+    for (std::string* f : {&a, &b})
+      for (size_t line = 0; line < kLines; ++line)
+        for (size_t at : {94, 104, 114})  // time_p_BD, time_p_BA, time_p_CB of the day counters
+          if (const size_t p = 292 + 206 * line + 36 + at; p + 4 <= f->size()) f->replace(p, 4, 4, '\0');
+    EXPECT_TRUE(a == b) << e.path().filename() << " differs";
+  }
   const long ofs_main = std::atol(slurp(M / "CLOCK.OFS").c_str()), ofs_rsv = std::atol(slurp(R / "CLOCK.OFS").c_str());
   EXPECT_NEAR(double(ofs_rsv), double(ofs_main), 2.0);
   EXPECT_NEAR(double(ofs_main), 5400.0, 5.0);

@@ -65,6 +65,12 @@ Environment prepare(const CentreOptions& o) {
   }
   plat::settings_clear();
   plat::key_reset();
+  // A centre without today's statistics file asks at start-up whether a
+  // day passed since it stopped: the answer no (any key but Y) comes first.
+  if (o.start.size() >= 10 && !o.config_dir.empty()) {
+    const std::string day = o.start.substr(8, 2) + o.start.substr(5, 2) + o.start.substr(0, 4);
+    if (!fs::exists("STAT/" + day + ".STS")) plat::key_inject(49, 'n');
+  }
   for (const Key& k : o.keys) plat::key_inject(k.scan, k.code, k.shift);
   return old;
 }

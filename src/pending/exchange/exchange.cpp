@@ -28,7 +28,6 @@ int exchange_present() { return 0; }
 // No conversation in progress.
 int16_t N_PEREG = 0;
 // No call-record or statistics file open (-1).
-int16_t F_KK_STAT = -1;
 int16_t F_KK_STS = -1;
 // No call in progress.
 S_ATT_CKK* AT_CKK = nullptr;
@@ -75,10 +74,15 @@ void at_message_YB(const char*, t_pascom*) {}
 namespace {
 void stand_in_reset() {
   N_PEREG = 0;
-  F_KK_STAT = F_KK_STS = -1;
+  F_KK_STS = -1;
   AT_CKK = nullptr;
   Q_AUTO_RETRY = 0;
   for (int16_t& r : AT_ROUTE_LOC) r = 0;
 }
 }  // namespace
 RESET_ON(RESET_ROOMS, stand_in_reset);
+
+// No call records: nothing to close, create or restart at the change of day.
+void end_tek_talk() {}
+int gener_kks_f(const char*) { return 1; }
+void beg_tek_talk() {}

@@ -1,0 +1,6 @@
+// Operator messages of operator positions (not built yet). Stand-ins:
+// src/pending/telegram/opmsg.cpp.
+#pragma once
+
+// Appends the line's counters as the operator messages show them.
+void mess_count(int line, char* out);
