@@ -110,17 +110,18 @@ int razbor_tel(int lin, t_locln* l) {
   return r == 0 ? 0 : 6;
 }
 
-int razbor_nabor(int lin, t_locln* l) {
+}  // namespace
+
+int razbor_nabor(int lin) {
+  t_locln* l = locln(lin);
   uint8_t c = 0;
-  if (!next(lin, &c) || c != '\'') return 5;
+  if (!l || !next(lin, &c) || c != '\'') return 5;
   const int start = buf_get_kyr(lin, 0);
   if (find_serv_char(lin) != 0) return 5;
   l->nab = int16_t(start);
   l->dl_nab = int16_t(input_len(lin) - start);
   return 6;
 }
-
-}  // namespace
 
 int red_begin(int lin) {
   t_locln* l = locln(lin);
@@ -140,7 +141,7 @@ int analiz_comm_format(int lin) {
   int r = razbor_dan(lin, l);
   if (r == 6) r = razbor_kod(lin, l);
   if (r == 6) r = razbor_tel(lin, l);
-  if (r == 6) r = razbor_nabor(lin, l);
+  if (r == 6) r = razbor_nabor(lin);
   if (r == 5 || red_begin(lin) == 5) return 1;
   const int saved = P_LINE;
   P_LINE = uint16_t(lin);

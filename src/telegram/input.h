@@ -15,6 +15,8 @@
 int analiz_format();
 int analiz_comm_format(int lin);
 int find_serv_char(int lin);
+// The destination number section at the read index: 6, or 5.
+int razbor_nabor(int lin);
 int red_begin(int lin);
 void red_frame(int lin, int16_t* begin, int16_t* dlina);
 
