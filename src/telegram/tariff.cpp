@@ -7,8 +7,8 @@
 // The loader checks what it stores: a number that would index outside a
 // table, or a mark numbered otherwise than its row, is a format error.
 // proc1_wr_cod, called when the configuration is saved and when a reserve
-// replays the journal, writes the file beside the old one and renames it
-// over, so a failed write leaves the old file whole.
+// replays the journal, writes the file beside the old one and puts it in
+// its place only when whole, so a failed write leaves the old file.
 #include "telegram/tariff.h"
 
 #include <cerrno>
@@ -320,26 +320,14 @@ void put_by_group(std::string& out, const int32_t* t, const char* comment) {
 
 int write_file_whole(const char* path, const std::string& text) {
   if (!path || !path[0]) return 0;
-  char tmp[80];
-  std::snprintf(tmp, sizeof tmp, "%s", path);
-  getNewFileNameExt(tmp, "$$$");
-  int fd = ZUV_creat(tmp, 0);
+  const int fd = ZUV_creat_new(path);
   if (fd < 0) return 0;
   bool ok = true;
   for (size_t at = 0; ok && at < text.size(); at += 4096) {
-    size_t n = std::min<size_t>(4096, text.size() - at);
+    const size_t n = std::min<size_t>(4096, text.size() - at);
     ok = ZUV_write(fd, text.data() + at, uint16_t(n)) == int(n);
   }
-  ok = ok && ZUV_flush(fd) == 0;
-  ZUV_close(fd);
-  if (!ok) {
-    ZUV_remove(tmp);
-    return 0;
-  }
-  // A name is never renamed over: the old file goes only once the new one
-  // is whole on disk.
-  if (isFileExist(path)) ZUV_remove(path);
-  return ZUV_rename(tmp, path) == 0 ? 1 : 0;
+  return ZUV_close_new(fd, path, ok ? 1 : 0);
 }
 
 int proc1_wr_cod() {

@@ -110,10 +110,8 @@ inline void mark_set(uint16_t* cod, int n) {
 int proc1_st_cod();    // returns only after a good load
 int proc1_wr_cod();    // 1, or 0 when the file could not be written
 void tune_par();
-// Writes a whole text file beside the old one and syncs it; then the old
-// one goes and the new one takes its name. 1, or 0 with the old file
-// untouched (a failed last rename leaves the new text under the name with
-// the extension $$$).
+// Writes a whole text file beside the old one and puts it in the old one's
+// place once complete (ZUV_creat_new); 1, or 0 with the old file untouched.
 int write_file_whole(const char* path, const std::string& text);
 // The number of the first mark whose code (par 1) or text (par 0) is s; -1
 // when none. par 1 stops the program for a missing mark and marks it del.

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "telegram/tariff_fixture.h"
 
@@ -113,7 +114,7 @@ TEST_F(Codes, WrittenFileLoadsBackIntoTheSameTables) {
   EXPECT_EQ(written.find("\n\r\n2 1 0 1 0 1 " + cp866::from_utf8("СР СРОЧ - С СРОЧНАЯ 0") +
                          "\n\r\n300 400 360 \n\r\n"),
             written.find("\n\r\n2 1 0 1 0 1 ")) ;
-  EXPECT_EQ(written.find("$$$"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(root + "/CODES.CF$"));  // nothing left beside it
   put_countries(countries);
   count_st();
   proc1_st_cod();
