@@ -10,6 +10,7 @@
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
 #include "telegram/country.h"
+#include "telegram/locln.h"
 #include "telegram/telegram.h"
 
 namespace {
@@ -64,6 +65,28 @@ int find_mem_text_end(const char* s) {
     prev = c;
   }
   return run == 4 ? k - 4 : k;
+}
+
+int analiz_text() {
+  const t_locln* l = locln(ACT_PROC.line);
+  if (!l || l->trf.kassa >= 5) return 0;
+  const bool has = each_byte(0, l->trf.text, l->trf.dl_text, [](unsigned char c, int) { return c == '='; });
+  return has ? 0 : 1;
+}
+
+int equal() {
+  t_locln* l = locln(ACT_PROC.line);
+  if (!l) return 0;
+  int n = 0, last = -1;
+  each_byte(0, l->trf.text, l->trf.dl_text, [&](unsigned char c, int k) {
+    if (c == '=') ++n, last = k;
+    return false;
+  });
+  if (last >= 0) {
+    l->equal = int16_t(l->trf.text + last + 1);
+    l->qequal = int16_t(l->trf.dl_text - last - 1);
+  }
+  return n >= 2 ? 1 : 0;
 }
 
 int find_text_ZCZC(int off, int dl) {

@@ -33,6 +33,13 @@ int find_mem_text_end(const char* s);
 // 1 when the dl bytes from off hold a start signal ZCZC, ЗЦЗЦ or +:+:.
 int find_text_ZCZC(int off, int dl);
 
+// The telegram typed on the line of the current event (text and dl_text of
+// its tariff card): analiz_text 1 when it lacks the "=" between address and
+// text (0 for a kassa type of 5 or more); equal 1 when it holds two "=" or
+// more, recording the position after the last one and the bytes after it.
+int analiz_text();
+int equal();
+
 // Searches in memory: after the first c and the blanks and line ends that
 // follow it (find_char_reg: also register shifts), right after it
 // (find_char_st); null when s has no c.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "telegram/input.h"
+#include "telegram/textscan.h"
 #include "telegram/tariff_fixture.h"
 
 namespace {
@@ -96,6 +97,24 @@ TEST_F(Input, ShiftOpensClosesAndComparesItsNumber) {
   l.kript = 1;
   close_sit(0);  // no shift open: only the statistics are written
   EXPECT_EQ(l.kript, 1);
+}
+
+TEST_F(Input, AddressSeparatorOfTheTypedTelegram) {
+  type(cp("МОСКВА ИВАНОВУ ТЕКСТ"));
+  ASSERT_EQ(analiz_format(), 0);
+  EXPECT_EQ(analiz_text(), 1);  // "ОШИБКА В ФОРМАТЕ"
+  l.trf.kassa = 5;
+  EXPECT_EQ(analiz_text(), 0);
+  l.trf.kassa = 2;
+  type(cp("?СР+МОСКВА=ТЕКСТ=ПОДПИСЬ"));
+  ASSERT_EQ(analiz_format(), 0);
+  EXPECT_EQ(analiz_text(), 0);
+  EXPECT_EQ(equal(), 1);
+  EXPECT_EQ(section(l.equal, l.qequal), "ПОДПИСЬ");
+  type(cp("МОСКВА=ТЕКСТ"));
+  ASSERT_EQ(analiz_format(), 0);
+  EXPECT_EQ(equal(), 0);  // one "=" only, its place still recorded
+  EXPECT_EQ(section(l.equal, l.qequal), "ТЕКСТ");
 }
 
 TEST_F(Input, WordReaders) {
