@@ -141,6 +141,24 @@ TEST_F(DayFiles, LayoutOfTheFileAndItsRecords) {
   ASSERT_EQ(ts_stat_st(), 0);
   EXPECT_EQ(STAT_ZUV.ST_STOP, 3);
   EXPECT_EQ(st[3].summa2, 123456);
+
+  // A line joining direction 5 rewrites the direction and its lines'
+  // headers; only the joining line's counters start from zero.
+  const std::string line4 = file("26122026").substr(292 + 206 * 4, 206);
+  std::strcpy(five.adr, "НОВЫЙ"_866);
+  ASSERT_EQ(control_stat_np_ln(5, 3), 1);
+  const std::string g = file("26122026");
+  EXPECT_EQ(g.substr(8676 + 10, 5), cp866::from_utf8("НОВЫЙ"));
+  EXPECT_EQ(g.substr(292 + 206 * 3 + 8, 5), cp866::from_utf8("НОВЫЙ"));
+  EXPECT_EQ(at16(g, 946 + 62), 0);
+  EXPECT_EQ(g.substr(292 + 206 * 4 + 8, 5), cp866::from_utf8("НОВЫЙ"));
+  EXPECT_EQ(g.substr(292 + 206 * 4 + 36, 170), line4.substr(36));  // counters untouched
+  EXPECT_EQ(control_stat_np(6), 0);  // an empty slot
+  t_stat_np np{};
+  int fd = ZUV_open("C:\\STAT\\26122026.STS", F_RDONLY);
+  ASSERT_EQ(read_stday_nap(5, fd, &np), 1);
+  EXPECT_EQ(np.que, 11);
+  ZUV_close(fd);
 }
 
 TEST_F(DayFiles, StartUpLaysOutAMissingOrWrongFileAndAsksAboutTheDay) {
