@@ -43,13 +43,13 @@ std::string key_of(std::string_view section, std::string_view key) {
 
 // A section name: fixed, or a prefix and a hex I/O address ("port.3F8").
 // Keys: fixed, "@" for one drive letter, or "connect.#" for a channel.
-enum class Kind { kText, kChoice, kNumber, kDateTime, kLink, kHostPort, kPassword, kNode };
+enum class Kind { kText, kChoice, kNumber, kDateTime, kLink, kHostPort, kPassword, kNode, kLatin };
 struct KeyRule {
   const char* section;  // "port.*": the prefix and a hex address
   const char* key;
   Kind kind;
   const char* choices;  // kChoice: "a|b"
-  long lo, hi;          // kNumber
+  long lo, hi;          // kNumber; kLatin: hi is the longest text
 };
 constexpr KeyRule kRules[] = {
     {"drives", "@", Kind::kText, nullptr, 0, 0},
@@ -71,6 +71,7 @@ constexpr KeyRule kRules[] = {
     {"console", "password_hash", Kind::kPassword, nullptr, 0, 0},
     {"lan", "local#", Kind::kNode, nullptr, 1, 7},
     {"lan", "node#", Kind::kNode, nullptr, 1, 8},
+    {"centre", "name_lat", Kind::kLatin, nullptr, 1, 24},
 };
 
 bool is_hex(std::string_view s) {
@@ -159,6 +160,15 @@ bool date_time_ok(const std::string& v) {
   return h >= 0 && h <= 23 && mi >= 0 && mi <= 59 && sec >= 0 && sec <= 59;
 }
 
+// A name a teleprinter prints in its Latin register: capital letters,
+// digits, blanks and dashes, lo to hi of them.
+bool latin_ok(std::string_view v, long lo, long hi) {
+  if (long(v.size()) < lo || long(v.size()) > hi) return false;
+  for (char c : v)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-')) return false;
+  return true;
+}
+
 bool host_port_ok(std::string_view v) {
   auto colon = v.rfind(':');
   return colon != std::string_view::npos && colon > 0 && is_number(v.substr(colon + 1), 1, 65535);
@@ -209,6 +219,10 @@ std::string check_value(const std::string& section, const std::string& key, cons
     case Kind::kPassword:
       if (value.empty() || password_setting_ok(value)) return {};
       return head + "empty (no password) or the line tools/zuvpass prints";
+    case Kind::kLatin:
+      if (latin_ok(value, rule->lo, rule->hi)) return {};
+      return head + std::to_string(rule->lo) + " to " + std::to_string(rule->hi) +
+             " Latin capital letters, digits, blanks and dashes";
     case Kind::kNode: {
       // The number after the key's name, then "NAME HOST:PORT".
       std::string_view r(rule->key);

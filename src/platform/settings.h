@@ -1,9 +1,10 @@
 // Platform settings: how this Linux machine stands in for the old one (drive
-// map, board links, printers, clock, screen, network nodes). They live in an
-// INI file, "zuv.ini" in the run directory unless ZUV_SETTINGS names another;
-// a missing file means all defaults. An environment variable
-// ZUV_<SECTION>_<KEY> (upper case) overrides a key, so tests can set what they
-// need without writing a file.
+// map, board links, printers, clock, screen, network nodes), and the few
+// settings of the centre itself (console password, Latin station name).
+// They live in an INI file, "zuv.ini" in the run directory unless
+// ZUV_SETTINGS names another; a missing file means all defaults. An
+// environment variable ZUV_<SECTION>_<KEY> (upper case) overrides a key, so
+// tests can set what they need without writing a file.
 //
 //   [drives]   C = .            ; drive letter -> host directory
 //              (C defaults to the run directory, other letters are absent;
@@ -34,6 +35,9 @@
 //   [console]  password_hash = $y$...  ; the console password as crypt(3)
 //              writes it (tools/zuvpass prints the line); empty, the
 //              default: no password
+//   [centre]   name_lat = DEMONSTRACIONNYJ CENTR  ; the centre's station name
+//              in Latin letters, as international telegrams print it (1 to
+//              24 capital letters, digits, blanks and dashes)
 #pragma once
 
 #include <string>

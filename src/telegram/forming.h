@@ -4,12 +4,14 @@
 // and of a service telegram, the channel-number wrap (forming.cpp); the
 // marks and title lines of a priced telegram, the international end
 // signal, the disarming of start signals in a typed text and the whole
-// text of a telegram typed on the running line (formtext.cpp).
+// text of a telegram typed on the running line, in the centre's own layout
+// and in the international one (formtext.cpp).
 //
 // Every append function adds to a zero-terminated CP866 text of the
 // caller, which must have room: a preamble or an intitle line is under 80
 // characters, a title line under 120, a marks line size_mark_cod bytes.
-// form_rc_comm sizes its own text; nothing else here fails.
+// form_rc_comm and form_rc_comm_mt size their own texts; nothing else here
+// fails.
 #pragma once
 
 #include <cstdint>
@@ -76,4 +78,8 @@ int test_ndr_index(const STB_ROUTE* stb, int32_t index);
 // from trf, the destination typed at nab of area 0, dl 0 when none), from
 // the pool; null without memory. The caller frees it.
 char* form_rc_comm(const t_tarif* trf, int nab, int dl);
+// The same telegram in the international layout, with the cashier number
+// of the passport psp and the centre's Latin station name ([centre]
+// name_lat); from the pool, null without memory. The caller frees it.
+char* form_rc_comm_mt(const t_tarif* trf, int nab, int dl, const t_pascom* psp);
 uint16_t size_rc_comm(const t_tarif* trf);

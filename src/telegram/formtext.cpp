@@ -1,6 +1,7 @@
 // The marks and title lines, the international end signal, the disarming
 // of start signals and the whole text of a telegram typed on the running
-// line (see forming.h).
+// line, in the centre's own layout and in the international one (see
+// forming.h).
 //
 // The typed text and destination live in area 0 of the running line's
 // buffer. The whole text is built in a growing buffer and copied into a
@@ -14,6 +15,8 @@
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
 #include "platform/cp866.h"
+#include "platform/settings.h"
+#include "store/passport.h"
 #include "telegram/amount.h"
 #include "telegram/format.h"
 #include "telegram/forming.h"
@@ -103,6 +106,13 @@ std::string title_of(const STB_ROUTE* np, bool& dash) {
   dash = lt > 1 && t.back() == '-';
   if (dash) t.pop_back();
   return t;
+}
+
+// The formed text in a pool block of exactly its size; null without memory.
+char* pool_text(const std::string& s) {
+  auto* out = static_cast<char*>(give_mem(uint32_t(s.size() + 1), 41));
+  if (out) std::memcpy(out, s.c_str(), s.size() + 1);
+  return out;
 }
 
 }  // namespace
@@ -291,8 +301,30 @@ char* form_rc_comm(const t_tarif* trf, int nab, int dl) {
     intitle(), title(), marks(), typed();
   }
   t.s += end;
-  auto* out = static_cast<char*>(give_mem(uint32_t(t.s.size() + 1), 41));
-  if (!out) return nullptr;
-  std::memcpy(out, t.s.c_str(), t.s.size() + 1);
-  return out;
+  return pool_text(t.s);
+}
+
+char* form_rc_comm_mt(const t_tarif* trf, int nab, int dl, const t_pascom* psp) {
+  if (!trf || !psp) return nullptr;
+  Text t;
+  t.line([&](char* s) { form_ZZ(s, trf->mas_cod, trf->schem, nab, dl); });
+  t.line([](char* s) { form_intitle(s); });
+  t.s += "\r\n\xFA\xFA\xFA\r\n";
+  t.s.append(psp->kas_num, strnlen(psp->kas_num, sizeof psp->kas_num));
+  t.s += "\r\n";
+  t.s += plat::setting("centre", "name_lat", "DEMONSTRACIONNYJ CENTR");
+  t.s += " URSS ";
+  t.line([&](char* s) {
+    put_item(0, 3, trf->d_word, s);
+    std::strcat(s, "/");
+    put_item_bl(0, 3, trf->t_word, s);
+    form_tek_date(s, 0);
+    std::strcat(s, " ");
+    form_tek_time(s, 0);
+  });
+  t.s += "\r\n\n\nSUTM\r\n\n\n";
+  t.s += area0(trf->text, trf->dl_text);
+  t.s += MP_END;
+  t.s += tlg_end();
+  return pool_text(t.s);
 }

@@ -389,6 +389,10 @@ TEST(Centre, SettingsItCannotTakeRefuseTheStart) {
       {"[port.3F8]\nlink = com1\n", nullptr, "[port.3F8] link = com1: allowed: emulator, tcp:HOST:PORT"},
       {"[console]\npassword_hash = sha256:00ff\n", nullptr, "[console] password_hash = sha256:00ff: allowed: empty"},
       {"[clock]\nstart = 2026-02-30 10:00:00\n", nullptr, "zuv.ini:2: [clock] start = 2026-02-30 10:00:00: allowed: a date"},
+      {"[centre]\nname_lat = Moskva\n", nullptr,
+       "zuv.ini:2: [centre] name_lat = Moskva: allowed: 1 to 24 Latin capital letters, digits, blanks and dashes"},
+      {"[centre]\nname_lat = DEMONSTRACIONNYJ CENTR SVJAZI\n", nullptr,
+       "[centre] name_lat = DEMONSTRACIONNYJ CENTR SVJAZI: allowed: 1 to 24"},
       {nullptr, "2026-12-21 25:00:00", "ZUV_CLOCK_START=2026-12-21 25:00:00: [clock] start"},
       {nullptr, "tomorrow", "ZUV_CLOCK_START=tomorrow: [clock] start = tomorrow: allowed: a date"},
   };

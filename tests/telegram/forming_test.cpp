@@ -2,7 +2,8 @@
 // of golden texts: the preambles of a typed telegram, of a passport's, of a
 // scheme and of a service telegram; the intitle lines with and without the
 // answer-back; the title with the longest direction title and additional
-// address; the marks line; and whole typed telegrams with their ends. The
+// address; the marks line; and whole typed telegrams with their ends, in
+// the centre's own layout and in the international one. The
 // office line 2 of the test centre (direction 30, acceptance point
 // 123456/03) is the running line; its area 0 holds the typed text.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "office/office_fixture.h"
+#include "platform/settings.h"
 #include "store/passport.h"
 #include "telegram/counters.h"
 #include "telegram/forming.h"
@@ -296,6 +298,48 @@ TEST_F(Forming, WholeTypedTelegrams) {
       << "country 15: the long end";
   EXPECT_PRED2(same, typed("ТЕКСТ", card({5})), pre + in15 + "ЦЗ\r\nТЕКСТ\r\nНННН  ")
       << "ЦЗ keeps the short end";
+}
+
+TEST_F(Forming, TheInternationalLayout) {
+  t_pascom psp{};
+  std::strcpy(psp.kas_num, "654321/07");
+  struct Case {
+    const char* what;
+    std::function<void(t_tarif&)> edit;
+    std::string golden;
+  };
+  const std::string lat(10, '\xF9');
+  const std::string tail = "\r\n\n\nSUTM\r\n\n\nИВАНОВУ ПРИЕЗЖАЮ\r" + std::string(10, '\n') + "NNNN" + lat + "\r\nНННН  ";
+  const std::vector<Case> cases = {
+      {"the default station name",
+       [](t_tarif&) {},
+       "ЗЦЗЦ " + F8 + "010 Б123 456 1\r\n(123 123456/03 0010 1000 21.12)\r\n\n" + "\r\n\xFA\xFA\xFA\r\n654321/07\r\n" +
+           "DEMONSTRACIONNYJ CENTR URSS 007/005 21/12 1000" + tail},
+      {"a station name of the settings, a scheme, country 15: its intitle, still the short end",
+       [](t_tarif& t) {
+         plat::settings_set("centre", "name_lat", "MOSKVA");
+         C_COUNTRY_LOC = 15;
+         t.schem = 12;
+         t.d_word = 120;
+         t.t_word = 3;
+       },
+       "ЗЦЗЦ " + F8 + "010 БЦ012=012 123456 1\r\n(123 123456/03 0010 1000 21.12)\r\n\n\n\xFA\xFA\xFA" +
+           "\r\n\xFA\xFA\xFA\r\n654321/07\r\nMOSKVA URSS 120/003 21/12 1000" + tail},
+  };
+  for (const Case& c : cases) {
+    const std::string text = cp866::from_utf8("ИВАНОВУ ПРИЕЗЖАЮ");
+    area0("123456" + text);
+    t_tarif t = card({});
+    t.text = 6;
+    t.dl_text = int16_t(text.size());
+    t.t_word = 5;
+    c.edit(t);
+    put_cnt_reciver(LINE, 9);
+    char* s = form_rc_comm_mt(&t, 0, 6, &psp);
+    ASSERT_NE(s, nullptr) << c.what;
+    EXPECT_EQ(u8(s), u8(g(c.golden))) << c.what;
+    free_mem(s, 41);
+  }
 }
 
 TEST_F(Forming, TheInternationalEndRule) {
