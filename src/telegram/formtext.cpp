@@ -108,6 +108,17 @@ std::string title_of(const STB_ROUTE* np, bool& dash) {
   return t;
 }
 
+// Two word counts of width wide as "a/b", a blank, the date in the given
+// layout, a blank and the time: the counts of an international telegram.
+void counts_date_time(char* s, int a, int b, int wide, int date_layout) {
+  put_item(0, wide, a, s);
+  std::strcat(s, "/");
+  put_item_bl(0, wide, b, s);
+  form_tek_date(s, date_layout);
+  std::strcat(s, " ");
+  form_tek_time(s, 0);
+}
+
 // The formed text in a pool block of exactly its size; null without memory.
 char* pool_text(const std::string& s) {
   auto* out = static_cast<char*>(give_mem(uint32_t(s.size() + 1), 41));
@@ -170,12 +181,7 @@ void form_title_mt(const t_tarif* trf, char* text) {
   if (!dash) std::strcat(text, " ");
   if (np && la > 0) lat_bufmem(text, np->dop_adr, la);
   if (dash || (np && la > 0)) std::strcat(text, " ");
-  put_item(0, 0, trf->t_word, text);
-  std::strcat(text, "/");
-  put_item_bl(0, 0, trf->d_word, text);
-  form_tek_date(text, 3);
-  std::strcat(text, " ");
-  form_tek_time(text, 0);
+  counts_date_time(text, trf->t_word, trf->d_word, 0, 3);
   std::strcat(text, "\r\n\n\n");
 }
 
@@ -314,14 +320,7 @@ char* form_rc_comm_mt(const t_tarif* trf, int nab, int dl, const t_pascom* psp) 
   t.s += "\r\n";
   t.s += plat::setting("centre", "name_lat", "DEMONSTRACIONNYJ CENTR");
   t.s += " URSS ";
-  t.line([&](char* s) {
-    put_item(0, 3, trf->d_word, s);
-    std::strcat(s, "/");
-    put_item_bl(0, 3, trf->t_word, s);
-    form_tek_date(s, 0);
-    std::strcat(s, " ");
-    form_tek_time(s, 0);
-  });
+  t.line([&](char* s) { counts_date_time(s, trf->d_word, trf->t_word, 3, 0); });
   t.s += "\r\n\n\nSUTM\r\n\n\n";
   t.s += area0(trf->text, trf->dl_text);
   t.s += MP_END;
