@@ -17,8 +17,6 @@ void proc_ckk();
 int at_st();
 // Start-up: today's call-record file: 0, 1 failure, 2 laid out anew.
 int ts_kks_st();
-// Start-up: the line notice texts; 1, or 0 when memory is short.
-int init_DNS_TEXT();
 // Process body of a computer line whose place in its direction is not 1.
 void ibm_op1();
 // Console windows 24, 25 and 30; each returns on a window key.
@@ -55,9 +53,6 @@ extern S_ATT_CKK* AT_CKK;
 extern int16_t Q_AUTO_RETRY;
 // The centre codes that count as local in the subscriber network; 0 empty.
 extern int16_t AT_ROUTE_LOC[30];
-// Queues for the line the notice that the telegram with that transmission
-// number is not repeated.
-void f0_ccA(const t_pascom* p, int number, int line);
 
 // The subscriber number (and network) of a national answer-back, and of a
 // telex answer-back (its first run of at least six digits, within the

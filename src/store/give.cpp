@@ -26,6 +26,7 @@
 #include "store/store.h"
 #include "super/messages.h"
 #include "telegram/telegram.h"
+#include "trunk/trunk.h"
 
 int32_t TIME_WAIT[5] = {360, 360, 1800, 3600, 86400};
 int32_t TIME_DELAY[5] = {120, 240, 1200, 2700, 28800};

@@ -74,6 +74,7 @@
 #include "boards/vobinf.h"
 #include "config/subscribers.h"
 #include "telegram/telegram.h"
+#include "trunk/trunk.h"
 
 int16_t PAR_DEBUG = 0;
 const char* NAME_CONF = nullptr;

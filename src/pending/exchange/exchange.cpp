@@ -13,10 +13,9 @@
 void at_zuv() { f_null(); }
 void dial_ckk() { f_null(); }
 void proc_ckk() { f_null(); }
-// Start-up loaders: nothing to load, success (0, 0, 1).
+// Start-up loaders: nothing to load, success (0).
 int at_st() { return 0; }
 int ts_kks_st() { return 0; }
-int init_DNS_TEXT() { return 1; }
 // A computer line's second body: the idle body.
 void ibm_op1() { f_null(); }
 // Console windows 24, 25 and 30: the key opens nothing.
@@ -34,8 +33,6 @@ S_ATT_CKK* AT_CKK = nullptr;
 // No exchange configuration: no automatic tries, no local centre codes.
 int16_t Q_AUTO_RETRY = 0;
 int16_t AT_ROUTE_LOC[30] = {};
-// The notice of a number not repeated is not queued.
-void f0_ccA(const t_pascom*, int, int) {}
 
 // The answer-back readers, as the room will read them: a national one
 // carries CR, LF, the figures shift, "0" and "1" (telegraph network) or "2"
