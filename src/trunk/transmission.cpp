@@ -243,14 +243,12 @@ void sent() {
   }
   switch (state()) {
     case S_PB: {
-      t_pascom* p = m.PAS;
-      m.PAS = nullptr;
-      m.text = nullptr;
-      if (p) {
+      if (t_pascom* p = m.PAS) {
         f0_mod_pas(P_LINE);
-        m.PAS = p;
         if ((p->ctg == 0 || p->ctg == 1) && p->schem == 0) out_jour_owt(p);
+        // Confirmed: the store frees the copy; the line forgets it first.
         m.PAS = nullptr;
+        m.text = nullptr;
         if (!c_destroy(p)) free_mem(p, 0);
       }
       m.type_com = TC_IDLE;

@@ -83,9 +83,11 @@ class TrunkLines : public LineCentre {
       log += codes;
       if (!cut && !codes.empty()) to.send(codes);
     }
+    // The relay's step: the channel's delay.
+    static constexpr double STEP = 0.5;
     void run(double seconds) {
-      for (double t = 0; t < seconds; t += 0.1) {
-        wait_s(0.1);
+      for (double t = 0; t < seconds; t += STEP) {
+        wait_s(STEP);
         pass(a, b, heard_a);
         pass(b, a, heard_b);
       }
@@ -93,9 +95,9 @@ class TrunkLines : public LineCentre {
     // Runs until cond holds or the time is up; true when it held.
     template <class F>
     bool until(double seconds, F cond) {
-      for (double t = 0; t < seconds; t += 0.1) {
+      for (double t = 0; t < seconds; t += STEP) {
         if (cond()) return true;
-        run(0.1);
+        run(STEP);
       }
       return cond();
     }

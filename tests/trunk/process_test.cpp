@@ -1,0 +1,113 @@
+// The trunk process on the real kernel and the simulated clock, two trunk
+// lines of the test centre joined back to back: the start in restoration,
+// the 3К1 and ОК handshake into work, the blocked line's 3К5, the
+// priority-0 exchange, telegrams sent and confirmed.
+#include <gtest/gtest.h>
+
+#include "config/desln.h"
+#include "platform/cp866.h"
+#include "kernel/timers.h"
+#include "store/store.h"
+#include "trunk/trunk_fixture.h"
+
+namespace {
+
+class TrunkProcess : public TrunkLines {
+ protected:
+  void trunks(std::function<void(Link&)> script) {
+    script_ = std::move(script);
+    run({{A, proc4}, {B, proc4}}, [] {
+      Link l;
+      dial(l, port_a_, port_b_);
+      script_(l);
+    });
+  }
+  void SetUp() override {
+    TrunkLines::SetUp();
+    port_a_ = port(A);
+    port_b_ = port(B);
+  }
+  static inline std::function<void(Link&)> script_;
+  static inline int port_a_ = 0, port_b_ = 0;
+};
+
+TEST_F(TrunkProcess, RestorationHandshakeIntoWork) {
+  trunks([](Link& l) {
+    // Both start restoring; the ticks are 10 seconds, the watchdog 3 ticks.
+    l.run(2);
+    EXPECT_EQ(state(A), S_CB);
+    EXPECT_EQ(state(B), S_CB);
+    EXPECT_EQ(loc(A).lin_timer, 10);
+    EXPECT_TRUE(l.until(90, [] { return state(A) == S_PB && state(B) == S_PB; }))
+        << "A " << state(A) << " B " << state(B);
+    const auto ca = combinations(l.heard_a), cb = combinations(l.heard_b);
+    ASSERT_FALSE(ca.empty());
+    ASSERT_FALSE(cb.empty());
+    EXPECT_EQ(ca.front(), "11") << "restoration opens with 3К1";
+    EXPECT_EQ(cb.back(), "00");
+    EXPECT_EQ(ca.back(), "00");
+    // Working: the idle character flows and keeps both in work.
+    l.run(60);
+    EXPECT_EQ(state(A), S_PB);
+    EXPECT_EQ(state(B), S_PB);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// A telegram to the office direction 30 (123250) made to wait in the queue
+// of the trunk direction dir, and the trunk woken.
+uint32_t queue_for_trunk(int dir, const std::string& utf8_text, int prt = 3, int ctg = 4) {
+  const std::string text = cp866::from_utf8(utf8_text);
+  t_pascom p{};
+  p.route = 123;
+  p.index = 250;
+  p.prt = uint8_t(prt);
+  p.ctg = uint8_t(ctg);
+  p.size = uint16_t(text.size());
+  p.nline = -1;
+  p.rc_time = zuv_now();
+  EXPECT_EQ(c_creat(&p, text.c_str()), 1);
+  EXPECT_EQ(que_copy_np(dir, 0, prt, p.dcom, 0), TRUE);
+  send_att(dir);
+  return p.dcom;
+}
+
+std::string without_shifts(const std::string& t) {
+  std::string s;
+  for (char c : t)
+    if (uint8_t(c) < 0xF8 || uint8_t(c) > 0xFA) s += c;
+  return s;
+}
+
+TEST_F(TrunkProcess, TelegramSentNumberedReceivedAndConfirmed) {
+  trunks([](Link& l) {
+    ASSERT_TRUE(l.until(90, [] { return state(A) == S_PB && state(B) == S_PB; }));
+    const uint32_t slot = queue_for_trunk(20, "ЗЦЗЦ 001 П 123250\r\nМОСКВА ИВАНОВУ ПРИВЕТ\r\nНННН  ");
+    ASSERT_TRUE(l.until(60, [] { return TABLIN[B].count_rc == 1 && TABLIN[A].count_tr == 1; }))
+        << "rc " << TABLIN[B].count_rc << " tr " << TABLIN[A].count_tr;
+    // Delivered on A: kept in queue 2 with its transmission fields.
+    const t_pascom sent = stored_passport(slot);
+    EXPECT_EQ(QUE[slot].nom_que, 2);
+    EXPECT_EQ(sent.ln_tr, A);
+    EXPECT_EQ(sent.ncom_tr, 1);
+    EXPECT_EQ(mag_loc(A)->PAS, nullptr) << "the line forgot its copy";
+    // Received on B and queued to the office.
+    const std::vector<uint32_t> got = list(30, 0, 3);
+    ASSERT_EQ(got.size(), 1u);
+    const t_pascom in = stored_passport(got[0]);
+    EXPECT_EQ(in.ln_rec, B);
+    EXPECT_EQ(in.ncom_rec, 1);
+    EXPECT_EQ(in.route, 123);
+    EXPECT_EQ(in.index, 250);
+    EXPECT_EQ(in.pp, 1);
+    EXPECT_EQ(without_shifts(stored_text(got[0])),
+              without_shifts("ЗЦЗЦ 001 П123 250 0\r\nМОСКВА ИВАНОВУ ПРИВЕТ\r\nНННН  "_866));
+    EXPECT_EQ(state(A), S_PB);
+    EXPECT_EQ(state(B), S_PB);
+  });
+}
+
+}  // namespace
