@@ -4,6 +4,8 @@
 // priority-0 exchange, telegrams sent and confirmed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "config/desln.h"
 #include "platform/cp866.h"
 #include "kernel/timers.h"
@@ -107,6 +109,60 @@ TEST_F(TrunkProcess, TelegramSentNumberedReceivedAndConfirmed) {
               without_shifts("ЗЦЗЦ 001 П123 250 0\r\nМОСКВА ИВАНОВУ ПРИВЕТ\r\nНННН  "_866));
     EXPECT_EQ(state(A), S_PB);
     EXPECT_EQ(state(B), S_PB);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrunkProcess, FarEndSilentDuringATelegramGivesItBackAndItIsDeliveredOnce) {
+  trunks([](Link& l) {
+    ASSERT_TRUE(l.until(90, [] { return state(A) == S_PB && state(B) == S_PB; }));
+    std::string body;
+    for (int k = 0; k < 60; ++k) body += "ТЕКСТ ";
+    const uint32_t slot = queue_for_trunk(20, "ЗЦЗЦ 001 П 123250\r\n" + body + "\r\nНННН  ");
+    l.run(5);
+    ASSERT_EQ(mag_loc(A)->type_com, TC_TLG) << "the telegram is going out";
+    l.cut_to_a = true;  // A hears nothing more
+    ASSERT_TRUE(l.until(60, [] { return state(A) == S_CB; }));
+    EXPECT_TRUE(l.until(30, [&] { return QUE[slot].nom_que == 0 && mag_loc(A)->PAS == nullptr; }))
+        << "back in queue 0";
+    EXPECT_EQ(TABLIN[A].count_tr, 0);
+    l.cut_to_a = false;
+    ASSERT_TRUE(l.until(240, [] { return TABLIN[B].count_rc == 1 && TABLIN[A].count_tr == 1; }))
+        << "A " << state(A) << " B " << state(B) << " rc " << TABLIN[B].count_rc;
+    l.run(30);
+    EXPECT_EQ(list(30, 0, 3).size(), 1u) << "delivered once";
+    EXPECT_EQ(QUE[slot].nom_que, 2);
+  });
+}
+
+TEST_F(TrunkProcess, PriorityZeroHandshake) {
+  trunks([](Link& l) {
+    ASSERT_TRUE(l.until(90, [] { return state(A) == S_PB && state(B) == S_PB; }));
+    l.run(3);
+    // A rocket waits in queue 0 of direction 20; routing asks line A for it.
+    const uint32_t slot = queue_for_trunk(20, "ЗЦЗЦ 001 Р 123250\r\nСРОЧНО\r\nНННН  ", 0, 0);
+    send_yk(A, 3, 0, 0);
+    std::vector<std::pair<int, int>> seen;  // the states of A and B as they change
+    auto watch = [&] {
+      const std::pair<int, int> now{state(A), state(B)};
+      if (seen.empty() || seen.back() != now) seen.push_back(now);
+      return state(A) == S_PB && state(B) == S_PB && TABLIN[B].count_rc == 1;
+    };
+    EXPECT_TRUE(l.until(120, watch)) << "A " << state(A) << " B " << state(B);
+    const std::vector<std::pair<int, int>> want{{S_BP1, S_PB}, {S_BP1, S_BP2}, {S_BP1, S_PB}, {S_PB, S_PB}};
+    std::vector<std::pair<int, int>> got;
+    for (auto s : seen)
+      if (s != std::pair<int, int>{S_PB, S_PB} || !got.empty()) got.push_back(s);
+    EXPECT_EQ(got, want);
+    const auto ca = combinations(l.heard_a), cb = combinations(l.heard_b);
+    EXPECT_NE(std::find(ca.begin(), ca.end(), "22"), ca.end()) << "A asked with 3К2";
+    EXPECT_NE(std::find(cb.begin(), cb.end(), "33"), cb.end()) << "B answered with 3К3";
+    EXPECT_EQ(cb.back(), "00") << "and confirmed with ОК";
+    EXPECT_EQ(QUE[slot].nom_que, 2);
+    EXPECT_EQ(TABLIN[A].count_tr, 1);
   });
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "store/route.h"
 #include "support/line_centre.h"
 #include "support/telegraph.h"
 #include "trunk/mag.h"
@@ -76,20 +77,25 @@ class TrunkLines : public LineCentre {
     zuvtest::FarEnd a, b;
     std::string heard_a, heard_b;  // the 5-bit codes each line sent
     bool cut = false;              // the channel is broken: nothing passes
-    void pass(zuvtest::FarEnd& from, zuvtest::FarEnd& to, std::string& log) {
+    bool cut_to_a = false;         // only B's codes are lost
+    double clock = 0;
+    void pass(zuvtest::FarEnd& from, zuvtest::FarEnd& to, std::string& log, bool lost = false) {
       std::string codes;
       for (char c : from.take())
         if (uint8_t(c) < 32) codes += c;
       log += codes;
-      if (!cut && !codes.empty()) to.send(codes);
+      if (!cut && !lost && !codes.empty()) to.send(codes);
     }
     // The relay's step: the channel's delay.
-    static constexpr double STEP = 0.5;
+    static constexpr double STEP = 1.0;
     void run(double seconds) {
       for (double t = 0; t < seconds; t += STEP) {
         wait_s(STEP);
+        // The clock's attention round every 3 seconds: the lines look into
+        // their queues.
+        if (int(clock += STEP) % 3 == 0 && clock - int(clock) < STEP) att_all();
         pass(a, b, heard_a);
-        pass(b, a, heard_b);
+        pass(b, a, heard_b, cut_to_a);
       }
     }
     // Runs until cond holds or the time is up; true when it held.
