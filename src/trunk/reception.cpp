@@ -636,6 +636,7 @@ int f0_przgl(int kol, int n, t_pascom* pas) {
       if (++f8 > 2) reject = true;
       return true;
     };
+    const int before = st;
     switch (st) {
       case 0:
         if (c == ' ') st = 1, pas->type_net = t_net(0);
@@ -880,6 +881,8 @@ int f0_przgl(int kol, int n, t_pascom* pas) {
       m.vvod = m.VVOD;
       return 33;
     }
+    // The figure shifts are counted field by field.
+    if (st != before && !(before == 5 && c == MARK_DIG)) f8 = 0;
     if (accepted) break;
   }
   m.portion = m.lp;
