@@ -167,3 +167,67 @@ TEST_F(TrunkProcess, PriorityZeroHandshake) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrunkProcess, RepeatRequestAfterANumberingDifference) {
+  trunks([](Link& l) {
+    ASSERT_TRUE(l.until(90, [] { return state(A) == S_PB && state(B) == S_PB; }));
+    const uint32_t slot = queue_for_trunk(20, "ЗЦЗЦ 001 П123250\r\nПЕРВАЯ\r\nНННН  ");
+    ASSERT_TRUE(l.until(60, [] { return TABLIN[B].count_rc == 1 && TABLIN[A].count_tr == 1; }));
+    // B lost the telegram (its counter is back to 0) and restores the link:
+    // A sends it again, marked as a repeat.
+    TABLIN[B].count_rc = 0;
+    send_yk(B, 4, S_CB, 0);
+    ASSERT_TRUE(l.until(240, [] { return TABLIN[B].count_rc == 1 && state(A) == S_PB && state(B) == S_PB; }))
+        << "A " << state(A) << " B " << state(B) << " rc " << TABLIN[B].count_rc;
+    const std::vector<uint32_t> got = list(30, 0, 3);
+    ASSERT_EQ(got.size(), 2u);
+    const std::string again = cp866::to_utf8(without_shifts(stored_text(got[1])));
+    // "Ч" travels as the figure 4 of its key.
+    EXPECT_NE(again.find("\n\rВТОРИ4НО\r\n\n\n\r"), std::string::npos) << again;
+    EXPECT_NE(again.find("ПЕРВАЯ"), std::string::npos) << again;
+    EXPECT_EQ(QUE[slot].nom_que, 2);
+    EXPECT_EQ(TABLIN[A].count_tr, 1);
+    EXPECT_GE(mag_loc(A)->rep_OK, 1);
+  });
+}
+
+TEST_F(TrunkProcess, BlockedLineSendsThreeKFiveAndTheDispatcherRestoresIt) {
+  trunks([](Link& l) {
+    ASSERT_TRUE(l.until(90, [] { return state(A) == S_PB && state(B) == S_PB; }));
+    send_yk(A, 4, S_BD, 0);
+    l.run(3);
+    EXPECT_EQ(state(A), S_BD);
+    EXPECT_TRUE(l.until(60, [] { return state(B) == S_CB; })) << "the partner restores";
+    l.run(60);
+    EXPECT_EQ(state(A), S_BD) << "a blocked line stays blocked";
+    EXPECT_EQ(state(B), S_CB);
+    const auto ca = combinations(l.heard_a);
+    EXPECT_GE(std::count(ca.begin(), ca.end(), "55"), 2) << "3К5 every 30 seconds";
+    send_yk(A, 4, S_PB, 0);
+    EXPECT_TRUE(l.until(120, [] { return state(A) == S_PB && state(B) == S_PB; }));
+  });
+}
+
+TEST_F(TrunkProcess, BoardReloadStopAndRestart) {
+  trunks([](Link& l) {
+    ASSERT_TRUE(l.until(90, [] { return state(A) == S_PB && state(B) == S_PB; }));
+    send_yk(A, 35, 0, 0);
+    l.run(2);
+    EXPECT_EQ(state(A), S_BD);
+    send_yk(A, 34, 0, 0);
+    l.run(2);
+    EXPECT_EQ(state(A), S_CB) << "a working line restores after the reload";
+    EXPECT_TRUE(l.until(120, [] { return state(A) == S_PB && state(B) == S_PB; }));
+    send_yk(A, 4, S_BD, 0);
+    l.run(2);
+    send_yk(A, 35, 0, 0);
+    l.run(2);
+    send_yk(A, 34, 0, 0);
+    l.run(35);
+    EXPECT_EQ(state(A), S_BD) << "a blocked one stays blocked";
+  });
+}
+
+}  // namespace
