@@ -179,7 +179,7 @@ int f0_get_u(int kol, int n, uint8_t simbl) {
         format_error = true;
         break;
       }
-      if (m.state_1 == 9 && nd == 2) m.sektor = m.NN == D().num_sect ? 1 : 3;
+      if (m.state_1 == 9) m.sektor = m.NN == D().num_sect ? 1 : 3;
       return 2;
     }
     const int r = mag_event(4, false);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "config/desln.h"
+#include "config/linestate.h"
+#include "lines/rsl.h"
 #include "config/directions.h"
 #include "config/params.h"
 #include "platform/cp866.h"
@@ -158,6 +160,37 @@ TEST_F(TrunkReception, RunsOfIdleCharactersInsideSignalsStayInTheBuffer) {
     f.type("ЗЦЗЦ 001 П123 250 0\nТЕКСТ\nНННН  ");
     idle(f, 10);
     EXPECT_EQ(TABLIN[B].count_rc, 1);
+  });
+}
+
+TEST_F(TrunkReception, OkCutByItsLimitActsOnlyOnItsOwnFields) {
+  peer([](FarEnd& f) {
+    send_yk(B, 4, S_CB, 0);  // the dispatcher: restore the link
+    idle(f, 1);
+    f.send(uk(1, 0, 0));  // B answers ОК
+    idle_until(f, 20, [] { return loc(B).type_com == TC_OK; });
+    idle(f, 6);
+    // An ОК with two figure shifts before the second counter reaches the
+    // 25-character limit inside the sector: only its first copy counts,
+    // never a sector left from an earlier combination.
+    loc(B).sektor = 3;
+    std::string ok = uk(4, 0, 0);
+    ok.insert(ok.find('\x10', 16), "\x04\x04");  // before the sign of the second counter
+    f.send(ok);
+    EXPECT_TRUE(idle_until(f, 20, [] { return state(B) == S_PB; })) << "state " << state(B);
+    EXPECT_EQ(loc(B).sektor, 1);
+  });
+}
+
+TEST_F(TrunkReception, StoppedOutputWithNoTelegramHeld) {
+  in_trunk([] {
+    set_state_line(A, S_BP1, nullptr, 0);
+    t_loclnm& m = LM();
+    m.type_com = TC_TLG_STOP;
+    m.PAS = nullptr;
+    EXPECT_EQ(f0_state_end(A), 2);
+    EXPECT_EQ(state(A), S_CB) << "no priority-0 telegram waits: the link is restored";
+    stop_rs_y(A);
   });
 }
 
