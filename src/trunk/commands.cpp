@@ -55,6 +55,18 @@ void notice_head(t_pascom* pas, char* t) {
   form_intitle_serv(t, 940, pas->ncom_rec);
 }
 
+// The notice's body and end behind its head, stored (at the head of its
+// queue when `head`); passport and text are given back.
+void store_notice(t_pascom* pas, char* t, const char* body, int16_t id, bool head) {
+  std::strncat(t, body, NOTICE_SIZE - 1 - std::strlen(t));
+  std::strncat(t, TL_end, NOTICE_SIZE - 1 - std::strlen(t));
+  pas->size = uint16_t(std::strlen(t));
+  if (head) c_creat_s(pas, t);
+  else c_creat(pas, t);
+  free_mem(pas, 84);
+  free_mem(t, id);
+}
+
 void no_memory() {
   t_error(68, nullptr);
   f0_go_BD(ERR_MEM);
@@ -266,12 +278,7 @@ int f0_cc(int ctg, int nline) {
   std::memcpy(forma + 11, k, std::min<size_t>(9, std::strlen(k)));
   put_fild(28, 2, TEK_TIME.ti_hour, forma);
   put_fild(30, 2, TEK_TIME.ti_min, forma);
-  std::strncat(t, forma, NOTICE_SIZE - 1 - std::strlen(t));
-  std::strncat(t, TL_end, NOTICE_SIZE - 1 - std::strlen(t));
-  pas->size = uint16_t(std::strlen(t));
-  c_creat(pas, t);
-  free_mem(pas, 84);
-  free_mem(t, 82);
+  store_notice(pas, t, forma, 82, false);
   return 2;
 }
 
@@ -304,12 +311,7 @@ void f0_ccA(const t_pascom* pp, int num, int nline) {
   put_fild(45, 2, dt.da_mon, tpl);
   put_fild(54, 2, tm.ti_hour, tpl);
   put_fild(57, 2, tm.ti_min, tpl);
-  std::strncat(t, tpl, NOTICE_SIZE - 1 - std::strlen(t));
-  std::strncat(t, TL_end, NOTICE_SIZE - 1 - std::strlen(t));
-  pas->size = uint16_t(std::strlen(t));
-  c_creat_s(pas, t);
-  free_mem(pas, 84);
-  free_mem(t, 83);
+  store_notice(pas, t, tpl, 83, true);
 }
 
 char* f0_diag_canal(const t_pascom* pas) {

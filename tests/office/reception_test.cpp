@@ -5,6 +5,8 @@
 // check, and the text sized for what is written into it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "office/office_fixture.h"
 
 namespace {
@@ -205,11 +207,15 @@ TEST_F(OpenOffice, PassportsOfSchemeServiceGovernmentalAndRocketTelegrams) {
     EXPECT_EQ(obt.back().rfind("·ПРИНЯТА В 00000003 2 123456/03 0002 10:00 21.12 ДЛЯ 200123ПС", 0), 0u)
         << obt.back();
     EXPECT_EQ(si(), (std::vector<std::string>{"25 130 2"}));  // 130: the letter В
-    // A rocket: its journal line and a copy whose start signal cannot start
-    // a telegram again.
+    // A rocket: its journal line, the report of the received rocket with
+    // its trunk journal entry, and a copy whose start signal cannot start a
+    // telegram again.
     send(f, telegram(3, "РВ", "200123", "РАКЕТА"));
     obt = texts_of(10);
-    ASSERT_EQ(obt.size(), before + 3);
+    ASSERT_EQ(obt.size(), before + 4);
+    EXPECT_EQ(std::count_if(obt.begin(), obt.end(),
+                            [](const std::string& t) { return t.find("ЖPН ВХ") != std::string::npos; }),
+              1);
     EXPECT_EQ(stored_passport(waiting(20)[0]).prt, 0) << "the rocket heads its queue";
     bool copy = false;
     for (const std::string& t : obt) {

@@ -60,10 +60,15 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   EXPECT_TRUE(has(row(s, 6), "│ 000 01/000           02/016           03/032           04/048")) << s;
   // 24 lines, clock, console, in the states the context file restores: the
   // office lines blocked (a), those of direction 011 outside its working
-  // period from 08:00 (t), the trunks calling (√), the processing place,
-  // the protocol printer and the exchange lines working (0x16), the free
-  // lines in reserve (.).
-  EXPECT_TRUE(has(row(s, 8), "│ 000 aatt√√\x16\x16" "a....... \x16\x16\x16\x16\x16\x16..TF")) << s;
+  // period from 08:00 (t), the processing place, the protocol printer and
+  // the exchange lines working (0x16), the free lines in reserve (.); the
+  // trunks, whose partner centre never answers, restoring (√), or blocked
+  // after a quarter of an hour of it (d): how far the simulated clock has
+  // run when the screen is taken depends on the host.
+  const std::string map = row(s, 8);
+  EXPECT_TRUE(has(map, "│ 000 aatt√√\x16\x16" "a....... \x16\x16\x16\x16\x16\x16..TF") ||
+              has(map, "│ 000 aattdd\x16\x16" "a....... \x16\x16\x16\x16\x16\x16..TF"))
+      << s;
   EXPECT_TRUE(has(row(s, 16), "│ 512")) << s;
   EXPECT_TRUE(has(row(s, 1), "ДЕМОНСТРАЦИОН v9.8       21.12.2026")) << s;
   // The archive of 1,000 slots is empty; the exchange is not built: its

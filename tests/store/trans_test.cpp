@@ -345,8 +345,16 @@ TEST_F(Trans, RepeatOnRequestKeepsTheOrderAndTheDirectionsState) {
     }
     EXPECT_EQ(TR_SOOB_TRAN, 5u);
     napr(31).status = S_BD;  // the operator blocked the direction meanwhile
+    // The telegrams asked for, without the notices of the numbers that
+    // cannot be repeated (the trunk room queues them at the head).
+    auto repeated = [&] {
+      std::vector<uint32_t> v;
+      for (uint32_t s : list(31, 0, 1))
+        if (passport(s).ctg != 8) v.push_back(s);
+      return v;
+    };
     find_comm(998, 5, 1);
-    EXPECT_EQ(list(31, 0, 1), sent);
+    EXPECT_EQ(repeated(), sent);
     for (uint32_t s : sent) {
       EXPECT_EQ(QUE[s].line, 32);
       const t_pascom p = passport(s);
@@ -359,13 +367,15 @@ TEST_F(Trans, RepeatOnRequestKeepsTheOrderAndTheDirectionsState) {
     EXPECT_EQ(TR_SOOB_QUE, 5u);
     EXPECT_EQ(napr(31).status, S_BD) << "the direction's own state comes back, not S_PB";
     // Numbers asked that were never sent, a negative count, a number out of
-    // range, and more numbers than the range holds: each telegram at most once.
+    // range, and a run across the wrap beyond the numbers sent: each
+    // telegram at most once. (Each number never sent queues its notice, so
+    // a run over the whole range would store a thousand of them.)
     find_comm(5, 3, 0);
     find_comm(0, 3, 0);
     find_comm(1, -1, 0);
     find_comm(1000, 1, 0);
-    find_comm(7, 30000, 0);
-    EXPECT_EQ(list(31, 0, 1), sent);
+    find_comm(995, 15, 0);
+    EXPECT_EQ(repeated(), sent);
     EXPECT_EQ(napr(31).status, S_BD);
   });
 }

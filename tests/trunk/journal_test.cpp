@@ -82,7 +82,7 @@ TEST_F(Journal, IncomingAndOutgoingLines) {
     p.unic = 77;
     p.count_rep = 2;
     const std::string in = take(form_jour(&p, 0));
-    char own[8];
+    char own[16];
     std::snprintf(own, sizeof own, "%03d940", ROUTE_LOC);
     EXPECT_NE(in.find(std::string(own) + "/01 0042"), std::string::npos) << cp866::to_utf8(in);
     EXPECT_NE(in.find(std::string("А/О "_866) + "\xF8\xF8\xF8" "01 ABC " + "ДАННЫЕ ПД."_866), std::string::npos) << cp866::to_utf8(in);

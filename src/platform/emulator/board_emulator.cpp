@@ -198,6 +198,7 @@ class Board {
     Stream far;
     int listen_fd = -1;
     std::string connect_to;
+    int8_t raw = -1;               // far-end mode of this channel: 1 raw, 0 teleprinter, -1 the board's
     uint8_t rx_reg = kRegUnknown;  // register of codes towards the far end (teleprinter)
     uint8_t tx_reg = kRegUnknown;  // register of codes from the far end
   };
@@ -222,7 +223,7 @@ class Board {
   void far_closed(int ch);
   void far_send(int ch, uint8_t b);
   void try_connect(int ch);
-  bool tty(int /*ch*/) const { return !raw_; }
+  bool tty(int ch) const { return chan_[ch].raw >= 0 ? chan_[ch].raw == 0 : !raw_; }
 
   uint64_t char_ms(int ch) const {
     static const int baud[6] = {50, 50, 100, 200, 400, 800};
@@ -619,8 +620,13 @@ void Board::open_far_ends() {
   long base = std::atol((own.empty() ? setting("emulator", "port_base", "0") : own).c_str());
   if (base > 0 && own.empty()) base += first_line_;
   for (int ch = 0; ch < int(chan_.size()); ++ch) {
+    // A channel of its own mode; one joined to another emulator's channel
+    // passes the codes as they are.
+    const std::string mode = setting(sec, "far." + std::to_string(ch));
+    if (!mode.empty()) chan_[ch].raw = (mode[0] | 0x20) == 'r' ? 1 : 0;
     std::string to = setting(sec, "connect." + std::to_string(ch));
     if (!to.empty()) {
+      if (mode.empty()) chan_[ch].raw = 1;
       chan_[ch].connect_to = to;
       try_connect(ch);
       continue;

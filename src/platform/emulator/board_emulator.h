@@ -24,6 +24,8 @@
 //   [emulator.3F8]  the same keys for the board of one port (its own
 //                   port_base counts from its channel 0), and
 //                   connect.<c> = HOST:PORT  ; channel c calls out to another emulator's channel
+//                                            ; (raw unless far.<c> says otherwise)
+//                   far.<c> = tty|raw        ; the far-end mode of channel c alone
 //
 // Image format (data/firmware/): "ZVB1", a 4-byte little-endian length of the
 // whole image, a 31-byte label, then the program; the loader takes it as
