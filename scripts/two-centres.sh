@@ -33,8 +33,10 @@ if [ ! -d "$a" ]; then
   cp -r "$root"/data/demo/. "$b"/
   # Centre 200: its own route and indexes (six digits from 100 to 200), and
   # its trunk direction names centre 100 as the one it reaches.
-  LC_ALL=C sed -e 's/^100 001 /200 001 /' -e 's/\b100\([0-9][0-9][0-9]\)\b/200\1/g' \
-      -e 's/^I200\r*$/I100\r/' -e '/^I300\r*$/d' "$root"/data/demo/NAPR.CFG >"$b"/NAPR.CFG
+  six='s/(^|[^0-9])100([0-9]{3})([^0-9]|$)/\1200\2\3/g'
+  LC_ALL=C sed -E -e 's/^100 001 /200 001 /' -e "$six" -e "$six" \
+      -e 's/^I200(\r?)$/I@100\1/' -e '/^I300\r?$/d' -e 's/^I100 /I200 /' -e 's/^I@100/I100/' \
+      "$root"/data/demo/NAPR.CFG >"$b"/NAPR.CFG
   # Centre 100's trunk channels call centre 200's; centre 200 listens on 7100+.
   cat >>"$a"/zuv.ini <<'EOF'
 
