@@ -37,6 +37,10 @@ if [ ! -d "$a" ]; then
   LC_ALL=C sed -E -e 's/^100 001 /200 001 /' -e "$six" -e "$six" \
       -e 's/^I200(\r?)$/I@100\1/' -e '/^I300\r?$/d' -e 's/^I100 /I200 /' -e 's/^I@100/I100/' \
       "$root"/data/demo/NAPR.CFG >"$b"/NAPR.CFG
+  # Both route what a trunk brings by its index: the routing switch (the
+  # first value of the parameter file) off, which in the demo sends it to
+  # a regional centre's direction 895.
+  sed -i '2s/^1/0/' "$a"/PARAM.CFG "$b"/PARAM.CFG
   # Centre 100's trunk channels call centre 200's; centre 200 listens on 7100+.
   cat >>"$a"/zuv.ini <<'EOF'
 
