@@ -16,6 +16,7 @@
 #include "platform/cp866.h"
 #include "service/service.h"
 #include "store/route.h"
+#include "trunk/trunk.h"
 
 int16_t F_PROT[4] = {-1, -1, -1, -1};
 int32_t PROT_END[4] = {0, 0, 0, 0};

@@ -22,9 +22,6 @@ void f0_comm_sys_d();
 // zeros.
 void put_unpack_dt(uint32_t t, char* dst, int mode);
 
-class STB_ROUTE;
-// The line of the direction whose sector (num_sect) is `sector`, or -1.
-int SectToLine(const STB_ROUTE* np, int sector);
 // Copies a template into dst, expanding its place-holders in braces
 // (register shifts and the counters of the line's test telegram).
 void m_convert(char* dst, const char* src, const void* counters);

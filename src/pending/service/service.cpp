@@ -34,13 +34,5 @@ void put_unpack_dt(uint32_t t, char* dst, int mode) {
   else std::snprintf(b, sizeof b, "%02d.%02d", day, mon);
   std::strcat(dst, b);
 }
-// The line of the direction with that sector, as the room will.
-int SectToLine(const STB_ROUTE* np, int sector) {
-  if (!np || !TABLIN) return -1;
-  int l = np->line1;
-  for (int k = 0; l >= 0 && l < QLINES_TOTAL && k < np->kline; ++k, l = TABLIN[l].next_ln_pr)
-    if (TABLIN[l].num_sect == sector) return l;
-  return -1;
-}
 // No place-holders are known: the template is copied as it is.
 void m_convert(char* dst, const char* src, const void*) { std::strcpy(dst, src); }
