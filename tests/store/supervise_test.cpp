@@ -262,7 +262,9 @@ TEST_F(Supervise, ARocketsTimelineWithTheDefaultTimes) {
     EXPECT_EQ(moves, (std::vector<int>{120, 240, 300, 360}));
     if (control == 360) {
       EXPECT_EQ(QUE[slot].pr_slow, 1);
-      EXPECT_EQ(reports, std::vector<int>{360}) << "reported once";
+      // 60 and 180: the rocket's journal line with the state of its
+      // direction (the trunk room's diagnostics); 360: not given.
+      EXPECT_EQ(reports, (std::vector<int>{60, 180, 360})) << "its non-delivery reported once";
       EXPECT_EQ(ended, 370) << "its control ends";
       EXPECT_EQ(deleted, 0) << "never deleted";
       t_pascom r{};
@@ -274,7 +276,7 @@ TEST_F(Supervise, ARocketsTimelineWithTheDefaultTimes) {
       EXPECT_NE(cp866::to_utf8(text.c_str()).find("--- PАКЕТА КС 300001 НЕ ВЫДАНА HА 010"), std::string::npos)
           << cp866::to_utf8(text.c_str());
     } else {
-      EXPECT_EQ(reports, (std::vector<int>{360, 420, 480}));
+      EXPECT_EQ(reports, (std::vector<int>{60, 180, 360, 420, 480}));
       EXPECT_EQ(deleted, 420) << "the first whole minute after TIME_ROCKET";
     }
     // Clean up: everything out of the store.
