@@ -15,6 +15,7 @@
 #include "config/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
 #include "store/passport.h"
@@ -28,6 +29,11 @@
 char* DNS_TEXT[10];
 
 namespace {
+
+// The templates live in the pool: a new run builds them again.
+void journal_reset() {
+  for (char*& t : DNS_TEXT) t = nullptr;
+}
 
 constexpr int DNS_BLOCK = 800;
 constexpr int16_t ID_DNS = 89, ID_JOUR = 90;
@@ -87,6 +93,7 @@ char* block(uint32_t size) {
 }
 
 }  // namespace
+RESET_ON(RESET_ROOMS, journal_reset);
 
 int init_DNS_TEXT() {
   if (DNS_TEXT[0]) return 1;
