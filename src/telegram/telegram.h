@@ -1,13 +1,27 @@
 // Telegram processing and tariffing: what other rooms call of it. Not built
-// yet: the operator-line body and the tariff of the subscriber network (stand-ins: src/pending/telegram/telegram.cpp).
+// yet: the tariff of the subscriber network (stand-ins: src/pending/telegram/telegram.cpp).
 #pragma once
 
 #include <cstdint>
 
+#include "kernel/kernel.h"
+
 struct t_pascom;
 
-// Process body of the operator and ordinary telegraph lines.
+// Process body of the operator and ordinary telegraph lines (proc1.cpp).
 void proc1();
+// Its parts, on the line of the current event.
+void proc1_dil();
+void proc1_timer();
+void proc1_put();
+logical f_ao_comm();
+void state_RS();
+void state_PB();
+void state_BT();
+void state_BD();
+void state_BA();
+void state_BP1();
+void state_PBR();
 
 // The country of the three-digit index written right after the first "("
 // in the text; 0 when none (textscan.cpp).

@@ -3,3 +3,4 @@
 #include "telegram/opmsg.h"
 
 void mess_count(int, char*) {}
+void mess_stat(int, char*) {}

@@ -3,8 +3,5 @@
 #include "kernel/kernel.h"
 #include "telegram/telegram.h"
 
-// The body of operator and telegraph lines: the idle body.
-void proc1() { f_null(); }
-
 // No tariffs: nothing to finish.
 void end_tarif_at(t_pascom*) {}
