@@ -63,4 +63,59 @@ TEST_F(OperatorLine, AClosedLineSaysSoAndClears) {
   }
 }
 
+TEST_F(OperatorLine, AnOutOfWorkLineOpensAndTheCashierOpensAShift) {
+  position([&] {
+    wait_s(2);
+    d().state_line = S_BA;
+    FarEnd f;
+    call(f);
+    wait_s(12);
+    std::string text = printed(f);
+    EXPECT_NE(text.find("СВЯЗЬ ОТКРЫТА"), std::string::npos) << text;
+    EXPECT_NE(text.find("ВВЕДИТЕ"), std::string::npos) << "the cashier's number is asked: " << text;
+    EXPECT_EQ(d().state_line, S_PB);
+    // A number without its minus, then zeros, are asked again; the third
+    // attempt opens the shift.
+    f.type("1234 ");
+    wait_s(12);
+    EXPECT_NE(printed(f).find("ВВЕДИТЕ"), std::string::npos);
+    f.type("0000-");
+    wait_s(12);
+    EXPECT_NE(printed(f).find("ВВЕДИТЕ"), std::string::npos);
+    EXPECT_EQ(seen("get_comm"), std::vector<std::string>{});
+    f.type("1234-");
+    wait_s(15);
+    text = printed(f);
+    EXPECT_NE(text.find("1234 "), std::string::npos) << text;
+    EXPECT_EQ(d().sit->num_sit, 1234);
+    EXPECT_EQ(seen("get_comm"), std::vector<std::string>{"get_comm 0 0 0"}) << "the reception dialog runs";
+    // The next call finds the shift open: the counters, then the dialog.
+    f.hang_up();
+    wait_s(5);
+    FarEnd g;
+    call(g);
+    wait_s(10);
+    EXPECT_EQ(seen("get_comm").size(), 2u);
+    EXPECT_EQ(printed(g).find("ВВЕДИТЕ"), std::string::npos) << "no number is asked again";
+  });
+}
+
+TEST_F(OperatorLine, ThreeWrongNumbersClearTheLineWithoutAShift) {
+  position([&] {
+    wait_s(2);
+    FarEnd f;
+    call(f);
+    for (int k = 0; k < 3; ++k) {
+      wait_s(10);
+      f.type("12-34");
+    }
+    wait_s(10);
+    const std::string raw = f.take();
+    EXPECT_EQ(raw.back(), zuvtest::RAW_CLEAR);
+    EXPECT_EQ(d().sit->num_sit, 0);
+    EXPECT_EQ(seen("get_comm"), std::vector<std::string>{});
+    EXPECT_EQ(d().state_line, S_PB);
+  });
+}
+
 }  // namespace
