@@ -10,6 +10,7 @@
 #include "stat/stat.h"
 #include "support/line_centre.h"
 #include "telegram/locln.h"
+#include "store/route.h"
 #include "telegram/telegram.h"
 
 namespace {
@@ -115,6 +116,90 @@ TEST_F(OperatorLine, ThreeWrongNumbersClearTheLineWithoutAShift) {
     EXPECT_EQ(d().sit->num_sit, 0);
     EXPECT_EQ(seen("get_comm"), std::vector<std::string>{});
     EXPECT_EQ(d().state_line, S_PB);
+  });
+}
+
+TEST_F(OperatorLine, WithoutTheOperatorsAnswerBackNoDialogStarts) {
+  position([&] {
+    wait_s(2);
+    d().t_auto = 1;
+    FarEnd f;
+    call(f);
+    wait_s(40);
+    EXPECT_EQ(printed(f).find("ВВЕДИТЕ"), std::string::npos);
+    EXPECT_EQ(seen("f_err_comm"), std::vector<std::string>{"f_err_comm 0 0 0"});
+    EXPECT_EQ(d().sit->num_sit, 0);
+  });
+}
+
+// A position that called and gave no number: the line is cleared and idle
+// in S_PB.
+class IdleOperatorLine : public OperatorLine {
+ protected:
+  void idle_after_call(FarEnd& f) {
+    call(f);
+    wait_s(70);  // three unanswered requests for the number, then the clear
+    ASSERT_EQ(f.take().back(), zuvtest::RAW_CLEAR);
+  }
+  static int calls(const std::string& raw) { return int(std::count(raw.begin(), raw.end(), zuvtest::RAW_CALL)); }
+};
+
+TEST_F(IdleOperatorLine, ACountedLineIsPolledEverySixthExpiryAndAnOtherNever) {
+  position([&] {
+    wait_s(2);
+    d().t_cnt = 1;
+    d().snp->wt_call_cnf = 20;  // time for the far end of the test to answer
+    FarEnd f;
+    idle_after_call(f);
+    wait_s(1790);
+    EXPECT_EQ(calls(f.take()), 0) << "five expiries of 300 s pass without a call";
+    int waited = 0;
+    while (calls(f.heard()) == 0 && waited < 20) wait_s(1), ++waited;
+    EXPECT_EQ(calls(f.take()), 1) << "the sixth calls the position";
+    f.send(std::string(1, zuvtest::RAW_ANSWER));
+    wait_s(5);
+    EXPECT_EQ(f.take(), std::string(1, zuvtest::RAW_CLEAR)) << "and clears it again";
+    d().t_cnt = 0;
+    wait_s(3700);
+    EXPECT_EQ(calls(f.take()), 0);
+  });
+}
+
+TEST_F(OperatorLine, ALineWithoutSignallingIsCalledByCarriageReturnAndPolledEveryMinute) {
+  d().t_req_break = 1;
+  position([&] {
+    FarEnd f;
+    ASSERT_TRUE(f.dial(port(LINE)));
+    wait_s(10);
+    EXPECT_EQ(printed(f).find("ВВЕДИТЕ"), std::string::npos) << "a connect is no call here";
+    f.type("\r");
+    wait_s(10);
+    const std::string raw = f.take();
+    EXPECT_EQ(raw.find(zuvtest::RAW_ANSWERED), std::string::npos) << "no answer to the call";
+    zuvtest::Reg reg = zuvtest::Reg::none;
+    EXPECT_NE(zuvtest::text_of(raw, reg).find("ВВЕДИТЕ"), std::string::npos);
+    wait_s(60);  // the number is not given: the line is cleared
+    f.take();
+    wait_s(62);
+    EXPECT_EQ(std::count(f.heard().begin(), f.heard().end(), zuvtest::RAW_CALL), 1) << "polled after 60 s";
+  });
+}
+
+TEST_F(IdleOperatorLine, WorkWaitingGoesOutExceptOnAnOutOfWorkOfficeLikeLine) {
+  position([&] {
+    wait_s(2);
+    FarEnd f;
+    idle_after_call(f);
+    si();  // forgets what the stand-ins were asked
+    send_att(50);
+    wait_s(2);
+    EXPECT_EQ(seen("dil_put_comm"), std::vector<std::string>{"dil_put_comm 1 0 0"});
+    // Out of work on an office-like line: an attention starts nothing.
+    d().state_line = S_BA;
+    d().t_odp = 1;
+    send_att(50);
+    wait_s(2);
+    EXPECT_EQ(seen("dil_put_comm").size(), 1u);
   });
 }
 
