@@ -19,3 +19,5 @@ void f_break_comm();
 void f_BD_comm();
 // 1 when the recorded command concerns the operator-line process.
 logical is_ck_proc1();
+// Tells the position that its list of accepted telegrams cannot be closed.
+int put_err_list();

@@ -16,5 +16,11 @@ int put_inf(int type);
 int req_rkn(int lin, char* rkn);
 // Opens the shift with the number asked for and tells the position.
 int get_rkn(int lin);
-// The whole reception dialog (opdialog.cpp).
+// The reception dialog (opdialog.cpp): the whole of it, the wait for the
+// first key and the reading of one input into area 0.
 int get_comm();
+int wait_comm();
+int read_rc_comm();
+// The acceptance of a typed telegram and the dialog that follows it
+// (opaccept.cpp, not built yet; stand-in src/pending/telegram/opaccept.cpp).
+int put_result_comm();

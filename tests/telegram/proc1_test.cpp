@@ -58,7 +58,6 @@ TEST_F(OperatorLine, AClosedLineSaysSoAndClears) {
       EXPECT_NE(text.find("СВЯЗЬ ЗАКРЫТА"), std::string::npos) << text;
       EXPECT_EQ(text.find("ПО РАСПИСАНИЮ") != std::string::npos, s == S_BT) << text;
       EXPECT_EQ(raw.back(), zuvtest::RAW_CLEAR) << "the line is cleared";
-      EXPECT_EQ(seen("get_comm"), std::vector<std::string>{});
       EXPECT_EQ(d().state_line, s);
     });
   }
@@ -83,20 +82,22 @@ TEST_F(OperatorLine, AnOutOfWorkLineOpensAndTheCashierOpensAShift) {
     f.type("0000-");
     wait_s(12);
     EXPECT_NE(printed(f).find("ВВЕДИТЕ"), std::string::npos);
-    EXPECT_EQ(seen("get_comm"), std::vector<std::string>{});
     f.type("1234-");
     wait_s(15);
     text = printed(f);
     EXPECT_NE(text.find("1234 "), std::string::npos) << text;
     EXPECT_EQ(d().sit->num_sit, 1234);
-    EXPECT_EQ(seen("get_comm"), std::vector<std::string>{"get_comm 0 0 0"}) << "the reception dialog runs";
+    // The reception waits a minute for the first key, then clears.
+    wait_s(40);
+    EXPECT_EQ(f.take().find(zuvtest::RAW_CLEAR), std::string::npos);
+    wait_s(25);
+    EXPECT_EQ(f.take().back(), zuvtest::RAW_CLEAR);
     // The next call finds the shift open: the counters, then the dialog.
     f.hang_up();
     wait_s(5);
     FarEnd g;
     call(g);
     wait_s(10);
-    EXPECT_EQ(seen("get_comm").size(), 2u);
     EXPECT_EQ(printed(g).find("ВВЕДИТЕ"), std::string::npos) << "no number is asked again";
   });
 }
@@ -114,7 +115,6 @@ TEST_F(OperatorLine, ThreeWrongNumbersClearTheLineWithoutAShift) {
     const std::string raw = f.take();
     EXPECT_EQ(raw.back(), zuvtest::RAW_CLEAR);
     EXPECT_EQ(d().sit->num_sit, 0);
-    EXPECT_EQ(seen("get_comm"), std::vector<std::string>{});
     EXPECT_EQ(d().state_line, S_PB);
   });
 }

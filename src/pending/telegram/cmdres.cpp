@@ -16,3 +16,4 @@ void f_ower_comm() { pending_seen({"f_ower_comm"}), put_break(); }
 void f_break_comm() { pending_seen({"f_break_comm"}), put_break(); }
 void f_BD_comm() { pending_seen({"f_BD_comm"}), put_break(); }
 logical is_ck_proc1() { return 0; }
+int put_err_list() { return pending_seen({"put_err_list"}), 17; }
