@@ -95,6 +95,8 @@ TEST_F(OperatorLine, AnOutOfWorkLineOpensAndTheCashierOpensAShift) {
     // The next call finds the shift open: the counters, then the dialog.
     f.hang_up();
     wait_s(5);
+    f.hang_up();
+    wait_s(5);
     FarEnd g;
     call(g);
     wait_s(10);
@@ -200,6 +202,84 @@ TEST_F(IdleOperatorLine, WorkWaitingGoesOutExceptOnAnOutOfWorkOfficeLikeLine) {
     send_att(50);
     wait_s(2);
     EXPECT_EQ(seen("dil_put_comm").size(), 1u);
+  });
+}
+
+// A position whose cashier opened shift 1234 and whose dialog waits for
+// the first key.
+class OperatorDialog : public OperatorLine {
+ protected:
+  void open_shift(FarEnd& f) {
+    call(f);
+    wait_s(10);
+    f.type("1234-");
+    wait_s(15);
+    ASSERT_EQ(d().sit->num_sit, 1234);
+    f.take();
+  }
+  // Types an input ended by a colon and lets the centre answer it.
+  std::string input(FarEnd& f, const std::string& text) {
+    f.type(text + ":");
+    wait_s(15);
+    return printed(f);
+  }
+};
+
+TEST_F(OperatorDialog, TheShiftClosesOnlyByItsOwnNumber) {
+  position([&] {
+    wait_s(2);
+    FarEnd f;
+    open_shift(f);
+    std::string text = input(f, "-1235");
+    EXPECT_NE(text.find("1234"), std::string::npos) << text;
+    EXPECT_EQ(d().sit->num_sit, 1234);
+    EXPECT_EQ(f.heard().back() == zuvtest::RAW_CLEAR, false) << "the dialog goes on";
+    text = input(f, "-1234");
+    EXPECT_NE(text.find("1234"), std::string::npos) << text;
+    EXPECT_EQ(d().sit->num_sit, 0) << "closed";
+    EXPECT_EQ(f.heard().back(), zuvtest::RAW_CLEAR);
+  });
+}
+
+TEST_F(OperatorDialog, OutOfWorkCryptModeAndATelegram) {
+  position([&] {
+    wait_s(2);
+    FarEnd f;
+    open_shift(f);
+    // A telegram goes to the acceptance; an input ended by a colon clears
+    // the end-key sign.
+    locln(LINE)->sign_end = 1;
+    si();
+    input(f, "МОСКВА ИВАНОВУ ПРИЕЗЖАЮ");
+    EXPECT_EQ(seen("put_result_comm").size(), 1u);
+    EXPECT_EQ(locln(LINE)->sign_end, 0);
+    // Crypt-input mode: the line is cleared, and the next call is told so.
+    f.hang_up();
+    wait_s(5);
+    FarEnd g;
+    call(g);
+    wait_s(10);
+    g.take();
+    input(g, "КРПТ-");
+    EXPECT_EQ(locln(LINE)->kript, 1);
+    EXPECT_EQ(g.heard().back(), zuvtest::RAW_CLEAR);
+    g.hang_up();
+    wait_s(5);
+    FarEnd h;
+    call(h);
+    wait_s(10);
+    EXPECT_NE(printed(h).find("ВВЕДИТЕ КРИПТ"), std::string::npos);
+    input(h, "-КРПТ");
+    EXPECT_EQ(locln(LINE)->kript, 0);
+    // Out of work: the position hears that the line is closed.
+    h.hang_up();
+    wait_s(5);
+    FarEnd k;
+    call(k);
+    wait_s(10);
+    const std::string text = input(k, "-0000");
+    EXPECT_NE(text.find("СВЯЗЬ ЗАКРЫТА"), std::string::npos) << text;
+    EXPECT_EQ(d().state_line, S_BA);
   });
 }
 
