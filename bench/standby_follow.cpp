@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_centre.h"
 #include "config/desln.h"
 #include "config/directions.h"
 #include "config/params.h"
@@ -119,11 +120,7 @@ char g_names[9][16] = {"NAPR.CFG", "ANSWER.DAT", "NOTES.DAT", "ZUV.SYS", "PASP.D
 
 // An office with line 0, the reserve line 1, the three directions every
 // file needs.
-const char* kDirections =
-    "123 000 BENCH\r\n000000 000000;\r\n000000\r\n000000\r\n000000\r\n"
-    "N001 NOP ZUV_T  PRT 000001 M 000 000 (11111) 0 P\r\nE;\r\n"
-    "N002 NOP ZUV_T  ASY 000002 M 000 000 (11111) 0 A\r\nE;\r\n"
-    "N003 NOP ZUV_T  AKC 000003 M 000 000 (11111) 0 K\r\nE;\r\n"
+const std::string kDirections = std::string(bench::DIRECTIONS_HEAD) +
     "N010 NOP ZUV_T  RKR 000010 M 000 000 (11111) 0 OFFICE\r\n"
     "L000/050 001 0 B 00000000000000000 0 0 00 00 0\r\nZ123100\r\nE;\r\n"
     "N030 NOP ZUV_T  RSV 000030 M 000 000 (11111) 0 RESERVE\r\n"
@@ -136,13 +133,7 @@ bool setup_store(const std::string& dir, bool reserve, const std::string& main_d
   plat::dos_chdir("C:\\");
   plat::set_fileio(&g_io);
   std::ofstream(dir + "/NAPR.CFG", std::ios::binary) << kDirections;
-  NAME_NAPR = g_names[0];
-  NAME_A_ANSWER = g_names[1];
-  NAME_NOTES = g_names[2];
-  NAME_SYS = g_names[3];
-  NAME_PASP = g_names[4];
-  NAME_COMM = g_names[5];
-  NAME_QUE = g_names[6];
+  bench::name_files(g_names);
   NAME_EVNT = g_names[7];
   std::memset(Devices, 0, sizeof Devices);
   Devices[0] = HardDrv{'C', 1, 'C' - 64, 0, 0};
@@ -155,17 +146,12 @@ bool setup_store(const std::string& dir, bool reserve, const std::string& main_d
   MAX_QNAPR = 100;
   EMK_TARX = kTrips + 10;
   TARX_MIN = 0;
-  TABLIN = g_lines.data();
   QLINES = 2;
   QLINES_TOTAL = 4;
   NLINES_TIME = 2;
   NLINES_FON = 3;
-  for (int i = 0; i < 4; ++i) {
-    TABLIN[i].auto_ans = &g_answers[size_t(i) * 21];
-    clear_desc_line(i);
-  }
+  bench::lay_lines(g_lines, g_answers, 4);
   TABLIN[1].type_line = tln_RSV;  // the reserve line works on a reserve
-  P_LINE = NLINES_FON;
   return route_start() == 0 && StartF_EVNT() == 1 && cont_start_0() == 2 && cont_start() == 0 &&
          tarx_start() == 0;
 }
@@ -189,13 +175,7 @@ void round_trips() {
   const int64_t t0 = now_us();
   uint32_t seen = 0;
   for (int done = 0; done < kTrips; ++done) {
-    t_pascom p{};
-    p.route = 123;
-    p.index = 100;
-    p.prt = 3;
-    p.ctg = 4;
-    p.size = uint16_t(sizeof text - 1);
-    p.nline = -1;
+    t_pascom p = bench::trip_passport(sizeof text - 1);
     if (!c_creat(&p, text)) break;
     t_pascom* c = c_give();
     if (!c || !c_give_t(c)) break;

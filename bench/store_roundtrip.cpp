@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_centre.h"
 #include "config/desln.h"
 #include "config/directions.h"
 #include "config/params.h"
@@ -98,11 +99,7 @@ bool g_flush_due = false;
 // The directions every file needs, one office direction 10 with the 100
 // lines, and 50 trunk directions for the start.
 std::string directions() {
-  std::string t =
-      "123 000 BENCH\r\n000000 000000;\r\n000000\r\n000000\r\n000000\r\n"
-      "N001 NOP ZUV_T  PRT 000001 M 000 000 (11111) 0 P\r\nE;\r\n"
-      "N002 NOP ZUV_T  ASY 000002 M 000 000 (11111) 0 A\r\nE;\r\n"
-      "N003 NOP ZUV_T  AKC 000003 M 000 000 (11111) 0 K\r\nE;\r\n"
+  std::string t = std::string(bench::DIRECTIONS_HEAD) +
       "N010 NOP ZUV_T  RKR 000010 M 000 000 (11111) 0 OFFICE\r\n";
   char l[96];
   for (int n = 0; n < kLines; ++n) {
@@ -125,13 +122,7 @@ bool setup_store() {
   plat::dos_chdir("C:\\");
   plat::set_fileio(&g_io);
   std::ofstream(g_dir + "/NAPR.CFG", std::ios::binary) << directions();
-  NAME_NAPR = g_names[0];
-  NAME_A_ANSWER = g_names[1];
-  NAME_NOTES = g_names[2];
-  NAME_SYS = g_names[3];
-  NAME_PASP = g_names[4];
-  NAME_COMM = g_names[5];
-  NAME_QUE = g_names[6];
+  bench::name_files(g_names);
   START_ZUV = 1;
   isRESERV = 0;
   ZUV_R = 0;
@@ -140,16 +131,11 @@ bool setup_store() {
   FLUSH_SYS = 60;
   FLUSH_QUE = FLUSH_PASP = FLUSH_COMM = 30;
   TARX_MIN = 0;
-  TABLIN = g_lines.data();
   QLINES = kLines;
   QLINES_TOTAL = kLines + 2;
   NLINES_TIME = kLines;
   NLINES_FON = kLines + 1;
-  for (int i = 0; i < kLines + 2; ++i) {
-    TABLIN[i].auto_ans = &g_answers[size_t(i) * 21];
-    clear_desc_line(i);
-  }
-  P_LINE = NLINES_FON;
+  bench::lay_lines(g_lines, g_answers, kLines + 2);
   return route_start() == 0 && cont_start_0() == 2 && cont_start() == 0 && tarx_start() == 0;
 }
 
@@ -177,13 +163,7 @@ void line() {
                              "THROUGH THE STORE NNNN";
   TABLIN[P_LINE].state_line = S_PB;
   for (int k = 0; k < kTrips; ++k) {
-    t_pascom p{};
-    p.route = 123;
-    p.index = 100;
-    p.prt = 3;
-    p.ctg = 4;
-    p.size = uint16_t(sizeof text - 1);
-    p.nline = -1;
+    t_pascom p = bench::trip_passport(sizeof text - 1);
     if (!c_creat(&p, text)) break;
     output();  // the sender is told
     t_pascom* c = c_give();
