@@ -3,10 +3,17 @@
 // in a temporary directory, their channels' far ends raw on loopback TCP
 // from a port base upwards (board b from base + 128 b); the port file that
 // names them, their firmware loaded and their work started through the
-// real driver; and the centre's own CPU time.
+// real driver; the far ends' feeder process and connections; the run of a
+// benchmark's centre; and the centre's own CPU time.
 #pragma once
 
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +27,7 @@
 
 #include "boards/vobload.h"
 #include "config/hardware.h"
+#include "kernel/kernel.h"
 #include "lines/prgrs.h"
 #include "lines/rsl.h"
 #include "boards/vobcmd.h"
@@ -36,6 +44,68 @@ inline double cpu_s() {
   getrusage(RUSAGE_SELF, &u);
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
          double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Says on stderr what could not start; false.
+inline bool fail(const char* what) {
+  std::fprintf(stderr, "bench: %s could not start\n", what);
+  return false;
+}
+
+// A far end's connection to an emulated line's port on loopback, without
+// blocking (and without delay unless `nodelay` is false); -1 when it
+// cannot be had.
+inline int dial_far(int port, bool nodelay = true) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  int one = 1;
+  if (nodelay) setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  fcntl(fd, F_SETFL, O_NONBLOCK);
+  return fd;
+}
+
+// The far ends' feeder process, told to begin by a word down the pipe `go`:
+// in the benchmark, the feeder's id (-1 when there is none) with the pipe's
+// writing end kept; in the feeder 0, with its reading end kept.
+inline pid_t fork_feeder(int go[2]) {
+  if (pipe(go) != 0) return -1;
+  pid_t pid = fork();
+  if (pid != 0) {
+    close(go[0]);
+    return pid;
+  }
+  close(go[1]);
+  return 0;
+}
+
+// In the feeder: waits for the word to begin; the feeder ends when the
+// benchmark has gone without it.
+inline void wait_go(int fd) {
+  char go;
+  if (read(fd, &go, 1) != 1) _exit(0);
+}
+
+// The benchmark's runs: each starts the centre by `set_up`, runs its
+// processes to their end and tears it down; false, with `error` on the
+// state, when one could not start.
+inline bool run(benchmark::State& state, bool (*set_up)(), void (*tear_down)(), const char* error) {
+  for (auto _ : state) {
+    if (!set_up()) {
+      state.SkipWithError(error);
+      tear_down();
+      return false;
+    }
+    proc_go();
+    tear_down();
+  }
+  return true;
 }
 
 inline constexpr int CHANNELS = 128;

@@ -2,21 +2,16 @@
 // 0 .. count - 1) on the emulated boards of bench_boards.h, every one running
 // the office line process, the clock process flushing the store's files at
 // the parameter file's periods, the current archive on local disk (drive C
-// of the boards' directory), and the benchmark's console process.
+// of the boards' directory), and the benchmark's console process; what
+// the office benchmarks' far ends type, and the console's waits.
 #pragma once
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench_boards.h"
+#include "bench_centre.h"
 #include "config/desln.h"
 #include "config/directions.h"
 #include "config/params.h"
@@ -59,34 +54,16 @@ inline std::string telegram_codes(int n, int index6, uint8_t& reg) {
   return s;
 }
 
-// A far end's connection to an emulated line's port on loopback, without
-// delay and without blocking; -1 when it cannot be had.
-inline int dial_far(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(uint16_t(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  int one = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  fcntl(fd, F_SETFL, O_NONBLOCK);
-  return fd;
-}
+// Waits in the console process for `s` seconds of the real clock (the
+// kernel's pause: one timer a wait, so that few expiries can meet a full
+// input ring, which refuses them).
+inline void wait_s(double s) { proc_pause(uint32_t(s * 1000)); }
 
 struct Offices {
   std::vector<DESLN> lines;
   std::string answers;
   char names[9][16] = {"NAPR.CFG", "ANSWER.DAT", "NOTES.DAT", "ZUV.SYS", "PASP.DAT",
                        "COMM.DAT", "QUE.DAT",    "BUF.DAT",   ""};
-
-  static bool fail(const char* what) {
-    std::fprintf(stderr, "bench: %s could not start\n", what);
-    return false;
-  }
 
   // Starts the centre with the directions file `napr` (max_qnapr direction
   // slots) and an archive of `slots_of_archive`; the console process runs
@@ -111,13 +88,7 @@ struct Offices {
     FLUSH_QUE = FLUSH_PASP = FLUSH_COMM = 30;
     TARX_MIN = 0;
     SizeKriptZZ = 6;
-    NAME_NAPR = names[0];
-    NAME_A_ANSWER = names[1];
-    NAME_NOTES = names[2];
-    NAME_SYS = names[3];
-    NAME_PASP = names[4];
-    NAME_COMM = names[5];
-    NAME_QUE = names[6];
+    name_files(names);
     NAME_BUF = names[7];
     if (!boards.start_driver()) return fail("the driver");
     QLINES = count;
@@ -126,12 +97,7 @@ struct Offices {
     NLINES_FON = count + 1;
     lines.assign(SLOTS, DESLN{});
     answers.assign(size_t(SLOTS) * 21, '&');
-    TABLIN = lines.data();
-    for (int i = 0; i < SLOTS; ++i) {
-      TABLIN[i].auto_ans = &answers[size_t(i) * 21];
-      clear_desc_line(i);
-    }
-    P_LINE = NLINES_FON;
+    lay_lines(lines, answers, SLOTS);
     if (route_start() != 0) return fail("the directions");
     if (cont_start_0() != 2 || cont_start() != 0 || tarx_start() != 0) return fail("the store");
     if (bufer_start(NAME_BUF) != 0) return fail("the line buffers");
@@ -149,6 +115,13 @@ struct Offices {
     enableWriteToBufRead = TRUE;
     START_ZUV = 0;
     return true;
+  }
+
+  // The centre ended: the store, its files and the driver's ports with the
+  // rest, then the boards.
+  static void stop(Boards& boards) {
+    zuv_reset();
+    boards.tear_down();
   }
 };
 

@@ -57,29 +57,11 @@ double g_share_idle = -1, g_share_busy = -1, g_rate = 0;
 // The feeder: waits for the word, then types 8 codes into every far end
 // every 75 ms (106.7 codes a second a channel: 800 baud at 7.5 units).
 pid_t start_feeder() {
-  if (pipe(g_go_pipe) != 0) return -1;
-  pid_t pid = fork();
-  if (pid != 0) {
-    close(g_go_pipe[0]);
-    return pid;
-  }
-  close(g_go_pipe[1]);
-  char go;
-  if (read(g_go_pipe[0], &go, 1) != 1) _exit(0);
+  if (pid_t pid = bench::fork_feeder(g_go_pipe)) return pid;
+  bench::wait_go(g_go_pipe[0]);
   std::vector<int> fds;
-  for (int i = 0; i < LINES; ++i) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(g_boards.port(i)));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-      fcntl(fd, F_SETFL, O_NONBLOCK);
-      fds.push_back(fd);
-    } else {
-      close(fd);
-    }
-  }
+  for (int i = 0; i < LINES; ++i)
+    if (const int fd = bench::dial_far(g_boards.port(i), false); fd >= 0) fds.push_back(fd);
   const uint8_t codes[8] = {0, 7, 12, 17, 13, 15, 27, 29};  // Latin, A B C D E, blank, CR
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -127,10 +109,7 @@ void console() {
   proc_exit_to_main();
 }
 
-bool fail(const char* what) {
-  std::fprintf(stderr, "bench: %s could not start\n", what);
-  return false;
-}
+using bench::fail;
 
 bool set_up() {
   if (!g_boards.start_emulators("lines")) return fail("the board emulators");
@@ -167,15 +146,7 @@ bool set_up() {
 void tear_down() { g_boards.tear_down(); }
 
 void BM_LinesReceive(benchmark::State& state) {
-  for (auto _ : state) {
-    if (!set_up()) {
-      state.SkipWithError("the centre could not start its boards");
-      tear_down();
-      return;
-    }
-    proc_go();
-    tear_down();
-  }
+  if (!bench::run(state, set_up, tear_down, "the centre could not start its boards")) return;
   state.counters["idle_cpu_pct"] = g_share_idle * 100;
   state.counters["recv_cpu_pct"] = g_share_busy * 100;
   state.counters["events_per_s"] = g_rate;

@@ -21,53 +21,17 @@
 // Run: build/release/bench/bench_office_deliver. The far ends listen on
 // 127.0.0.1 from port 30000 + (pid % 20000) upwards, 128 per board.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-#include <poll.h>
 
-#include <arpa/inet.h>
-
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <algorithm>
 #include <vector>
 
-#include "bench_boards.h"
 #include "bench_offices.h"
-#include "boards/vobcmd.h"
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/hardware.h"
-#include "config/params.h"
-#include "files/files.h"
-#include "kernel/kernel.h"
-#include "kernel/reset.h"
-#include "kernel/ring.h"
-#include "kernel/timers.h"
-#include "lines/buffer.h"
-#include "lines/mtk2.h"
-#include "lines/prgrs.h"
-#include "lines/rsl.h"
-#include "office/office.h"
-#include "platform/clock.h"
-#include "platform/cp866.h"
-#include "platform/drives.h"
-#include "platform/emulator/board_emulator.h"
-#include "platform/pump.h"
-#include "platform/settings.h"
-#include "store/store.h"
-#include "super/clock.h"
-#include "super/start.h"
 
 namespace {
 
@@ -88,6 +52,7 @@ std::string g_latency_file;
 
 using bench::append_codes;
 using bench::LINK_OPEN;
+using bench::wait_s;
 
 // The codes of one telegram of receiving office i, number n.
 std::string telegram_codes(int i, int n, uint8_t& reg) { return bench::telegram_codes(n, 400000 + i, reg); }
@@ -106,15 +71,8 @@ double now_ms() {
 // and the measuring time it writes the latencies of the telegrams that
 // ended while measuring to g_latency_file.
 pid_t start_feeder() {
-  if (pipe(g_go_pipe) != 0) return -1;
-  pid_t pid = fork();
-  if (pid != 0) {
-    close(g_go_pipe[0]);
-    return pid;
-  }
-  close(g_go_pipe[1]);
-  char go;
-  if (read(g_go_pipe[0], &go, 1) != 1) _exit(0);
+  if (pid_t pid = bench::fork_feeder(g_go_pipe)) return pid;
+  bench::wait_go(g_go_pipe[0]);
   std::vector<int> rx(PAIRS, -1), tx(PAIRS, -1);
   for (int i = 0; i < PAIRS; ++i) {
     rx[i] = bench::dial_far(g_boards.port(i));
@@ -189,11 +147,6 @@ pid_t start_feeder() {
   }
 }
 
-// Waits in the console process for `s` seconds of the real clock (the
-// kernel's pause: one timer a wait, so that few expiries can meet a full
-// input ring, which refuses them).
-void wait_s(double s) { proc_pause(uint32_t(s * 1000)); }
-
 // Telegrams confirmed into queue 2 of the sending offices' directions.
 uint32_t delivered() {
   uint32_t n = 0;
@@ -230,19 +183,10 @@ void console() {
   proc_exit_to_main();
 }
 
-bool fail(const char* what) {
-  std::fprintf(stderr, "bench: %s could not start\n", what);
-  return false;
-}
-
 // The directions: the three every file needs, one office direction with
 // the receiving lines, and one direction for each sending office.
 std::string directions() {
-  std::string s =
-      "123 000 BENCH\r\n000000 000000;\r\n000000\r\n000000\r\n000000\r\n"
-      "N001 NOP ZUV_T  PRT 000001 M 000 000 (11111) 0 P\r\nE;\r\n"
-      "N002 NOP ZUV_T  ASY 000002 M 000 000 (11111) 0 A\r\nE;\r\n"
-      "N003 NOP ZUV_T  AKC 000003 M 000 000 (11111) 0 K\r\nE;\r\n"
+  std::string s = std::string(bench::DIRECTIONS_HEAD) +
       "N030 NOP ZUV_T  ODP 123456 M 000 000 (11111) 0 OFFICES\r\n";
   char row[96];
   for (int l = 0; l < PAIRS; ++l) {
@@ -262,27 +206,16 @@ std::string directions() {
 }
 
 bool set_up() {
-  if (!g_boards.start_emulators("deliver")) return fail("the board emulators");
+  if (!g_boards.start_emulators("deliver")) return bench::fail("the board emulators");
   g_latency_file = g_boards.dir + "/latency.txt";
   g_boards.children.push_back(start_feeder());
   return g_offices.start(g_boards, LINES, directions(), FIRST_NAPR + PAIRS, SLOTS_OF_ARCHIVE, console);
 }
 
-void tear_down() {
-  zuv_reset();  // the store, its files and the driver's ports with the rest
-  g_boards.tear_down();
-}
+void tear_down() { bench::Offices::stop(g_boards); }
 
 void BM_OfficeDeliver(benchmark::State& state) {
-  for (auto _ : state) {
-    if (!set_up()) {
-      state.SkipWithError("the centre could not start");
-      tear_down();
-      return;
-    }
-    proc_go();
-    tear_down();
-  }
+  if (!bench::run(state, set_up, tear_down, "the centre could not start")) return;
   state.counters["delivered_per_s"] = g_rate;
   state.counters["latency_p50_ms"] = g_p50;
   state.counters["latency_p99_ms"] = g_p99;

@@ -15,51 +15,16 @@
 // Run: build/release/bench/bench_office_receive. The far ends listen on
 // 127.0.0.1 from port 30000 + (pid % 20000) upwards, 128 per board.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <arpa/inet.h>
-
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "bench_boards.h"
 #include "bench_offices.h"
-#include "boards/vobcmd.h"
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/hardware.h"
-#include "config/params.h"
-#include "files/files.h"
-#include "kernel/kernel.h"
-#include "kernel/reset.h"
-#include "kernel/ring.h"
-#include "kernel/timers.h"
-#include "lines/buffer.h"
-#include "lines/mtk2.h"
-#include "lines/prgrs.h"
-#include "lines/rsl.h"
-#include "office/office.h"
-#include "platform/clock.h"
-#include "platform/cp866.h"
-#include "platform/drives.h"
-#include "platform/emulator/board_emulator.h"
-#include "platform/pump.h"
-#include "platform/settings.h"
-#include "store/store.h"
-#include "super/clock.h"
-#include "super/start.h"
 
 namespace {
 
@@ -76,6 +41,7 @@ int g_ring_peak = 0;
 
 using bench::append_codes;
 using bench::LINK_OPEN;
+using bench::wait_s;
 
 // The codes of the control group that opens the link.
 size_t link_codes() {
@@ -99,17 +65,10 @@ std::string office_stream() {
 // after another across the time of one telegram, so that their telegrams
 // end spread evenly over time and any window counts the same share.
 pid_t start_feeder() {
-  if (pipe(g_go_pipe) != 0) return -1;
-  pid_t pid = fork();
-  if (pid != 0) {
-    close(g_go_pipe[0]);
-    return pid;
-  }
-  close(g_go_pipe[1]);
+  if (pid_t pid = bench::fork_feeder(g_go_pipe)) return pid;
   const std::string stream = office_stream();
   const int per_telegram = int(stream.size() - link_codes()) / 999;
-  char go;
-  if (read(g_go_pipe[0], &go, 1) != 1) _exit(0);
+  bench::wait_go(g_go_pipe[0]);
   std::vector<int> fds, delay;
   for (int i = 0; i < LINES; ++i) {
     const int fd = bench::dial_far(g_boards.port(i));
@@ -138,11 +97,6 @@ pid_t start_feeder() {
   for (;;) pause();
 }
 
-// Waits in the console process for `s` seconds of the real clock (the
-// kernel's pause: one timer a wait, so that few expiries can meet a full
-// input ring, which refuses them).
-void wait_s(double s) { proc_pause(uint32_t(s * 1000)); }
-
 void console() {
   wait_s(2.0);  // every office process has started and called its office
   (void)!write(g_go_pipe[1], "g", 1);
@@ -160,19 +114,10 @@ void console() {
   proc_exit_to_main();
 }
 
-bool fail(const char* what) {
-  std::fprintf(stderr, "bench: %s could not start\n", what);
-  return false;
-}
-
 // The directions: the three every file needs, one office direction with
 // all the lines, the trunk to centre 200 its telegrams wait for.
 std::string directions() {
-  std::string s =
-      "123 000 BENCH\r\n000000 000000;\r\n000000\r\n000000\r\n000000\r\n"
-      "N001 NOP ZUV_T  PRT 000001 M 000 000 (11111) 0 P\r\nE;\r\n"
-      "N002 NOP ZUV_T  ASY 000002 M 000 000 (11111) 0 A\r\nE;\r\n"
-      "N003 NOP ZUV_T  AKC 000003 M 000 000 (11111) 0 K\r\nE;\r\n"
+  std::string s = std::string(bench::DIRECTIONS_HEAD) +
       "N020 NOP ZUV_T  MAG 000020 M 000 000 (11111) 0 TRUNK\r\nI200\r\nE;\r\n"
       "N030 NOP ZUV_T  ODP 123456 M 000 000 (11111) 0 OFFICES\r\n";
   for (int l = 0; l < LINES; ++l) {
@@ -184,26 +129,15 @@ std::string directions() {
 }
 
 bool set_up() {
-  if (!g_boards.start_emulators("office")) return fail("the board emulators");
+  if (!g_boards.start_emulators("office")) return bench::fail("the board emulators");
   g_boards.children.push_back(start_feeder());
   return g_offices.start(g_boards, LINES, directions(), 100, SLOTS_OF_ARCHIVE, console);
 }
 
-void tear_down() {
-  zuv_reset();  // the store, its files and the driver's ports with the rest
-  g_boards.tear_down();
-}
+void tear_down() { bench::Offices::stop(g_boards); }
 
 void BM_OfficeReceive(benchmark::State& state) {
-  for (auto _ : state) {
-    if (!set_up()) {
-      state.SkipWithError("the centre could not start");
-      tear_down();
-      return;
-    }
-    proc_go();
-    tear_down();
-  }
+  if (!bench::run(state, set_up, tear_down, "the centre could not start")) return;
   state.counters["cpu_pct"] = g_share * 100;
   state.counters["stored_per_s"] = g_rate;
   state.counters["ring_peak"] = g_ring_peak;
