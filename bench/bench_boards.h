@@ -7,13 +7,10 @@
 // benchmark's centre; and the centre's own CPU time.
 #pragma once
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +32,7 @@
 #include "platform/emulator/board_emulator.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
+#include "support/ports.h"
 
 namespace bench {
 
@@ -56,15 +54,8 @@ inline bool fail(const char* what) {
 // blocking (and without delay unless `nodelay` is false); -1 when it
 // cannot be had.
 inline int dial_far(int port, bool nodelay = true) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(uint16_t(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
+  const int fd = zuvtest::dial(port);
+  if (fd < 0) return -1;
   int one = 1;
   if (nodelay) setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   fcntl(fd, F_SETFL, O_NONBLOCK);
