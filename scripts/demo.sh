@@ -6,14 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-scripts/deps.sh
-cmake --preset release >/dev/null
-echo "Building the centre (release)..."
-if ! cmake --build --preset release >build/release/build.log 2>&1; then
-  tail -40 build/release/build.log
-  echo "The build failed; the whole log is in build/release/build.log" >&2
-  exit 1
-fi
+scripts/build-release.sh
 run=${ZUV_RUN_DIR:-$root/run/demo}
 mkdir -p "$run"
 # The demo configuration is copied only where the run directory lacks it, so

@@ -16,13 +16,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 what=${1:-}
 case "$what" in boards|main|reserve) ;; *) echo "usage: $0 boards|main|reserve" >&2; exit 2 ;; esac
-scripts/deps.sh
-cmake --preset release >/dev/null
-if ! cmake --build --preset release >build/release/build.log 2>&1; then
-  tail -40 build/release/build.log
-  echo "The build failed; the whole log is in build/release/build.log" >&2
-  exit 1
-fi
+scripts/build-release.sh
 run=${ZUV_RUN_DIR:-$root/run/standby}
 mkdir -p "$run"
 

@@ -22,9 +22,7 @@ if [ "${1:-}" = "stop" ]; then
   tmux kill-session -t "$session" 2>/dev/null || true
   exit 0
 fi
-scripts/deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release >build/release/build.log 2>&1 || { tail -40 build/release/build.log; exit 1; }
+scripts/build-release.sh
 run=${ZUV_RUN_DIR:-$root/run/two}
 a=$run/100 b=$run/200
 if [ ! -d "$a" ]; then
