@@ -8,7 +8,6 @@
 // carries norm_ret 0 while the centre runs and 1 only after the orderly
 // exit, so that the next start can tell an abnormal end.
 #include <cstdio>
-#include <string>
 
 #include "archive/archive.h"
 #include "config/desln.h"
@@ -151,15 +150,9 @@ int rosp_sys() {
 
 int cont_start_0() {
   if (!NAME_SYS) return 1;
-  if (isRESERV && isUnderLAN && is_LAN_disc(devLANtrx)) {
-    // The same path on the main's data drive; a name without a drive
-    // letter lies in the root of that drive.
-    const std::string name = NAME_SYS;
-    std::string main_file = name.size() >= 2 && name[1] == ':' ? devLANtrx + name.substr(1)
-                                                               : std::string(1, devLANtrx) + ":" +
-                                                                     (name[0] == '\\' ? "" : "\\") + name;
-    if (!CopyFileS(NAME_SYS, main_file.c_str())) return 1;
-  }
+  // A reserve starts from the main's context file, copied over the network
+  // drive.
+  if (!reserve_copy(NAME_SYS)) return 1;
   bool laid_out = false;
   if (!open_sys()) {
     F_SYS = int16_t(ZUV_creat(NAME_SYS, 0));

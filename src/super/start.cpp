@@ -690,12 +690,6 @@ void zuv_start() {
       if (INF_RS) INF_RS[k].ZAGR = 50;
     }
   }
-  // The start-up is over: every event enters the input ring from now on. A
-  // reserve loads no firmware (whose end opens the ring on a main), and
-  // without this its clock would never get its second, the reserve line
-  // its next step, nor the lines of the new main their commands after a
-  // switch-over.
-  enableWriteToBufRead = TRUE;
   time_read_dos();
   uint32_t now = ZUVdostounix(&TEK_DAT, &TEK_TIME);
   time_start(QLINES_TOTAL, NLINES_TIME);
@@ -713,8 +707,11 @@ void zuv_start() {
   LoadParLine();
   WN_clear(wn[2]);
   // The start-up has finished: the input ring takes every event from now on
-  // (until now only timers other than the clock's second; the firmware
-  // writer opens it too, but not on a reserve or when no board answered).
+  // (until now only timers other than the clock's second). The firmware
+  // writer opens it too, but not on a reserve or when no board answered:
+  // without this a reserve's clock would never get its second, the reserve
+  // line its next step, nor the lines of a new main their commands after a
+  // switch-over.
   enableWriteToBufRead = TRUE;
 }
 
