@@ -22,7 +22,7 @@
 #include "super/messages.h"
 #include "telegram/counters.h"
 #include "telegram/format.h"
-#include "telegram/opmess.h"
+#include "telegram/opmsg.h"
 #include "telegram/tariff.h"
 
 void (*SI_BUILT)(int n, int a, int b) = nullptr;

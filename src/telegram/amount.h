@@ -1,6 +1,7 @@
 // Amounts in capital Russian words, as receipts and the paid reply write
 // them (amount.cpp). The receipts, delivery notes and notifications that
-// use them are not built yet.
+// use them are not built yet (stand-in of the receipt:
+// src/pending/telegram/receipt.cpp).
 #pragma once
 
 // Appends chis (0 .. 9,999,999) in words to buf_out; 0 appends nothing.
@@ -11,3 +12,6 @@ void chis_to_sbuf_s(long chis, char* buf_out);
 // (at most 99).
 int get_word_OT(long cost);
 int get_dl_OT(long cost);
+
+// Appends the receipt of the telegram just stored on the event's line.
+void form_receipt(char* buf);

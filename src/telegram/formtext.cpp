@@ -20,7 +20,7 @@
 #include "telegram/amount.h"
 #include "telegram/format.h"
 #include "telegram/forming.h"
-#include "telegram/opmess.h"
+#include "telegram/opmsg.h"
 #include "telegram/tariff.h"
 #include "telegram/telegram.h"
 #include "telegram/textscan.h"

@@ -395,9 +395,10 @@ TEST_F(Transmission, SiMessagesAsTheOfficeReadsThem) {
     EXPECT_EQ(u8(as_line([] { return formSI_CNT(); })), "001 СЛ:0012 СТ-ТЬ:12.34 НДС:1.00 ИТОГО:13.34")
         << "the total is the tariffs' full cost";
     // The receipt message: the number, the unique number, the acceptance
-    // point, the words, the total and the date.
+    // point with the cash-desk kind (0) and the channel number, the words,
+    // the total and the date.
     record().op.un = 4711;
-    EXPECT_EQ(u8(as_line([] { return formSI_TRF(); })), "999 00004711 123456/03 0012 13.34 21/12");
+    EXPECT_EQ(u8(as_line([] { return formSI_TRF(); })), "999 00004711 123456/030999 0012 13.34 21/12");
     TABLIN[LINE].sign_nabor = 1;
     EXPECT_EQ(send_si(50, 0, 0), 1);
     EXPECT_EQ(record().MESS, 0) << "SI 50 is never sent with sign_nabor";

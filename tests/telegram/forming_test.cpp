@@ -242,13 +242,13 @@ TEST_F(Forming, TitleAndMarksLines) {
   };
   const std::vector<Case> cases = {
       {"a title and an additional address",
-       title("МОСКВА", "ЦЕНТР", plain), "МОСКВА ЦЕНТР 123456/03 7 21/12 1000=\r\n\n"},
+       title("МОСКВА", "ЦЕНТР", plain), "МОСКВА ЦЕНТР 123456/031001 7 21/12 1000=\r\n\n"},
       {"the longest title and address: together at most 39 characters",
        title("ААААААААААААББ", "ВВВВВВВВВВВВВВВВВВВВВВВВВГГГГ", plain),
-       "ААААААААААААББ ВВВВВВВВВВВВВВВВВВВВВВВВ 123456/03 7 21/12 1000=\r\n\n"},
+       "ААААААААААААББ ВВВВВВВВВВВВВВВВВВВВВВВВ 123456/031001 7 21/12 1000=\r\n\n"},
       {"a title ending with a dash joins the address",
-       title("САНКТ-", "ПЕТЕРБУРГ", plain), "САНКТПЕТЕРБУРГ 123456/03 7 21/12 1000=\r\n\n"},
-      {"a dash and no address: one blank", title("САНКТ-", "", plain), "САНКТ 123456/03 7 21/12 1000=\r\n\n"},
+       title("САНКТ-", "ПЕТЕРБУРГ", plain), "САНКТПЕТЕРБУРГ 123456/031001 7 21/12 1000=\r\n\n"},
+      {"a dash and no address: one blank", title("САНКТ-", "", plain), "САНКТ 123456/031001 7 21/12 1000=\r\n\n"},
       {"the cashier number typed with the kassa mark", title("МОСКВА", "", kassa),
        "МОСКВА 77 7 21/12 1000=\r\n\n"},
   };
@@ -287,7 +287,7 @@ TEST_F(Forming, WholeTypedTelegrams) {
   const std::string pre = pre_of("С"), in = "(123 123456/03 0010 1000 21.12)\r\n\n";
   auto same = [](const std::string& got, const std::string& golden) { return u8(got) == u8(g(golden)); };
   EXPECT_PRED2(same, typed("ИВАНОВУ ПРИЕЗЖАЮ", card({})),
-               pre_of("Б") + in + "МОСКВА 123456/03 7 21/12 1000=\r\n\nИВАНОВУ ПРИЕЗЖАЮ\r\nНННН  ");
+               pre_of("Б") + in + "МОСКВА 123456/031010 7 21/12 1000=\r\n\nИВАНОВУ ПРИЕЗЖАЮ\r\nНННН  ");
   EXPECT_PRED2(same, typed("ТЕКСТ ZCZC ДАЛЕЕ", card({5})), pre + in + "ЦЗ\r\n" + "ТЕКСТ   ZC ДАЛЕЕ\r\nНННН  ")
       << "a start signal inside the text is disarmed";
   EXPECT_PRED2(same, typed("ОТВЕТ", card({4})), pre + in + "РР\r\nОТВЕТ\r\nНННН  ");
