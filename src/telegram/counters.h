@@ -36,7 +36,3 @@ void form_exp_number(int line, const STB_ROUTE* stb, char* t);
 // count. *dpod stays as it was when there is no digit to read.
 void get_count_numb(int32_t* dpod, const char* telen);
 void get_tele_numb(int32_t* dpod, const char* telen);
-
-// The start command of an operator position: the channel number it gives
-// (not built yet, stand-in src/pending/telegram/startcnt.cpp).
-int put_start_count();

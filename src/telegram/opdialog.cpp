@@ -24,6 +24,7 @@
 #include "telegram/lists.h"
 #include "telegram/locln.h"
 #include "telegram/opline.h"
+#include "telegram/oprecords.h"
 #include "telegram/opout.h"
 
 namespace {

@@ -2,7 +2,8 @@
 // with an operator position typing into the emulated board: a call in each
 // line state, the cashier's shift opened by its number, the answer-back
 // demanded on connection, the polling of an idle line, the lines without
-// call and clear signalling, and work or a rocket waiting for the position.
+// call and clear signalling, and work or a rocket waiting for the position;
+// the operator's restart of the outgoing numbering.
 #include <gtest/gtest.h>
 
 #include "config/desln.h"
@@ -10,7 +11,10 @@
 #include "stat/stat.h"
 #include "support/line_centre.h"
 #include "telegram/locln.h"
+#include "store/passport.h"
+#include "store/queues.h"
 #include "store/route.h"
+#include "store/store.h"
 #include "telegram/telegram.h"
 
 namespace {
@@ -224,6 +228,99 @@ class OperatorDialog : public OperatorLine {
     return printed(f);
   }
 };
+
+// The position's last printed telegrams, as its output leaves them.
+class Restart : public OperatorDialog {
+ protected:
+  // Telegrams printed under these channel numbers in queue 2 of the
+  // position's direction (the store is asked as the line, without yielding).
+  void printed_as(const std::vector<int>& numbers) {
+    START_ZUV = 1;
+    const int was = P_LINE;
+    P_LINE = LINE;
+    for (int n : numbers) {
+      t_pascom p = tln(123900);
+      EXPECT_EQ(c_creat(&p, text_of(20).c_str()), 1);
+      t_pascom* g = c_give();
+      if (!g) {
+        ADD_FAILURE() << "nothing to give";
+        break;
+      }
+      g->ncom_tr = uint16_t(n);
+      g->ln_tr = LINE;
+      EXPECT_EQ(c_destroy(g), 1);
+    }
+    P_LINE = was;
+    START_ZUV = 0;
+  }
+  // The numbers of the telegrams put back for the position, head first;
+  // each bound to the line and marked as sent again. Forgets them.
+  std::vector<int> again() {
+    std::vector<int> v;
+    for (uint32_t s : waiting(50)) {
+      v.push_back(QUE[s].count_tr);
+      EXPECT_EQ(QUE[s].line, LINE);
+      t_pascom p{};
+      EXPECT_TRUE(pasp_read(&p, s, F_PASP));
+      EXPECT_EQ(p.status, 3);
+    }
+    START_ZUV = 1;
+    const int was = P_LINE;
+    P_LINE = LINE;
+    while (t_pascom* g = c_give()) c_delete(g);
+    P_LINE = was;
+    START_ZUV = 0;
+    return v;
+  }
+  static std::vector<int> range(int from, int to) {
+    std::vector<int> v;
+    for (int n = from;; n = n == 999 ? 1 : n + 1) {
+      v.push_back(n);
+      if (n == to) return v;
+    }
+  }
+};
+
+TEST_F(Restart, TheLastTelegramsFromTheRequestedNumberOnAreSentAgain) {
+  struct Case {
+    const char* what;
+    int count, num, first_kept;  // printed first_kept..count
+    const char* request;
+    std::string answer;  // nothing when all are kept
+    int count_after, num_after;
+    std::vector<int> again;
+  };
+  const std::string gone = "  НЕТ В АРХИВЕ ОБРАЩАЙТЕСЬ В КСС";
+  const Case cases[] = {
+      {"all kept", 50, 50, 41, "0045", "", 44, 44, range(45, 50)},
+      {"just before the ten kept", 50, 50, 41, "0040", "0040 " + gone, 40, 40, range(41, 50)},
+      {"further back", 50, 50, 41, "0020", "0020-0040 " + gone, 40, 40, range(41, 50)},
+      {"above the counter, nothing wrapped", 50, 50, 41, "0060",
+       "0060  - ОШИБКА В НОМЕPЕ ЗАПPАШИВАЕМОЙ ТЕЛЕГРАММЫ", 50, 50, {}},
+      {"across the wrap, all kept", 5, 1200, 995, "0995", "", 994, 1190, range(995, 5)},
+      {"across the wrap, eleven back", 5, 1200, 994, "0993", "0993 " + gone, 993, 1189, range(994, 5)},
+      {"across the wrap, further back", 5, 1200, 995, "0900", "0900-0994 " + gone, 994, 1190, range(995, 5)},
+      {"long ago, before the wrap", 50, 1200, 41, "0060", "0060-0040 " + gone, 40, 1190, range(41, 50)},
+      {"before the wrap but high numbers", 995, 995, 986, "0992", "", 991, 991, range(992, 995)},
+  };
+  position([&] {
+    wait_s(2);
+    FarEnd f;
+    open_shift(f);
+    for (const Case& c : cases) {
+      printed_as(range(c.first_kept, c.count));
+      d().count_tr = uint16_t(c.count);
+      d().num_tr = uint16_t(c.num);
+      const std::string text = input(f, std::string("СТАРТ ") + c.request + "-");
+      if (c.answer.empty()) EXPECT_EQ(text.find("НЕТ"), std::string::npos) << c.what << ": " << text;
+      else EXPECT_NE(text.find(c.answer + "\n\r"), std::string::npos) << c.what << ": " << text;
+      EXPECT_EQ(d().count_tr, c.count_after) << c.what;
+      EXPECT_EQ(d().num_tr, c.num_after) << c.what;
+      EXPECT_EQ(again(), c.again) << c.what;
+    }
+    EXPECT_NE(f.heard().back(), zuvtest::RAW_CLEAR) << "the dialog goes on";
+  });
+}
 
 TEST_F(OperatorDialog, TheShiftClosesOnlyByItsOwnNumber) {
   position([&] {
