@@ -32,7 +32,7 @@
 #include "stat/stat.h"
 #include "store/store.h"
 #include "telegram/counters.h"
-#include "telegram/destnum.h"
+#include "telegram/destcheck.h"
 #include "telegram/dialog.h"
 #include "telegram/format.h"
 #include "telegram/forming.h"

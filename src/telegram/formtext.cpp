@@ -261,7 +261,8 @@ uint16_t size_rc_comm(const t_tarif* trf) {
 char* form_rc_comm(const t_tarif* trf, int nab, int dl) {
   if (!trf) return nullptr;
   Text t;
-  t.line([&](char* s) { form_ZZ(s, trf->mas_cod, trf->schem, nab, dl); });
+  // Six digits and "-" are a number of the subscriber network (type_net).
+  t.line([&](char* s) { form_ZZ(s, trf->mas_cod, trf->schem, nab, dl, dl == 7); });
   auto intitle = [&] { t.line([](char* s) { form_intitle(s); }); };
   auto marks = [&] { t.s += marks_line(trf); };
   auto title = [&] { t.line([&](char* s) { form_title(trf, s); }); };
