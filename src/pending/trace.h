@@ -7,7 +7,7 @@
 //   the operator line's handlers f_sys_comm, f_err_comm (with_break),
 //   f_rem_comm, f_ower_comm, f_break_comm, f_BD_comm, put_err_list, its dialogs
 //   put_result_comm, dil_put_comm (call), f_ck_rocket, f_timer_rocket,
-//   put_comm_rocket, owt_process, form_receipt
+//   put_comm_rocket, form_receipt, find_count_word_MAG (text)
 //
 // Not a stand-in itself (no room will own it): compiled always. When the
 // room of such a stand-in is built, the tests that watched it here read the

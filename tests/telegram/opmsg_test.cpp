@@ -139,14 +139,13 @@ TEST_F(Messages, EveryAnalysisCodeWithTheStepItLeadsTo) {
     EXPECT_EQ(buf(), "\r\n" + c.text) << c.code;
     EXPECT_EQ(l.state_dil, c.state) << c.code;
   }
-  // Answers and crypts are stored at once; until that is built they are
-  // refused with the store's refusal.
+  // Answers and crypts are stored at once (owt_process); this test's line
+  // has no store, which refuses them: the position gets the refusal.
   for (int code : {5, 6}) {
     form_first_mess(code);
     EXPECT_EQ(buf(), "\r\n" + P + "ЗУВ HЕ ПPИHЯЛ" + P + " ЖДИТЕ\r\n") << code;
     EXPECT_EQ(l.state_dil, 9);
   }
-  EXPECT_EQ(asked, (std::vector<std::string>{"owt_process", "owt_process"}));
 }
 
 TEST_F(Messages, TheAcceptanceAnswerAndTheRefusals) {
