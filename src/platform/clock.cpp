@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -16,6 +17,8 @@ namespace plat {
 namespace {
 
 bool g_sim = false;
+int g_rate = 1;                 // the fast clock's rate (1: real or simulated)
+int64_t g_origin_ms = 0;        // host wall ms (since 1970) of the fast clock's origin
 uint64_t g_sim_mono = 0;        // simulated monotonic ms
 int64_t g_sim_wall0_ms = 0;     // local ms of the simulated start
 uint64_t g_sim_mono0 = 0;       // mono ms at the simulated start
@@ -34,8 +37,21 @@ int64_t host_local_ms() {
   return int64_t(timegm(&lt)) * 1000 + ts.tv_nsec / 1'000'000;
 }
 
+int64_t host_real_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+uint64_t host_mono_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1'000'000;
+}
+
 int64_t base_local_ms() {
   if (g_sim) return g_sim_wall0_ms + int64_t(g_sim_mono - g_sim_mono0);
+  if (g_rate > 1) return host_local_ms() + (g_rate - 1) * (host_real_ms() - g_origin_ms);
   return host_local_ms();
 }
 
@@ -43,9 +59,7 @@ int64_t base_local_ms() {
 
 uint64_t mono_ms() {
   if (g_sim) return g_sim_mono;
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1'000'000;
+  return host_mono_ms() * uint64_t(g_rate);
 }
 
 int64_t wall_to_secs(const WallTime& w) {
@@ -90,6 +104,7 @@ void wall_set_offset(int64_t seconds) { g_offset = seconds; }
 
 void use_sim_clock(const WallTime& start) {
   g_sim = true;
+  g_rate = 1;
   g_sim_mono = kSimMonoStart;
   g_sim_mono0 = g_sim_mono;
   g_sim_wall0_ms = wall_to_secs(start) * 1000 + start.hundredths * 10;
@@ -99,9 +114,20 @@ void use_sim_clock(const WallTime& start) {
 
 void use_real_clock() {
   g_sim = false;
+  g_rate = 1;
   g_offset = 0;
   ++g_epoch;
 }
+
+void use_fast_clock(int rate, int64_t origin) {
+  g_sim = false;
+  g_rate = rate;
+  g_origin_ms = origin * 1000;
+  g_offset = 0;
+  ++g_epoch;
+}
+
+int clock_rate() { return g_rate; }
 
 void sim_advance_ms(uint64_t n) {
   if (g_sim) g_sim_mono += n;
@@ -111,8 +137,16 @@ bool sim_active() { return g_sim; }
 uint32_t clock_epoch() { return g_epoch; }
 
 void clock_init() {
+  if (setting_is("clock", "mode", "fast")) {
+    const int rate = std::atoi(setting("clock", "rate").c_str());
+    const std::string o = setting("clock", "origin");
+    const int64_t origin = o.empty() ? host_real_ms() / 1000 : std::atoll(o.c_str());
+    if (rate >= 2 && rate <= 1000 && origin > 0) use_fast_clock(rate, origin);
+    else use_real_clock();
+    return;
+  }
   if (!setting_is("clock", "mode", "sim")) {
-    if (g_sim) use_real_clock();
+    if (g_sim || g_rate > 1) use_real_clock();
     return;
   }
   WallTime w = secs_to_wall(host_local_ms() / 1000);

@@ -7,8 +7,16 @@
 // Whoever persists the offset reads it with wall_offset() and puts it back
 // with wall_set_offset() at start-up.
 //
-// Settings: [clock] mode = real|sim, [clock] start = YYYY-MM-DD HH:MM:SS (the
-// simulated clock's first wall time; default: the host's local time).
+// Settings: [clock] mode = real|sim|fast, [clock] start = YYYY-MM-DD HH:MM:SS
+// (the simulated clock's first wall time; default: the host's local time).
+// The fast clock is the host's clock run `[clock] rate` times faster (2 to
+// 1000) from the host moment `[clock] origin` (seconds since 1970; default:
+// the moment the clock is set): its monotonic time is the host's monotonic
+// time times the rate, its wall time the host's wall time at the origin plus
+// rate times what has passed since. Programs started on one host with the
+// same rate and origin therefore read one time base, also across a restart,
+// which is how a test runs two whole centres that keep each other's timing
+// without waiting for it.
 // Single-threaded: call from the program's one thread only.
 #pragma once
 
@@ -47,13 +55,18 @@ WallTime secs_to_wall(int64_t secs, int hundredths = 0);
 void use_sim_clock(const WallTime& start);
 // Back to the host's clock (offset 0).
 void use_real_clock();
+// Switches to the fast clock: `rate` times the host's clock from the host
+// moment `origin` (seconds since 1970).
+void use_fast_clock(int rate, int64_t origin);
+// How many times faster than the host the clock runs (1 unless fast).
+int clock_rate();
 // Advances the simulated clock (no effect on the real clock).
 void sim_advance_ms(uint64_t n);
 bool sim_active();
 // Changes whenever the clock is switched, so that users of mono_ms() know to
 // start their schedules again.
 uint32_t clock_epoch();
-// Applies the [clock] settings (mode, start).
+// Applies the [clock] settings (mode, start, rate, origin).
 void clock_init();
 
 }  // namespace plat

@@ -228,7 +228,10 @@ int pump_wait() {
     if (d > now) sim_advance_ms(d - now);
     return run_due();
   }
-  int timeout = d > now ? int(d - now) : 0;
+  // The host waits its own milliseconds: on the fast clock a wait is the
+  // rate times shorter (rounded up, so that it never spins short of due).
+  const uint64_t rate = uint64_t(clock_rate());
+  int timeout = d > now ? int((d - now + rate - 1) / rate) : 0;
   n = run_ready(timeout);
   return n + run_due();
 }

@@ -9,9 +9,12 @@
 //   [drives]   C = .            ; drive letter -> host directory
 //              (C defaults to the run directory, other letters are absent;
 //              the data directory lock is ZUV.LCK in drive C)
-//   [clock]    mode = real|sim
+//   [clock]    mode = real|sim|fast
 //   [clock]    start = YYYY-MM-DD HH:MM:SS  ; first wall time of the simulated clock
 //              (or YYYY-MM-DD for midnight; 1990 to 2105)
+//   [clock]    rate = 20, origin = SECONDS  ; the fast clock: the host's clock
+//              run rate times faster from the host moment origin (seconds
+//              since 1970; default: the start), platform/clock.h
 //   [screen]   mode = terminal|headless  ; default: terminal when stdout is one
 //   [keyboard] esc_ms = 50      ; how long a lone Esc waits for the rest of a sequence (1-5000)
 //   [port.3F8] link = emulator|tcp:HOST:PORT|unix:PATH|/dev/ttyS0

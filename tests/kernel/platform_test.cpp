@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,38 @@ TEST(Clock, OperatorOffsetLeavesTheHostClockAlone) {
   EXPECT_EQ(plat::wall_now().year, host.year + 1);
   plat::wall_set_offset(0);
   EXPECT_EQ(plat::wall_now().year, host.year);
+}
+
+// The fast clock: every program of the host that reads it with one rate and
+// origin reads one time, which runs rate times the host's; the pump's waits
+// shrink with it.
+TEST(Clock, FastClockRunsAheadOfTheHostFromItsOrigin) {
+  plat::use_real_clock();
+  const int64_t host_s = plat::wall_to_secs(plat::wall_now());
+  const uint64_t host_mono = plat::mono_ms();
+  const int64_t origin = int64_t(time(nullptr)) - 3600;  // an hour ago
+  plat::use_fast_clock(10, origin);
+  EXPECT_EQ(plat::clock_rate(), 10);
+  // Ten hours passed on it since the origin: nine ahead of the host.
+  EXPECT_NEAR(double(plat::wall_to_secs(plat::wall_now()) - host_s), 9.0 * 3600, 5.0);
+  EXPECT_NEAR(double(plat::mono_ms()) / 10.0, double(host_mono), 1000.0);
+  // A second program starting now reads the same (a restart as well).
+  const int64_t first = plat::wall_to_secs(plat::wall_now());
+  plat::use_fast_clock(10, origin);
+  EXPECT_NEAR(double(plat::wall_to_secs(plat::wall_now()) - first), 0.0, 2.0);
+
+  zuv_reset();
+  plat::use_fast_clock(100, int64_t(time(nullptr)));
+  bool ran = false;
+  const uint64_t due = plat::mono_ms() + 3000;
+  plat::call_at(due, [&] { ran = true; });
+  const time_t t0 = time(nullptr);
+  while (!ran) plat::pump_wait();
+  EXPECT_GE(plat::mono_ms(), due);
+  EXPECT_LE(time(nullptr) - t0, 2) << "three seconds of the fast clock are 30 ms of the host's";
+  zuv_reset();
+  plat::use_real_clock();
+  EXPECT_EQ(plat::clock_rate(), 1);
 }
 
 TEST(Fiber, SwitchesAndUnwinds) {
