@@ -53,8 +53,10 @@ struct KeyRule {
 };
 constexpr KeyRule kRules[] = {
     {"drives", "@", Kind::kText, nullptr, 0, 0},
-    {"clock", "mode", Kind::kChoice, "real|sim", 0, 0},
+    {"clock", "mode", Kind::kChoice, "real|sim|fast", 0, 0},
     {"clock", "start", Kind::kDateTime, nullptr, 0, 0},
+    {"clock", "rate", Kind::kNumber, nullptr, 2, 1000},
+    {"clock", "origin", Kind::kNumber, nullptr, 1, 4102444800},
     {"screen", "mode", Kind::kChoice, "terminal|headless", 0, 0},
     {"keyboard", "esc_ms", Kind::kNumber, nullptr, 1, 5000},
     {"port.*", "link", Kind::kLink, nullptr, 0, 0},
@@ -83,7 +85,7 @@ bool is_hex(std::string_view s) {
 }
 
 bool is_number(std::string_view s, long lo, long hi) {
-  if (s.empty() || s.size() > 9) return false;
+  if (s.empty() || s.size() > 12) return false;
   long v = 0;
   for (char c : s) {
     if (c < '0' || c > '9') return false;

@@ -134,11 +134,16 @@ struct Watch {
   std::_Exit(status);
 }
 
-// Lays out the centre's directory under a fresh temporary directory.
+// Lays out the centre's directory under a fresh temporary directory (or
+// takes the one the options name, the run's own files beside it).
 bool lay_out(const CentreOptions& o, fs::path& top, fs::path& centre) {
   char tmpl[] = "/tmp/zuv-centre-XXXXXX";
   if (!mkdtemp(tmpl)) return false;
   top = tmpl;
+  if (!o.dir.empty()) {
+    centre = o.dir;
+    return true;
+  }
   centre = top / "centre";
   fs::create_directories(centre);
   std::error_code ec;
@@ -162,32 +167,42 @@ std::string screen_text() {
   return t;
 }
 
-CentreResult run_centre(const CentreOptions& o) {
-  CentreResult res;
+CentreRun start_centre(const CentreOptions& o) {
+  CentreRun run;
   fs::path top, centre;
-  if (!lay_out(o, top, centre)) return res;
-  std::error_code ec;
-  res.dir = centre.string();
+  if (!lay_out(o, top, centre)) return run;
+  run.top = top.string();
+  run.centre = centre.string();
   std::fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) child(o, centre, top);
+  run.pid = fork();
+  if (run.pid == 0) child(o, centre, top);
+  return run;
+}
+
+CentreResult end_centre(CentreRun& run, const CentreOptions& o, int sig) {
+  CentreResult res;
+  if (run.pid <= 0) return res;
+  const fs::path top = run.top;
+  res.dir = run.centre;
+  if (sig) kill(run.pid, sig);
   int st = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o.timeout_s);
   bool termed = false;
   for (;;) {
-    pid_t r = waitpid(pid, &st, WNOHANG);
-    if (r == pid || r < 0) break;
+    pid_t r = waitpid(run.pid, &st, WNOHANG);
+    if (r == run.pid || r < 0) break;
     auto now = std::chrono::steady_clock::now();
     if (!termed && now > deadline) {
-      kill(pid, o.stop_signal);
+      kill(run.pid, o.stop_signal);
       termed = true;
       res.timed_out = true;
       deadline = now + std::chrono::seconds(5);
     } else if (termed && now > deadline) {
-      kill(pid, SIGKILL);
+      kill(run.pid, SIGKILL);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  run.pid = -1;
   res.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   res.stopped = termed || fs::exists(top / "stopped.txt");
   res.screen = slurp(top / "screen.txt");
@@ -195,8 +210,14 @@ CentreResult run_centre(const CentreOptions& o) {
   for (size_t i = 0; fs::exists(top / ("then" + std::to_string(i) + ".txt")); ++i)
     res.screens_then.push_back(slurp(top / ("then" + std::to_string(i) + ".txt")));
   res.ran_ms = std::strtoull(slurp(top / "ran.txt").c_str(), nullptr, 10);
+  std::error_code ec;
   if (!o.keep_dir) fs::remove_all(top, ec);
   return res;
+}
+
+CentreResult run_centre(const CentreOptions& o) {
+  CentreRun run = start_centre(o);
+  return end_centre(run, o);
 }
 
 CentreResult run_centre_here(const CentreOptions& o) {

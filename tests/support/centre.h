@@ -81,6 +81,10 @@ struct CentreOptions {
   // that they keep step with the centre's simulated clock.
   std::function<void()> in_centre;
   std::vector<Later> later;                              // keys typed when their stage comes
+  // A centre's directory laid out before (by a maker, or left by an earlier
+  // run): the run takes it as it is, config_dir, files and dirs aside, and
+  // leaves it (a centre started again on its data after a kill).
+  std::string dir;
 };
 
 struct CentreResult {
@@ -95,6 +99,18 @@ struct CentreResult {
 };
 
 CentreResult run_centre(const CentreOptions& options);
+
+// The same in the background, for tests that run two centres at once or
+// kill one: start_centre forks the run and returns at once; end_centre
+// sends `sig` (0: none, the run ends by itself; SIGKILL: a crash), waits
+// for the end within timeout_s of host time (then as run_centre) and
+// collects what the run left.
+struct CentreRun {
+  int pid = -1;
+  std::string top, centre;  // the run's own directory and the centre's
+};
+CentreRun start_centre(const CentreOptions& options);
+CentreResult end_centre(CentreRun& run, const CentreOptions& options, int sig = 0);
 // The same in this process, without a fork and without the time-out: for
 // runs whose keys end them, and for two runs of the program in one test
 // program. The settings of the environment are set while it runs and put

@@ -108,7 +108,7 @@ std::string text_of(const std::string& codes, Reg& reg) {
   return out;
 }
 
-bool FarEnd::dial(int port) {
+bool FarEnd::dial(int port, bool board_here) {
   hang_up();
   // The call is made once the emulator's end has the connection in its
   // queue, not when the connect returns: on a busy host the last step of
@@ -117,7 +117,7 @@ bool FarEnd::dial(int port) {
   const int before = plat::emu::far_calls_waiting();
   fd_ = zuvtest::dial(port);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (fd_ >= 0 && plat::emu::far_calls_waiting() <= before && std::chrono::steady_clock::now() < until)
+  while (board_here && fd_ >= 0 && plat::emu::far_calls_waiting() <= before && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   reg_ = Reg::none;
   // Each code leaves when it is typed: the centre's clock may run far

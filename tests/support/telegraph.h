@@ -39,7 +39,10 @@ class FarEnd {
   FarEnd(const FarEnd&) = delete;
   FarEnd& operator=(const FarEnd&) = delete;
 
-  bool dial(int port);  // a connect is a call
+  // A connect is a call. With the board in this process (a centre run
+  // here) the dial returns once the board has the call; with the board in
+  // another process it returns at once.
+  bool dial(int port, bool board_here = true);
   void hang_up();       // a disconnect is a clear
   bool up() const { return fd_ >= 0; }
   void send(const std::string& bytes);

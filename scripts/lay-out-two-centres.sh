@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Lays out the data directories of two centres joined by their trunks, for
+# scripts/two-centres.sh and the two-centre test (tests/trunk/):
+#
+#   scripts/lay-out-two-centres.sh DIR [BASE_A BASE_B]
+#
+# DIR/100 is the demo centre (100), DIR/200 the same configuration with its
+# own route and indexes (six digits from 100 to 200) and its trunk
+# direction 012 naming centre 100 as the one it reaches. The far ends of
+# centre 100's lines listen from BASE_A (default 7000), centre 200's from
+# BASE_B (default 7100); the trunk lines 4 and 5 of centre 100's first
+# board call out to the same channels of centre 200's, which pass the codes
+# as they are. Both route what a trunk brings by its destination index: the
+# routing switch (the first value of the parameter file) is off, since on
+# it sends every telegram a trunk brings to the regional direction 895.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+run=$1 base_a=${2:-7000} base_b=${3:-7100}
+a=$run/100 b=$run/200
+mkdir -p "$a" "$b"
+cp -r "$root"/data/demo/. "$a"/
+cp -r "$root"/data/demo/. "$b"/
+six='s/(^|[^0-9])100([0-9]{3})([^0-9]|$)/\1200\2\3/g'
+LC_ALL=C sed -E -e 's/^100 001 /200 001 /' -e "$six" -e "$six" \
+    -e 's/^I200(\r?)$/I@100\1/' -e '/^I300\r?$/d' -e 's/^I100 /I200 /' -e 's/^I@100/I100/' \
+    "$root"/data/demo/NAPR.CFG >"$b"/NAPR.CFG
+sed -i '2s/^1/0/' "$a"/PARAM.CFG "$b"/PARAM.CFG
+sed -i "s/^port_base = 7000/port_base = $base_a/" "$a"/zuv.ini
+sed -i "s/^port_base = 7000/port_base = $base_b/" "$b"/zuv.ini
+cat >>"$a"/zuv.ini <<EOT
+
+; The trunk to centre 200: lines 4 and 5 call out to its board emulator.
+[emulator.3F8]
+connect.4 = 127.0.0.1:$((base_b + 4))
+connect.5 = 127.0.0.1:$((base_b + 5))
+EOT
+cat >>"$b"/zuv.ini <<'EOT'
+
+; The trunk to centre 100: its lines 4 and 5 pass the codes as they are.
+[emulator.3F8]
+far.4 = raw
+far.5 = raw
+EOT
