@@ -8,9 +8,15 @@
 // process cannot) and a restoration of minutes takes seconds. This test is
 // the offices: raw far ends on loopback TCP type a telegram at office 1 of
 // centre 100 (line 2) and read what office 1 of centre 200 (line 2) is
-// sent. A probe in each centre writes what the test cannot hear (line
-// states and counters, the queues, the delivered text) to a file on every
-// tick where it changed.
+// sent: the first telegram with both centres running; the second while
+// centre 200 is killed with SIGKILL in the middle of its reception and
+// started again on its data (centre 100 takes it back on the break and
+// sends it afresh once the trunk has restored); the third with centre 200
+// killed once it has stored it, before its office has it (it goes to the
+// office from the store after the restart, and the trunk's counters agree,
+// so nothing is repeated). A probe in each centre writes what the test
+// cannot hear (line states and counters, the queues, the delivered text)
+// to a file on every tick where it changed.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -218,7 +224,7 @@ void expect_stored(const Seen& s, int incoming, const std::string& typed) {
       << "the text as typed:\n" << got;
 }
 
-TEST(TwoCentres, ATelegramCrossesTheTrunkAndSurvivesTheKillOfTheReceivingCentre) {
+TEST(TwoCentres, TelegramsCrossTheTrunkAndAKillOfTheReceivingCentreLosesNone) {
   char tmpl[] = "/tmp/zuv-two-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string run = tmpl;
@@ -314,13 +320,43 @@ TEST(TwoCentres, ATelegramCrossesTheTrunkAndSurvivesTheKillOfTheReceivingCentre)
       },
       5))
       << "as formed:\n" << as_formed(b.seen(), 2) << "\nheard:\n" << two.heard.substr(before.size());
-  const Seen sa = a.seen(), sb = b.seen();
-  expect_stored(sb, 2, body2 + "НННН  ");
-  EXPECT_EQ(count_of(two.heard, "ДЛИННЫЙ ТЕКСТ СТРОКА 7"), 1u) << "delivered once";
-  EXPECT_EQ(two.heard.find("ВТОРИ"), std::string::npos) << "sent afresh, not as a repeat: neither side had counted it";
-  EXPECT_EQ(num(sa, "trunks.tr"), 2);
-  EXPECT_EQ(num(sb, "trunks.rc"), 2);
-  EXPECT_EQ(num(sb, "office.tr"), 2);
+  {
+    const Seen sa = a.seen(), sb = b.seen();
+    expect_stored(sb, 2, body2 + "НННН  ");
+    EXPECT_EQ(count_of(two.heard, "ДЛИННЫЙ ТЕКСТ СТРОКА 7"), 1u) << "delivered once";
+    EXPECT_EQ(two.heard.find("ВТОРИ"), std::string::npos) << "sent afresh, not as a repeat: neither side had counted it";
+    EXPECT_EQ(num(sa, "trunks.tr"), 2);
+    EXPECT_EQ(num(sb, "trunks.rc"), 2);
+    EXPECT_EQ(num(sb, "office.tr"), 2);
+  }
+
+  // The third dies once it has stored the telegram, before its office has it.
+  const size_t heard2 = two.heard.size();
+  one.far.send(zuvtest::codes_of("ЗЦЗЦ 003 П 200101\nТРЕТЬЯ ТЕЛЕГРАММА=\nНННН  "));
+  ASSERT_TRUE(wait_for([&] { return num(b.seen(), "trunks.rc") == 3; }, 20)) << "the second centre stores it";
+  zuvtest::end_centre(b.run, b.o, SIGKILL);
+  two.listen();
+  two.far.hang_up();
+  ASSERT_TRUE(wait_for([&] { return num(a.seen(), "trunks.working") < 2; }, 10));
+  b.start();
+  ASSERT_TRUE(wait_for(both_working, 30)) << "the trunks restore after the restart\n" << b.output();
+  ASSERT_TRUE(two.open(b.base + OFFICE, b, 2));
+  ASSERT_TRUE(wait_for(
+      [&] {
+        two.listen();
+        return num(b.seen(), "q11.sent") == 3 && two.heard.find(as_formed(b.seen(), 3), heard2) != std::string::npos;
+      },
+      20))
+      << "delivered from the store after the restart\nas formed:\n" << as_formed(b.seen(), 3) << "\nheard:\n"
+      << two.heard.substr(heard2);
+  {
+    const Seen sa = a.seen(), sb = b.seen();
+    expect_stored(sb, 3, "ТРЕТЬЯ ТЕЛЕГРАММА=\nНННН  ");
+    EXPECT_EQ(count_of(two.heard, "ТРЕТЬЯ ТЕЛЕГРАММА"), 1u) << "the counter was kept with the telegram: no repeat";
+    EXPECT_EQ(num(sa, "trunks.tr"), 3);
+    EXPECT_EQ(num(sb, "trunks.rc"), 3);
+    EXPECT_EQ(num(sa, "q12.sent"), 3);
+  }
 
   for (Centre* c : {&a, &b}) {
     const zuvtest::CentreResult r = zuvtest::end_centre(c->run, c->o, SIGTERM);
