@@ -3,11 +3,14 @@
 // dispatcher's state changes, the counter settings, the stop and restart
 // around a board reload), the receipt and the not-repeated notice as
 // service telegrams, the service passport, the direction-state answer for
-// a diagnostic request, and the line of a direction by sector.
+// a diagnostic request, the line of a direction by sector, and the check
+// that a text carries the acceptance part a centre gives the telegrams it
+// sends on.
 //
 // The command handler runs in the trunk line's process; the notices and
 // the answer run in their caller's process. No memory for a receipt
 // blocks the line; a failed store of a notice is not reported further.
+#include <cstdio>
 #include <cstring>
 
 #include "config/desln.h"
@@ -353,4 +356,34 @@ int SectToLine(const STB_ROUTE* stb, int sect) {
   for (int k = 0; k < stb->kline && l >= 0 && l < QLINES; ++k, l = TABLIN[l].next_ln_pr)
     if (TABLIN[l].num_sect == sect) return l;
   return -1;
+}
+
+logical tlg_zas(const char* t) {
+  if (!t) return FALSE;
+  auto shift = [](char c) { return uint8_t(c) >= 0xF8 && uint8_t(c) <= 0xFA; };
+  int i = 0;
+  while (i < 300 && t[i] && t[i] != '(') ++i;
+  if (t[i] != '(') return FALSE;
+  ++i;
+  // The centre's number: at most four characters before the blank.
+  char num[5] = {};
+  int n = 0;
+  for (; t[i] && t[i] != ' '; ++i) {
+    if (shift(t[i])) continue;
+    if (n == 4) return FALSE;
+    num[n++] = t[i];
+  }
+  int centre = 0;
+  if (t[i] != ' ' || std::sscanf(num, "%03d", &centre) != 1 || centre < 1 || centre > 999) return FALSE;
+  ++i;
+  // The acceptance point: three digits and six more characters, a blank.
+  for (int k = 0; k < 3; ++k, ++i)
+    if (t[i] < '0' || t[i] > '9') return FALSE;
+  for (int k = 0; k < 6; ++k, ++i)
+    if (!t[i]) return FALSE;
+  if (t[i] != ' ') return FALSE;
+  // The incoming number's group, closed by a blank.
+  for (++i; t[i]; ++i)
+    if (t[i] == ' ') return TRUE;
+  return FALSE;
 }

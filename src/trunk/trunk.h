@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "kernel/kernel.h"
+
 struct t_pascom;
 struct ZDATE;
 struct ZTIME;
@@ -30,6 +32,13 @@ char* f0_diag_canal(const t_pascom* p);
 void f0_ccA(const t_pascom* p, int num, int nline);
 // The line of direction stb whose sector is sect, -1 when none.
 int SectToLine(const STB_ROUTE* stb, int sect);
+// Whether text t carries the acceptance part that a centre puts in front
+// of the text of a telegram it sends on: "(" within the first 300
+// characters, the centre's number (1 to 999), a blank, the acceptance
+// point (three digits and six more characters), a blank and a group ended
+// by a blank ("(100 100011/01 0001 ..."); register shifts are not counted
+// in the number and the group. 0 for a null text or one that ends first.
+logical tlg_zas(const char* t);
 // The categories a priority allows (1 allowed).
 int f0_cntrl_cat_s(int prt, int ctg);
 
