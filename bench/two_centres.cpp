@@ -1,0 +1,278 @@
+// Two whole centres joined by 64 trunks at 50 baud, telegrams flowing both
+// ways: the harness of the two-centre test (tests/support/centre.h, the
+// data directories from scripts/lay-out-two-centres.sh with 64 trunks on a
+// third board, both centres on the fast clock from one origin). In each
+// centre a test body on line 3 hands `--offered` telegrams a second for the
+// other centre to its store, each carrying the clock's milliseconds of the
+// moment it entered; a test body on line 2 (the office direction the other
+// centre's telegrams are routed to) takes each one the store gives it,
+// and the moment it leaves the centre, less the one written in it, is its
+// latency (one time base: the fast clock reads the same in both
+// processes). Counted over the measured window, after the trunks have
+// restored and a warm-up:
+//   delivered_per_s   telegrams that left the second centre, both ways, per
+//                     second of the centres' clock;
+//   latency_p50_ms, latency_p99_ms  from entering the first centre to
+//                     leaving the second, in milliseconds of their clock;
+//   cpu_pct_a, cpu_pct_b  each centre's CPU time per second of its clock:
+//                     the share of one core it needs on the real clock.
+//
+// Run: build/release/bench/bench_two_centres [--rate=N] [--offered=N] [--seconds=N]
+//   rate: how many times faster than the host the centres' clock runs (10);
+//   offered: telegrams a second each centre hands in (2); seconds: the
+//   measured window on the centres' clock (300).
+#include <benchmark/benchmark.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/desln.h"
+#include "config/linestate.h"
+#include "kernel/kernel.h"
+#include "kernel/timers.h"
+#include "platform/clock.h"
+#include "platform/cp866.h"
+#include "store/store.h"
+#include "super/start.h"
+#include "support/centre.h"
+#include "support/ports.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTrunks = 64, kFirstTrunk = 24, kSink = 2, kSource = 3;
+int g_rate = 10, g_offered = 2, g_seconds = 300;
+
+// ---------------------------------------------------------------- in a centre
+
+int g_route = 0;        // the other centre's route
+std::string g_out;      // the centre's directory for the bodies' files
+
+void wait_event_or_second() {
+  timer_start_n(P_LINE, 1);
+  for (;;) {
+    get_rs_p();
+    if (ACT_PROC.sourc == EV_TIMER || (ACT_PROC.sourc == EV_LINE && ACT_PROC.s == 204)) return;
+  }
+}
+
+void wait_second() {
+  timer_start_n(P_LINE, 1);
+  for (;;) {
+    get_rs_p();
+    if (ACT_PROC.sourc == EV_TIMER) return;
+  }
+}
+
+// Line 3: once every trunk works, `g_offered` telegrams a second.
+void source() {
+  proc_wait_start_zuv();
+  for (;;) {
+    int working = 0;
+    for (int k = 0; k < kTrunks; ++k) working += TABLIN[kFirstTrunk + k].state_line == S_PB;
+    if (working == kTrunks) break;
+    wait_second();
+  }
+  std::ofstream(g_out + "/ready.txt") << "1";
+  const int offered = std::atoi(std::getenv("ZUV_BENCH_OFFERED"));
+  for (uint32_t n = 1;; ++n) {
+    for (int k = 0; k < offered; ++k) {
+      char head[64];
+      std::snprintf(head, sizeof head, "ЗЦЗЦ 001 П %03d101\r\n", g_route);
+      char body[96];
+      std::snprintf(body, sizeof body, "МОСКВА ИВАНОВУ ВРЕМЯ %llu НОМЕР %u\r\nНННН  ",
+                    static_cast<unsigned long long>(plat::mono_ms()), n * 100 + unsigned(k));
+      const std::string t = cp866::from_utf8(std::string(head) + body);
+      t_pascom p{};
+      p.route = uint16_t(g_route);
+      p.index = 101;
+      p.prt = 3;
+      p.ctg = 4;
+      p.size = uint16_t(t.size());
+      p.type_net = net_KC;
+      p.nline = -1;
+      p.ln_rec = uint16_t(P_LINE);
+      p.rc_time = zuv_now();
+      c_creat(&p, t.c_str());
+    }
+    wait_second();
+  }
+}
+
+// Line 2: takes every telegram given to it; writes when it left and how
+// long it took.
+void sink() {
+  proc_wait_start_zuv();
+  set_state_line(P_LINE, S_PB, nullptr, FALSE);
+  FILE* out = std::fopen((g_out + "/left.txt").c_str(), "a");
+  const std::string mark = cp866::from_utf8("ВРЕМЯ ");
+  for (;;) {
+    t_pascom* c = c_give();
+    if (!c) {
+      wait_event_or_second();
+      continue;
+    }
+    const char* t = c_give_t(c);
+    const std::string text = t ? t : "";
+    size_t at = text.find(mark);
+    unsigned long long entered = 0;
+    for (at = at == std::string::npos ? text.size() : at + mark.size(); at < text.size(); ++at) {
+      const uint8_t ch = uint8_t(text[at]);
+      if (ch >= 0xF8 && ch <= 0xFA) continue;
+      if (ch < '0' || ch > '9') break;
+      entered = entered * 10 + (ch - '0');
+    }
+    const uint64_t now = plat::mono_ms();
+    c_destroy(c);
+    if (out && entered) {
+      std::fprintf(out, "%llu %llu\n", static_cast<unsigned long long>(now),
+                   static_cast<unsigned long long>(now - entered));
+      std::fflush(out);
+    }
+  }
+}
+
+test_body body_for(int line) { return line == kSource ? source : line == kSink ? sink : nullptr; }
+
+// ---------------------------------------------------------------- the harness
+
+double cpu_s(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string s((std::istreambuf_iterator<char>(in)), {});
+  const size_t close = s.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream f(s.substr(close + 2));
+  std::string field;
+  unsigned long long ut = 0, st = 0;
+  for (int i = 3; f >> field; ++i) {
+    if (i == 14) ut = std::strtoull(field.c_str(), nullptr, 10);
+    if (i == 15) {
+      st = std::strtoull(field.c_str(), nullptr, 10);
+      break;
+    }
+  }
+  return double(ut + st) / double(sysconf(_SC_CLK_TCK));
+}
+
+bool wait_for(const std::function<bool()>& ok, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!ok()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+void BM_TwoCentres(benchmark::State& state) {
+  for (auto _ : state) {
+    char tmpl[] = "/tmp/zuv-bench-two-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+      state.SkipWithError("no directory");
+      return;
+    }
+    const std::string run = tmpl;
+    const int span = kFirstTrunk + kTrunks;
+    const int base = zuvtest::free_tcp_ports(2 * span);
+    const std::string make = std::string(ZUV_SOURCE_DIR) + "/scripts/lay-out-two-centres.sh " + run + " " +
+                             std::to_string(base) + " " + std::to_string(base + span) + " " +
+                             std::to_string(kTrunks);
+    if (std::system(make.c_str()) != 0) {
+      state.SkipWithError("the maker failed");
+      return;
+    }
+    const int64_t origin = int64_t(time(nullptr));
+    plat::use_fast_clock(g_rate, origin);
+    const plat::WallTime w = plat::wall_now();
+    char start[32];
+    std::snprintf(start, sizeof start, "%04d-%02d-%02d %02d:%02d:%02d", w.year, w.month, w.day, w.hour, w.minute,
+                  w.second);
+    zuvtest::CentreOptions o[2];
+    zuvtest::CentreRun r[2];
+    for (int i = 0; i < 2; ++i) {
+      const std::string dir = run + (i == 0 ? "/100" : "/200");
+      // A store large enough for the run: nothing here is archived.
+      std::ifstream pin(dir + "/PARAM.CFG", std::ios::binary);
+      std::string par((std::istreambuf_iterator<char>(pin)), {});
+      const size_t cap = par.find("001000");
+      if (cap != std::string::npos) par.replace(cap, 6, "009000");
+      std::ofstream(dir + "/PARAM.CFG", std::ios::binary) << par;
+      o[i].dir = dir;
+      o[i].start = start;
+      o[i].timeout_s = 30;
+      o[i].env = {{"ZUV_CLOCK_MODE", "fast"},
+                  {"ZUV_CLOCK_RATE", std::to_string(g_rate)},
+                  {"ZUV_CLOCK_ORIGIN", std::to_string(origin)},
+                  {"ZUV_DRIVES_D", ZUV_SOURCE_DIR "/data"},
+                  {"ZUV_EMULATOR_FAR", "raw"},
+                  {"ZUV_BENCH_OFFERED", std::to_string(g_offered)}};
+      const int route = i == 0 ? 200 : 100;
+      o[i].in_centre = [dir, route] {
+        g_out = dir;
+        g_route = route;
+        BODY_FOR_LINE = body_for;
+      };
+    }
+    r[1] = zuvtest::start_centre(o[1]);
+    r[0] = zuvtest::start_centre(o[0]);
+    const bool ready = wait_for(
+        [&] { return fs::exists(run + "/100/ready.txt") && fs::exists(run + "/200/ready.txt"); }, 120);
+    if (ready) {
+      // A warm-up of a minute of the centres' clock: the first telegrams
+      // reach the other side, the queues settle.
+      std::this_thread::sleep_for(std::chrono::milliseconds(60'000 / g_rate));
+      const uint64_t m0 = plat::mono_ms();
+      const double c0[2] = {cpu_s(r[0].pid), cpu_s(r[1].pid)};
+      std::this_thread::sleep_for(std::chrono::milliseconds(g_seconds * 1000 / g_rate));
+      const uint64_t m1 = plat::mono_ms();
+      const double c1[2] = {cpu_s(r[0].pid), cpu_s(r[1].pid)};
+      std::vector<double> lat;
+      for (const char* c : {"/100", "/200"}) {
+        std::ifstream in(run + c + "/left.txt");
+        for (unsigned long long at, ms; in >> at >> ms;)
+          if (at >= m0 && at < m1) lat.push_back(double(ms));
+      }
+      std::sort(lat.begin(), lat.end());
+      const double span_s = double(m1 - m0) / 1000.0;
+      state.counters["delivered_per_s"] = double(lat.size()) / span_s;
+      state.counters["latency_p50_ms"] = lat.empty() ? -1 : lat[lat.size() / 2];
+      state.counters["latency_p99_ms"] = lat.empty() ? -1 : lat[std::min(lat.size() - 1, lat.size() * 99 / 100)];
+      state.counters["cpu_pct_a"] = (c1[0] - c0[0]) / span_s * 100;
+      state.counters["cpu_pct_b"] = (c1[1] - c0[1]) / span_s * 100;
+      state.counters["offered_per_s"] = 2.0 * g_offered;
+    }
+    plat::use_real_clock();
+    for (int i = 0; i < 2; ++i) zuvtest::end_centre(r[i], o[i], SIGTERM);
+    if (!ready) {
+      state.SkipWithError("the trunks did not restore");
+      return;
+    }
+    fs::remove_all(run);
+  }
+}
+
+BENCHMARK(BM_TwoCentres)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--rate=", 7) == 0) g_rate = std::max(2, std::atoi(argv[i] + 7));
+    else if (std::strncmp(argv[i], "--offered=", 10) == 0) g_offered = std::max(1, std::atoi(argv[i] + 10));
+    else if (std::strncmp(argv[i], "--seconds=", 10) == 0) g_seconds = std::max(10, std::atoi(argv[i] + 10));
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
