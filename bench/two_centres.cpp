@@ -165,15 +165,6 @@ double cpu_s(int pid) {
   return double(ut + st) / double(sysconf(_SC_CLK_TCK));
 }
 
-bool wait_for(const std::function<bool()>& ok, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!ok()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 void BM_TwoCentres(benchmark::State& state) {
   for (auto _ : state) {
     char tmpl[] = "/tmp/zuv-bench-two-XXXXXX";
@@ -192,11 +183,6 @@ void BM_TwoCentres(benchmark::State& state) {
       return;
     }
     const int64_t origin = int64_t(time(nullptr));
-    plat::use_fast_clock(g_rate, origin);
-    const plat::WallTime w = plat::wall_now();
-    char start[32];
-    std::snprintf(start, sizeof start, "%04d-%02d-%02d %02d:%02d:%02d", w.year, w.month, w.day, w.hour, w.minute,
-                  w.second);
     zuvtest::CentreOptions o[2];
     zuvtest::CentreRun r[2];
     for (int i = 0; i < 2; ++i) {
@@ -208,14 +194,11 @@ void BM_TwoCentres(benchmark::State& state) {
       if (cap != std::string::npos) par.replace(cap, 6, "009000");
       std::ofstream(dir + "/PARAM.CFG", std::ios::binary) << par;
       o[i].dir = dir;
-      o[i].start = start;
       o[i].timeout_s = 30;
-      o[i].env = {{"ZUV_CLOCK_MODE", "fast"},
-                  {"ZUV_CLOCK_RATE", std::to_string(g_rate)},
-                  {"ZUV_CLOCK_ORIGIN", std::to_string(origin)},
-                  {"ZUV_DRIVES_D", ZUV_SOURCE_DIR "/data"},
+      o[i].env = {{"ZUV_DRIVES_D", ZUV_SOURCE_DIR "/data"},
                   {"ZUV_EMULATOR_FAR", "raw"},
                   {"ZUV_BENCH_OFFERED", std::to_string(g_offered)}};
+      zuvtest::on_fast_clock(o[i], g_rate, origin);
       const int route = i == 0 ? 200 : 100;
       o[i].in_centre = [dir, route] {
         g_out = dir;
@@ -223,10 +206,11 @@ void BM_TwoCentres(benchmark::State& state) {
         BODY_FOR_LINE = body_for;
       };
     }
+    plat::use_fast_clock(g_rate, origin);  // the parent reads the centres' time too
     r[1] = zuvtest::start_centre(o[1]);
     r[0] = zuvtest::start_centre(o[0]);
-    const bool ready = wait_for(
-        [&] { return fs::exists(run + "/100/ready.txt") && fs::exists(run + "/200/ready.txt"); }, 120);
+    const bool ready = zuvtest::wait_for(
+        [&] { return fs::exists(run + "/100/ready.txt") && fs::exists(run + "/200/ready.txt"); }, 120, 20);
     if (ready) {
       // A warm-up of a minute of the centres' clock: the first telegrams
       // reach the other side, the queues settle.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -261,6 +262,31 @@ std::function<bool()> settled(uint32_t ms) {
     if (!*since) *since = now;
     return now - *since >= ms;
   };
+}
+
+void on_fast_clock(CentreOptions& o, int rate, int64_t origin) {
+  // The fast clock's wall time now (platform/clock.h), the test's own clock
+  // left alone.
+  const time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  const plat::WallTime w = plat::secs_to_wall(int64_t(timegm(&local)) + int64_t(rate - 1) * (int64_t(now) - origin));
+  char start[32];
+  std::snprintf(start, sizeof start, "%04d-%02d-%02d %02d:%02d:%02d", w.year, w.month, w.day, w.hour, w.minute,
+                w.second);
+  o.start = start;
+  o.env.push_back({"ZUV_CLOCK_MODE", "fast"});
+  o.env.push_back({"ZUV_CLOCK_RATE", std::to_string(rate)});
+  o.env.push_back({"ZUV_CLOCK_ORIGIN", std::to_string(origin)});
+}
+
+bool wait_for(const std::function<bool()>& ok, double seconds, int step_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!ok()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(step_ms));
+  }
+  return true;
 }
 
 CentreOptions demo_centre() {

@@ -121,6 +121,15 @@ CentreResult run_centre_here(const CentreOptions& options);
 // the program's clock has gone on for `ms` since the last one was taken
 // (what the keys did is on the screen).
 std::function<bool()> settled(uint32_t ms = 2000);
+// Runs the centre on the fast clock: the host's clock `rate` times faster
+// from the host moment `origin` (seconds since 1970), the same for every
+// centre given them (two centres in two processes keep one time base,
+// also across a restart); the start-up is answered for the fast clock's
+// day.
+void on_fast_clock(CentreOptions& o, int rate, int64_t origin);
+// Waits up to `seconds` of host time for `ok`, asking every `step_ms`;
+// false when it never held.
+bool wait_for(const std::function<bool()>& ok, double seconds, int step_ms = 3);
 // Options for the shipped demo centre: a copy of data/demo, with drive D on
 // data/ as the demo's settings want it.
 CentreOptions demo_centre();

@@ -151,16 +151,6 @@ struct Centre {
   }
 };
 
-// Waits up to `seconds` of host time for `ok`; false when it never held.
-bool wait_for(const std::function<bool()>& ok, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!ok()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
-  }
-  return true;
-}
-
 int num(const Seen& s, const std::string& key) { return s.count(key) ? std::atoi(s.at(key).c_str()) : -1; }
 
 // An office far end: dials its line, opens the link once the centre has
@@ -171,13 +161,13 @@ struct Office {
   std::string heard;  // printed text (UTF-8)
 
   bool open(int port, const Centre& c, int received) {
-    if (!wait_for([&] { return far.dial(port, false); }, 10)) return false;
-    if (!wait_for([&] { return far.heard().find(zuvtest::RAW_ANSWERED) != std::string::npos; }, 10)) return false;
+    if (!zuvtest::wait_for([&] { return far.dial(port, false); }, 10)) return false;
+    if (!zuvtest::wait_for([&] { return far.heard().find(zuvtest::RAW_ANSWERED) != std::string::npos; }, 10)) return false;
     reg = zuvtest::Reg::none;
     char vash[64];
     std::snprintf(vash, sizeof vash, "ЗЦЗЦ КС ВАШ %03d=%03d НННН  ", received, received);
     far.send(zuvtest::codes_of(vash));
-    return wait_for([&] { return num(c.seen(), "office.state") == S_PB; }, 10);
+    return zuvtest::wait_for([&] { return num(c.seen(), "office.state") == S_PB; }, 10);
   }
   void listen() { heard += zuvtest::text_of(far.take(), reg); }
 };
@@ -233,28 +223,17 @@ TEST(TwoCentres, TelegramsCrossTheTrunkAndAKillOfTheReceivingCentreLosesNone) {
                            std::to_string(base) + " " + std::to_string(base + 24);
   ASSERT_EQ(std::system(make.c_str()), 0);
 
-  // One time base for both centres and for the test, which needs the fast
-  // clock's date to answer the start-up as the runner does.
+  // One time base for both centres.
   const int64_t origin = int64_t(time(nullptr));
-  plat::use_fast_clock(kRate, origin);
-  const plat::WallTime w = plat::wall_now();
-  plat::use_real_clock();
-  char start[32];
-  std::snprintf(start, sizeof start, "%04d-%02d-%02d %02d:%02d:%02d", w.year, w.month, w.day, w.hour, w.minute,
-                w.second);
   Centre a, b;
   for (Centre* c : {&a, &b}) {
     const bool first = c == &a;
     c->base = first ? base : base + 24;
     c->probe = run + (first ? "/probe100.txt" : "/probe200.txt");
     c->o.dir = run + (first ? "/100" : "/200");
-    c->o.start = start;
     c->o.timeout_s = 90;
-    c->o.env = {{"ZUV_CLOCK_MODE", "fast"},
-                {"ZUV_CLOCK_RATE", std::to_string(kRate)},
-                {"ZUV_CLOCK_ORIGIN", std::to_string(origin)},
-                {"ZUV_DRIVES_D", ZUV_SOURCE_DIR "/data"},
-                {"ZUV_EMULATOR_FAR", "raw"}};
+    c->o.env = {{"ZUV_DRIVES_D", ZUV_SOURCE_DIR "/data"}, {"ZUV_EMULATOR_FAR", "raw"}};
+    zuvtest::on_fast_clock(c->o, kRate, origin);
     const std::string path = c->probe;
     c->o.in_centre = [path] {
       g_probe_path = path;
@@ -266,7 +245,7 @@ TEST(TwoCentres, TelegramsCrossTheTrunkAndAKillOfTheReceivingCentreLosesNone) {
   auto both_working = [&] {
     return num(a.seen(), "trunks.working") == 2 && num(b.seen(), "trunks.working") == 2;
   };
-  ASSERT_TRUE(wait_for(both_working, 30)) << "the trunks restore\n" << a.output() << b.output();
+  ASSERT_TRUE(zuvtest::wait_for(both_working, 30)) << "the trunks restore\n" << a.output() << b.output();
 
   Office one, two;
   ASSERT_TRUE(one.open(a.base + OFFICE, a, 0)) << "office of centre 100";
@@ -276,9 +255,9 @@ TEST(TwoCentres, TelegramsCrossTheTrunkAndAKillOfTheReceivingCentreLosesNone) {
   // A telegram from office to office across the trunk.
   const std::string body1 = "МОСКВА ПЕТРОВУ=\nТЕКСТ ИЗ ЦЕНТРА В ЦЕНТР=\nИВАНОВ\n";
   one.far.send(zuvtest::codes_of("ЗЦЗЦ 001 П 200101\n" + body1 + "НННН  "));
-  ASSERT_TRUE(wait_for([&] { return num(b.seen(), "q11.sent") == 1 && num(a.seen(), "q12.sent") == 1; }, 20))
+  ASSERT_TRUE(zuvtest::wait_for([&] { return num(b.seen(), "q11.sent") == 1 && num(a.seen(), "q12.sent") == 1; }, 20))
       << "delivered at the second centre and confirmed at the first";
-  ASSERT_TRUE(wait_for(
+  ASSERT_TRUE(zuvtest::wait_for(
       [&] {
         two.listen();
         return two.heard.find(as_formed(b.seen(), 1)) != std::string::npos;
@@ -299,21 +278,21 @@ TEST(TwoCentres, TelegramsCrossTheTrunkAndAKillOfTheReceivingCentreLosesNone) {
   std::string body2;
   for (int i = 0; i < 8; ++i) body2 += "ДЛИННЫЙ ТЕКСТ СТРОКА " + std::to_string(i) + "=\n";
   one.far.send(zuvtest::codes_of("ЗЦЗЦ 002 П 200101\n" + body2 + "НННН  "));
-  ASSERT_TRUE(wait_for([&] { return num(b.seen(), "trunks.receiving") == 1; }, 20)) << "the second centre takes it in";
+  ASSERT_TRUE(zuvtest::wait_for([&] { return num(b.seen(), "trunks.receiving") == 1; }, 20)) << "the second centre takes it in";
   const zuvtest::CentreResult killed = zuvtest::end_centre(b.run, b.o, SIGKILL);
   EXPECT_EQ(killed.status, -1) << "killed";
   two.listen();
   two.far.hang_up();
   const std::string before = two.heard;
   EXPECT_EQ(count_of(before, "ДЛИННЫЙ ТЕКСТ СТРОКА 7"), 0u) << "not delivered before the kill";
-  ASSERT_TRUE(wait_for([&] { return num(a.seen(), "trunks.working") < 2; }, 10)) << "the first centre sees the break";
+  ASSERT_TRUE(zuvtest::wait_for([&] { return num(a.seen(), "trunks.working") < 2; }, 10)) << "the first centre sees the break";
 
   b.start();
-  ASSERT_TRUE(wait_for(both_working, 30)) << "the trunks restore after the restart\n" << b.output();
+  ASSERT_TRUE(zuvtest::wait_for(both_working, 30)) << "the trunks restore after the restart\n" << b.output();
   ASSERT_TRUE(two.open(b.base + OFFICE, b, 1)) << "office of centre 200 after its restart";
-  ASSERT_TRUE(wait_for([&] { return num(b.seen(), "q11.sent") == 2 && num(a.seen(), "q12.sent") == 2; }, 20))
+  ASSERT_TRUE(zuvtest::wait_for([&] { return num(b.seen(), "q11.sent") == 2 && num(a.seen(), "q12.sent") == 2; }, 20))
       << "delivered after the restart and confirmed\n" << b.output();
-  ASSERT_TRUE(wait_for(
+  ASSERT_TRUE(zuvtest::wait_for(
       [&] {
         two.listen();
         return two.heard.find(as_formed(b.seen(), 2)) != std::string::npos;
@@ -333,15 +312,15 @@ TEST(TwoCentres, TelegramsCrossTheTrunkAndAKillOfTheReceivingCentreLosesNone) {
   // The third dies once it has stored the telegram, before its office has it.
   const size_t heard2 = two.heard.size();
   one.far.send(zuvtest::codes_of("ЗЦЗЦ 003 П 200101\nТРЕТЬЯ ТЕЛЕГРАММА=\nНННН  "));
-  ASSERT_TRUE(wait_for([&] { return num(b.seen(), "trunks.rc") == 3; }, 20)) << "the second centre stores it";
+  ASSERT_TRUE(zuvtest::wait_for([&] { return num(b.seen(), "trunks.rc") == 3; }, 20)) << "the second centre stores it";
   zuvtest::end_centre(b.run, b.o, SIGKILL);
   two.listen();
   two.far.hang_up();
-  ASSERT_TRUE(wait_for([&] { return num(a.seen(), "trunks.working") < 2; }, 10));
+  ASSERT_TRUE(zuvtest::wait_for([&] { return num(a.seen(), "trunks.working") < 2; }, 10));
   b.start();
-  ASSERT_TRUE(wait_for(both_working, 30)) << "the trunks restore after the restart\n" << b.output();
+  ASSERT_TRUE(zuvtest::wait_for(both_working, 30)) << "the trunks restore after the restart\n" << b.output();
   ASSERT_TRUE(two.open(b.base + OFFICE, b, 2));
-  ASSERT_TRUE(wait_for(
+  ASSERT_TRUE(zuvtest::wait_for(
       [&] {
         two.listen();
         return num(b.seen(), "q11.sent") == 3 && two.heard.find(as_formed(b.seen(), 3), heard2) != std::string::npos;
