@@ -102,8 +102,10 @@ TEST(Clock, FastClockRunsAheadOfTheHostFromItsOrigin) {
   const int64_t origin = int64_t(time(nullptr)) - 3600;  // an hour ago
   plat::use_fast_clock(10, origin);
   EXPECT_EQ(plat::clock_rate(), 10);
-  // Ten hours passed on it since the origin: nine ahead of the host.
-  EXPECT_NEAR(double(plat::wall_to_secs(plat::wall_now()) - host_s), 9.0 * 3600, 5.0);
+  // Ten hours passed on it since the origin: nine ahead of the host. The
+  // origin is whole seconds, so the part of a second since then, run ten
+  // times faster, may add up to ten.
+  EXPECT_NEAR(double(plat::wall_to_secs(plat::wall_now()) - host_s), 9.0 * 3600, 12.0);
   EXPECT_NEAR(double(plat::mono_ms()) / 10.0, double(host_mono), 1000.0);
   // A second program starting now reads the same (a restart as well).
   const int64_t first = plat::wall_to_secs(plat::wall_now());
