@@ -1,4 +1,5 @@
-// The epoll loop, the one-shot calls and the tick behind platform/pump.h.
+// The epoll loop, the one-shot calls, the output calls and the tick behind
+// platform/pump.h.
 //
 // Owns the one epoll descriptor of the program. Calls and ticks are merged in
 // time order so that a simulated day replays the same way every time. On the
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/durable.h"
 #include "platform/fiber.h"
 
 namespace plat {
@@ -35,6 +37,8 @@ struct Pump {
   std::map<std::pair<uint64_t, uint64_t>, std::function<void()>> calls;
   std::map<uint64_t, uint64_t> call_due;  // id -> due
   uint64_t next_call_id = 1;
+  // Output calls in the order made (few: one per port at most).
+  std::vector<std::pair<uint64_t, std::function<void()>>> output;
   std::map<int, std::shared_ptr<std::function<void()>>> ticks;
   int next_tick_id = 1;
   uint64_t next_tick = 0;
@@ -140,6 +144,23 @@ int run_ready(int timeout_ms) {
   return n;
 }
 
+int run_output() {
+  Pump& p = P();
+  if (p.output.empty()) return 0;
+  // What leaves was promised by the files written before it: one sync of
+  // each for all of it.
+  sync_before_output();
+  std::vector<std::pair<uint64_t, std::function<void()>>> now;
+  now.swap(p.output);
+  int n = 0;
+  for (auto& [id, fn] : now) {
+    NoSwitch guard("an output call of the pump");
+    fn();
+    ++n;
+  }
+  return n;
+}
+
 uint64_t next_deadline() {
   Pump& p = P();
   uint64_t d = p.next_tick;
@@ -190,6 +211,26 @@ uint64_t call_at(uint64_t at_ms, std::function<void()> fn) {
   return id;
 }
 
+uint64_t call_output(std::function<void()> fn) {
+  Pump& p = P();
+  uint64_t id = p.next_call_id++;
+  p.output.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void cancel_output(uint64_t id) {
+  auto& o = P().output;
+  for (auto it = o.begin(); it != o.end(); ++it)
+    if (it->first == id) {
+      o.erase(it);
+      return;
+    }
+}
+
+bool output_waiting() { return !P().output.empty(); }
+
+int pump_output() { return run_output(); }
+
 void cancel_call(uint64_t id) {
   Pump& p = P();
   auto it = p.call_due.find(id);
@@ -209,12 +250,14 @@ void cancel_tick(int id) { P().ticks.erase(id); }
 
 uint64_t pump_ticks() { return P().nticks; }
 
-int pump_poll() {
+int pump_poll(bool end_turn) {
   int n = run_ready(0);
-  return n + run_due();
+  n += run_due();
+  return end_turn ? n + run_output() : n;
 }
 
-int pump_wait() {
+// The waiting of pump_wait, without the output.
+int wait_once() {
   uint64_t now = mono_ms();
   sync_tick_schedule(now);
   // Something already due: no waiting at all.
@@ -236,12 +279,21 @@ int pump_wait() {
   return n + run_due();
 }
 
+int pump_wait() {
+  // The caller has nothing left to run: the turn's output leaves first, and
+  // what it woke (a printer's mark, a far end at once) is not slept over.
+  if (int n = run_output(); n > 0) return n + pump_poll();
+  const int n = wait_once();
+  return n + run_output();
+}
+
 void pump_reset() {
   Pump& p = P();
   for (auto& [fd, w] : p.watches) epoll_ctl(p.ep, EPOLL_CTL_DEL, fd, nullptr);
   p.watches.clear();
   p.calls.clear();
   p.call_due.clear();
+  p.output.clear();
   p.ticks.clear();
   p.next_tick = 0;
   p.nticks = 0;

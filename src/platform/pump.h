@@ -10,6 +10,14 @@
 // a handler stops the program with a report, platform/fiber.h NoSwitch) and
 // may watch, unwatch, call_at and cancel freely, also for themselves.
 //
+// Output calls are the group commit: what the program queued for its links
+// and printers leaves together at the end of a turn, after one sync of each
+// durable file the turn wrote (platform/durable.h), so that one sync per file
+// covers every answer of the turn. pump_poll() and pump_wait() end the turn
+// when they have run their handlers; the kernel, which polls the pump while
+// processes still have events to run, keeps the output until they have run
+// (pump_poll(false), then pump_output()).
+//
 // With the simulated clock pump_wait() never sleeps: when no descriptor is
 // ready it moves the simulated clock on to the next due tick or call.
 // Fails softly: watch_fd/modify_fd return false when epoll refuses (the
@@ -42,14 +50,28 @@ void cancel_tick(int id);
 // Ticks run since the pump was last reset.
 uint64_t pump_ticks();
 
+// An output call: fn hands what is queued for one link or printer to it. It
+// runs once, at the end of the turn; returns its id (never 0).
+uint64_t call_output(std::function<void()> fn);
+void cancel_output(uint64_t id);
+// Output calls wait for the end of the turn.
+bool output_waiting();
+// Ends the turn: the written durable files are synced (sync_before_output),
+// then every output call waiting runs, in the order they were made (calls
+// made meanwhile wait for the next turn). Returns how many ran.
+int pump_output();
+
 // Runs every ready descriptor handler, due call and due tick without
-// blocking. Returns how many handlers it ran.
-int pump_poll();
-// Blocks until a descriptor is ready, a call is due or the next tick is due,
-// then runs them. Returns how many handlers it ran.
+// blocking, then, with end_turn, the output (pump_output). Returns how many
+// handlers and output calls it ran.
+int pump_poll(bool end_turn = true);
+// Sends the output waiting; then, unless that woke something, blocks until a
+// descriptor is ready, a call is due or the next tick is due, runs them and
+// sends what they queued. Returns how many handlers and output calls it ran.
 int pump_wait();
 
-// Forgets every watch, call and tick handler (start-up and tests).
+// Forgets every watch, call, output call and tick handler (start-up and
+// tests).
 void pump_reset();
 
 }  // namespace plat

@@ -1,6 +1,6 @@
 // The platform pieces under the kernel: the pump on the simulated clock,
-// descriptors, one-shot calls, the wall clock's offset and the fibers'
-// guard page.
+// descriptors, one-shot calls, output calls, the wall clock's offset and the
+// fibers' guard page.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,6 +54,31 @@ TEST_F(Pump, SimulatedDayPassesWithoutSleeping) {
   EXPECT_EQ(w.month, 1);
   EXPECT_EQ(w.day, 1);
   EXPECT_EQ(w.hour, 23);
+}
+
+// Output calls wait for the end of the turn and then run in the order they
+// were made; one made by an output call waits for the next turn, which the
+// wait ends at once, without sleeping over it.
+TEST_F(Pump, OutputCallsLeaveTogetherAtTheEndOfTheTurn) {
+  std::string out;
+  plat::call_output([&] { out += 'a'; });
+  const uint64_t gone = plat::call_output([&] { out += 'x'; });
+  plat::call_output([&] {
+    out += 'b';
+    plat::call_output([&] { out += 'd'; });
+  });
+  plat::cancel_output(gone);
+  plat::call_at(plat::mono_ms(), [&] { plat::call_output([&] { out += 'c'; }); });
+  plat::pump_poll(false);  // the kernel's poll while events still run
+  EXPECT_EQ(out, "");
+  EXPECT_TRUE(plat::output_waiting());
+  plat::pump_poll();
+  EXPECT_EQ(out, "abc");
+  const uint64_t t0 = plat::mono_ms();
+  plat::pump_wait();
+  EXPECT_EQ(out, "abcd");
+  EXPECT_EQ(plat::mono_ms(), t0) << "the output left without waiting for the tick";
+  EXPECT_FALSE(plat::output_waiting());
 }
 
 TEST_F(Pump, DescriptorHandlersRunAndCanUnwatchThemselves) {
