@@ -84,10 +84,30 @@ sSBufGo* FirstGo = nullptr;
 sSBufGo* EndGo = nullptr;
 sSBufGo* CurrGo = nullptr;
 
-// Events taken from the ring since the pump was last asked: the pump gets
-// one turn per round of this many events, and whenever the sources run dry.
+// Events taken from the ring since the pump was last asked: the pump is
+// polled for input once per round of this many events, and waited on
+// whenever the sources run dry.
 constexpr int ROUND = 64;
 int g_round = 0;
+
+// The turn of the group commit (platform/pump.h): the output the processes
+// queue is held while the events that waited in the ring when the turn
+// began still run, and leaves when they have all run (or when nothing is
+// left to run: the pump's wait sends it), at the latest a tick after the
+// turn began. Then the next turn begins with the events waiting now. So the
+// answers of every line served in one sweep of the ring share one sync of
+// each file, and a lone answer leaves as soon as its process waits again.
+uint32_t g_turn_mark = 0;    // ring_taken() at which the turn's events have run
+uint64_t g_turn_began = 0;   // mono_ms() then
+
+void end_turn_when_run() {
+  if (int32_t(ring_taken() - g_turn_mark) < 0 &&
+      !(plat::output_waiting() && plat::mono_ms() - g_turn_began >= plat::TICK_MS))
+    return;
+  plat::pump_output();
+  g_turn_mark = ring_taken() + uint32_t(rs_q_bufer());
+  g_turn_began = plat::mono_ms();
+}
 
 bool g_exiting = false;  // proc_exit_to_main has been called
 
@@ -222,10 +242,13 @@ void proc_switch() {
     SIORS ev;
     int got = TestRsGo(&ev);
     if (!got) {
+      // The pump is asked for input and time while events wait; what the
+      // processes queued for the lines waits for the end of the turn.
       if (++g_round >= ROUND) {
         g_round = 0;
-        plat::pump_poll();
+        plat::pump_poll(false);
       }
+      end_turn_when_run();
       got = KHOOK.ring_event(&ev);
     }
     if (got) {
@@ -572,6 +595,7 @@ void kernel_reset() {
   g_round = 0;
   g_exiting = false;
   rs_read_null();
+  g_turn_mark = ring_taken();
   enableWriteToBufRead = FALSE;
   WORK_ZUV = FALSE;
 }

@@ -28,6 +28,7 @@ logical RS_ECHO = FALSE;
 namespace {
 
 constexpr uint16_t RING_MASK = RSBUF_SIZE - 1;
+uint32_t g_taken = 0;  // events taken, ever
 
 void scr_text(int row, int col, const char* t, uint8_t attr) {
   for (; *t && col < plat::kScreenCols; ++t, ++col) {
@@ -104,6 +105,7 @@ int ring_take(SIORS* ev) {
   if (READ_KYR == READ_KYW) return 0;
   *ev = RSBUF_READ[READ_KYR];
   READ_KYR = uint16_t((READ_KYR + 1) & RING_MASK);
+  ++g_taken;
   if (Q_READ_S <= 0) {
     scr_text(24, 20, "Q_READ_S<0", 0x87);
     Q_READ_S = 0;
@@ -122,6 +124,7 @@ void get_rs_vob(SIORS* ev) {
   ev->p.inf[1] = chan;
 }
 
+uint32_t ring_taken() { return g_taken; }
 int prow_inp_rs() { return READ_KYR != READ_KYW ? 1 : 0; }
 int rs_q_bufer() { return Q_READ_S; }
 

@@ -38,6 +38,9 @@ int rs_put_irq(SIORS ev);
 // form): 1 with it, 0 when the ring is empty. Keeps the count and clears
 // the attention bit of a taken attention.
 int ring_take(SIORS* ev);
+// Events taken from the ring since the program began (wraps): the kernel
+// counts the events of a turn with it.
+uint32_t ring_taken();
 int prow_inp_rs();
 int rs_q_bufer();
 void get_rs_vob(SIORS* ev);

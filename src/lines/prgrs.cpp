@@ -147,12 +147,13 @@ void tx_now(int port) {
     tx_kick(port);
 }
 
-// The transmitter starts at the next turn of the pump, so that what a
-// process queues in one go leaves in one write, framed as one run.
+// The transmitter starts at the end of the pump's turn (an output call,
+// platform/pump.h): what the processes queue in one turn leaves in one write
+// per port, framed as one run, after one sync of the files it speaks of.
 void tx_start(int port) {
   if (!port_ok(port) || IO[port].flush) return;
   if (!IO[port].link && !IO[port].prn) return;
-  IO[port].flush = plat::call_at(plat::mono_ms(), [port] {
+  IO[port].flush = plat::call_output([port] {
     IO[port].flush = 0;
     tx_now(port);
   });
@@ -174,7 +175,7 @@ void printer_kick(int port) {
       if (!io.retry)
         io.retry = plat::call_at(plat::mono_ms() + plat::TICK_MS, [port] {
           IO[port].retry = 0;
-          printer_kick(port);
+          tx_start(port);
         });
       break;
     }
@@ -199,7 +200,7 @@ void store_input(SIORS ev) {
 
 void RS_NULL() {
   for (int i = 0; i < RS_MAXDEV; ++i) {
-    if (IO[i].flush) plat::cancel_call(IO[i].flush);
+    if (IO[i].flush) plat::cancel_output(IO[i].flush);
     IO[i].link.reset();
     IO[i].prn.reset();
     IO[i].hold.clear();
@@ -233,7 +234,7 @@ int disprs_attach(int port, std::unique_ptr<plat::BoardLink> link) {
   io.hold_pos = 0;
   if (!io.link) return 1;
   io.link->on_byte = [port](uint8_t b, uint8_t err) { inp_rs(port, err, b); };
-  io.link->on_writable = [port] { tx_kick(port); };
+  io.link->on_writable = [port] { tx_start(port); };
   return 1;
 }
 
@@ -324,7 +325,7 @@ void drain_output() {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(DRAIN_MS);
   for (int p = 0; p < RS_MAXDEV; ++p) {
     PortIo& io = IO[p];
-    if (io.flush) plat::cancel_call(io.flush);
+    if (io.flush) plat::cancel_output(io.flush);
     io.flush = 0;
     if (io.prn) printer_kick(p);
     if (!io.link) continue;
@@ -343,7 +344,7 @@ void CloseAllRs() {
   drain_output();
   for (int i = 0; i < RS_MAXDEV; ++i) {
     if (IO[i].retry) plat::cancel_call(IO[i].retry);
-    if (IO[i].flush) plat::cancel_call(IO[i].flush);
+    if (IO[i].flush) plat::cancel_output(IO[i].flush);
     IO[i].retry = IO[i].flush = 0;
     IO[i].link.reset();
     IO[i].prn.reset();

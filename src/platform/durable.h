@@ -2,8 +2,9 @@
 // through a crash of the program and a power loss of the machine. Such a
 // file is synced once, after it was written, before any byte leaves the
 // program on a line or a printer (BoardLink::send, PrinterLink::put), so
-// that whatever the centre has told the world is on the disk first, and the
-// writes of one pump turn share one sync per file.
+// that whatever the centre has told the world is on the disk first. Output
+// leaves at the end of a turn (the pump's output calls, platform/pump.h),
+// so the writes of one turn share one sync per file.
 //
 // Files have a rank: syncing a file first syncs every written file of a
 // lower rank, so that on the disk a file of a lower rank is never older than

@@ -208,7 +208,7 @@ TEST_F(Driver, OutputAddressesAChannelOnlyWhenItChanges) {
   disprs_zap_buf(0, 5, 'A');
   disprs_zap_buf(0, 5, 'B');
   disprs_zap_buf(0, 6, 'C');
-  EXPECT_EQ(wire_[0]->out, "");  // leaves at the next turn of the pump
+  EXPECT_EQ(wire_[0]->out, "");  // leaves at the end of the pump's turn
   plat::pump_poll();
   EXPECT_EQ(wire_[0]->out, bytes({0x85, 'A', 'A', 'B', 0x86, 'C'}));
   // After the ring ran empty the next byte carries its address again.

@@ -1,11 +1,16 @@
 // What reaches the disk when: a storing writes the store's files without a
 // sync; the first output afterwards syncs each of them once, the context
-// file first and the queue file last; slots and blocks given up wait for
-// the queue file before they are written over.
+// file first and the queue file last; the answers of many lines storing in
+// one turn of the kernel leave together after one sync of each file (the
+// group commit); slots and blocks given up wait for the queue file before
+// they are written over.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "lines/prgrs.h"
 #include "platform/boardlink.h"
 #include "platform/durable.h"
 #include "store/store_check.h"
@@ -30,8 +35,9 @@ struct Wire : plat::BoardLink {
 
 class Durable : public StoreTest {
  protected:
-  void SetUp() override {
-    SetUpStore(16);  // slots 1..15, 16 text blocks
+  void SetUp() override { SetUpWith(16); }  // slots 1..15, 16 text blocks
+  void SetUpWith(int32_t emk) {
+    SetUpStore(emk);
     plat::set_fileio(&io);
   }
   void TearDown() override {
@@ -66,6 +72,77 @@ TEST_F(Durable, TheStoresFilesAreSyncedOnceBeforeTheOutputThatFollowsThem) {
     line.send(answer, 1);
     EXPECT_EQ(io.order, (std::vector<int>{F_PASP, F_QUE}));
   });
+}
+
+// The board of the lines: what the driver writes to it, and how many syncs
+// had been done when it did.
+struct Board : plat::BoardLink {
+  explicit Board(const Syncs& io) : io(io) {}
+  const Syncs& io;
+  std::vector<std::string> writes;
+  std::vector<size_t> syncs_before;
+  std::vector<uint64_t> at_ms;
+  size_t transmit(const uint8_t* d, size_t n) override {
+    writes.emplace_back(reinterpret_cast<const char*>(d), n);
+    syncs_before.push_back(io.order.size());
+    at_ms.push_back(plat::mono_ms());
+    return n;
+  }
+};
+
+class GroupCommit : public Durable {
+ protected:
+  void SetUp() override {
+    SetUpWith(64);
+    std::ofstream(root + "/RS.CFG") << "M brd1  009600   8    1    N    1 3F8    04  040  000 0000\n";
+    ASSERT_EQ(read_conf("C:\\RS.CFG"), nullptr);
+    auto b = std::make_unique<Board>(io);
+    board = b.get();
+    disprs_attach(0, std::move(b));
+    put_inf_zagr(0, '2');
+  }
+  // Line l stores a telegram and answers on its channel of the board, as a
+  // line process does.
+  static void store_and_answer(int l) {
+    ASSERT_NE(put_in("ZCZC 200001 STORED"), 0u);
+    disprs_zap_buf(0, l, uint8_t('A' + l % 26));
+  }
+  Board* board = nullptr;
+};
+
+// More lines than the kernel serves between two polls of the pump: the
+// storings interleave (each yields at its start), and no answer leaves
+// until every line of the turn has stored.
+TEST_F(GroupCommit, TheAnswersOfATurnLeaveTogetherAfterOneSyncOfEachFile) {
+  constexpr int kLines = 38;
+  std::vector<std::pair<int, zuvtest::SlotBody>> bodies;
+  std::string wire;
+  for (int l = 0; l < kLines; ++l) {
+    bodies.push_back({l, [l] { store_and_answer(l); }});
+    wire += char(0x80 + l);
+    wire += char('A' + l % 26);
+  }
+  zuvtest::run_in_slots(QLINES_TOTAL, bodies);
+  EXPECT_EQ(io.order, (std::vector<int>{F_SYS, F_COMM, F_PASP, F_QUE})) << "each once, lowest rank first";
+  EXPECT_EQ(board->writes, std::vector<std::string>{wire}) << "every answer in one write";
+  EXPECT_EQ(board->syncs_before, std::vector<size_t>{4}) << "no byte before the syncs";
+  EXPECT_EQ(check_store(), "");
+
+  // A lone answer on an idle centre leaves as soon as its line waits again,
+  // at the same moment of the clock.
+  io.order.clear();
+  board->writes.clear();
+  board->syncs_before.clear();
+  board->at_ms.clear();
+  uint64_t asked = 0;
+  zuvtest::run_in_slots(QLINES_TOTAL, {{7, [&] {
+                                          store_and_answer(7);
+                                          asked = plat::mono_ms();
+                                          zuvtest::pass_turn();
+                                        }}});
+  EXPECT_EQ(board->writes, std::vector<std::string>{"\x87H"});
+  EXPECT_EQ(board->syncs_before, std::vector<size_t>{4});
+  EXPECT_EQ(board->at_ms, std::vector<uint64_t>{asked});
 }
 
 TEST_F(Durable, ASlotAndBlocksGivenUpWaitForTheQueueFile) {
