@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -24,6 +25,7 @@
 #include "platform/durable.h"
 #include "platform/fileio.h"
 #include "platform/keyboard.h"
+#include "platform/pump.h"
 #include "platform/settings.h"
 #include "store/records.h"
 #include "store/store.h"
@@ -37,11 +39,19 @@ namespace {
 constexpr int kLines = 40;
 constexpr int32_t kSlots = 8;  // a small archive: slots and blocks are reused all the time
 
-// The output of a line: leaving, it makes the store's files durable first.
+// The output of a line, as the board driver sends it: queued for the end
+// of the kernel's turn, when one sync of each file written in the turn
+// comes before everything the turn says; `told` runs once it has left.
 struct Wire : plat::BoardLink {
   size_t transmit(const uint8_t*, size_t n) override { return n; }
-  void say(const char* what) { send(reinterpret_cast<const uint8_t*>(what), std::strlen(what)); }
+  void say(const char* what, std::function<void()> told = nullptr) {
+    plat::call_output([this, what, told = std::move(told)] {
+      send(reinterpret_cast<const uint8_t*>(what), std::strlen(what));
+      if (told) told();
+    });
+  }
 };
+Wire g_line;
 
 // What the workload did, by unique number.
 struct History {
@@ -190,7 +200,7 @@ void stop_store() {
 void workload(int steps, unsigned seed, History& h) {
   std::mt19937 rng(seed);
   auto pick = [&](int n) { return int(rng() % unsigned(n)); };
-  Wire line;
+  Wire& line = g_line;
   TABLIN[20].state_line = S_PB;
   // Telegrams stored whose answer has not left yet (another line's storing
   // and the clock may come first).
@@ -198,8 +208,7 @@ void workload(int steps, unsigned seed, History& h) {
   for (int k = 0; k < steps; ++k) {
     ++h.event;
     if (!unanswered.empty() && pick(3) == 0) {
-      line.say("ACCEPTED");
-      h.stored.insert(unanswered.begin(), unanswered.end());
+      line.say("ACCEPTED", [&h, u = unanswered] { h.stored.insert(u.begin(), u.end()); });
       unanswered.clear();
     }
     const int op = pick(100);
@@ -224,8 +233,7 @@ void workload(int steps, unsigned seed, History& h) {
         if (pick(3) == 0) {
           unanswered.push_back(p.unic);
         } else {
-          line.say("ACCEPTED");
-          h.stored.insert(p.unic);
+          line.say("ACCEPTED", [&h, u = p.unic] { h.stored.insert(u); });
         }
       }
     } else if (op < 70) {
@@ -239,10 +247,7 @@ void workload(int steps, unsigned seed, History& h) {
         continue;
       }
       line.say("TEXT");
-      if (c_destroy(c)) {
-        line.say("+");
-        h.confirmed.insert(unic);
-      }
+      if (c_destroy(c)) line.say("+", [&h, unic] { h.confirmed.insert(unic); });
     } else if (op < 78) {
       if (t_pascom* c = c_give()) c_back(c, 1);
     } else if (op < 85) {
@@ -269,6 +274,7 @@ void workload(int steps, unsigned seed, History& h) {
     }
     if (pick(4) == 0) pass_turn();
   }
+  while (plat::output_waiting()) pass_turn();
 }
 
 // Starts the store on one state after a cut and checks the promises.
