@@ -5,17 +5,23 @@
 // its sender on their line, take a telegram (c_give), load its text
 // (c_give_t), send it on their line and confirm it (c_destroy), again and
 // again, on the real kernel and the real clock, with the store's files in a
-// temporary directory on local disk (/tmp). A line's output leaves at the
-// next turn of the pump through a board link, as the driver's does: before
-// it leaves, the store files written since their last sync are synced, one
-// sync per file for everything the lines wrote in that turn. The clock
-// process runs beside them, flushing at the parameter file's periods.
+// temporary directory on local disk (/tmp). A line's output is an output
+// call of the pump, as the driver's transmitter is, and leaves through a
+// board link at the end of the kernel's turn, when every line served in
+// that sweep has queued its own: before it leaves, the store files written
+// since their last sync are synced, one sync per file for everything the
+// lines wrote in that turn (the group commit, docs/durability.md). A round
+// trip has two outputs, so the lines meet in two turns per round: the
+// storing one syncs the four store files, the giving one the queue file,
+// five syncs per hundred round trips. The clock process runs beside them,
+// flushing at the parameter file's periods.
 //   round_trips_per_s          the same work with the syncs held (only the
 //                              clock's flushes reach the disk)
 //   round_trips_synced_per_s   with the promise: every answer and every
 //                              text leaves after its files are on the disk
 //                              (target: at least a quarter of the figure
-//                              above)
+//                              above; what is left is the host's fdatasync,
+//                              whose time the bench prints beside it)
 // The start: an archive of 30,000 telegrams over 50 directions and five
 // priorities (some given, some sent) is started again (tarx_start).
 //   tarx_start_ms              the centre's own time (CPU) of that start
@@ -68,7 +74,14 @@ class Syncs : public plat::FileIoFilter {
   Syncs() : FileIoFilter(plat::unix_fileio()) {}
   bool all = true;
   long passed = 0, held = 0;
-  int sync(int fd) override { return go() ? FileIoFilter::sync(fd) : 0; }
+  double sync_s = 0;  // spent in the syncs that passed
+  int sync(int fd) override {
+    if (!go()) return 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int r = FileIoFilter::sync(fd);
+    sync_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return r;
+  }
   int sync_dir(const std::string& d) override { return go() ? FileIoFilter::sync_dir(d) : 0; }
 
  private:
@@ -79,15 +92,24 @@ class Syncs : public plat::FileIoFilter {
   }
 };
 
-// One board link for all the lines: what they queue in a pump turn leaves
-// in one send.
+// One board link for all the lines: what they queue in one turn leaves in
+// one send.
 struct Wire : plat::BoardLink {
   size_t transmit(const uint8_t*, size_t n) override { return n; }
 };
 
 Syncs g_io;
 Wire g_wire;
-std::string g_dir;
+// The store's temporary directory, removed at the end of the program
+// whichever benchmarks ran.
+struct TempDir {
+  std::string path;
+  ~TempDir() {
+    if (!path.empty()) std::filesystem::remove_all(path);
+  }
+};
+TempDir g_tmp;
+std::string& g_dir = g_tmp.path;
 std::vector<DESLN> g_lines(kLines + 2);
 std::string g_answers((kLines + 2) * 21, '&');
 char g_names[8][16] = {"NAPR.CFG", "ANSWER.DAT", "NOTES.DAT", "ZUV.SYS", "PASP.DAT", "COMM.DAT", "QUE.DAT", ""};
@@ -139,14 +161,14 @@ bool setup_store() {
   return route_start() == 0 && cont_start_0() == 2 && cont_start() == 0 && tarx_start() == 0;
 }
 
-// The line's output: it leaves at the next turn of the pump with every
+// The line's output: it leaves at the end of the kernel's turn with every
 // other line's, and the line goes on once it has left (a command of our own
 // stands for the driver's end of output).
 void output() {
   g_waiting.push_back(P_LINE);
   if (!g_flush_due) {
     g_flush_due = true;
-    plat::call_at(plat::mono_ms(), [] {
+    plat::call_output([] {
       static const uint8_t bytes[] = {'+'};
       g_wire.send(bytes, 1);
       for (int l : g_waiting) write_inp_rs(make_siors(EV_CMD, uint16_t(l), 0xE4));
@@ -199,6 +221,7 @@ void wait_start() {
 double run(bool synced) {
   g_io.all = synced;
   g_io.passed = g_io.held = 0;
+  g_io.sync_s = 0;
   g_left = kLines;
   kernel_reset();
   RSL_START(kLines + 2);
@@ -223,19 +246,22 @@ void BM_StoreRoundTrip(benchmark::State& st) {
   }
   double fast = 0, synced = 0;
   long fast_syncs = 0, synced_syncs = 0;
+  double synced_sync_s = 0;
   for (auto _ : st) {
     fast = run(false);
     fast_syncs = g_io.passed;
     synced = run(true);
     synced_syncs = g_io.passed;
+    synced_sync_s = g_io.sync_s;
   }
   st.counters["round_trips_per_s"] = fast;
   st.counters["round_trips_synced_per_s"] = synced;
   const double trips = double(kLines) * kTrips;
   std::printf("store round trips, %d lines: %.0f per second with the syncs held (%ld syncs); %.0f per second "
-              "with every answer and text on the disk first (%ld syncs, %.2f per round trip; %.0f%% of the first, "
-              "target >= 25%%)\n",
-              kLines, fast, fast_syncs, synced, synced_syncs, synced_syncs / trips, fast > 0 ? 100 * synced / fast : 0);
+              "with every answer and text on the disk first (%ld syncs, %.2f per round trip, %.2f s in them of "
+              "%.2f s; %.0f%% of the first, target >= 25%%)\n",
+              kLines, fast, fast_syncs, synced, synced_syncs, synced_syncs / trips, synced_sync_s,
+              synced > 0 ? trips / synced : 0, fast > 0 ? 100 * synced / fast : 0);
 }
 
 double cpu_ms() {
@@ -306,7 +332,6 @@ void BM_TarxStart(benchmark::State& st) {
   store_reset();
   ZUV_closeall();
   plat::set_fileio(nullptr);
-  std::filesystem::remove_all(g_dir);
 }
 
 }  // namespace
