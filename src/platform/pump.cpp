@@ -256,6 +256,8 @@ int pump_poll(bool end_turn) {
   return end_turn ? n + run_output() : n;
 }
 
+namespace {
+
 // The waiting of pump_wait, without the output.
 int wait_once() {
   uint64_t now = mono_ms();
@@ -278,6 +280,8 @@ int wait_once() {
   n = run_ready(timeout);
   return n + run_due();
 }
+
+}  // namespace
 
 int pump_wait() {
   // The caller has nothing left to run: the turn's output leaves first, and
