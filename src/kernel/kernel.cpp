@@ -93,20 +93,18 @@ int g_round = 0;
 // The turn of the group commit (platform/pump.h): the output the processes
 // queue is held while the events that waited in the ring when the turn
 // began still run, and leaves when they have all run (or when nothing is
-// left to run: the pump's wait sends it), at the latest a tick after the
-// turn began. Then the next turn begins with the events waiting now. So the
-// answers of every line served in one sweep of the ring share one sync of
-// each file, and a lone answer leaves as soon as its process waits again.
-uint32_t g_turn_mark = 0;    // ring_taken() at which the turn's events have run
-uint64_t g_turn_began = 0;   // mono_ms() then
+// left to run: the pump's wait sends it), at the latest once it has waited
+// two ticks of the pump (55 to 110 ms). Then the next turn begins with the
+// events waiting now. So the answers of every line served in one sweep of
+// the ring share one sync of each file, and a lone answer leaves as soon as
+// its process waits again. (Asked at every event: counts only, no clock.)
+uint32_t g_turn_mark = 0;  // READ_TAKEN at which the turn's events have run
 
 void end_turn_when_run() {
-  if (int32_t(ring_taken() - g_turn_mark) < 0 &&
-      !(plat::output_waiting() && plat::mono_ms() - g_turn_began >= plat::TICK_MS))
-    return;
-  plat::pump_output();
-  g_turn_mark = ring_taken() + uint32_t(rs_q_bufer());
-  g_turn_began = plat::mono_ms();
+  const int64_t age = plat::output_age();
+  if (int32_t(READ_TAKEN - g_turn_mark) < 0 && age < 2) return;
+  if (age >= 0) plat::pump_output();
+  g_turn_mark = READ_TAKEN + uint32_t(Q_READ_S);
 }
 
 bool g_exiting = false;  // proc_exit_to_main has been called
@@ -595,7 +593,7 @@ void kernel_reset() {
   g_round = 0;
   g_exiting = false;
   rs_read_null();
-  g_turn_mark = ring_taken();
+  g_turn_mark = READ_TAKEN;
   enableWriteToBufRead = FALSE;
   WORK_ZUV = FALSE;
 }

@@ -6,7 +6,7 @@
 // receive flow control, the board-to-line mapping and the code conversion.
 //
 // Owns RSBUF_READ (a fixed array: nothing is allocated per event),
-// READ_KYR/READ_KYW, Q_READ_S/Q_READ_S_M and AttOnLine. The ring holds at
+// READ_KYR/READ_KYW, READ_TAKEN, Q_READ_S/Q_READ_S_M and AttOnLine. The ring holds at
 // most RSBUF_SIZE-1 events; a full ring refuses and shows its message.
 #include "kernel/ring.h"
 
@@ -19,6 +19,7 @@
 
 SIORS RSBUF_READ[RSBUF_SIZE];
 uint16_t READ_KYR = 0, READ_KYW = 0;
+uint32_t READ_TAKEN = 0;
 int16_t Q_READ_S = 0, Q_READ_S_M = 0;
 uint16_t AttOnLine[64];
 int16_t enableWriteToBufRead = FALSE;
@@ -28,7 +29,6 @@ logical RS_ECHO = FALSE;
 namespace {
 
 constexpr uint16_t RING_MASK = RSBUF_SIZE - 1;
-uint32_t g_taken = 0;  // events taken, ever
 
 void scr_text(int row, int col, const char* t, uint8_t attr) {
   for (; *t && col < plat::kScreenCols; ++t, ++col) {
@@ -105,7 +105,7 @@ int ring_take(SIORS* ev) {
   if (READ_KYR == READ_KYW) return 0;
   *ev = RSBUF_READ[READ_KYR];
   READ_KYR = uint16_t((READ_KYR + 1) & RING_MASK);
-  ++g_taken;
+  ++READ_TAKEN;
   if (Q_READ_S <= 0) {
     scr_text(24, 20, "Q_READ_S<0", 0x87);
     Q_READ_S = 0;
@@ -124,7 +124,6 @@ void get_rs_vob(SIORS* ev) {
   ev->p.inf[1] = chan;
 }
 
-uint32_t ring_taken() { return g_taken; }
 int prow_inp_rs() { return READ_KYR != READ_KYW ? 1 : 0; }
 int rs_q_bufer() { return Q_READ_S; }
 

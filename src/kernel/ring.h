@@ -19,6 +19,9 @@ inline constexpr int RSBUF_SIZE = 8192;
 
 extern SIORS RSBUF_READ[RSBUF_SIZE];
 extern uint16_t READ_KYR, READ_KYW;
+// Events taken from the ring since the program began (wraps): the kernel
+// counts the events of a turn with it.
+extern uint32_t READ_TAKEN;
 extern int16_t Q_READ_S, Q_READ_S_M;
 extern uint16_t AttOnLine[64];
 extern int16_t enableWriteToBufRead;
@@ -38,9 +41,6 @@ int rs_put_irq(SIORS ev);
 // form): 1 with it, 0 when the ring is empty. Keeps the count and clears
 // the attention bit of a taken attention.
 int ring_take(SIORS* ev);
-// Events taken from the ring since the program began (wraps): the kernel
-// counts the events of a turn with it.
-uint32_t ring_taken();
 int prow_inp_rs();
 int rs_q_bufer();
 void get_rs_vob(SIORS* ev);

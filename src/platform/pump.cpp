@@ -39,6 +39,7 @@ struct Pump {
   uint64_t next_call_id = 1;
   // Output calls in the order made (few: one per port at most).
   std::vector<std::pair<uint64_t, std::function<void()>>> output;
+  uint64_t output_since = 0;  // nticks when the oldest of them was made
   std::map<int, std::shared_ptr<std::function<void()>>> ticks;
   int next_tick_id = 1;
   uint64_t next_tick = 0;
@@ -214,6 +215,7 @@ uint64_t call_at(uint64_t at_ms, std::function<void()> fn) {
 uint64_t call_output(std::function<void()> fn) {
   Pump& p = P();
   uint64_t id = p.next_call_id++;
+  if (p.output.empty()) p.output_since = p.nticks;
   p.output.emplace_back(id, std::move(fn));
   return id;
 }
@@ -228,6 +230,11 @@ void cancel_output(uint64_t id) {
 }
 
 bool output_waiting() { return !P().output.empty(); }
+
+int64_t output_age() {
+  const Pump& p = P();
+  return p.output.empty() ? -1 : int64_t(p.nticks - p.output_since);
+}
 
 int pump_output() { return run_output(); }
 

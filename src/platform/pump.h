@@ -56,6 +56,8 @@ uint64_t call_output(std::function<void()> fn);
 void cancel_output(uint64_t id);
 // Output calls wait for the end of the turn.
 bool output_waiting();
+// Ticks the oldest output call waiting has waited; -1 when none waits.
+int64_t output_age();
 // Ends the turn: the written durable files are synced (sync_before_output),
 // then every output call waiting runs, in the order they were made (calls
 // made meanwhile wait for the next turn). Returns how many ran.
