@@ -9,6 +9,9 @@
 void f_sys_comm();
 // A failed call, answer-back or dialog (with_break: clear the line too).
 void f_err_comm(logical with_break);
+// The position answered with a wrong answer-back (flag: after a telegram
+// sent to it).
+void f_err_ao(logical flag);
 // The operator interrupted an output or typed into it.
 void f_rem_comm();
 // The input overflowed the buffer.

@@ -2,5 +2,11 @@
 // Stand-ins: src/pending/telegram/lists.cpp.
 #pragma once
 
-// Closes the line's list of accepted telegrams.
-void close_list(int lin);
+#include "kernel/kernel.h"
+
+// Closes the line's list of accepted telegrams; FALSE when it cannot.
+logical close_list(int lin);
+// Records in the running line's list.
+int count_list();
+// Adds the telegram just accepted on the running line.
+void form_list();

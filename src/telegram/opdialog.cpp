@@ -93,7 +93,10 @@ int get_comm() {
   if (!loc) return 17;
   for (;;) {
     if (loc->sign_close) {
-      close_list(P_LINE);
+      if (!close_list(P_LINE)) {
+        const int r = put_err_list();
+        return one_of(r, {1, 4, 9, 11}) ? r : 17;
+      }
       loc->sign_close = 0;
     }
     test_debug(P_LINE, 239);

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "kernel/kernel.h"
+
 // Resets the reception dialog of the event's line.
 void set_st_null();
 // Sends information text `type` (0 to 8) to the event's line.
@@ -21,6 +23,32 @@ int get_rkn(int lin);
 int get_comm();
 int wait_comm();
 int read_rc_comm();
+
+struct t_tarif;
+
 // The acceptance of a typed telegram and the dialog that follows it
-// (opaccept.cpp, not built yet; stand-in src/pending/telegram/opaccept.cpp).
+// (opaccept.cpp): the checks, the requests of missing data, the word count
+// and cost, the operator's confirmation, the storing, the answer and the
+// copies.
 int put_result_comm();
+// One step of the acceptance for the dialog's state.
+void comm_process();
+// Reads the data asked for into area 0 (the destination number, the
+// sender's data or the repeated marks).
+int read_add_comm();
+// Prints the copies of the accepted telegram (repit: no wait before the
+// first); on a telephone-acceptance line sends them to ROUTE_YB instead.
+int put_copy(int repit);
+// Sends `repit` copies of text buf with the sender's data s as service
+// telegrams to direction np.
+void put_copy_RT(const char* buf, int np, int repit, const char* s);
+// 0, or 15 when the formed text would not fit a line's buffer area.
+int analiz_size(const t_tarif* trf);
+// The telegram-letter rules of category 6: 0, 2 or 21.
+int analiz_cat_new(const t_tarif* trf);
+// Which extra messages the accepted telegram causes.
+logical f_message_YB();
+logical f_message_OBT();
+logical f_message_KRP();
+// Turns back the markers of doubled characters in the typed text.
+void format_char_edit(const t_tarif* trf);

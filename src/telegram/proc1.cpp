@@ -8,6 +8,7 @@
 // or dialog never ends the process; it waits for the next event.
 #include "config/desln.h"
 #include "config/directions.h"
+#include "config/services.h"
 #include "config/linestate.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
@@ -46,15 +47,22 @@ void after_dialog(int r) {
   }
 }
 
+// The position's answer-back on a t_auto line: 1 given (and on a t_chk_ao
+// line the expected one), 0 missing, -1 wrong.
+int answer_back() {
+  DESLN& d = D();
+  if (!d.t_auto) return 1;
+  if (!get_ao(P_LINE, d.auto_ans)) return 0;
+  return !d.t_chk_ao || check_ao(int16_t(P_LINE), d.auto_ans) ? 1 : -1;
+}
+
 }  // namespace
 
 logical f_ao_comm() {
-  DESLN& d = D();
-  if (d.t_auto && !get_ao(P_LINE, d.auto_ans)) {
-    f_err_comm(FALSE);
-    return 0;
-  }
-  return 1;
+  const int ao = answer_back();
+  if (ao == 0) f_err_comm(FALSE);
+  if (ao < 0) f_err_ao(FALSE);
+  return ao > 0;
 }
 
 void state_RS() {}
@@ -78,8 +86,7 @@ void state_PB() {
 
 // Closed by the timetable (S_BT) or closed (S_BD): the position hears so.
 static void state_closed(int text) {
-  DESLN& d = D();
-  if (d.t_auto && !get_ao(P_LINE, d.auto_ans)) return put_break();
+  if (answer_back() <= 0) return put_break();
   if (put_inf(text) == 11) return f_sys_comm();
   if (ck_for_me()) return f_sys_comm();
   put_break();

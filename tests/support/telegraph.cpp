@@ -53,6 +53,11 @@ std::string next_char(const std::string& s, size_t& i) {
 
 }  // namespace
 
+void FarEnd::who() {
+  send(std::string{SHIFT_DIG, 13});
+  reg_ = Reg::dig;
+}
+
 std::string codes_of(const std::string& utf8, Reg& reg) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {

@@ -48,6 +48,9 @@ class FarEnd {
   void send(const std::string& bytes);
   // Types a text as a teleprinter would, keeping the register between calls.
   void type(const std::string& utf8) { send(codes_of(utf8, reg_)); }
+  // Presses the answer-back request key (the figures shift and the code of
+  // D), as an operator confirms.
+  void who();
   // What the centre sent since the last take, read without waiting.
   std::string take();
   // Everything received so far.

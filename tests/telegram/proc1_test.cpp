@@ -4,48 +4,12 @@
 // demanded on connection, the polling of an idle line, the lines without
 // call and clear signalling, and work or a rocket waiting for the position;
 // the operator's restart of the outgoing numbering.
-#include <gtest/gtest.h>
-
-#include "config/desln.h"
-#include "platform/cp866.h"
-#include "stat/stat.h"
-#include "support/line_centre.h"
-#include "telegram/locln.h"
 #include "store/passport.h"
 #include "store/queues.h"
-#include "store/route.h"
 #include "store/store.h"
-#include "telegram/telegram.h"
+#include "telegram/opline_fixture.h"
 
 namespace {
-
-using zuvtest::FarEnd;
-
-std::string operator_napr() {
-  return LineCentre::napr_head("ЦЕНТР ОПЕРАТОРОВ") + R"(N050 NOP ZUV_T  OBT 000050 M 000 000 (11111) 0 ОПЕРАТОРЫ
-L002/050 001 0 B 00000000000000000 0 0 00 00 0
-Z123900
-E;
-)";
-}
-
-class OperatorLine : public LineCentre {
- protected:
-  static constexpr int LINE = 2;
-  void SetUp() override { SetUpCentre(operator_napr()); }
-  void position(std::function<void()> script) { run({{LINE, proc1}}, std::move(script)); }
-  static DESLN& d() { return TABLIN[LINE]; }
-  // What the position printed since the last look, in UTF-8.
-  static std::string printed(FarEnd& f) {
-    zuvtest::Reg reg = zuvtest::Reg::none;
-    return zuvtest::text_of(f.take(), reg);
-  }
-  // The operator calls the position's line.
-  void call(FarEnd& f) {
-    ASSERT_TRUE(f.dial(port(LINE)));
-    wait_s(3);
-  }
-};
 
 TEST_F(OperatorLine, AClosedLineSaysSoAndClears) {
   for (t_stln s : {S_BD, S_BT}) {
@@ -138,6 +102,30 @@ TEST_F(OperatorLine, WithoutTheOperatorsAnswerBackNoDialogStarts) {
   });
 }
 
+TEST_F(OperatorLine, APositionWithAWrongAnswerBackOpensNoShift) {
+  position([&] {
+    wait_s(2);
+    d().t_auto = d().t_chk_ao = 1;
+    d().snp->wt_get_ao = 25;  // time for the far end of the test to answer
+    CashAO[0].nl = LINE;
+    // Its register shift comes first.
+    std::strcpy(CashAO[0].AO, cp866::from_utf8(".ОПЕРАТОР ДВА.......").c_str());
+    // The wrong one first: the line is cleared with no number asked; the
+    // right one is asked for the cashier's number.
+    for (bool right : {false, true}) {
+      FarEnd f;
+      call(f);
+      f.type(right ? "ОПЕРАТОР ДВА ЗДЕСЬ Я" : "ОПЕРАТОР ТРИ ЗДЕСЬ Я");
+      wait_s(15);
+      EXPECT_EQ(printed(f).find("ВВЕДИТЕ") != std::string::npos, right);
+      EXPECT_EQ(seen("f_err_ao").size(), 1u) << "only the wrong one is an answer-back error";
+      f.hang_up();
+      wait_s(60);
+    }
+    EXPECT_EQ(d().sit->num_sit, 0);
+  });
+}
+
 // A position that called and gave no number: the line is cleared and idle
 // in S_PB.
 class IdleOperatorLine : public OperatorLine {
@@ -208,26 +196,6 @@ TEST_F(IdleOperatorLine, WorkWaitingGoesOutExceptOnAnOutOfWorkOfficeLikeLine) {
     EXPECT_EQ(seen("dil_put_comm").size(), 1u);
   });
 }
-
-// A position whose cashier opened shift 1234 and whose dialog waits for
-// the first key.
-class OperatorDialog : public OperatorLine {
- protected:
-  void open_shift(FarEnd& f) {
-    call(f);
-    wait_s(10);
-    f.type("1234-");
-    wait_s(15);
-    ASSERT_EQ(d().sit->num_sit, 1234);
-    f.take();
-  }
-  // Types an input ended by a colon and lets the centre answer it.
-  std::string input(FarEnd& f, const std::string& text) {
-    f.type(text + ":");
-    wait_s(15);
-    return printed(f);
-  }
-};
 
 // The position's last printed telegrams, as its output leaves them.
 class Restart : public OperatorDialog {
@@ -343,12 +311,11 @@ TEST_F(OperatorDialog, OutOfWorkCryptModeAndATelegram) {
     wait_s(2);
     FarEnd f;
     open_shift(f);
-    // A telegram goes to the acceptance; an input ended by a colon clears
-    // the end-key sign.
+    // A telegram goes to the acceptance (which refuses this one: no "="
+    // after the address); an input ended by a colon clears the end-key sign.
     locln(LINE)->sign_end = 1;
-    si();
     input(f, "МОСКВА ИВАНОВУ ПРИЕЗЖАЮ");
-    EXPECT_EQ(seen("put_result_comm").size(), 1u);
+    EXPECT_EQ(locln(LINE)->state_dil, 9);
     EXPECT_EQ(locln(LINE)->sign_end, 0);
     // Crypt-input mode: the line is cleared, and the next call is told so.
     f.hang_up();

@@ -11,6 +11,7 @@ void f_err_comm(logical with_break) {
   pending_seen({"f_err_comm", with_break});
   if (with_break) put_break();
 }
+void f_err_ao(logical flag) { pending_seen({"f_err_ao", flag}), put_break(); }
 void f_rem_comm() { pending_seen({"f_rem_comm"}), put_break(); }
 void f_ower_comm() { pending_seen({"f_ower_comm"}), put_break(); }
 void f_break_comm() { pending_seen({"f_break_comm"}), put_break(); }

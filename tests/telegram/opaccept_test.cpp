@@ -1,0 +1,197 @@
+// The acceptance of a telegram typed at an operator position, on the real
+// kernel and the simulated clock with the operator at the emulated board:
+// the word count and cost shown, the confirmation by the answer-back key,
+// the storing and the answer with the end sequence; the requests of what is
+// missing, at most three; refusals that leave nothing in the store; the
+// telegram-letter rule of 24 and 25 words; the copies, printed or sent as
+// service telegrams; and the answer-back checked at reception.
+#include "config/services.h"
+#include "telegram/opline.h"
+#include "telegram/opline_fixture.h"
+
+namespace {
+
+// Codes of the end sequence the acceptance answer goes with: three line
+// feeds and a carriage return.
+const std::string END_SEQUENCE = "\x17\x17\x17\x1d";
+
+class Acceptance : public OperatorDialog {
+ protected:
+  static t_locln& l() { return *locln(LINE); }
+  static std::vector<uint32_t> stored() { return waiting(50); }
+  // A position of the ordinary kind (its answers end with the full end
+  // sequence) whose dialog waits for the first key.
+  void ready(FarEnd& f) {
+    d().type_line = tln_RKG;
+    open_shift(f);
+  }
+  // The operator types an input ended by a colon; what the centre sent.
+  std::string typed(FarEnd& f, const std::string& text) {
+    f.type(text + ":");
+    wait_s(20);
+    return f.take();
+  }
+  std::string confirmed(FarEnd& f) {
+    f.who();
+    wait_s(20);
+    return f.take();
+  }
+  static bool ends_dialog(const std::string& raw) { return !raw.empty() && raw.back() == zuvtest::RAW_CLEAR; }
+};
+
+TEST_F(Acceptance, APricedTelegramIsConfirmedStoredAndAnsweredWithTheEndSequence) {
+  position([&] {
+    wait_s(2);
+    FarEnd f;
+    ready(f);
+    const std::string cost = typed(f, "?СР+МОСКВА ИВАНОВУ=ПРИЕЗЖАЮ ЗАВТРА'123900");
+    EXPECT_EQ(l().state_dil, 5) << "the word count and cost wait for the confirmation";
+    EXPECT_GT(l().trf.t_word, 0);
+    EXPECT_GT(l().trf.full_cost, 0);
+    EXPECT_EQ(cost.find(END_SEQUENCE), std::string::npos) << "the cost goes without the end sequence";
+    EXPECT_TRUE(stored().empty()) << "nothing is stored before the confirmation";
+    const std::string answer = confirmed(f);
+    ASSERT_EQ(stored().size(), 1u);
+    const t_pascom p = stored_passport(stored()[0]);
+    EXPECT_EQ(p.prt, 2) << "СР";
+    EXPECT_NE(cp866::to_utf8(stored_text(stored()[0])).find("ПРИЕЗЖАЮ ЗАВТРА"), std::string::npos);
+    EXPECT_EQ(d().count_rc, 1) << "counted: the receive channel number advanced";
+    EXPECT_NE(answer.find(END_SEQUENCE), std::string::npos) << "the acceptance answer ends the sequence";
+    EXPECT_EQ(l().rc_pas, nullptr);
+    EXPECT_EQ(l().rc_comm, nullptr);
+    EXPECT_FALSE(ends_dialog(answer)) << "the dialog waits for the next input";
+  });
+}
+
+TEST_F(Acceptance, AWrongCodeIsAskedAgainAtMostThreeTimes) {
+  position([&] {
+    wait_s(2);
+    FarEnd f;
+    ready(f);
+    typed(f, "?ЩЩ+МОСКВА=ТЕКСТ'123900");
+    EXPECT_EQ(l().state_dil, 4) << "the code is asked again";
+    typed(f, "ЩЩ");
+    typed(f, "ЩЩ");
+    EXPECT_EQ(l().state_dil, 4);
+    EXPECT_EQ(l().q_add, 3);
+    const std::string last = typed(f, "ЩЩ");
+    EXPECT_TRUE(ends_dialog(last)) << "a fourth request ends the dialog";
+    EXPECT_TRUE(stored().empty());
+    // A code repeated right passes on to the cost and the confirmation.
+    f.hang_up();
+    wait_s(5);
+    FarEnd g;
+    call(g);
+    wait_s(10);
+    g.take();
+    typed(g, "?ЩЩ+МОСКВА=ТЕКСТ'123900");
+    typed(g, "СР");
+    EXPECT_EQ(l().state_dil, 5);
+    confirmed(g);
+    EXPECT_EQ(stored().size(), 1u);
+  });
+}
+
+TEST_F(Acceptance, ARefusedOrUnconfirmedTelegramLeavesNothingInTheStore) {
+  position([&] {
+    wait_s(2);
+    FarEnd f;
+    ready(f);
+    // No "=" between address and text: refused at once.
+    EXPECT_TRUE(ends_dialog(typed(f, "МОСКВА ИВАНОВУ ПРИЕЗЖАЮ'123900")));
+    EXPECT_EQ(l().state_dil, 9);
+    f.hang_up();
+    wait_s(5);
+    FarEnd g;
+    call(g);
+    wait_s(10);
+    g.take();
+    // Any other key than the answer-back key is no confirmation.
+    typed(g, "МОСКВА=ТЕКСТ'123900");
+    ASSERT_EQ(l().state_dil, 5);
+    g.type("Х");
+    wait_s(10);
+    EXPECT_TRUE(ends_dialog(g.take()));
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(d().count_rc, 0);
+  });
+}
+
+// A telegram-letter (ЛТ, category 6) of n words in all, for a tariff type
+// without a least charge.
+TEST_F(Acceptance, ATelegramLetterOfFewerThan25WordsNeedsItsLeastCharge) {
+  position([&] {
+    wait_s(2);
+    FarEnd f;
+    ready(f);
+    t_tarif probe{};
+    mark_set(probe.mas_cod, f_number("ЛТ"_866, 1));
+    TAB_CATNEW.cost[type_cost(probe.mas_cod)] = 0;
+    auto letter = [](int words) {
+      std::string t = "?ЛТ+МОСКВА=";
+      for (int k = 1; k < words; ++k) t += "СЛОВО ";
+      return t + "'123900";
+    };
+    f.hang_up();
+    wait_s(5);
+    for (int words : {24, 25}) {
+      FarEnd g;
+      call(g);
+      wait_s(10);
+      g.take();
+      typed(g, letter(words));
+      EXPECT_EQ(l().trf.t_word, words);
+      EXPECT_EQ(l().state_dil, words < 25 ? 9 : 5) << words << " words";
+      g.hang_up();
+      wait_s(5);
+    }
+    EXPECT_TRUE(stored().empty());
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Acceptance, CopiesArePrintedOnConfirmationOrSentAsServiceTelegrams) {
+  position([&] {
+    wait_s(2);
+    FarEnd f;
+    ready(f);
+    typed(f, "?КО+МОСКВА=ТЕКСТ С КОПИЕЙ'123900");
+    ASSERT_EQ(l().trf.qcopy, 1);
+    confirmed(f);
+    EXPECT_EQ(l().state_dil, 6) << "the copies wait for the operator";
+    f.who();
+    wait_s(120);
+    std::string copy = f.take();
+    zuvtest::Reg reg = zuvtest::Reg::none;
+    copy = zuvtest::text_of(copy, reg);
+    EXPECT_NE(copy.find("КОПИЯ ТЕЛЕГ"), std::string::npos) << copy;
+    EXPECT_NE(copy.find("ТЕКСТ С КОПИЕЙ"), std::string::npos) << copy;
+    EXPECT_NE(copy.find("С ПОДЛИННЫМ ВЕРНО.  НА"), std::string::npos) << copy;
+    EXPECT_EQ(stored().size(), 1u) << "a printed copy is not stored";
+    // On a telephone-acceptance line whose notification index is served,
+    // the copies go there as service telegrams and nothing is printed.
+    f.hang_up();
+    wait_s(5);
+    d().type_line = tln_RT;
+    ROUTE_YB = 123900;
+    FarEnd g;
+    call(g);
+    wait_s(10);
+    g.take();
+    typed(g, "?КО КО+МОСКВА=ТЕКСТ ДВУХ КОПИЙ'123900");
+    ASSERT_EQ(l().trf.qcopy, 2);
+    confirmed(g);
+    EXPECT_EQ(printed(g).find("КОПИЯ"), std::string::npos);
+    ASSERT_EQ(stored().size(), 4u) << "the telegram of the first test, this one and its two copies";
+    for (uint32_t slot : {stored()[2], stored()[3]}) {
+      EXPECT_EQ(stored_passport(slot).type, 1) << "a service telegram";
+      EXPECT_NE(cp866::to_utf8(stored_text(slot)).find("ТЕКСТ ДВУХ КОПИЙ"), std::string::npos);
+    }
+    ROUTE_YB = 0;
+  });
+}
+
+}  // namespace
