@@ -106,10 +106,11 @@ TEST_F(FarEnd, TeleprinterFarEndTypesText) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(channel_input(0, 1, 1), std::vector<uint8_t>{'K'});
 
-  std::string text = "Я1\n";
+  std::string text = "Я1\nЯ#1";
   ASSERT_EQ(send(fd, text.data(), text.size(), 0), ssize_t(text.size()));
-  // Russian shift and Я, figures shift and 1, CR LF.
-  EXPECT_EQ(channel_input(0, 1, 6), (std::vector<uint8_t>{31, 2, 4, 2, 29, 23}));
+  // Russian shift and Я, figures shift and 1, CR LF; the answer-back key
+  // always with its figures shift.
+  EXPECT_EQ(channel_input(0, 1, 11), (std::vector<uint8_t>{31, 2, 4, 2, 29, 23, 31, 2, 4, 13, 2}));
 
   for (uint8_t c : {uint8_t(31), uint8_t(5), uint8_t(0), uint8_t(7), uint8_t(23)})
     disprs_zap_buf(0, 1, c);

@@ -40,6 +40,8 @@ constexpr int SERVICE = 127;             // service channel in working mode
 constexpr uint32_t MEM_SIZE = 1u << 20;  // one megabyte of board memory
 constexpr char LOADER_LABEL[] = "0.99.0000.0000";
 constexpr uint8_t kRegUnknown = 1;       // a teleprinter's register before its first shift
+constexpr uint8_t kFiguresShift = 0xF8;  // CP866 bytes of the figures shift and of the
+constexpr uint8_t kWhoAreYou = 0xF7;     // answer-back request in the lent code
 
 TeleprinterCode g_code{};                // lent by the line layer (set_teleprinter_code)
 
@@ -709,7 +711,15 @@ void Board::far_data(int ch, const uint8_t* d, size_t n) {
     uint8_t a = ch866;
     if (a >= 'a' && a <= 'z') a = uint8_t(a - 'a' + 'A');
     uint8_t codes[2];
-    int k = g_code.to_codes ? g_code.to_codes(a, codes, chan_[ch].tx_reg) : 0;
+    int k = 0;
+    // '#' is the teleprinter's answer-back request key, a key of the
+    // figures register: the shift always goes first.
+    if (a == '#' || a == kWhoAreYou) {
+      k = g_code.to_codes ? g_code.to_codes(kFiguresShift, codes, chan_[ch].tx_reg) : 0;
+      for (int i = 0; i < k; ++i) deliver(codes[i]);
+      a = kWhoAreYou;
+    }
+    k = g_code.to_codes ? g_code.to_codes(a, codes, chan_[ch].tx_reg) : 0;
     for (int i = 0; i < k; ++i) deliver(codes[i]);
   }
 }

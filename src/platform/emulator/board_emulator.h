@@ -12,8 +12,9 @@
 // every end-of-portion mark with '{' once the portion has gone out at the
 // channel's speed (on the platform clock), and gives each channel a far end
 // on TCP: raw (5-bit codes as bytes 0-31, line signals as their system bytes)
-// or teleprinter (UTF-8 text converted to and from the 5-bit code). A connect
-// of the far end is a call ('K'), a disconnect a clear ('J').
+// or teleprinter (UTF-8 text converted to and from the 5-bit code; '#' is
+// the answer-back request key). A connect of the far end is a call ('K'), a
+// disconnect a clear ('J').
 //
 // Settings (all optional):
 //   [emulator]      port_base = 0     ; far end of line n (the driver's number:
