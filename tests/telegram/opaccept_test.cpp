@@ -49,6 +49,13 @@ TEST_F(Acceptance, APricedTelegramIsConfirmedStoredAndAnsweredWithTheEndSequence
     EXPECT_GT(l().trf.t_word, 0);
     EXPECT_GT(l().trf.full_cost, 0);
     EXPECT_EQ(cost.find(END_SEQUENCE), std::string::npos) << "the cost goes without the end sequence";
+    const int32_t total = lwGetFullCost(&l().trf);
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "ИТОГО-%d.%02d", total / 100, total % 100);
+    zuvtest::Reg reg = zuvtest::Reg::none;
+    const std::string shown = zuvtest::text_of(cost, reg);
+    EXPECT_NE(shown.find("СЛОВ - " + std::to_string(l().trf.t_word)), std::string::npos) << shown;
+    EXPECT_NE(shown.find(amount), std::string::npos) << shown;
     EXPECT_TRUE(stored().empty()) << "nothing is stored before the confirmation";
     const std::string answer = confirmed(f);
     ASSERT_EQ(stored().size(), 1u);
@@ -68,7 +75,8 @@ TEST_F(Acceptance, AWrongCodeIsAskedAgainAtMostThreeTimes) {
     wait_s(2);
     FarEnd f;
     ready(f);
-    typed(f, "?ЩЩ+МОСКВА=ТЕКСТ'123900");
+    zuvtest::Reg reg = zuvtest::Reg::none;
+    EXPECT_NE(zuvtest::text_of(typed(f, "?ЩЩ+МОСКВА=ТЕКСТ'123900"), reg).find("ПОВТОРИТЕ КОД"), std::string::npos);
     EXPECT_EQ(l().state_dil, 4) << "the code is asked again";
     typed(f, "ЩЩ");
     typed(f, "ЩЩ");
@@ -98,7 +106,10 @@ TEST_F(Acceptance, ARefusedOrUnconfirmedTelegramLeavesNothingInTheStore) {
     FarEnd f;
     ready(f);
     // No "=" between address and text: refused at once.
-    EXPECT_TRUE(ends_dialog(typed(f, "МОСКВА ИВАНОВУ ПРИЕЗЖАЮ'123900")));
+    const std::string refusal = typed(f, "МОСКВА ИВАНОВУ ПРИЕЗЖАЮ'123900");
+    EXPECT_TRUE(ends_dialog(refusal));
+    zuvtest::Reg reg = zuvtest::Reg::none;
+    EXPECT_NE(zuvtest::text_of(refusal, reg).find("ОШИБКА В ФОРМАТЕ"), std::string::npos);
     EXPECT_EQ(l().state_dil, 9);
     f.hang_up();
     wait_s(5);
@@ -139,7 +150,9 @@ TEST_F(Acceptance, ATelegramLetterOfFewerThan25WordsNeedsItsLeastCharge) {
       call(g);
       wait_s(10);
       g.take();
-      typed(g, letter(words));
+      zuvtest::Reg reg = zuvtest::Reg::none;
+      const std::string answer = zuvtest::text_of(typed(g, letter(words)), reg);
+      EXPECT_EQ(answer.find("МЕНЬШЕ 25") != std::string::npos, words < 25) << answer;
       EXPECT_EQ(l().trf.t_word, words);
       EXPECT_EQ(l().state_dil, words < 25 ? 9 : 5) << words << " words";
       g.hang_up();
