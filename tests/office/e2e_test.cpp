@@ -26,23 +26,15 @@
 #include "store/store.h"
 #include "support/centre.h"
 #include "support/ports.h"
+#include "support/report.h"
 #include "support/telegraph.h"
 
 namespace {
 
 constexpr int OFFICE = 2, TRUNK = 12;
 
-// The report of what the far ends found, one "key=value" a line (line ends
-// inside a value written as "|").
-void write_report(const std::string& path, const std::map<std::string, std::string>& seen) {
-  std::ofstream out(path);
-  for (auto& [k, v] : seen) {
-    std::string one_line = v;
-    for (char& ch : one_line)
-      if (ch == '\n' || ch == '\r') ch = '|';
-    out << k << '=' << one_line << '\n';
-  }
-}
+using zuvtest::read_report;
+using zuvtest::write_report;
 
 // The office's far end: one step per tick of the centre's pump.
 struct Office {
@@ -141,16 +133,6 @@ struct Office {
 };
 
 Office g_office;
-
-std::map<std::string, std::string> read_report(const std::string& path) {
-  std::map<std::string, std::string> m;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos) m[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return m;
-}
 
 // Runs the demo centre with raw far ends on free ports; `start` (in the
 // centre's process) is given the port base and the report's path; the

@@ -86,12 +86,8 @@ TEST_F(Acceptance, AWrongCodeIsAskedAgainAtMostThreeTimes) {
     EXPECT_TRUE(ends_dialog(last)) << "a fourth request ends the dialog";
     EXPECT_TRUE(stored().empty());
     // A code repeated right passes on to the cost and the confirmation.
-    f.hang_up();
-    wait_s(5);
     FarEnd g;
-    call(g);
-    wait_s(10);
-    g.take();
+    call_again(f, g);
     typed(g, "?ЩЩ+МОСКВА=ТЕКСТ'123900");
     typed(g, "СР");
     EXPECT_EQ(l().state_dil, 5);
@@ -111,12 +107,8 @@ TEST_F(Acceptance, ARefusedOrUnconfirmedTelegramLeavesNothingInTheStore) {
     zuvtest::Reg reg = zuvtest::Reg::none;
     EXPECT_NE(zuvtest::text_of(refusal, reg).find("ОШИБКА В ФОРМАТЕ"), std::string::npos);
     EXPECT_EQ(l().state_dil, 9);
-    f.hang_up();
-    wait_s(5);
     FarEnd g;
-    call(g);
-    wait_s(10);
-    g.take();
+    call_again(f, g);
     // Any other key than the answer-back key is no confirmation.
     typed(g, "МОСКВА=ТЕКСТ'123900");
     ASSERT_EQ(l().state_dil, 5);

@@ -80,6 +80,15 @@ class OperatorDialog : public OperatorLine {
     ASSERT_EQ(d().sit->num_sit, 1234);
     f.take();
   }
+  // The operator hangs up and calls again on a fresh far end, whose
+  // greeting is read and forgotten.
+  void call_again(FarEnd& was, FarEnd& now) {
+    was.hang_up();
+    wait_s(5);
+    call(now);
+    wait_s(10);
+    now.take();
+  }
   // Types an input ended by a colon and lets the centre answer it.
   std::string input(FarEnd& f, const std::string& text) {
     f.type(text + ":");

@@ -318,12 +318,8 @@ TEST_F(OperatorDialog, OutOfWorkCryptModeAndATelegram) {
     EXPECT_EQ(locln(LINE)->state_dil, 9);
     EXPECT_EQ(locln(LINE)->sign_end, 0);
     // Crypt-input mode: the line is cleared, and the next call is told so.
-    f.hang_up();
-    wait_s(5);
     FarEnd g;
-    call(g);
-    wait_s(10);
-    g.take();
+    call_again(f, g);
     input(g, "КРПТ-");
     EXPECT_EQ(locln(LINE)->kript, 1);
     EXPECT_EQ(g.heard().back(), zuvtest::RAW_CLEAR);
