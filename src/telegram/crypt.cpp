@@ -42,8 +42,10 @@ int read_kript(int lin, const char* spis, logical* dist) {
   int run = 1, stored = 0, distorted = 0;
   uint8_t prev = 0;
   ERR_LINE = nullptr;
-  for (;;) {
-    get_rs_p();
+  // The key that started the input is the current event: it is the first
+  // one read.
+  for (bool first = true;; first = false) {
+    if (!first) get_rs_p();
     if (ACT_PROC.sourc == EV_TIMER) {
       if (ACT_PROC.s != CODE_TIMER_L) return 4;
       timer_end_n(lin);

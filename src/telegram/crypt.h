@@ -7,8 +7,9 @@
 
 #include "kernel/kernel.h"
 
-// Reads the crypt input of line lin into receive buffer 0 (the caller runs
-// the line's normal timer): 0 or less an end character of spis outside the
+// Reads the crypt input of line lin into receive buffer 0 from the current
+// event on (the key that started it; the caller runs the line's normal
+// timer): 0 or less an end character of spis outside the
 // frame (minus its position), 1 cleared, 4 time out, 5 the long timer,
 // 8 buffer full, 11 a breaking command, 33 distortion (ERR_LINE says so).
 int read_kript(int lin, const char* spis, logical* dist);

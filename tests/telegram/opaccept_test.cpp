@@ -36,6 +36,10 @@ class Acceptance : public OperatorDialog {
     wait_s(20);
     return f.take();
   }
+  static std::string printed_of(const std::string& raw) {
+    zuvtest::Reg reg = zuvtest::Reg::none;
+    return zuvtest::text_of(raw, reg);
+  }
   static bool ends_dialog(const std::string& raw) { return !raw.empty() && raw.back() == zuvtest::RAW_CLEAR; }
 };
 
@@ -186,7 +190,7 @@ TEST_F(Acceptance, CopiesArePrintedOnConfirmationOrSentAsServiceTelegrams) {
     call(g);
     wait_s(10);
     g.take();
-    typed(g, "?КО КО+МОСКВА=ТЕКСТ ДВУХ КОПИЙ'123900");
+    typed(g, "+2223344?КО КО+МОСКВА=ТЕКСТ ДВУХ КОПИЙ'123900");  // the caller's telephone first
     ASSERT_EQ(l().trf.qcopy, 2);
     confirmed(g);
     EXPECT_EQ(printed(g).find("КОПИЯ"), std::string::npos);
@@ -196,6 +200,55 @@ TEST_F(Acceptance, CopiesArePrintedOnConfirmationOrSentAsServiceTelegrams) {
       EXPECT_NE(cp866::to_utf8(stored_text(slot)).find("ТЕКСТ ДВУХ КОПИЙ"), std::string::npos);
     }
     ROUTE_YB = 0;
+  });
+}
+
+TEST_F(Acceptance, ACryptTypedInCryptModeIsStoredAtOnce) {
+  position([&] {
+    wait_s(2);
+    d().t_cript = 1;  // the position takes crypts
+    FarEnd f;
+    ready(f);
+    typed(f, "КРПТ-");
+    FarEnd g;
+    call_again(f, g);
+    // The teleprinter is still in figures after the colon: the "?" that
+    // starts the crypt goes without a shift and is the key read first.
+    const std::string answer = typed(g, "?ПК+ЗЗЗЗЗЗ 12345 67890 ЗЗЗЗЗЗ'123900");
+    std::vector<std::string> crypts;  // beside it, its journal line to the processing workplace
+    for (uint32_t slot : stored())
+      if (stored_passport(slot).type == 0) crypts.push_back(cp866::to_utf8(stored_text(slot)));
+    ASSERT_EQ(crypts.size(), 1u) << printed_of(answer);
+    EXPECT_NE(crypts[0].find("12345 67890"), std::string::npos) << crypts[0];
+    EXPECT_NE(printed_of(answer).find("ПРИНЯТА"), std::string::npos) << printed_of(answer);
+  });
+}
+
+// A telegram of category 0 (ВП) goes with its journal line, an urgent
+// service telegram to the processing workplace (here the position's own
+// direction, of type OBT).
+TEST_F(Acceptance, ATopCategoryTelegramIsJournaledToTheProcessingWorkplace) {
+  position([&] {
+    wait_s(2);
+    d().t_higher = 1;  // the position may take ВП
+    FarEnd f;
+    ready(f);
+    typed(f, "?ВП+МОСКВА=СРОЧНО ПРИЕЗЖАЙТЕ'123900");
+    ASSERT_EQ(l().state_dil, 5);
+    confirmed(f);
+    int telegrams = 0, journals = 0;
+    for (uint32_t slot : stored()) {
+      const t_pascom p = stored_passport(slot);
+      if (p.type == 0) {
+        ++telegrams;
+        EXPECT_EQ(p.ctg, 0);
+      } else {
+        ++journals;
+        EXPECT_EQ(p.prt, 2) << "urgent";
+      }
+    }
+    EXPECT_EQ(telegrams, 1);
+    EXPECT_EQ(journals, 1);
   });
 }
 
