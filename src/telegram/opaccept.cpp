@@ -77,11 +77,7 @@ int check_chain(int from) {
     if (!r) r = correct_cod();
     if (!r) r = status_cod();
     if (r) return r;
-    // An answer or a crypt is stored at once, but never one that output
-    // could not edit.
-    r = analiz_owt();
-    if ((r == 5 || r == 6) && analiz_size(trf)) return 15;
-    if (r) return r;
+    if ((r = analiz_owt()) != 0) return r;  // an answer or a crypt: stored at once
     if ((r = analiz_asy()) != 0) return r;
     if ((r = analiz_text()) != 0) return r;
   }
