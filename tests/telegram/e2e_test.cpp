@@ -1,0 +1,240 @@
+// End to end as a user would: the demo centre, run whole (start-up, its
+// boards on the emulator, the centre information window), on a temporary
+// copy of the demo configuration. An operator at the position of line 0
+// (direction 010, called by a carriage return) types on a raw far end in
+// 5-bit codes from the tests' own telegraph code: the cashier's shift, a
+// priced telegram with a copy ordered, then in crypt-input mode a crypt
+// with a copy ordered, both for office 1 (index 100101). The centre answers
+// with the words and cost and takes the priced one on the answer-back key;
+// it takes the crypt at once; it prints each copy on the key. Both wait in
+// the office's queue with their passports and texts, and the line's
+// statistics of the day count them. The far end runs in the centre's
+// process on the pump's tick, in step with the centre's simulated clock;
+// what it finds is written to a report the test reads after the centre's
+// orderly end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "config/desln.h"
+#include "kernel/kernel.h"
+#include "platform/cp866.h"
+#include "platform/keyboard.h"
+#include "platform/pump.h"
+#include "stat/stat.h"
+#include "store/queues.h"
+#include "store/store.h"
+#include "support/centre.h"
+#include "support/ports.h"
+#include "support/report.h"
+#include "support/telegraph.h"
+#include "telegram/locln.h"
+
+namespace {
+
+constexpr int POSITION = 0, OFFICE_NAPR = 11;
+
+struct Operator {
+  int port = 0;
+  std::string report_path;
+  zuvtest::FarEnd far;
+  zuvtest::Reg printing = zuvtest::Reg::none;  // the register the position prints in
+  int phase = 0, ticks = 0;
+  int quiet = 0;                 // ticks since the position last heard a code
+  std::string heard;             // what the position printed, UTF-8
+  size_t heard_mark = 0;         // what the phases before have taken of it
+  std::map<std::string, std::string> seen;
+
+  static t_locln* l() { return TABLIN ? locln(POSITION) : nullptr; }
+  static int state() { return l() ? l()->state_dil : -1; }
+  void type(const std::string& utf8) { far.type(utf8); }
+  void who() { far.who(); }
+  // Goes on once `ready` holds and the position has printed nothing for 40
+  // ticks (two seconds), or after `kPatience` ticks when it never does:
+  // what the next phase writes down then shows what is missing.
+  static constexpr int kPatience = 3000;
+  bool once(bool ready) {
+    if ((ready && quiet > 40) || ++ticks > kPatience) {
+      ticks = 0;
+      ++phase;
+      return true;
+    }
+    return false;
+  }
+  // What the position printed since the last phase.
+  std::string fresh() {
+    std::string s = heard.substr(heard_mark);
+    heard_mark = heard.size();
+    return s;
+  }
+  bool has(const char* utf8) const { return heard.find(utf8, heard_mark) != std::string::npos; }
+
+  void step() {
+    if (phase >= 2) {
+      const std::string raw = far.take();
+      heard += zuvtest::text_of(raw, printing);
+      quiet = raw.empty() ? quiet + 1 : 0;
+    }
+    switch (phase) {
+      case 0:  // the start-up is over and the position's process runs
+        if (!START_ZUV && TABLIN && TABLIN[POSITION].loc_ln && ++ticks > 40) ticks = 0, phase = 1;
+        break;
+      case 1:
+        seen["dialled"] = far.dial(port) ? "yes" : "no";
+        phase = 2;
+        break;
+      case 2:
+        if (once(true)) type("\r");
+        break;
+      case 3:
+        if (once(has("ВВЕДИТЕ РКH"))) {
+          seen["call"] = fresh();
+          type("1234-");
+        }
+        break;
+      case 4:
+        if (once(has("СЕАHС ОТКРЫТ 1234"))) {
+          seen["shift"] = fresh();
+          type("?КО+МОСКВА ИВАНОВУ=ПРИЕЗЖАЮ ЗАВТРА УТРОМ'100101:");
+        }
+        break;
+      case 5:
+        if (once(state() == 5 && heard.size() > heard_mark)) {
+          seen["cost"] = fresh();
+          seen["words"] = std::to_string(l()->trf.t_word);
+          seen["kopecks"] = std::to_string(l()->trf.full_cost + l()->trf.nds_cost);
+          who();
+        }
+        break;
+      case 6:
+        if (once(state() == 6)) {
+          seen["accepted"] = fresh();
+          who();
+        }
+        break;
+      case 7:
+        if (once(state() == 0)) {
+          seen["copy"] = fresh();
+          type("КРПТ-:");
+        }
+        break;
+      case 8:
+        if (once(l() && l()->kript == 1 && has("ОТБОЙ"))) {
+          fresh();
+          type("\r");
+        }
+        break;
+      case 9:
+        if (once(has("ВВЕДИТЕ КРИПТ"))) {
+          seen["crypt mode"] = fresh();
+          type("?ПК КО+ЗЗЗЗЗЗ\n12345 67890 54321\nЗЗЗЗЗЗ'100101:");
+        }
+        break;
+      case 10:
+        if (once(state() == 6)) {
+          seen["crypt accepted"] = fresh();
+          who();
+        }
+        break;
+      case 11:
+        if (once(state() == 0)) {
+          seen["crypt copy"] = fresh();
+          look();
+          write();
+          const zuvtest::Key exit = zuvtest::ctrl_f(10), yes = zuvtest::ch('Y');
+          plat::key_inject(exit.scan, exit.code, exit.shift);
+          plat::key_inject(yes.scan, yes.code, yes.shift);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  // The office's queue, the stored telegrams and the line's statistics.
+  void look() {
+    const SCAT* c = cat_yk(OFFICE_NAPR);
+    int n = 0;
+    for (int prt = 0; c && prt < 5; ++prt) {
+      for (uint32_t slot = c->COMME[prt]; slot != NO_SLOT && n < 4; slot = QUE[slot].priv, ++n) {
+        t_pascom p{};
+        if (pasp_read(&p, slot, F_PASP) != 1) break;
+        std::string text(p.size, 0);
+        inf_read(slot, QUE[slot].text_bl, text.data(), p.size, F_COMM);
+        if (text.find("ПРИЕЗЖАЮ ЗАВТРА УТРОМ"_866) != std::string::npos)
+          seen["priced stored"] = std::to_string(p.c_count_t) + " " + std::to_string(p.cost);
+        if (text.find("12345 67890 54321"_866) != std::string::npos) seen["crypt stored"] = "yes";
+      }
+    }
+    seen["stored"] = std::to_string(n);
+    const DESLN& d = TABLIN[POSITION];
+    seen["day count_rc"] = d.stat_ln ? std::to_string(d.stat_ln->count_rc) : "none";
+  }
+  void write() { zuvtest::write_report(report_path, seen); }
+};
+
+Operator g_operator;
+
+TEST(OperatorEndToEnd, APositionOfTheDemoCentreHandsInAPricedTelegramAndACrypt) {
+  zuvtest::CentreOptions o = zuvtest::demo_centre();
+  // The position's line at 800 baud instead of 50: the same dialog in a
+  // sixteenth of the centre's time.
+  std::ifstream napr(ZUV_SOURCE_DIR "/data/demo/NAPR.CFG", std::ios::binary);
+  std::string directions(std::istreambuf_iterator<char>(napr), {});
+  const size_t at = directions.find("L000/050 ");
+  ASSERT_NE(at, std::string::npos);
+  directions.replace(at, 9, "L000/800 ");
+  o.files.push_back({"NAPR.CFG", directions});
+  const int base = zuvtest::free_tcp_ports(24);
+  o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
+  o.env.push_back({"ZUV_EMULATOR_FAR", "raw"});
+  char tmpl[] = "/tmp/zuv_op_e2e_XXXXXX";
+  const std::string dir = mkdtemp(tmpl), report = dir + "/report.txt";
+  o.in_centre = [&] {
+    g_operator.port = base + POSITION;
+    g_operator.report_path = report;
+    plat::on_tick([] { g_operator.step(); });
+  };
+  o.timeout_s = 120;
+  const zuvtest::CentreResult r = zuvtest::run_centre(o);
+  EXPECT_FALSE(r.timed_out) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.output;
+  auto seen = zuvtest::read_report(report);
+  std::remove(report.c_str());
+  std::remove(dir.c_str());
+  std::string all;
+  for (auto& [k, v] : seen) all += k + " = " + v + "\n";
+  auto shows = [&](const char* key, const std::string& what) {
+    EXPECT_NE(seen[key].find(what), std::string::npos) << key << " lacks " << what << "\n" << all;
+  };
+  EXPECT_EQ(seen["dialled"], "yes");
+  shows("call", "СВЯЗЬ ОТКРЫТА");
+  shows("shift", "СЕАHС ОТКРЫТ 1234");
+  // The priced telegram: its words and cost, its unique number on the
+  // answer-back key, its copy on the next.
+  const int kopecks = std::atoi(seen["kopecks"].c_str());
+  char total[32];
+  std::snprintf(total, sizeof total, "ИТОГО-%d.%02d", kopecks / 100, kopecks % 100);
+  EXPECT_GT(kopecks, 0) << all;
+  shows("cost", "СЛОВ - " + seen["words"]);
+  shows("cost", total);
+  shows("accepted", "00000001 ");
+  shows("copy", "КОПИЯ ТЕЛЕГ");
+  shows("copy", "ПРИЕЗЖАЮ ЗАВТРА УТРОМ");
+  shows("copy", "С ПОДЛИННЫМ ВЕРНО.");
+  // The crypt: accepted at once in crypt-input mode, with its copy.
+  shows("crypt mode", "ВВЕДИТЕ КРИПТ");
+  shows("crypt accepted", "00000002 К ");
+  shows("crypt accepted", "ПРИНЯТА");
+  shows("crypt copy", "КОПИЯ ТЕЛЕГ");
+  shows("crypt copy", "12345 67890 54321");
+  // Both wait for office 1, counted in the day's record of the line.
+  EXPECT_EQ(seen["stored"], "2") << all;
+  EXPECT_EQ(seen["priced stored"], seen["words"] + " " + seen["kopecks"]) << all;
+  EXPECT_EQ(seen["crypt stored"], "yes") << all;
+  EXPECT_EQ(seen["day count_rc"], "2") << all;
+}
+
+}  // namespace
