@@ -63,12 +63,17 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   // period from 08:00 (t), the processing place, the protocol printer and
   // the exchange lines working (0x16), the free lines in reserve (.); the
   // trunks, whose partner centre never answers, restoring (√), or blocked
-  // after a quarter of an hour of it (d): how far the simulated clock has
-  // run when the screen is taken depends on the host.
+  // after a quarter of an hour of it (d); the operator position of line 0,
+  // which has no call signalling, is put to work by its first poll after a
+  // minute: how far the simulated clock has run when the screen is taken
+  // depends on the host.
   const std::string map = row(s, 8);
-  EXPECT_TRUE(has(map, "│ 000 aatt√√\x16\x16" "a....... \x16\x16\x16\x16\x16\x16..TF") ||
-              has(map, "│ 000 aattdd\x16\x16" "a....... \x16\x16\x16\x16\x16\x16..TF"))
-      << s;
+  bool found = false;
+  for (const char* position : {"a", "\x16"})
+    for (const char* trunks : {"√√", "dd"})
+      found = found || has(map, (std::string("│ 000 ") + position + "att" + trunks +
+                                    "\x16\x16" "a....... \x16\x16\x16\x16\x16\x16..TF").c_str());
+  EXPECT_TRUE(found) << s;
   EXPECT_TRUE(has(row(s, 16), "│ 512")) << s;
   EXPECT_TRUE(has(row(s, 1), "ДЕМОНСТРАЦИОН v9.8       21.12.2026")) << s;
   // The archive of 1,000 slots is empty; the exchange is not built: its
