@@ -475,26 +475,29 @@ int32_t find_comm_n(int number) {
   return -1;
 }
 
-// The walk is bounded by the numbering range: a far end cannot make it ask
-// about more numbers than there are (and so store more notices).
+// The numbers run as the line's counters do: a trunk's from 0 to 9999 (9999
+// is followed by 0), any other line's from 1 to 999 (999 by 1). The walk is
+// bounded by that range: a far end cannot make it ask about more numbers
+// than there are (and so store more notices).
 void find_comm(int first, int count, int add_repeat) {
   arx_clear_err(P_LINE);
   rs_go();
   DESLN* d = me();
-  const int top = d && d->type_line == tln_MAG ? 9999 : 999;
-  if (first < 1 || first > top || count < 1) {
+  const bool trunk = d && d->type_line == tln_MAG;
+  const int low = trunk ? 0 : 1, top = trunk ? 9999 : 999;
+  if (first < low || first > top || count < 1) {
     print_debug(43, nullptr);
     return;
   }
-  if (count > top) count = top;
+  if (count > top - low + 1) count = top - low + 1;
   int last = first;
-  for (int i = 1; i < count; ++i) last = last == top ? 1 : last + 1;
+  for (int i = 1; i < count; ++i) last = last == top ? low : last + 1;
   STB_ROUTE* np = my_napr();
   if (!np) return;
   const int napr = np->num;
   const t_stln own = np->status;
   np->status = S_RS;
-  for (int i = 0, n = last; i < count; ++i, n = n == 1 ? top : n - 1) {
+  for (int i = 0, n = last; i < count; ++i, n = n == low ? top : n - 1) {
     const int32_t s = find_comm_n(n);
     t_pascom p{};
     const bool have = s >= 0 && pasp_read(&p, uint32_t(s), F_PASP);

@@ -193,6 +193,53 @@ TEST_F(TrunkProcess, RepeatRequestAfterANumberingDifference) {
   });
 }
 
+// Across the wrap of the numbering: 9999 is followed by 0. B loses the
+// telegram numbered 0, then both 9999 and 0: each time A sends again what
+// B lacks, in the order of its numbers, and nothing is refused.
+TEST_F(TrunkProcess, RepeatAcrossTheWrapOfTheNumbering) {
+  TABLIN[A].count_tr = 9998;
+  TABLIN[B].count_rc = 9998;
+  trunks([](Link& l) {
+    ASSERT_TRUE(l.until(90, [] { return state(A) == S_PB && state(B) == S_PB; }));
+    const uint32_t first = queue_for_trunk(20, "ЗЦЗЦ 001 П123250\r\nПЕРВАЯ\r\nНННН  ");
+    ASSERT_TRUE(l.until(60, [] { return TABLIN[B].count_rc == 9999 && TABLIN[A].count_tr == 9999; }));
+    const uint32_t second = queue_for_trunk(20, "ЗЦЗЦ 001 П123250\r\nВТОРАЯ\r\nНННН  ");
+    ASSERT_TRUE(l.until(60, [] { return TABLIN[B].count_rc == 0 && TABLIN[A].count_tr == 0; }));
+    EXPECT_EQ(stored_passport(first).ncom_tr, 9999);
+    EXPECT_EQ(stored_passport(second).ncom_tr, 0);
+    // The office's copies after the two received, in the order they came.
+    auto texts = [] {
+      std::vector<std::string> v;
+      for (uint32_t s : list(30, 0, 3)) v.push_back(cp866::to_utf8(without_shifts(stored_text(s))));
+      return v;
+    };
+    auto repeated = [&](size_t from) {
+      std::vector<std::string> v;
+      const auto all = texts();
+      for (size_t k = from; k < all.size(); ++k) {
+        EXPECT_NE(all[k].find("ВТОРИ4НО"), std::string::npos) << all[k];
+        v.push_back(all[k].find("ПЕРВАЯ") != std::string::npos ? "9999" : "0");
+      }
+      return v;
+    };
+    for (const auto& [lost, want] : std::vector<std::pair<int, std::vector<std::string>>>{
+             {9999, {"0"}}, {9998, {"9999", "0"}}}) {
+      const size_t before = texts().size();
+      TABLIN[B].count_rc = uint16_t(lost);
+      send_yk(B, 4, S_CB, 0);
+      ASSERT_TRUE(l.until(240, [&] {
+        return texts().size() == before + want.size() && state(A) == S_PB && state(B) == S_PB;
+      })) << "lost after " << lost << ": A " << state(A) << " B " << state(B) << " rc " << TABLIN[B].count_rc;
+      EXPECT_EQ(repeated(before), want) << "lost after " << lost;
+      EXPECT_EQ(TABLIN[A].count_tr, 0);
+      EXPECT_EQ(TABLIN[B].count_rc, 0);
+    }
+    EXPECT_EQ(QUE[first].nom_que, 2);
+    EXPECT_EQ(QUE[second].nom_que, 2);
+    EXPECT_EQ(stored_passport(second).count_rep, 2);
+  });
+}
+
 TEST_F(TrunkProcess, BlockedLineSendsThreeKFiveAndTheDispatcherRestoresIt) {
   trunks([](Link& l) {
     ASSERT_TRUE(l.until(90, [] { return state(A) == S_PB && state(B) == S_PB; }));
