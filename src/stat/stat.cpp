@@ -632,7 +632,13 @@ int ts_stat_st() {
         "все счетчики по линиям), Иначе нажмите любую"_866,
         "дpугую клавишу."_866};
     WN_ts* w = wn[2];
-    for (int r = 0; r < 6; ++r) WN_outtxt(w, rows[r], 1, int16_t(r + 1), 0x1F);
+    // The question's rows lie over what the steps before wrote there (the
+    // driver's report of the ports): each is cleared first, so no tail of
+    // a longer text stays beside the question's line.
+    for (int r = 0; r < 6; ++r) {
+      print_clear(w, int16_t(r + 1));
+      WN_outtxt(w, rows[r], 1, int16_t(r + 1), 0x1F);
+    }
     result = prow_y(w, 6, 20) ? 2 : 0;
   }
   for (int k = 0; in_lines(k); ++k) control_stat_line(k);

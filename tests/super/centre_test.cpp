@@ -165,6 +165,48 @@ TEST(Centre, ThePortReportStaysInTheStartUpWindow) {
   EXPECT_TRUE(has(row_of(s, 4), "Q_RS=08  RAZM_BUF_READ=8192  RAZM_BUF_WRITE=8192")) << s;
 }
 
+// The first start of a day asks whether a day passed since the stop, on
+// rows 1 to 6 of the start-up window, over the driver's report of the
+// ports. Once the rows have scrolled up (the window repainted from its own
+// contents) each row of the question still holds its line whole, the
+// answer echoed on the last, nothing of the report beside it.
+TEST(Centre, TheNewDayQuestionStandsWholeOnItsRows) {
+  CentreOptions o = centre();  // no statistics file: the question comes, answered "n"
+  o.later = {{[] { return screen_text().find("дpугую клавишу.") != std::string::npos; }, {}}};
+  o.stop_when = [] { return true; };
+  CentreResult r = run_centre(o);
+  ASSERT_EQ(r.screens_then.size(), 1u);
+  const std::string& s = r.screens_then[0];
+  const char* const question[] = {
+      "Файл статистики за текущие сутки не найден.",
+      "Если пpоизошел  пеpеход на  новые  сутки  с",
+      "момента останова  ЗУВ  то нажмите клавишу Y",
+      "(Пpедупpеждение !!! В этом случае обнулятся",
+      "все счетчики по линиям), Иначе нажмите любую",
+      "дpугую клавишу.    n",
+  };
+  // The window's inside of a row: between its two borders, without the
+  // blanks after the text.
+  auto inside = [](std::string row) {
+    const std::string border = "║";
+    if (row.rfind(border, 0) == 0) row.erase(0, border.size());
+    if (row.size() >= border.size() && row.compare(row.size() - border.size(), border.size(), border) == 0)
+      row.erase(row.size() - border.size());
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+  };
+  int shown = 0;
+  for (int n = 3; n < 22; ++n) {
+    const std::string row = inside(row_of(s, n));
+    for (const char* line : question) {
+      const std::string head = std::string(line).substr(0, 20);
+      if (row.rfind(head, 0) != 0) continue;
+      EXPECT_EQ(row, line) << s;
+      ++shown;
+    }
+  }
+  EXPECT_GE(shown, 2) << s;  // the last rows at least, above the file window
+}
+
 TEST(Centre, RefusedExitGoesBackToTheFirstWindowAndSigtermEndsInOrder) {
   CentreOptions o = centre();
   o.keys = {ctrl_f(10), ch("т")};  // "no" on the Russian layout
