@@ -24,6 +24,13 @@ namespace {
 constexpr int MAX_SLOTS = RS_MAXLINES + 2;
 S_TAB_L_F TAB_L_F_TAB[MAX_SLOTS];
 SREGISTR REGISTR_TAB[MAX_SLOTS];
+// Per slot: the ends of portions (and '{' events) sent to its line whose
+// 252 has not come back yet, and whether its pending text still waits for
+// them before its first portion goes. A text stopped with its portion on
+// the board leaves that portion's mark to come: the next text starts on
+// it, so that the mark is never taken as the end of a portion of the next.
+int16_t MARKS_OUT[MAX_SLOTS];
+bool WAITS_LINE[MAX_SLOTS];
 
 constexpr uint8_t CODE_PORTION_END = 0x20;  // telegraph board: end of portion
 constexpr uint8_t PRN_PORTION_END = 17;     // printer: the marked point of output
@@ -32,6 +39,26 @@ constexpr uint8_t COMP_PORTION_END = 0xF3;  // computer line
 bool in_range(int line) { return line >= 0 && line < RS_QLINES && TAB_L_F; }
 
 bool valid_slot(int line) { return PROC_CONT && line >= 0 && line < PROC_QLINE; }
+
+void mark_sent(int line) {
+  if (line >= 0 && line < MAX_SLOTS) ++MARKS_OUT[line];
+}
+
+// A 252 of the line has come: one mark fewer on its way.
+void mark_back(int line) {
+  if (line >= 0 && line < MAX_SLOTS && MARKS_OUT[line] > 0) --MARKS_OUT[line];
+}
+
+// The next portion of a pending text, once the line has answered every mark
+// sent to it before; until then the text waits and the answer starts it.
+const char* next_portion(int line, const char* text) {
+  if (line >= 0 && line < MAX_SLOTS && MARKS_OUT[line] > 0) {
+    WAITS_LINE[line] = true;
+    return text;
+  }
+  if (line >= 0 && line < MAX_SLOTS) WAITS_LINE[line] = false;
+  return put_rs_t_0_0_0(line, text);
+}
 
 bool can_send(int line) {
   return in_range(line) && TABLIN && line < QLINES_TOTAL && TABLIN[line].bod != 0;
@@ -42,6 +69,12 @@ int inject(int line, uint8_t code) {
   SIORS ev = make_siors(EV_LINE, uint16_t(line), code);
   if (!log_fiz(&ev)) return 0;
   return write_inp_rs(ev);
+}
+
+// The '{' that comes back as the line's 252 at once (an emulated line, an
+// empty text, a stop on an emulated line).
+void inject_ready(int line) {
+  if (inject(line, '{')) mark_sent(line);
 }
 
 // Sends one character of a line as put_rs_s does after the monitor and the
@@ -130,6 +163,8 @@ int RSL_START(int count) {
   for (int k = 0; k < count; ++k)
     if (TAB_L_F[k].nrs < 0) TAB_L_F[k] = {NRS_NONE, int16_t(k), int16_t(k / 16)};
   for (int i = 0; i < MAX_SLOTS; ++i) REGISTR[i] = {{0, 0}, REG_UNKNOWN, REG_UNKNOWN};
+  std::memset(MARKS_OUT, 0, sizeof MARKS_OUT);
+  std::memset(WAITS_LINE, 0, sizeof WAITS_LINE);
   return 0;
 }
 
@@ -259,11 +294,11 @@ const char* put_rs_t_0_0_0(int line, const char* text) {
     ++p;
   }
   if (emul) {
-    inject(line, '{');
+    inject_ready(line);
     return p;
   }
   ev.s = type == 0 ? CODE_PORTION_END : type == 1 ? PRN_PORTION_END : COMP_PORTION_END;
-  rs_write(&ev);
+  if (rs_write(&ev)) mark_sent(line);
   return p;
 }
 
@@ -277,28 +312,33 @@ int put_rs_t(int line, const char* text) {
   if (*text == 0) {
     SIORS e = make_siors(EV_LINE, uint16_t(line), '{');
     log_fiz(&e);
-    return write_inp_rs(e) ? 1 : 0;
+    if (!write_inp_rs(e)) return 0;
+    mark_sent(line);
+    return 1;
   }
   s.TEXT_PRINT = text;
-  s.TEXT_PRINT = put_rs_t_0_0_0(line, text);
+  s.TEXT_PRINT = next_portion(line, text);
   return 1;
 }
 
 int stop_rs_t(int line) {
   if (!valid_slot(line)) return 0;
-  if (test_line_emul(line)) {
-    SIORS e = make_siors(EV_LINE, uint16_t(line), '{');
-    log_fiz(&e);
-    write_inp_rs(e);
-  } else {
+  // A text stopped while it still waited for the line: the marks it waited
+  // for are not coming (the board lost them), and the next text must not
+  // wait for them as well.
+  if (PROC_CONT[line].TEXT_PRINT && WAITS_LINE[line]) MARKS_OUT[line] = 0;
+  WAITS_LINE[line] = false;
+  if (test_line_emul(line))
+    inject_ready(line);
+  else
     put_rs_s(line, 222);
-  }
   PROC_CONT[line].TEXT_PRINT = nullptr;
   return 1;
 }
 
 int stop_rs_y(int line) {
   if (!valid_slot(line)) return 0;
+  WAITS_LINE[line] = false;
   PROC_CONT[line].TEXT_PRINT = nullptr;
   return 1;
 }
@@ -380,6 +420,7 @@ int line_event(SIORS* ev) {
   if (op == 0 || op == 3) {
     if (rs_perk(ev) == 0) return 0;
   }
+  if (ev->s == CODE_READY) mark_back(ev->line);
   perexwat_line(ev, 'R');
   if (RG_PEREX_R == 1 && ev->line == PR_PEREX) return 0;
   return 1;
@@ -517,7 +558,7 @@ KERNEL_HOOK(line_of, line_of);
   return true;
 }();
 KERNEL_HOOK(resume_code, resume_code);
-KERNEL_HOOK(portion, put_rs_t_0_0_0);
+KERNEL_HOOK(portion, next_portion);
 KERNEL_HOOK(idle_start, idle_start);
 
 // --- board set-up --------------------------------------------------------
@@ -576,6 +617,8 @@ void line_layer_reset() {
   REGISTR = nullptr;
   RS_QLINES = 0;
   std::memset(RS_ERROR, 0, sizeof RS_ERROR);
+  std::memset(MARKS_OUT, 0, sizeof MARKS_OUT);
+  std::memset(WAITS_LINE, 0, sizeof WAITS_LINE);
 }
 }  // namespace
 RESET_ON(RESET_LINES, line_layer_reset);

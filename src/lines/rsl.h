@@ -68,7 +68,10 @@ const char* put_rs_t_0_0_0(int line, const char* text);
 int rs_write(SIORS* ev);
 // Pending texts (one per process slot): put_rs_t starts a text and keeps
 // its rest, 1 or 0 (bad slot, a text already pending); stop_rs_t aborts it
-// on the line, stop_rs_y forgets it; empty is 1 while none is pending.
+// on the line, stop_rs_y forgets it; empty is 1 while none is pending. The
+// mark of a portion still on its way when its text stops stays the old
+// text's: the next text's first portion goes when that mark has come back,
+// so its one 252 is the end of its own last portion.
 int put_rs_t(int line, const char* text);
 int stop_rs_t(int line);
 int stop_rs_y(int line);
