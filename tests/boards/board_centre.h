@@ -36,6 +36,7 @@
 #include "platform/pump.h"
 #include "platform/settings.h"
 #include "support/drive.h"
+#include "support/ports.h"
 
 class BoardCentre : public ::testing::Test {
  protected:
@@ -107,6 +108,19 @@ class BoardCentre : public ::testing::Test {
     }
   }
 
+  // Board 0 at work with its channels' far ends listening on TCP in raw
+  // mode from far_base on (channel c on far_base + c), and the line layer's
+  // tables of `slots` slots.
+  void start_raw_far_ends(t_tpln type, int slots) {
+    far_base = zuvtest::free_tcp_ports(32);
+    plat::settings_set("emulator.3F8", "port_base", std::to_string(far_base));
+    plat::settings_set("emulator.3F8", "far", "raw");
+    start(type);
+    load(0);
+    ASSERT_EQ(start_work(0), 1);
+    ASSERT_EQ(RSL_START(slots), 0);
+  }
+
   // Loads the test image into a board and starts it (loader -> '1').
   void load(int port) {
     ASSERT_EQ(w_file(port), 0);
@@ -125,6 +139,7 @@ class BoardCentre : public ::testing::Test {
   static bool on_screen(const std::string& utf8) { return screen().find(utf8) != std::string::npos; }
 
   bool external = false;  // the boards are behind links of the settings
+  int far_base = 0;       // the first far end's port (start_raw_far_ends)
   std::string root, loader_path;
   std::vector<DESLN> lines;
   plat::emu::Board* bm = nullptr;

@@ -83,13 +83,7 @@ class EndToEnd : public BoardCentre {
  protected:
   void SetUp() override {
     BoardCentre::SetUp();
-    base = zuvtest::free_tcp_ports(32);
-    plat::settings_set("emulator.3F8", "port_base", std::to_string(base));
-    plat::settings_set("emulator.3F8", "far", "raw");
-    start(tln_RS);
-    load(0);
-    ASSERT_EQ(start_work(0), 1);
-    ASSERT_EQ(RSL_START(SLOTS), 0);
+    start_raw_far_ends(tln_RS, SLOTS);
     g_input.clear();
     g_far.clear();
     g_ready_after_text = 0;
@@ -105,13 +99,12 @@ class EndToEnd : public BoardCentre {
       return k == SLOTS - 1 ? console_body : k == LINE ? line_body : k < SLOTS - 2 ? idle_body : nullptr;
     });
   }
-  int base = 0;
 };
 
 TEST_F(EndToEnd, CodesInCp866OutWithShiftsAndOneReadyAtTheEnd) {
   boot();
   g_script = [this] {
-    g_fd = dial(base + LINE);
+    g_fd = dial(far_base + LINE);
     ASSERT_GE(g_fd, 0);
     run_ticks(5);
     // Latin shift, H, I; figures, 4; Russian shift, Д.

@@ -77,13 +77,7 @@ class PutTxt : public BoardCentre {
  protected:
   void SetUp() override {
     BoardCentre::SetUp();
-    base = zuvtest::free_tcp_ports(32);
-    plat::settings_set("emulator.3F8", "port_base", std::to_string(base));
-    plat::settings_set("emulator.3F8", "far", "raw");
-    start(tln_PRT);
-    load(0);
-    ASSERT_EQ(start_work(0), 1);
-    ASSERT_EQ(RSL_START(SLOTS), 0);
+    start_raw_far_ends(tln_PRT, SLOTS);
     g_far.clear();
     g_at_return.clear();
     g_go = g_done = false;
@@ -94,7 +88,6 @@ class PutTxt : public BoardCentre {
     g_fd = -1;
     BoardCentre::TearDown();
   }
-  int base = 0;
 };
 
 TEST_F(PutTxt, TheTextAfterAStoppedOneEndsWhenItsOwnLastCodeHasGone) {
@@ -102,7 +95,7 @@ TEST_F(PutTxt, TheTextAfterAStoppedOneEndsWhenItsOwnLastCodeHasGone) {
     return k == SLOTS - 1 ? console_body : k == LINE ? printer_body : k < SLOTS - 2 ? idle_body : nullptr;
   });
   g_script = [this] {
-    g_fd = zuvtest::dial(base + LINE);
+    g_fd = zuvtest::dial(far_base + LINE);
     ASSERT_GE(g_fd, 0);
     run_ticks(5);
     g_go = true;
