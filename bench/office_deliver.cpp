@@ -48,6 +48,7 @@ double g_share = -1, g_rate = 0, g_p50 = -1, g_p99 = -1;
 uint32_t g_delivered = 0;
 size_t g_samples = 0;
 int g_ring_peak = 0;
+uint64_t g_holds = 0;  // times a link was held because the ring was nearly full
 std::string g_latency_file;
 
 using bench::append_codes;
@@ -161,6 +162,7 @@ void console() {
   wait_s(SETTLE_S);  // the links are open and telegrams go through
   const uint32_t d0 = delivered();
   Q_READ_S_M = Q_READ_S;
+  const uint64_t h0 = plat::input_holds();
   const double c0 = bench::cpu_s();
   const uint64_t t0 = plat::mono_ms();
   wait_s(MEASURE_S);
@@ -169,6 +171,7 @@ void console() {
   g_delivered = delivered() - d0;
   g_rate = g_delivered / wall;
   g_ring_peak = Q_READ_S_M;
+  g_holds = plat::input_holds() - h0;
   // The feeder's latencies of the telegrams that ended while measuring.
   for (int k = 0; k < 120 && !std::filesystem::exists(g_latency_file); ++k) wait_s(1.0);
   std::vector<double> lat;
@@ -221,6 +224,7 @@ void BM_OfficeDeliver(benchmark::State& state) {
   state.counters["latency_p99_ms"] = g_p99;
   state.counters["cpu_pct"] = g_share * 100;
   state.counters["ring_peak"] = g_ring_peak;
+  state.counters["link_holds"] = double(g_holds);
   std::printf("\n%d office lines at 50 baud on 8 boards, %d receiving and %d sending\n"
               "(a telegram every 40 s a receiving office: %.1f a second offered):\n",
               LINES, PAIRS, PAIRS, PAIRS / 40.0);
@@ -228,8 +232,9 @@ void BM_OfficeDeliver(benchmark::State& state) {
   std::printf("  latency from the last code received to the first code sent: median %.0f ms, 99%% %.0f ms"
               " (%zu telegrams)\n",
               g_p50, g_p99, g_samples);
-  std::printf("  centre CPU %.2f%% of one core (target < 10%%); input ring at most %d of %d events\n",
-              g_share * 100, g_ring_peak, RSBUF_SIZE);
+  std::printf("  centre CPU %.2f%% of one core (target < 10%%); input ring at most %d of %d events"
+              " (links held at %d: %llu times)\n",
+              g_share * 100, g_ring_peak, RSBUF_SIZE, RSBUF_LINK_MARK, (unsigned long long)g_holds);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ bench::Offices g_offices;
 double g_share = -1, g_rate = 0;
 uint32_t g_stored = 0;
 int g_ring_peak = 0;
+uint64_t g_holds = 0;  // times a link was held because the ring was nearly full
 
 using bench::append_codes;
 using bench::LINK_OPEN;
@@ -103,6 +104,7 @@ void console() {
   wait_s(SETTLE_S);  // the links are open and the first telegrams are in
   const uint32_t s0 = UNIC_COMM;
   Q_READ_S_M = Q_READ_S;  // the ring's peak from here
+  const uint64_t h0 = plat::input_holds();
   const double c0 = bench::cpu_s();
   const uint64_t t0 = plat::mono_ms();
   wait_s(MEASURE_S);
@@ -111,6 +113,7 @@ void console() {
   g_stored = UNIC_COMM - s0;
   g_rate = g_stored / wall;
   g_ring_peak = Q_READ_S_M;
+  g_holds = plat::input_holds() - h0;
   proc_exit_to_main();
 }
 
@@ -141,6 +144,7 @@ void BM_OfficeReceive(benchmark::State& state) {
   state.counters["cpu_pct"] = g_share * 100;
   state.counters["stored_per_s"] = g_rate;
   state.counters["ring_peak"] = g_ring_peak;
+  state.counters["link_holds"] = double(g_holds);
   const int per_telegram = int(office_stream().size() - link_codes()) / 999;
   std::printf("\n%d office lines at 50 baud on 8 boards, receiving back to back into the store\n"
               "(a telegram of %d codes every %.2f s an office, %.1f a second expected):\n",
@@ -148,8 +152,9 @@ void BM_OfficeReceive(benchmark::State& state) {
   std::printf("  centre CPU %.2f%% of one core (target < 10%%), %.1f telegrams stored per second "
               "(%u in %.0f s)\n",
               g_share * 100, g_rate, g_stored, MEASURE_S);
-  std::printf("  input ring at most %d of %d events (a full ring refuses codes: their telegrams are lost)\n",
-              g_ring_peak, RSBUF_SIZE);
+  std::printf("  input ring at most %d of %d events (links held at %d, their codes waiting in the\n"
+              "  sockets: %llu times)\n",
+              g_ring_peak, RSBUF_SIZE, RSBUF_LINK_MARK, (unsigned long long)g_holds);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 //
 // Owns RSBUF_READ (a fixed array: nothing is allocated per event),
 // READ_KYR/READ_KYW, READ_TAKEN, Q_READ_S/Q_READ_S_M and AttOnLine. The ring holds at
-// most RSBUF_SIZE-1 events; a full ring refuses and shows its message.
+// most RSBUF_SIZE-1 events; a full ring refuses and shows its message. The
+// pump asks it (link_room) how much more the board links may give, so that
+// they are held in time and a burst of input waits in the sockets instead.
 #include "kernel/ring.h"
 
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "kernel/hooks.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
+#include "platform/pump.h"
 #include "platform/screen.h"
 
 SIORS RSBUF_READ[RSBUF_SIZE];
@@ -55,6 +58,13 @@ void att_set(int l) {
 void att_clear(int l) {
   if (l >= 0 && l < 1024) AttOnLine[l >> 4] &= uint16_t(~(1u << (l & 15)));
 }
+
+// How many more events the links may give (lent to the pump at start).
+size_t link_room() {
+  const int held = (READ_KYW - READ_KYR) & RING_MASK;
+  return held < RSBUF_LINK_MARK ? size_t(RSBUF_LINK_MARK - held) : 0;
+}
+const bool g_room_lent = (plat::set_input_room(link_room), true);
 
 // The common store of the process-level writers.
 int store(SIORS ev) {

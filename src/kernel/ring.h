@@ -7,7 +7,7 @@
 //
 // Owns the ring (a fixed array of RSBUF_SIZE records), its indexes and
 // counters and the attention bits AttOnLine. A full ring refuses (0) and
-// never overwrites.
+// never overwrites; the links are held before it is full (RSBUF_LINK_MARK).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,11 @@
 #include "kernel/siors.h"
 
 inline constexpr int RSBUF_SIZE = 8192;
+// The board links stop giving input while the ring holds this many events
+// (their bytes wait in the host's sockets, platform/pump.h hold_input); the
+// rest of the ring stays for the processes' own events (timers, commands,
+// attentions), which are never held back.
+inline constexpr int RSBUF_LINK_MARK = 6144;
 
 extern SIORS RSBUF_READ[RSBUF_SIZE];
 extern uint16_t READ_KYR, READ_KYW;

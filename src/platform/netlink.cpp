@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -100,9 +101,20 @@ void FdLink::decode(const uint8_t* data, size_t n) {
 }
 
 void FdLink::on_events(uint32_t ev) {
+  const bool hangup = (ev & (EPOLLHUP | EPOLLERR)) && !(ev & EPOLLIN);
+  // A byte read gives the input ring at most one event: no more is read
+  // than the ring may take. When it may take none, the bytes (and a
+  // hang-up behind them) wait in the host's buffers until it has room.
+  uint8_t buf[4096];
+  const size_t room = std::min(sizeof buf, input_room());
+  if ((ev & EPOLLIN) || hangup) {
+    if (room == 0) {
+      hold_input(fd_);
+      ev &= ~uint32_t(EPOLLIN);
+    }
+  }
   if (ev & EPOLLIN) {
-    uint8_t buf[4096];
-    ssize_t r = ::read(fd_, buf, sizeof buf);
+    ssize_t r = ::read(fd_, buf, room);
     if (r > 0) {
       decode(buf, size_t(r));
     } else if (r == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -112,7 +124,7 @@ void FdLink::on_events(uint32_t ev) {
       return;
     }
   }
-  if ((ev & (EPOLLHUP | EPOLLERR)) && !(ev & EPOLLIN)) {
+  if (hangup && room > 0) {
     std::fprintf(stderr, "%s: the link failed\n", name_.c_str());
     dead_ = true;
     unwatch_fd(fd_);

@@ -3,6 +3,10 @@
 // the socket back-end itself (tcp:HOST:PORT, unix:PATH) toward a board
 // emulator running as its own program.
 //
+// A link reads no more bytes than the program's input ring may take
+// (platform/pump.h input_room: a byte gives at most one event) and is held
+// while it may take none, its bytes waiting in the host's buffers.
+//
 // Owned by the platform layer; built by open_board_link (boardlink.cpp).
 // A link that cannot be opened notes why (platform/failure.h) and gives
 // nullptr; a link whose peer goes away prints that once on stderr and then

@@ -5,12 +5,15 @@
 // time order so that a simulated day replays the same way every time. On the
 // real clock a pump that fell far behind (the program was stopped) catches up
 // at most MAX_CATCHUP ticks and drops the rest rather than flooding the kernel.
+// A descriptor whose input is held keeps its owner's events but is watched
+// without EPOLLIN until the lent input room reaches INPUT_RESUME again.
 #include "platform/pump.h"
 
 #include <sys/epoll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,6 +30,8 @@ constexpr uint64_t MAX_CATCHUP = 91;  // about five seconds of ticks
 struct Watch {
   uint32_t gen;
   FdHandler fn;
+  uint32_t events = 0;  // what the owner watches for
+  bool held = false;    // input held back (hold_input): EPOLLIN is left out
 };
 
 struct Pump {
@@ -45,6 +50,9 @@ struct Pump {
   uint64_t next_tick = 0;
   uint32_t epoch = 0;
   uint64_t nticks = 0;
+  size_t (*input_room)() = nullptr;
+  int held = 0;  // watches with their input held
+  uint64_t holds = 0;
 };
 
 Pump& P() {
@@ -56,6 +64,25 @@ int epfd() {
   Pump& p = P();
   if (p.ep < 0) p.ep = epoll_create1(EPOLL_CLOEXEC);
   return p.ep;
+}
+
+bool apply_watch(int fd, const Watch& w, int op) {
+  epoll_event ev{};
+  ev.events = w.held ? w.events & ~uint32_t(EPOLLIN) : w.events;
+  ev.data.u64 = (uint64_t(w.gen) << 32) | uint32_t(fd);
+  return epoll_ctl(P().ep, op, fd, &ev) == 0;
+}
+
+// Held descriptors are watched for input again once the input has room.
+void resume_input() {
+  Pump& p = P();
+  if (p.held == 0 || input_room() < INPUT_RESUME) return;
+  for (auto& [fd, w] : p.watches)
+    if (w->held) {
+      w->held = false;
+      apply_watch(fd, *w, EPOLL_CTL_MOD);
+    }
+  p.held = 0;
 }
 
 // The tick schedule starts again whenever the clock is switched.
@@ -120,6 +147,7 @@ int run_due() {
 
 int run_ready(int timeout_ms) {
   Pump& p = P();
+  resume_input();
   if (p.watches.empty()) {
     if (timeout_ms > 0) {
       // Nothing to watch: sleep on the (empty) epoll set all the same.
@@ -174,13 +202,13 @@ uint64_t next_deadline() {
 bool watch_fd(int fd, uint32_t events, FdHandler handler) {
   Pump& p = P();
   if (fd < 0 || epfd() < 0) return false;
-  auto w = std::make_shared<Watch>(Watch{++p.gen, std::move(handler)});
-  epoll_event ev{};
-  ev.events = events;
-  ev.data.u64 = (uint64_t(w->gen) << 32) | uint32_t(fd);
-  bool had = p.watches.count(fd) != 0;
-  if (epoll_ctl(p.ep, had ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, fd, &ev) != 0) {
-    if (!had || errno != ENOENT || epoll_ctl(p.ep, EPOLL_CTL_ADD, fd, &ev) != 0) return false;
+  auto w = std::make_shared<Watch>(Watch{++p.gen, std::move(handler), events});
+  auto old = p.watches.find(fd);
+  bool had = old != p.watches.end();
+  // The owner watching its descriptor anew keeps its input held.
+  if (had) w->held = old->second->held;
+  if (!apply_watch(fd, *w, had ? EPOLL_CTL_MOD : EPOLL_CTL_ADD)) {
+    if (!had || errno != ENOENT || !apply_watch(fd, *w, EPOLL_CTL_ADD)) return false;
   }
   p.watches[fd] = std::move(w);
   return true;
@@ -190,10 +218,8 @@ bool modify_fd(int fd, uint32_t events) {
   Pump& p = P();
   auto it = p.watches.find(fd);
   if (it == p.watches.end()) return false;
-  epoll_event ev{};
-  ev.events = events;
-  ev.data.u64 = (uint64_t(it->second->gen) << 32) | uint32_t(fd);
-  return epoll_ctl(p.ep, EPOLL_CTL_MOD, fd, &ev) == 0;
+  it->second->events = events;
+  return apply_watch(fd, *it->second, EPOLL_CTL_MOD);
 }
 
 void unwatch_fd(int fd) {
@@ -201,8 +227,28 @@ void unwatch_fd(int fd) {
   auto it = p.watches.find(fd);
   if (it == p.watches.end()) return;
   epoll_ctl(p.ep, EPOLL_CTL_DEL, fd, nullptr);  // fails harmlessly if fd was closed
+  if (it->second->held) --p.held;
   p.watches.erase(it);
 }
+
+void set_input_room(size_t (*room)()) { P().input_room = room; }
+
+size_t input_room() {
+  const Pump& p = P();
+  return p.input_room ? p.input_room() : SIZE_MAX;
+}
+
+void hold_input(int fd) {
+  Pump& p = P();
+  auto it = p.watches.find(fd);
+  if (it == p.watches.end() || it->second->held) return;
+  it->second->held = true;
+  ++p.held;
+  ++p.holds;
+  apply_watch(fd, *it->second, EPOLL_CTL_MOD);
+}
+
+uint64_t input_holds() { return P().holds; }
 
 uint64_t call_at(uint64_t at_ms, std::function<void()> fn) {
   Pump& p = P();
@@ -302,6 +348,7 @@ void pump_reset() {
   Pump& p = P();
   for (auto& [fd, w] : p.watches) epoll_ctl(p.ep, EPOLL_CTL_DEL, fd, nullptr);
   p.watches.clear();
+  p.held = 0;
   p.calls.clear();
   p.call_due.clear();
   p.output.clear();

@@ -24,6 +24,7 @@
 // caller reports it); an interrupted wait simply returns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -72,8 +73,24 @@ int pump_poll(bool end_turn = true);
 // sends what they queued. Returns how many handlers and output calls it ran.
 int pump_wait();
 
+// Receive flow control of the links whose bytes become events of the
+// program's input ring. The ring's owner lends, once at start, how many more
+// events the links may give it now (set_input_room). A reader of such a
+// link reads no more bytes than that allows and, when it allows none, holds
+// its descriptor (hold_input): the pump stops watching it for input, so the
+// bytes wait in the host's buffers (the socket's window holds the far end)
+// and nothing already read is dropped. Held descriptors are watched again
+// once the input has room for INPUT_RESUME events.
+inline constexpr size_t INPUT_RESUME = 1024;
+void set_input_room(size_t (*room)());
+// Events the input may take from the links now; SIZE_MAX when none is lent.
+size_t input_room();
+void hold_input(int fd);
+// Times a descriptor was held since the program began (benchmarks).
+uint64_t input_holds();
+
 // Forgets every watch, call, output call and tick handler (start-up and
-// tests).
+// tests); the lent input room stays.
 void pump_reset();
 
 }  // namespace plat

@@ -15,9 +15,11 @@
 #include "support/kernel.h"
 #include "support/ports.h"
 #include "kernel/kernel.h"
+#include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
 #include "platform/cp866.h"
+#include "platform/pump.h"
 
 using namespace std::string_literals;
 
@@ -127,4 +129,31 @@ TEST_F(EndToEnd, CodesInCp866OutWithShiftsAndOneReadyAtTheEnd) {
   codes += "\x04\x07\x1F\x02\x1D\x17"s;
   EXPECT_EQ(g_far, codes);
   EXPECT_EQ(g_ready_after_text, 1);
+}
+
+// A stalled centre: the far end types more codes than the input ring holds
+// while no process runs, only the pump. The ring never fills (the far end's
+// socket keeps what it cannot take) and, once the processes run, the line
+// receives every code in order.
+TEST_F(EndToEnd, ABurstLargerThanTheRingArrivesWholeAfterAStall) {
+  static const uint8_t lat[] = {7, 12, 17, 13, 15, 9, 20, 26, 19, 5, 1, 22, 24, 25, 28, 18, 2};
+  constexpr int N = 12000;
+  boot();
+  g_script = [this] {
+    g_fd = dial(base + LINE);
+    ASSERT_GE(g_fd, 0);
+    run_ticks(5);
+    std::vector<uint8_t> burst = {0};  // Latin shift, then A..Q over and over
+    for (int i = 0; i < N; ++i) burst.push_back(lat[i % 17]);
+    ASSERT_EQ(send(g_fd, burst.data(), burst.size(), 0), ssize_t(burst.size()));
+    for (int i = 0; i < 300; ++i) plat::pump_poll();
+    EXPECT_LT(Q_READ_S_M, RSBUF_SIZE - 1);
+    for (int i = 0; i < 400 && g_input.size() < size_t(N) + 2; ++i) run_ticks(1);
+  };
+  proc_go();
+
+  std::vector<uint8_t> want = {CODE_CALL, 0xF9};
+  for (int i = 0; i < N; ++i) want.push_back(uint8_t('A' + i % 17));
+  EXPECT_EQ(g_input.size(), want.size());
+  EXPECT_TRUE(g_input == want);
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kernel/reset.h"
+#include "kernel/ring.h"
 #include "platform/boardlink.h"
 #include "platform/failure.h"
 #include "platform/clock.h"
@@ -121,6 +122,36 @@ TEST_F(Links, SocketLinkCarriesBytesBothWaysAndHoldsInput) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("port 2F8"), std::string::npos);
   EXPECT_EQ(link->send(out, 3), 0u);
+  close(ls);
+}
+
+// The input ring stands behind the link: a burst larger than the ring is
+// read only as far as the ring may take it; the rest waits in the socket and
+// comes, in order, as the ring is emptied.
+TEST_F(Links, ABurstLargerThanTheRingWaitsInTheSocket) {
+  std::string path = dir_ + "/board.sock";
+  int ls = listen_unix(path);
+  plat::settings_set("port.2F8", "link", "unix:" + path);
+  auto link = plat::open_board_link(0x2F8, plat::LinkParams{}, 8, 'T');
+  ASSERT_NE(link, nullptr);
+  int peer = accept(ls, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  link->on_byte = [](uint8_t b, uint8_t) { rs_put_irq(make_siors(0, 0, b)); };
+
+  constexpr int N = 20000;
+  std::vector<uint8_t> burst(N);
+  for (int i = 0; i < N; ++i) burst[size_t(i)] = uint8_t(i % 0x7F);
+  ASSERT_EQ(write(peer, burst.data(), N), N);
+  std::vector<uint8_t> got;
+  for (int round = 0; round < 200 && got.size() < size_t(N); ++round) {
+    for (int i = 0; i < 20; ++i) plat::pump_poll();
+    EXPECT_LT(Q_READ_S, RSBUF_SIZE - 1);
+    SIORS ev;
+    while (ring_take(&ev)) got.push_back(ev.s);
+  }
+  EXPECT_EQ(got.size(), burst.size());
+  EXPECT_TRUE(got == burst);
+  close(peer);
   close(ls);
 }
 

@@ -20,6 +20,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,6 +60,29 @@ std::string hex_of(unsigned io) {
 
 void set_nonblock(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
+// Codes of the far ends on their way to the centre (queued for the pump's
+// next calls, not yet in the input ring): each is counted while the call
+// that carries it exists, so a pump reset that drops the call drops it too.
+long g_codes_on_way = 0;
+struct OnTheWay {
+  OnTheWay() { ++g_codes_on_way; }
+  ~OnTheWay() { --g_codes_on_way; }
+  OnTheWay(const OnTheWay&) = delete;
+  OnTheWay& operator=(const OnTheWay&) = delete;
+};
+
+// A teleprinter far end turns one byte into at most four codes (the
+// answer-back key behind its register shift); a raw one into one.
+constexpr size_t kCodesPerByte = 4;
+
+// How many bytes a far end may read now: what the input ring may still take
+// from the links, less the codes already on their way to it.
+size_t far_room() {
+  const size_t room = input_room();
+  const size_t way = size_t(g_codes_on_way);
+  return room > way ? (room - way) / kCodesPerByte : 0;
+}
+
 // A byte stream on one descriptor with an output buffer. What one turn of the
 // pump writes goes out in one send at the next turn (a board at 800 baud on
 // every channel would otherwise cost a system call per code); the rest is
@@ -69,6 +93,9 @@ struct Stream {
   uint64_t flush_call = 0;
   std::function<void(const uint8_t*, size_t)> on_data;
   std::function<void()> on_close;
+  // Its bytes become codes toward the centre (a far end): it reads no more
+  // than the input ring may take and is held while it may take none.
+  bool feeds_centre = false;
 
   ~Stream() { close_fd(); }
   void close_fd() {
@@ -110,7 +137,12 @@ struct Stream {
     if (ev & EPOLLOUT) flush();
     if (ev & (EPOLLIN | EPOLLHUP | EPOLLERR)) {
       uint8_t buf[512];
-      ssize_t r = ::recv(fd, buf, sizeof buf, 0);
+      const size_t want = feeds_centre ? std::min(sizeof buf, far_room()) : sizeof buf;
+      if (want == 0) {
+        hold_input(fd);  // the bytes, and a close behind them, wait in the socket
+        return;
+      }
+      ssize_t r = ::recv(fd, buf, want, 0);
       if (r > 0) {
         if (on_data) on_data(buf, size_t(r));
         return;
@@ -602,7 +634,15 @@ void Board::to_centre_later(uint64_t at, std::vector<uint8_t> bytes, int host) {
 void Board::channel_to_centre(int ch, uint8_t b, uint64_t at) {
   if (v.mode != '2') return;  // the firmware is not running: the channel is dead
   if (holder < 0) return;     // nobody takes the board's input now
-  to_centre_later(at ? at : mono_ms(), {uint8_t(0x80 + ch), b}, holder);
+  if (b == '{') {             // a ready bit of the driver, no event of the ring
+    to_centre_later(at ? at : mono_ms(), {uint8_t(0x80 + ch), b}, holder);
+    return;
+  }
+  std::weak_ptr<int> alive = alive_;
+  call_at(at ? at : mono_ms(), [this, alive, host = holder, ch, b, way = std::make_shared<OnTheWay>()] {
+    const uint8_t bytes[2] = {uint8_t(0x80 + ch), b};
+    if (!alive.expired() && to_host) to_host(host, bytes, 2);
+  });
 }
 
 // --- far ends ----------------------------------------------------------------
@@ -674,6 +714,7 @@ void Board::far_attach(int ch, int fd) {
   // for the acknowledgement of the one before.
   int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  c.far.feeds_centre = true;
   c.far.attach(fd);
   c.far.on_data = [this, ch](const uint8_t* d, size_t n) { far_data(ch, d, n); };
   c.far.on_close = [this, ch] { far_closed(ch); };

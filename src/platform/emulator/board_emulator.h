@@ -32,6 +32,10 @@
 // whole image, a 31-byte label, then the program; the loader takes it as
 // complete when every byte of that length was written from the load address.
 //
+// A far end reads no more than the centre's input ring may take (with the
+// codes already on their way to it) and is held while it may take none: its
+// codes wait in its socket (platform/pump.h hold_input).
+//
 // Failures: a far end that cannot listen or connect is reported on stderr
 // once and the channel works without it; nothing here stops the program.
 #pragma once
