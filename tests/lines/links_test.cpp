@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,15 @@ class Links : public ::testing::Test {
     EXPECT_EQ(listen(s, 1), 0);
     return s;
   }
+  // Port 2F8's link to a unix socket (ls), and the far end's side of it.
+  std::unique_ptr<plat::BoardLink> open_unix_link(int& ls, int& peer) {
+    std::string path = dir_ + "/board.sock";
+    ls = listen_unix(path);
+    plat::settings_set("port.2F8", "link", "unix:" + path);
+    auto link = plat::open_board_link(0x2F8, plat::LinkParams{}, 8, 'T');
+    if (link) peer = accept(ls, nullptr, nullptr);
+    return link;
+  }
   std::string dir_;
 };
 
@@ -86,12 +96,9 @@ TEST(Parmrk, MarkedBytesCarryTheirErrors) {
 }
 
 TEST_F(Links, SocketLinkCarriesBytesBothWaysAndHoldsInput) {
-  std::string path = dir_ + "/board.sock";
-  int ls = listen_unix(path);
-  plat::settings_set("port.2F8", "link", "unix:" + path);
-  auto link = plat::open_board_link(0x2F8, plat::LinkParams{}, 8, 'T');
+  int ls = -1, peer = -1;
+  auto link = open_unix_link(ls, peer);
   ASSERT_NE(link, nullptr);
-  int peer = accept(ls, nullptr, nullptr);
   ASSERT_GE(peer, 0);
   std::vector<std::pair<int, int>> got;
   link->on_byte = [&](uint8_t b, uint8_t e) { got.push_back({b, e}); };
@@ -129,12 +136,9 @@ TEST_F(Links, SocketLinkCarriesBytesBothWaysAndHoldsInput) {
 // read only as far as the ring may take it; the rest waits in the socket and
 // comes, in order, as the ring is emptied.
 TEST_F(Links, ABurstLargerThanTheRingWaitsInTheSocket) {
-  std::string path = dir_ + "/board.sock";
-  int ls = listen_unix(path);
-  plat::settings_set("port.2F8", "link", "unix:" + path);
-  auto link = plat::open_board_link(0x2F8, plat::LinkParams{}, 8, 'T');
+  int ls = -1, peer = -1;
+  auto link = open_unix_link(ls, peer);
   ASSERT_NE(link, nullptr);
-  int peer = accept(ls, nullptr, nullptr);
   ASSERT_GE(peer, 0);
   link->on_byte = [](uint8_t b, uint8_t) { rs_put_irq(make_siors(0, 0, b)); };
 
