@@ -140,7 +140,7 @@ TEST_F(EndToEnd, ABurstLargerThanTheRingArrivesWholeAfterAStall) {
   constexpr int N = 12000;
   boot();
   g_script = [this] {
-    g_fd = dial(base + LINE);
+    g_fd = dial(far_base + LINE);
     ASSERT_GE(g_fd, 0);
     run_ticks(5);
     std::vector<uint8_t> burst = {0};  // Latin shift, then A..Q over and over
