@@ -20,7 +20,6 @@
 #include "config/desln.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
-#include "platform/keyboard.h"
 #include "platform/pump.h"
 #include "platform/screen.h"
 #include "store/store.h"
@@ -96,9 +95,7 @@ struct Office {
         if (far.take().find(zuvtest::RAW_KEEP_ALIVE) != std::string::npos || ++ticks > 1300) {
           seen["keep-alive"] = ticks > 1300 ? "none" : "124";
           write();
-          const zuvtest::Key exit = zuvtest::ctrl_f(10), yes = zuvtest::ch('Y');
-          plat::key_inject(exit.scan, exit.code, exit.shift);
-          plat::key_inject(yes.scan, yes.code, yes.shift);
+          zuvtest::inject_exit();
           phase = 6;
         }
         break;
@@ -244,9 +241,7 @@ struct TwoOffices {
         if (phase == 6) {
           look();
           write();
-          const zuvtest::Key exit = zuvtest::ctrl_f(10), yes = zuvtest::ch('Y');
-          plat::key_inject(exit.scan, exit.code, exit.shift);
-          plat::key_inject(yes.scan, yes.code, yes.shift);
+          zuvtest::inject_exit();
         }
         break;
       default:

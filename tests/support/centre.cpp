@@ -39,6 +39,9 @@ Key enter() { return Key{28, 13, 0}; }
 Key esc() { return Key{1, 27, 0}; }
 Key fkey(int n) { return Key{uint8_t(58 + n), 0, 0}; }
 Key ctrl_f(int n, bool shift) { return Key{uint8_t(93 + n), 0, uint8_t(4 | (shift ? 2 : 0))}; }
+void inject_exit() {
+  for (const Key& k : {ctrl_f(10), ch('Y')}) plat::key_inject(k.scan, k.code, k.shift);
+}
 Key alt_f(int n, bool shift) { return Key{uint8_t(103 + n), 0, uint8_t(8 | (shift ? 2 : 0))}; }
 
 namespace {

@@ -58,6 +58,9 @@ Key esc();
 Key fkey(int n);                           // F1..F10
 Key ctrl_f(int n, bool shift = false);     // Ctrl+F1..F10 (Shift+Ctrl with shift)
 Key alt_f(int n, bool shift = false);      // Alt+F1..F10
+// From inside the centre's run: the operator opens the exit window and
+// answers Y, so the program ends as after a day's work.
+void inject_exit();
 
 struct Later {
   std::function<bool()> when;

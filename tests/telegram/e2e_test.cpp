@@ -22,7 +22,6 @@
 #include "config/desln.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
-#include "platform/keyboard.h"
 #include "platform/pump.h"
 #include "stat/stat.h"
 #include "store/queues.h"
@@ -144,9 +143,7 @@ struct Operator {
           seen["crypt copy"] = fresh();
           look();
           write();
-          const zuvtest::Key exit = zuvtest::ctrl_f(10), yes = zuvtest::ch('Y');
-          plat::key_inject(exit.scan, exit.code, exit.shift);
-          plat::key_inject(yes.scan, yes.code, yes.shift);
+          zuvtest::inject_exit();
         }
         break;
       default:
