@@ -25,6 +25,7 @@
 #include "platform/cp866.h"
 #include "office/office.h"
 #include "platform/drives.h"
+#include "platform/pump.h"
 #include "store/store.h"
 #include "super/clock.h"
 #include "super/start.h"
@@ -58,6 +59,28 @@ inline std::string telegram_codes(int n, int index6, uint8_t& reg) {
 // kernel's pause: one timer a wait, so that few expiries can meet a full
 // input ring, which refuses them).
 inline void wait_s(double s) { proc_pause(uint32_t(s * 1000)); }
+
+// One measuring window of the console: its length on the real clock, the
+// centre's share of one core, the input ring's peak and the times a link
+// was held because the ring was nearly full, all counted from its start.
+struct Window {
+  double wall_s = 0, share = -1;
+  int ring_peak = 0;
+  uint64_t holds = 0;
+};
+inline Window measure(double seconds) {
+  Q_READ_S_M = Q_READ_S;
+  const uint64_t h0 = plat::input_holds();
+  const double c0 = cpu_s();
+  const uint64_t t0 = plat::mono_ms();
+  wait_s(seconds);
+  Window w;
+  w.wall_s = double(plat::mono_ms() - t0) / 1000.0;
+  w.share = (cpu_s() - c0) / w.wall_s;
+  w.ring_peak = Q_READ_S_M;
+  w.holds = plat::input_holds() - h0;
+  return w;
+}
 
 struct Offices {
   std::vector<DESLN> lines;

@@ -161,17 +161,12 @@ void console() {
   (void)!write(g_go_pipe[1], "g", 1);
   wait_s(SETTLE_S);  // the links are open and telegrams go through
   const uint32_t d0 = delivered();
-  Q_READ_S_M = Q_READ_S;
-  const uint64_t h0 = plat::input_holds();
-  const double c0 = bench::cpu_s();
-  const uint64_t t0 = plat::mono_ms();
-  wait_s(MEASURE_S);
-  const double wall = double(plat::mono_ms() - t0) / 1000.0;
-  g_share = (bench::cpu_s() - c0) / wall;
+  const bench::Window w = bench::measure(MEASURE_S);
+  g_share = w.share;
   g_delivered = delivered() - d0;
-  g_rate = g_delivered / wall;
-  g_ring_peak = Q_READ_S_M;
-  g_holds = plat::input_holds() - h0;
+  g_rate = g_delivered / w.wall_s;
+  g_ring_peak = w.ring_peak;
+  g_holds = w.holds;
   // The feeder's latencies of the telegrams that ended while measuring.
   for (int k = 0; k < 120 && !std::filesystem::exists(g_latency_file); ++k) wait_s(1.0);
   std::vector<double> lat;

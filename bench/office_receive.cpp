@@ -103,17 +103,12 @@ void console() {
   (void)!write(g_go_pipe[1], "g", 1);
   wait_s(SETTLE_S);  // the links are open and the first telegrams are in
   const uint32_t s0 = UNIC_COMM;
-  Q_READ_S_M = Q_READ_S;  // the ring's peak from here
-  const uint64_t h0 = plat::input_holds();
-  const double c0 = bench::cpu_s();
-  const uint64_t t0 = plat::mono_ms();
-  wait_s(MEASURE_S);
-  const double wall = double(plat::mono_ms() - t0) / 1000.0;
-  g_share = (bench::cpu_s() - c0) / wall;
+  const bench::Window w = bench::measure(MEASURE_S);
+  g_share = w.share;
   g_stored = UNIC_COMM - s0;
-  g_rate = g_stored / wall;
-  g_ring_peak = Q_READ_S_M;
-  g_holds = plat::input_holds() - h0;
+  g_rate = g_stored / w.wall_s;
+  g_ring_peak = w.ring_peak;
+  g_holds = w.holds;
   proc_exit_to_main();
 }
 
