@@ -3,19 +3,33 @@
 # a run directory of its own under run/standby (or $ZUV_RUN_DIR), sharing
 # the demo's two boards through the board emulator program. Three terminals:
 #
-#   scripts/standby.sh boards    the two boards (tools/vobemu); Ctrl-C ends them
-#   scripts/standby.sh main      the main (zuv -N)
-#   scripts/standby.sh reserve   the reserve (zuv -N -RZZ: drive Z is the main's directory)
+#   scripts/standby.sh boards [--port-base P]   the two boards (tools/vobemu); Ctrl-C ends them
+#   scripts/standby.sh main                     the main (zuv -N)
+#   scripts/standby.sh reserve                  the reserve (zuv -N -RZZ: drive Z is the main's directory)
 #
 # The run directories are laid out from data/demo the first time (a reserve
 # line is added to the directions, the reserve's drive table marks Z as a
 # network drive); later runs keep what is there. The far ends of the lines
-# listen on 127.0.0.1 from port 7000 on (line n at 7000 + n), for nc.
+# listen on 127.0.0.1 for nc, line n on P + n: the boards' settings file
+# (emulator.ini in the run directory) is written the first time with
+# P = 7000, or anew when --port-base is given; otherwise it is kept as it
+# stands, so a port changed there stays changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-what=${1:-}
-case "$what" in boards|main|reserve) ;; *) echo "usage: $0 boards|main|reserve" >&2; exit 2 ;; esac
+usage() { echo "usage: $0 boards [--port-base P] | main | reserve" >&2; exit 2; }
+what=${1:-} port_base=
+case "$what" in boards|main|reserve) ;; *) usage ;; esac
+shift
+if [ "$what" = boards ] && [ "${1:-}" = --port-base ]; then
+  port_base=${2:-}
+  [[ $port_base =~ ^[0-9]+$ ]] && ((port_base >= 1024 && port_base <= 65000)) || {
+    echo "$0: --port-base takes a first port from 1024 to 65000" >&2
+    exit 2
+  }
+  shift 2
+fi
+[ $# -eq 0 ] || usage
 scripts/build-release.sh
 run=${ZUV_RUN_DIR:-$root/run/standby}
 mkdir -p "$run"
@@ -50,7 +64,11 @@ lay_out() {
 
 case "$what" in
   boards)
-    printf '[emulator]\nport_base = 7000\n[emulator.2F8]\nport_base = 7016\n' >"$run/emulator.ini"
+    if [ -n "$port_base" ] || [ ! -f "$run/emulator.ini" ]; then
+      p=${port_base:-7000}
+      printf '[emulator]\nport_base = %d\n[emulator.2F8]\nport_base = %d\n' "$p" $((p + 16)) >"$run/emulator.ini"
+    fi
+    echo "Far ends: line n on port $(sed -n 's/^port_base = //p' "$run/emulator.ini" | head -n 1) + n (settings: $run/emulator.ini)"
     "$root"/build/release/tools/vobemu "unix:$run/board3F8.sock" -c 16 -i 3F8 -s "$run/emulator.ini" &
     first=$!
     trap 'kill $first 2>/dev/null' EXIT
