@@ -126,16 +126,12 @@ std::string tidied(const char* t, int n) {
       cr = false;
       lf = 0;
     }
+    // A line folded: CR and LF together, so that the teleprinter goes on
+    // at the start of a new line and never prints over the one before.
     if (c != MARK_DIG && c != MARK_LAT && c != MARK_RUS && ++col > 68) {
-      if (!cr) {
-        out += '\r';
-        cr = true;
-      } else {
-        while (lf < 2) {
-          out += '\n';
-          ++lf;
-        }
-      }
+      out += "\r\n";
+      cr = true;
+      ++lf;
       col = 0;
     }
     if (c == '=' && ++eq == 2) break;

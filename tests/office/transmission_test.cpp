@@ -127,6 +127,29 @@ TEST_F(Transmission, ATelegramGoesOutInPortionsAndIsConfirmed) {
   });
 }
 
+// A line of the text longer than 68 columns is folded in the receipt with
+// CR LF: a bare CR would have the teleprinter print the rest over it.
+TEST_F(Transmission, TheReceiptFoldsLongLinesWithCrLf) {
+  with_link([&](FarEnd& f) {
+    printed(f);
+    for (int razd : {1, 2}) {
+      TABLIN[LINE].sign_note = 1;
+      TABLIN[LINE].t_note_razd = uint8_t(razd);
+      stored(BODY);
+      idle_line();
+      const std::string heard = printed(f);
+      const size_t r = heard.find("РАСПИСКА");
+      ASSERT_NE(r, std::string::npos) << heard;
+      const std::string receipt = heard.substr(r);
+      for (size_t at = receipt.find('\r'); at != std::string::npos; at = receipt.find('\r', at + 1))
+        EXPECT_EQ(receipt[at + 1], '\n') << razd << ": a bare CR at " << at << "\n" << receipt;
+      // The 69 columns of the long line, then its rest on a new line.
+      const std::string line = "ПРИЕЗЖАЮ ЗАВТРА ПОЕЗДОМ ДЕВЯТЬ ВАГОН ШЕСТЬ ЖДИТЕ НА ВОКЗАЛЕ СРАЗУ ПОС";
+      EXPECT_NE(receipt.find(line + "\r\nЛЕ ПРИБЫТИЯ"), std::string::npos) << razd << "\n" << receipt;
+    }
+  });
+}
+
 TEST_F(Transmission, ALineThatTakesNoOutputGivesTheTelegramBackAndItIsOfferedAgain) {
   with_link([&](FarEnd& f) {
     printed(f);
