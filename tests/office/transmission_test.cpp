@@ -4,8 +4,11 @@
 // number (or its receipt), confirmed into queue 2; the watchdog when the
 // line takes no output (the telegram back to queue 0, SI 45, offered again
 // and sent); a stop; the repeat the office asks for; a rocket announced and
-// confirmed; a crypt telegram's announcements with the signal; the day
-// change of the numbering; and the SI messages as the office reads them.
+// confirmed, also one in output when a repeat is asked for; a crypt
+// telegram's announcements with the signal; the day change of the
+// numbering; and the SI messages as the office reads them.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "office/office_fixture.h"
@@ -288,6 +291,50 @@ TEST_F(Transmission, TheOfficeAsksForARepeat) {
     EXPECT_EQ(TABLIN[LINE].count_tr, 2) << "a repeat is not counted";
     EXPECT_EQ(sent().size(), 2u);
     (void)a, (void)b;
+  });
+}
+
+// The office asks for a repeat while a rocket is in output: the rocket is
+// a telegram of its own, not a repeat, and goes to queue 2 and into the
+// list awaiting confirmation under its new number; then the repeat runs.
+TEST_F(Transmission, ARocketInOutputWhenTheOfficeAsksForARepeatIsSentAndConfirmable) {
+  with_link([&](FarEnd& f) {
+    TABLIN[LINE].sign_r = 1;
+    TABLIN[LINE].t_odp = 1;  // the office types while the centre sends
+    send_yk(LINE, 3, 0, 0);
+    wait_s(1);
+    ASSERT_EQ(state(), S_BP1);
+    const uint32_t a = stored("РАКЕТА ПЕРВАЯ\r\nНННН  ", 0);
+    idle_line();
+    ASSERT_EQ(TABLIN[LINE].count_tr, 1);
+    printed(f);
+    si();
+    const uint32_t b = stored(BODY + BODY, 0);
+    for (int k = 0; k < 60 && record().state_put != 2; ++k) wait_s(1);
+    ASSERT_EQ(record().TRANS, 1);
+    f.type("ЗЦЗЦ КС ВАШ 000=000 НННН  ");  // the first rocket did not arrive
+    wait_s(2);
+    EXPECT_EQ(TABLIN[LINE].st1_line, S_RPT);
+    for (int k = 0; k < 600 && (record().TRANS || TABLIN[LINE].st1_line == S_RPT); ++k) wait_s(1);
+    idle_line();
+    for (int prt = 0; prt < 5; ++prt) EXPECT_TRUE(list(OWN, 1, prt).empty()) << "no rocket left given out";
+    std::vector<uint32_t> done = sent();
+    std::sort(done.begin(), done.end());
+    EXPECT_EQ(done, (std::vector<uint32_t>{std::min(a, b), std::max(a, b)})) << "both in queue 2";
+    EXPECT_EQ(TABLIN[LINE].count_tr, 2);
+    EXPECT_EQ(stored_passport(b).ncom_tr, 2);
+    EXPECT_EQ(record().op.no_cnf_r.count, 1);
+    ASSERT_NE(record().op.no_cnf_r.next, nullptr) << "the second rocket awaits its confirmation too";
+    EXPECT_EQ(record().op.no_cnf_r.next->count, 2);
+    // The second rocket announced; the repeat asked for; the second rocket
+    // sent and awaiting confirmation; the first announced again; the end.
+    EXPECT_EQ(si(), (std::vector<std::string>{"14 0", "4 1 1", "50 0", "38 2", "14 0", "22 0"}));
+    const std::string heard = printed(f);
+    EXPECT_NE(heard.find("ЗЦЗЦ 002 Р123 250 1"), std::string::npos);
+    EXPECT_NE(heard.find("ЗЦЗЦ 001 П200 123 1\r\n(200 200300/01 0017 0959 21.12)\r\n\nРАКЕТА ПЕРВАЯ"),
+              std::string::npos)
+        << "the first rocket again under its number\n" << heard;
+    EXPECT_EQ(state(), S_BP1);
   });
 }
 
