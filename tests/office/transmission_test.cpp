@@ -294,6 +294,43 @@ TEST_F(Transmission, TheOfficeAsksForARepeat) {
   });
 }
 
+// After 998, 999, 001, 002 the office that has 998 gets 999, 001 and 002
+// again: the numbers are compared on their cycle 1..999.
+TEST_F(Transmission, TheOfficeAsksForARepeatAcrossTheNumberingWrap) {
+  with_link([&](FarEnd& f) {
+    put_cnt_transmit(LINE, 997);
+    for (const char* t : {"ТЕКСТ А\r\nНННН  ", "ТЕКСТ Б\r\nНННН  ", "ТЕКСТ В\r\nНННН  ", "ТЕКСТ Г\r\nНННН  "}) {
+      stored(t);
+      deliver();
+    }
+    ASSERT_EQ(sent().size(), 4u);
+    ASSERT_EQ(TABLIN[LINE].count_tr, 2);
+    f.type("ЗЦЗЦ КС СТО НННН  ");
+    wait_s(2);
+    ASSERT_EQ(state(), S_BA);
+    idle_line();
+    printed(f);
+    si();
+    f.type("ЗЦЗЦ КС ВАШ 998=998 НННН  ");
+    wait_s(2);
+    EXPECT_EQ(state(), S_RPT);
+    idle_line();
+    EXPECT_EQ(si(), (std::vector<std::string>{"4 999 2", "22 0"}));
+    EXPECT_EQ(state(), S_PB);
+    const std::string heard = printed(f);
+    const std::string head = " П200 123 1\r\n(200 200300/01 0017 0959 21.12)\r\n\nТЕКСТ ";
+    const size_t b = heard.find("ЗЦЗЦ 999" + head + "Б");
+    const size_t v = heard.find("ЗЦЗЦ 001" + head + "В");
+    const size_t g = heard.find("ЗЦЗЦ 002" + head + "Г");
+    ASSERT_NE(b, std::string::npos) << heard;
+    EXPECT_LT(b, v);
+    EXPECT_LT(v, g);
+    EXPECT_NE(g, std::string::npos);
+    EXPECT_EQ(heard.find("ТЕКСТ А"), std::string::npos) << "998 the office has";
+    EXPECT_EQ(TABLIN[LINE].count_tr, 2);
+  });
+}
+
 // The office asks for a repeat while a rocket is in output: the rocket is
 // a telegram of its own, not a repeat, and goes to queue 2 and into the
 // list awaiting confirmation under its new number; then the repeat runs.
