@@ -75,16 +75,18 @@ void numbering_change() {
   }
 }
 
-// The range of telegrams n+1 .. cnt to repeat, at most the last ten; its
-// first number.
-int limited_range(int n, int cnt) {
-  int first = n + 1;
-  if (cnt - n > 10) {
-    si(11, (n + 1) % 1000, (cnt - 10) % 1000);
-    first = cnt - 9;
+// The range of telegrams after n up to cnt to repeat (lag being how far n
+// is behind cnt), at most the last ten: its first number and length.
+struct Range {
+  int first, count;
+};
+Range limited_range(int n, int cnt, int lag) {
+  if (lag == 0) return {cnt, 1};
+  if (lag > 10) {
+    si(11, cnt_next(n), cnt_back(cnt, 10));
+    return {cnt_back(cnt, 9), 10};
   }
-  if (n == cnt) first = cnt;
-  return first;
+  return {cnt_next(n), lag};
 }
 
 void group_vash(t_getop* op, const uint8_t* t) {
@@ -102,39 +104,40 @@ void group_vash(t_getop* op, const uint8_t* t) {
     return;
   }
   const int n = a, cnt = D().count_tr;
+  const int lag = cnt_lag(cnt, n);
   if (L == S_BT) {
     si(36);
   } else if (L == S_BD) {
     si(3);
   } else if (one_of(L, {S_BA, S_BAsn, S_BAr})) {
-    if (n == cnt) {
+    if (lag == 0) {
       numbering_change();
       set_state_inf(S_PB, "КГ1"_866, 1);
       si(10);
-    } else if (n > cnt) {
+    } else if (lag < 0) {
       si(50);
       si(7);
     } else {
-      const int first = limited_range(n, cnt);
+      const Range r = limited_range(n, cnt, lag);
       numbering_change();
       if (L == S_BAr) {
         set_state_inf(S_PB, "КГ1"_866, 1);
       } else {
         char why[40];
-        std::snprintf(why, sizeof why, " ПОВТОР %03d-%03d"_866, first, cnt);
+        std::snprintf(why, sizeof why, " ПОВТОР %03d-%03d"_866, r.first, cnt);
         set_state_inf(S_RPT, why, 1);
-        si(4, first, cnt);
-        init_rpt_odp(first, cnt - first + 1);
+        si(4, r.first, cnt);
+        init_rpt_odp(r.first, r.count);
       }
     }
   } else if (L == S_BP1) {
-    if (n > cnt) {
+    if (lag < 0) {
       if (const int u = get_cur_nocnf_R(&Lop())) si(38, u);
     } else {
-      const int first = limited_range(n, cnt);
-      si(4, first, cnt);
+      const Range r = limited_range(n, cnt, lag);
+      si(4, r.first, cnt);
       D().st1_line = S_RPT;
-      init_rpt_odp(first, cnt - first + 1);
+      init_rpt_odp(r.first, r.count);
     }
   }
   (void)op;
@@ -167,7 +170,7 @@ void group_r(t_getop* op, const uint8_t* t, int at) {
   }
   if (L != S_BP1) return;
   const int cnt = D().count_tr;
-  if (n > cnt) {
+  if (cnt_lag(cnt, n) < 0) {
     si(50);
     if (const int u = get_cur_nocnf_R(&lop)) si(38, u);
     return;
@@ -204,6 +207,16 @@ void group_tek() {
 }
 
 }  // namespace
+
+uint16_t cnt_next(int n) { return n >= 999 || n < 0 ? 1 : uint16_t(n + 1); }
+
+uint16_t cnt_back(int n, int k) { return uint16_t(((n - 1 - k) % 999 + 999) % 999 + 1); }
+
+int cnt_lag(int cnt, int n) {
+  if (cnt < 1 || cnt > 999 || n < 1 || n > 999) return cnt - n;
+  const int d = ((cnt - n) % 999 + 999) % 999;
+  return d > 499 ? d - 999 : d;
+}
 
 void obr_KG0() {
   const STB_ROUTE* np = D().snp;

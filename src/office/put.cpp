@@ -44,10 +44,10 @@ constexpr int16_t ID_BUF = 69, ID_NOTE = 75, ID_MESS = 221, ID_RPT = 226;
 DESLN& D() { return TABLIN[P_LINE]; }
 t_loc_op& Lop() { return *static_cast<t_loc_op*>(TABLIN[P_LINE].loc_ln); }
 
-bool repeat_state() {
-  const DESLN& d = D();
-  return d.state_line == S_RPT || (d.state_line == S_BP1 && d.st1_line == S_RPT);
-}
+// A repeat is known by its passport, never by the line's state: a new
+// telegram (a rocket in the rocket mode) may be in output while the line
+// repeats, and it is numbered, confirmed and kept like any other.
+bool is_repeat(const t_pascom* p) { return p && p->type == 1 && p->type_tlg == 99; }
 
 // The output was refused: abort it and try again after 2 ticks.
 void refused(t_loc_op& lop) {
@@ -126,16 +126,12 @@ std::string tidied(const char* t, int n) {
       cr = false;
       lf = 0;
     }
+    // A line folded: CR and LF together, so that the teleprinter goes on
+    // at the start of a new line and never prints over the one before.
     if (c != MARK_DIG && c != MARK_LAT && c != MARK_RUS && ++col > 68) {
-      if (!cr) {
-        out += '\r';
-        cr = true;
-      } else {
-        while (lf < 2) {
-          out += '\n';
-          ++lf;
-        }
-      }
+      out += "\r\n";
+      cr = true;
+      ++lf;
       col = 0;
     }
     if (c == '=' && ++eq == 2) break;
@@ -306,7 +302,7 @@ void enter_lf(char* text) {
 }
 
 void make_count(char* text, const t_pascom* pass) {
-  if (!text || !pass || !repeat_state()) return;
+  if (!text || !is_repeat(pass)) return;
   char* z = nullptr;
   for (const char* sig : {"ЗЦЗЦ"_866, "ZCZC", "+:+:"})
     if (!z) z = std::strstr(text, sig);
@@ -338,7 +334,7 @@ logical c_give_ed_odp(t_pascom* pass) {
   if (skips_first_line(pass))
     if (const char* lf = std::strchr(t, '\n')) from = lf + 1;
   std::string text(from);
-  if (repeat_state()) {
+  if (is_repeat(pass)) {
     text.resize(text.size() + 4, '\0');
     make_count(text.data(), pass);
     text.resize(std::strlen(text.c_str()));
@@ -434,7 +430,7 @@ void end_put_odp(int PT) {
       char k[16] = {};
       form_kass_number(&d, k);
       std::memcpy(p->kas_num1, k, sizeof p->kas_num1 - 1);
-      if (repeat_state()) {
+      if (is_repeat(p)) {
         free_copy(p);
       } else {
         if (d.state_line == S_BP1) {
@@ -454,7 +450,7 @@ void end_put_odp(int PT) {
         c_destroy(p);
       }
     } else {
-      if (repeat_state()) {
+      if (is_repeat(p)) {
         free_copy(p);
       } else {
         c_back(p, 0);
@@ -511,7 +507,7 @@ logical init_snd_rpt(t_pascom* psp, logical isWrite) {
 void clr_put_odp(t_loc_op* lop) {
   if (!lop) return;
   if (lop->tr_pas) {
-    if (lop->tr_pas->type == 1 && lop->tr_pas->type_tlg == 99) free_copy(lop->tr_pas);
+    if (is_repeat(lop->tr_pas)) free_copy(lop->tr_pas);
     else c_back(lop->tr_pas, 0);
     lop->tr_pas = nullptr;
   }

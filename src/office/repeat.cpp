@@ -24,9 +24,6 @@ namespace {
 
 constexpr int16_t ID_RPT = 226;
 
-// The next number of the cycle 1..999.
-uint16_t next_number(uint16_t n) { return n >= 999 ? 1 : uint16_t(n + 1); }
-
 // A passport copy of the slot's telegram from the passport file, or null.
 t_pascom* read_copy(int32_t slot) {
   if (slot < 0) return nullptr;
@@ -103,7 +100,7 @@ void next_rpt_odp() {
   uint16_t tn = lop->fst_rpt;
   int ql = lop->count_rpt;
   auto advance = [&] {
-    tn = next_number(tn);
+    tn = cnt_next(tn);
     --ql;
     lop->fst_rpt = tn;
     lop->count_rpt = int16_t(ql);

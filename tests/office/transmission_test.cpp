@@ -4,8 +4,11 @@
 // number (or its receipt), confirmed into queue 2; the watchdog when the
 // line takes no output (the telegram back to queue 0, SI 45, offered again
 // and sent); a stop; the repeat the office asks for; a rocket announced and
-// confirmed; a crypt telegram's announcements with the signal; the day
-// change of the numbering; and the SI messages as the office reads them.
+// confirmed, also one in output when a repeat is asked for; a crypt
+// telegram's announcements with the signal; the day change of the
+// numbering; and the SI messages as the office reads them.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "office/office_fixture.h"
@@ -124,6 +127,29 @@ TEST_F(Transmission, ATelegramGoesOutInPortionsAndIsConfirmed) {
     idle_line();
     EXPECT_EQ(printed(f).find("РАСПИСКА"), std::string::npos);
     EXPECT_EQ(sent().size(), 3u);
+  });
+}
+
+// A line of the text longer than 68 columns is folded in the receipt with
+// CR LF: a bare CR would have the teleprinter print the rest over it.
+TEST_F(Transmission, TheReceiptFoldsLongLinesWithCrLf) {
+  with_link([&](FarEnd& f) {
+    printed(f);
+    for (int razd : {1, 2}) {
+      TABLIN[LINE].sign_note = 1;
+      TABLIN[LINE].t_note_razd = uint8_t(razd);
+      stored(BODY);
+      idle_line();
+      const std::string heard = printed(f);
+      const size_t r = heard.find("РАСПИСКА");
+      ASSERT_NE(r, std::string::npos) << heard;
+      const std::string receipt = heard.substr(r);
+      for (size_t at = receipt.find('\r'); at != std::string::npos; at = receipt.find('\r', at + 1))
+        EXPECT_EQ(receipt[at + 1], '\n') << razd << ": a bare CR at " << at << "\n" << receipt;
+      // The 69 columns of the long line, then its rest on a new line.
+      const std::string line = "ПРИЕЗЖАЮ ЗАВТРА ПОЕЗДОМ ДЕВЯТЬ ВАГОН ШЕСТЬ ЖДИТЕ НА ВОКЗАЛЕ СРАЗУ ПОС";
+      EXPECT_NE(receipt.find(line + "\r\nЛЕ ПРИБЫТИЯ"), std::string::npos) << razd << "\n" << receipt;
+    }
   });
 }
 
@@ -265,6 +291,87 @@ TEST_F(Transmission, TheOfficeAsksForARepeat) {
     EXPECT_EQ(TABLIN[LINE].count_tr, 2) << "a repeat is not counted";
     EXPECT_EQ(sent().size(), 2u);
     (void)a, (void)b;
+  });
+}
+
+// After 998, 999, 001, 002 the office that has 998 gets 999, 001 and 002
+// again: the numbers are compared on their cycle 1..999.
+TEST_F(Transmission, TheOfficeAsksForARepeatAcrossTheNumberingWrap) {
+  with_link([&](FarEnd& f) {
+    put_cnt_transmit(LINE, 997);
+    for (const char* t : {"ТЕКСТ А\r\nНННН  ", "ТЕКСТ Б\r\nНННН  ", "ТЕКСТ В\r\nНННН  ", "ТЕКСТ Г\r\nНННН  "}) {
+      stored(t);
+      deliver();
+    }
+    ASSERT_EQ(sent().size(), 4u);
+    ASSERT_EQ(TABLIN[LINE].count_tr, 2);
+    f.type("ЗЦЗЦ КС СТО НННН  ");
+    wait_s(2);
+    ASSERT_EQ(state(), S_BA);
+    idle_line();
+    printed(f);
+    si();
+    f.type("ЗЦЗЦ КС ВАШ 998=998 НННН  ");
+    wait_s(2);
+    EXPECT_EQ(state(), S_RPT);
+    idle_line();
+    EXPECT_EQ(si(), (std::vector<std::string>{"4 999 2", "22 0"}));
+    EXPECT_EQ(state(), S_PB);
+    const std::string heard = printed(f);
+    const std::string head = " П200 123 1\r\n(200 200300/01 0017 0959 21.12)\r\n\nТЕКСТ ";
+    const size_t b = heard.find("ЗЦЗЦ 999" + head + "Б");
+    const size_t v = heard.find("ЗЦЗЦ 001" + head + "В");
+    const size_t g = heard.find("ЗЦЗЦ 002" + head + "Г");
+    ASSERT_NE(b, std::string::npos) << heard;
+    EXPECT_LT(b, v);
+    EXPECT_LT(v, g);
+    EXPECT_NE(g, std::string::npos);
+    EXPECT_EQ(heard.find("ТЕКСТ А"), std::string::npos) << "998 the office has";
+    EXPECT_EQ(TABLIN[LINE].count_tr, 2);
+  });
+}
+
+// The office asks for a repeat while a rocket is in output: the rocket is
+// a telegram of its own, not a repeat, and goes to queue 2 and into the
+// list awaiting confirmation under its new number; then the repeat runs.
+TEST_F(Transmission, ARocketInOutputWhenTheOfficeAsksForARepeatIsSentAndConfirmable) {
+  with_link([&](FarEnd& f) {
+    TABLIN[LINE].sign_r = 1;
+    TABLIN[LINE].t_odp = 1;  // the office types while the centre sends
+    send_yk(LINE, 3, 0, 0);
+    wait_s(1);
+    ASSERT_EQ(state(), S_BP1);
+    const uint32_t a = stored("РАКЕТА ПЕРВАЯ\r\nНННН  ", 0);
+    idle_line();
+    ASSERT_EQ(TABLIN[LINE].count_tr, 1);
+    printed(f);
+    si();
+    const uint32_t b = stored(BODY + BODY, 0);
+    for (int k = 0; k < 60 && record().state_put != 2; ++k) wait_s(1);
+    ASSERT_EQ(record().TRANS, 1);
+    f.type("ЗЦЗЦ КС ВАШ 000=000 НННН  ");  // the first rocket did not arrive
+    wait_s(2);
+    EXPECT_EQ(TABLIN[LINE].st1_line, S_RPT);
+    for (int k = 0; k < 600 && (record().TRANS || TABLIN[LINE].st1_line == S_RPT); ++k) wait_s(1);
+    idle_line();
+    for (int prt = 0; prt < 5; ++prt) EXPECT_TRUE(list(OWN, 1, prt).empty()) << "no rocket left given out";
+    std::vector<uint32_t> done = sent();
+    std::sort(done.begin(), done.end());
+    EXPECT_EQ(done, (std::vector<uint32_t>{std::min(a, b), std::max(a, b)})) << "both in queue 2";
+    EXPECT_EQ(TABLIN[LINE].count_tr, 2);
+    EXPECT_EQ(stored_passport(b).ncom_tr, 2);
+    EXPECT_EQ(record().op.no_cnf_r.count, 1);
+    ASSERT_NE(record().op.no_cnf_r.next, nullptr) << "the second rocket awaits its confirmation too";
+    EXPECT_EQ(record().op.no_cnf_r.next->count, 2);
+    // The second rocket announced; the repeat asked for; the second rocket
+    // sent and awaiting confirmation; the first announced again; the end.
+    EXPECT_EQ(si(), (std::vector<std::string>{"14 0", "4 1 1", "50 0", "38 2", "14 0", "22 0"}));
+    const std::string heard = printed(f);
+    EXPECT_NE(heard.find("ЗЦЗЦ 002 Р123 250 1"), std::string::npos);
+    EXPECT_NE(heard.find("ЗЦЗЦ 001 П200 123 1\r\n(200 200300/01 0017 0959 21.12)\r\n\nРАКЕТА ПЕРВАЯ"),
+              std::string::npos)
+        << "the first rocket again under its number\n" << heard;
+    EXPECT_EQ(state(), S_BP1);
   });
 }
 
