@@ -116,13 +116,18 @@ void begin_header(t_loc_op& lop) {
   lop.op.n_zn = 0;
 }
 
+// The office is told that the telegram being received is not taken, with
+// the number it would have had.
+void not_taken() { si(27, ower_count_op(op_get_count_rc()) + 1); }
+
 // The header check and its answers; true when the header is accepted.
 bool header(t_loc_op& lop, Loop& v) {
   t_getop& op = lop.op;
   const int r = test_prpredz_op(&op);
   if (r == 0) return true;
-  const uint16_t last = ower_count_op(op_get_count_rc());
-  if (r == 2 && op.count == last) si(21, last);  // the office repeats a telegram already taken
+  // The last number taken is count_rc itself (1 to 999); 0 is none.
+  const uint16_t last = op_get_count_rc();
+  if (r == 2 && last != 0 && op.count == last) si(21, last);  // the office repeats a telegram already taken
   else si(6, r - 1);
   fault_state(lop, ERR_PRZGL);
   restart(lop, v);
@@ -166,7 +171,7 @@ void analysis(t_loc_op& lop, Loop& v) {
   if (priced(&op)) {
     if (!tarif_opODP(&op, 1)) {
       // Not priced: refused as a telegram whose cost the office refused.
-      si(27, op_get_count_rc());
+      not_taken();
       restart(lop, v);
       return;
     }
@@ -237,7 +242,7 @@ void event(t_loc_op& lop, Loop& v) {
       take(lop, v);
       return;
     }
-    si(27, op_get_count_rc());
+    not_taken();
     restart(lop, v);
     return;
   }
@@ -365,7 +370,7 @@ void event(t_loc_op& lop, Loop& v) {
   if (lop.state_rcv == rcv_PRZG && d.state_line != S_BP1 && d.state_line != S_PBR && prow_ZCZC_op(&op)) {
     // A new start signal inside a text: the telegram being received is lost.
     begin_header(lop);
-    si(27, op_get_count_rc());
+    not_taken();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "office/office_fixture.h"
+#include "telegram/counters.h"
 
 namespace {
 
@@ -321,12 +322,36 @@ TEST_F(OpenOffice, APricedTelegramIsRefusedAsOneWhoseCostWasRefused) {
   with_office([&](FarEnd& f) {
     TABLIN[LINE].sign_list = 1;  // an office that prices its telegrams
     send(f, "ЗЦЗЦ 001 П 200123\nСР=\nТЕКСТ\nНННН  ");
-    EXPECT_EQ(si(), (std::vector<std::string>{"27 0"}));
+    EXPECT_EQ(si(), (std::vector<std::string>{"27 1"})) << "ТЛГ № 001 НЕ ПРИНЯТА";
     EXPECT_TRUE(waiting(20).empty());
     // Without its tariff line the telegram is refused at its third line.
     send(f, "ЗЦЗЦ 001 П 200123\nТЕКСТ\nЕЩЕ\nНННН  ");
     EXPECT_EQ(si(), (std::vector<std::string>{"6 23"}));
     EXPECT_EQ(TABLIN[LINE].count_rc, 0);
+  });
+}
+
+// "Already taken" names the last telegram taken, "not taken" the telegram
+// that was not: on a fresh line, after the cut of the first telegram, and
+// across 999.
+TEST_F(OpenOffice, TheAnswersNameTheTelegramTheyAreAbout) {
+  with_office([&](FarEnd& f) {
+    send(f, telegram(0, "П", "200123", "ТЕКСТ"));
+    EXPECT_EQ(si(), (std::vector<std::string>{"6 1"})) << "nothing was taken yet: 000 repeats nothing";
+    send(f, "ЗЦЗЦ 001 П 200123\nТЕКСТ");
+    send(f, telegram(1, "П", "200123", "ТЕКСТ"));
+    EXPECT_EQ(si(), (std::vector<std::string>{"27 1"})) << "ТЛГ № 001 НЕ ПРИНЯТА";
+    EXPECT_EQ(TABLIN[LINE].count_rc, 1);
+    put_cnt_reciver(LINE, 999);
+    drain(f);
+    send(f, telegram(999, "П", "200123", "ТЕКСТ"));
+    EXPECT_EQ(si(), (std::vector<std::string>{"21 999"}));
+    drain(f);
+    send(f, "ЗЦЗЦ 001 П 200123\nТЕКСТ");
+    send(f, telegram(1, "П", "200123", "ТЕКСТ"));
+    EXPECT_EQ(si(), (std::vector<std::string>{"27 1"}));
+    EXPECT_EQ(TABLIN[LINE].count_rc, 1);
+    EXPECT_EQ(waiting(20).size(), 2u);
   });
 }
 
