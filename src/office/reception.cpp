@@ -108,7 +108,10 @@ void fault(t_loc_op& lop, Loop& v, int code, const char* why) {
 }
 
 // The start of a header: the buffer holds "ЗЦЗЦ" and what follows it.
-void begin_header(t_loc_op& lop) {
+// Every start signal begins a message of its own: nothing of the one it
+// cuts off (its kind, distortions, tariff part) stays in the record.
+void begin_header(t_loc_op& lop, Loop& v) {
+  restart(lop, v);
   op_put_ZCZC();
   clear_window(&lop.op);
   lop.state_rcv = rcv_ZCZC;
@@ -252,8 +255,7 @@ void event(t_loc_op& lop, Loop& v) {
       restart(lop, v);
     } else if (prow_ZCZC_op(&op)) {
       if (d.state_line == S_PBR) set_state_inf(S_PB, "ИЗ ПБР"_866, 1);
-      restart(lop, v);  // before each telegram, also after the pump gave one up
-      begin_header(lop);
+      begin_header(lop, v);  // a fresh record, also after the pump gave a reception up
     } else if (op.n_zn > HEAD_LIMIT) {
       fault(lop, v, 4, "НЕТ ПНС"_866);
     }
@@ -289,16 +291,13 @@ void event(t_loc_op& lop, Loop& v) {
       return;
     }
     if (prow_ZCZC_op(&op)) {
-      op_put_ZCZC();
-      clear_window(&op);
-      op.pause = 0;
-      op.n_zn = 0;
+      begin_header(lop, v);
       return;
     }
     chk_KC(&lop);
   }
   if (lop.state_rcv == rcv_PRZG && op.typ == tlg_KGN && prow_ZCZC_op(&op)) {
-    begin_header(lop);
+    begin_header(lop, v);
     return;
   }
 
@@ -369,7 +368,7 @@ void event(t_loc_op& lop, Loop& v) {
   }
   if (lop.state_rcv == rcv_PRZG && d.state_line != S_BP1 && d.state_line != S_PBR && prow_ZCZC_op(&op)) {
     // A new start signal inside a text: the telegram being received is lost.
-    begin_header(lop);
+    begin_header(lop, v);
     not_taken();
   }
 }

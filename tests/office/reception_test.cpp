@@ -331,6 +331,40 @@ TEST_F(OpenOffice, APricedTelegramIsRefusedAsOneWhoseCostWasRefused) {
   });
 }
 
+// The office cuts a message off with a new start signal: what follows is a
+// message of its own, with nothing of the one before in its record.
+TEST_F(OpenOffice, ANewStartSignalInsideAMessageStartsAFreshRecord) {
+  with_office([&](FarEnd& f) {
+    // A service telegram cut off: the telegram after it takes its number.
+    send(f, "ЗЦЗЦ ССС 200123\nСЛУЖЕБНАЯ");
+    send(f, telegram(1, "П", "200123", "ТЕКСТ"));
+    ASSERT_EQ(waiting(20).size(), 1u);
+    t_pascom p = stored_passport(waiting(20)[0]);
+    EXPECT_EQ(p.type, 0);
+    EXPECT_EQ(p.ctg, 4);
+    EXPECT_EQ(p.ncom_rec, 1);
+    EXPECT_EQ(stored_text(waiting(20)[0]).find("ССС"_866), std::string::npos) << u8(stored_text(waiting(20)[0]));
+    EXPECT_EQ(TABLIN[LINE].count_rc, 1);
+    EXPECT_EQ(si(), (std::vector<std::string>{"27 1"})) << "the cut message is not taken";
+    // A control group cut off: the telegram after it is a telegram.
+    send(f, "ЗЦЗЦ КС ТЕК\n");
+    send(f, telegram(2, "П", "200123", "ТЕКСТ"));
+    ASSERT_EQ(waiting(20).size(), 2u);
+    EXPECT_EQ(TABLIN[LINE].count_rc, 2);
+    EXPECT_EQ(si(), none());
+    // A distorted text cut off: the clean telegram after it is clean.
+    const std::string hundred(100, 'W');
+    send(f, "ЗЦЗЦ 003 П 200123\n" + hundred + hundred + hundred + "WWWW");
+    f.send(std::string(1, zuvtest::RAW_DISTORTED));
+    send(f, "WWW");
+    send(f, telegram(3, "П", "200123", "ТЕКСТ"));
+    ASSERT_EQ(waiting(20).size(), 3u);
+    EXPECT_EQ(stored_passport(waiting(20)[2]).pr_ser, 0);
+    EXPECT_EQ(si(), (std::vector<std::string>{"27 3"}));
+    EXPECT_EQ(TABLIN[LINE].count_rc, 3);
+  });
+}
+
 // "Already taken" names the last telegram taken, "not taken" the telegram
 // that was not: on a fresh line, after the cut of the first telegram, and
 // across 999.
