@@ -57,6 +57,7 @@ struct Loop {
   int16_t nZ = 0;        // crypt runs seen
   logical wt_nnnn = TRUE;  // the end signal is looked for
   logical isEquel = FALSE; // the tariff part has been received
+  logical rest = FALSE;  // the rest of a message whose header was refused is passed over
   uint8_t lastS = 0;     // the previous character seen by the word delete
 };
 
@@ -84,7 +85,7 @@ void restart(t_loc_op& lop, Loop& v) {
   op.n_zn = op.nerr = op.pause = op.off_cod = op.off_txt = op.N_ret = 0;
   v.wt_nnnn = TRUE;
   v.nZ = v.nzzz = v.nprb = 0;
-  v.isEquel = FALSE;
+  v.isEquel = v.rest = FALSE;
 }
 
 void abort_tr(t_loc_op& lop) {
@@ -250,12 +251,17 @@ void event(t_loc_op& lop, Loop& v) {
     return;
   }
   if (lop.state_rcv == rcv_NO) {
-    if (prow_ZZ_op(&op)) {
+    // In the rest of a refused message only a new start signal and its end
+    // signal count; a rest longer than any telegram is noise again.
+    if (!v.rest && prow_ZZ_op(&op)) {
       obr_KG0();
       restart(lop, v);
     } else if (prow_ZCZC_op(&op)) {
       if (d.state_line == S_PBR) set_state_inf(S_PB, "ИЗ ПБР"_866, 1);
       begin_header(lop, v);  // a fresh record, also after the pump gave a reception up
+    } else if (v.rest) {
+      if (prow_HH_op(&op)) restart(lop, v);
+      else if (op.n_zn >= TEXT_LIMIT) v.rest = FALSE;
     } else if (op.n_zn > HEAD_LIMIT) {
       fault(lop, v, 4, "НЕТ ПНС"_866);
     }
@@ -283,6 +289,9 @@ void event(t_loc_op& lop, Loop& v) {
     if (s == '\r') {
       op.off_cod = op.off_txt = int16_t(buf_get_kyw(P_LINE, 1));
       if (header(lop, v)) text_follows(lop, v);
+      // The rest of a refused message is passed over up to its end
+      // signal: the refusal is the office's one answer to it.
+      else v.rest = TRUE;
       return;
     }
     if (prow_ZZ_op(&op)) {

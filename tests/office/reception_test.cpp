@@ -389,4 +389,32 @@ TEST_F(OpenOffice, TheAnswersNameTheTelegramTheyAreAbout) {
   });
 }
 
+// A header refused is answered once: the rest of its message is no noise.
+TEST_F(OpenOffice, ARefusedHeaderIsAnsweredOnlyForWhatItIs) {
+  with_office([&](FarEnd& f) {
+    const std::string long_text(100, 'W');
+    send(f, telegram(1, "П", "200123", long_text));
+    ASSERT_EQ(waiting(20).size(), 1u);
+    drain(f);
+    send(f, telegram(1, "П", "200123", long_text));
+    EXPECT_EQ(si(), (std::vector<std::string>{"21 1"})) << "taken, and nothing to repeat";
+    const std::string heard = [&] {
+      for (int k = 0; k < 60 && (record().MESS || record().ISPUT); ++k) wait_s(1);
+      zuvtest::Reg reg = zuvtest::Reg::none;
+      return zuvtest::text_of(f.take(), reg);
+    }();
+    EXPECT_NE(heard.find("НОМ 001 УЖЕ ПРИНЯТ"), std::string::npos) << heard;
+    EXPECT_EQ(heard.find("ОШИБКА"), std::string::npos) << heard;
+    send(f, telegram(5, "П", "200123", long_text));
+    EXPECT_EQ(si(), (std::vector<std::string>{"6 1"}));
+    // The message after a refused one is taken as usual, and noise after a
+    // refused message's end is noise again.
+    send(f, telegram(2, "П", "200123", long_text));
+    EXPECT_EQ(waiting(20).size(), 2u);
+    EXPECT_EQ(si(), none());
+    send(f, telegram(2, "П", "200123", "ТЕКСТ") + std::string(61, 'W'));
+    EXPECT_EQ(si(), (std::vector<std::string>{"21 2", "6 4"}));
+  });
+}
+
 }  // namespace
