@@ -29,6 +29,7 @@
 #include "super/start.h"
 #include "telegram/counters.h"
 #include "telegram/dialog.h"
+#include "telegram/forming.h"
 #include "telegram/lineerr.h"
 
 int16_t IS_OPEN_OP = 1;
@@ -76,6 +77,13 @@ void clear_rcv(t_loc_op& lop) {
   lop.op.pause = 0;
   lop.op.n_zn = 0;
   lop.state_rcv = rcv_NO;
+}
+// A command that cuts the reception short: a telegram under way is not
+// taken, and the office is told so with the number it would have had, so
+// that it sends it again (an ordinary telegram taken gets no answer, so
+// silence would read as taken). A control group is not a telegram.
+void tell_cut(const t_loc_op& lop) {
+  if (lop.state_rcv != rcv_NO && lop.op.typ != tlg_KGN) si(27, ower_count_op(get_cnt_reciver(P_LINE)) + 1);
 }
 bool one_of(t_stln s, std::initializer_list<t_stln> states) {
   for (t_stln x : states)
@@ -449,6 +457,7 @@ void op_sys_comm() {
       if (!d.sign_r) break;
       if (one_of(L, {S_PB, S_PBR, S_RPT})) {
         if (lop.state_rcv == rcv_PRZG && op.prt == 0) break;
+        tell_cut(lop);
         send_pending_si(lop);
         abort_tr(lop);
         clear_rcv(lop);
@@ -473,12 +482,14 @@ void op_sys_comm() {
         si(18);
         d.st1_line = S_BAsn;
       } else if (L == S_BAr) {
+        tell_cut(lop);
         si(50);
         si(18);
         clear_rcv(lop);
         d.st1_line = S_BAsn;
       } else if (one_of(L, {S_PB, S_BA, S_PBR, S_BAsn, S_RPT})) {
         if (L == S_RPT) abort_tr(lop);
+        tell_cut(lop);
         si(50);
         si(18);
         clear_rcv(lop);

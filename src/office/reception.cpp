@@ -57,6 +57,7 @@ struct Loop {
   int16_t nZ = 0;        // crypt runs seen
   logical wt_nnnn = TRUE;  // the end signal is looked for
   logical isEquel = FALSE; // the tariff part has been received
+  logical rest = FALSE;  // the rest of a message whose header was refused is passed over
   uint8_t lastS = 0;     // the previous character seen by the word delete
 };
 
@@ -84,7 +85,7 @@ void restart(t_loc_op& lop, Loop& v) {
   op.n_zn = op.nerr = op.pause = op.off_cod = op.off_txt = op.N_ret = 0;
   v.wt_nnnn = TRUE;
   v.nZ = v.nzzz = v.nprb = 0;
-  v.isEquel = FALSE;
+  v.isEquel = v.rest = FALSE;
 }
 
 void abort_tr(t_loc_op& lop) {
@@ -108,7 +109,10 @@ void fault(t_loc_op& lop, Loop& v, int code, const char* why) {
 }
 
 // The start of a header: the buffer holds "ЗЦЗЦ" and what follows it.
-void begin_header(t_loc_op& lop) {
+// Every start signal begins a message of its own: nothing of the one it
+// cuts off (its kind, distortions, tariff part) stays in the record.
+void begin_header(t_loc_op& lop, Loop& v) {
+  restart(lop, v);
   op_put_ZCZC();
   clear_window(&lop.op);
   lop.state_rcv = rcv_ZCZC;
@@ -116,13 +120,18 @@ void begin_header(t_loc_op& lop) {
   lop.op.n_zn = 0;
 }
 
+// The office is told that the telegram being received is not taken, with
+// the number it would have had.
+void not_taken() { si(27, ower_count_op(op_get_count_rc()) + 1); }
+
 // The header check and its answers; true when the header is accepted.
 bool header(t_loc_op& lop, Loop& v) {
   t_getop& op = lop.op;
   const int r = test_prpredz_op(&op);
   if (r == 0) return true;
-  const uint16_t last = ower_count_op(op_get_count_rc());
-  if (r == 2 && op.count == last) si(21, last);  // the office repeats a telegram already taken
+  // The last number taken is count_rc itself (1 to 999); 0 is none.
+  const uint16_t last = op_get_count_rc();
+  if (r == 2 && last != 0 && op.count == last) si(21, last);  // the office repeats a telegram already taken
   else si(6, r - 1);
   fault_state(lop, ERR_PRZGL);
   restart(lop, v);
@@ -166,7 +175,7 @@ void analysis(t_loc_op& lop, Loop& v) {
   if (priced(&op)) {
     if (!tarif_opODP(&op, 1)) {
       // Not priced: refused as a telegram whose cost the office refused.
-      si(27, op_get_count_rc());
+      not_taken();
       restart(lop, v);
       return;
     }
@@ -237,18 +246,22 @@ void event(t_loc_op& lop, Loop& v) {
       take(lop, v);
       return;
     }
-    si(27, op_get_count_rc());
+    not_taken();
     restart(lop, v);
     return;
   }
   if (lop.state_rcv == rcv_NO) {
-    if (prow_ZZ_op(&op)) {
+    // In the rest of a refused message only a new start signal and its end
+    // signal count; a rest longer than any telegram is noise again.
+    if (!v.rest && prow_ZZ_op(&op)) {
       obr_KG0();
       restart(lop, v);
     } else if (prow_ZCZC_op(&op)) {
       if (d.state_line == S_PBR) set_state_inf(S_PB, "ИЗ ПБР"_866, 1);
-      restart(lop, v);  // before each telegram, also after the pump gave one up
-      begin_header(lop);
+      begin_header(lop, v);  // a fresh record, also after the pump gave a reception up
+    } else if (v.rest) {
+      if (prow_HH_op(&op)) restart(lop, v);
+      else if (op.n_zn >= TEXT_LIMIT) v.rest = FALSE;
     } else if (op.n_zn > HEAD_LIMIT) {
       fault(lop, v, 4, "НЕТ ПНС"_866);
     }
@@ -276,6 +289,9 @@ void event(t_loc_op& lop, Loop& v) {
     if (s == '\r') {
       op.off_cod = op.off_txt = int16_t(buf_get_kyw(P_LINE, 1));
       if (header(lop, v)) text_follows(lop, v);
+      // The rest of a refused message is passed over up to its end
+      // signal: the refusal is the office's one answer to it.
+      else v.rest = TRUE;
       return;
     }
     if (prow_ZZ_op(&op)) {
@@ -284,16 +300,13 @@ void event(t_loc_op& lop, Loop& v) {
       return;
     }
     if (prow_ZCZC_op(&op)) {
-      op_put_ZCZC();
-      clear_window(&op);
-      op.pause = 0;
-      op.n_zn = 0;
+      begin_header(lop, v);
       return;
     }
     chk_KC(&lop);
   }
   if (lop.state_rcv == rcv_PRZG && op.typ == tlg_KGN && prow_ZCZC_op(&op)) {
-    begin_header(lop);
+    begin_header(lop, v);
     return;
   }
 
@@ -364,8 +377,8 @@ void event(t_loc_op& lop, Loop& v) {
   }
   if (lop.state_rcv == rcv_PRZG && d.state_line != S_BP1 && d.state_line != S_PBR && prow_ZCZC_op(&op)) {
     // A new start signal inside a text: the telegram being received is lost.
-    begin_header(lop);
-    si(27, op_get_count_rc());
+    begin_header(lop, v);
+    not_taken();
   }
 }
 

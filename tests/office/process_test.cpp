@@ -161,6 +161,42 @@ TEST_F(OfficeProcess, TheDayChangeRenumbersTheLineWithTheOffice) {
   });
 }
 
+// The day change and a waiting rocket cut a reception short: the office is
+// told the telegram was not taken, so it sends it again.
+TEST_F(OfficeProcess, ACommandThatCutsAReceptionTellsTheOfficeTheTelegramWasNotTaken) {
+  with_link([&](FarEnd& f) {
+    TABLIN[LINE].sign_r = 1;
+    f.type(telegram(1, "П", "200123", "ТЕКСТ"));
+    wait_s(2);
+    ASSERT_EQ(TABLIN[LINE].count_rc, 1);
+    EXPECT_EQ(si(), std::vector<std::string>{});
+    f.type("ЗЦЗЦ 002 П 200123\nТЕКСТ");
+    wait_s(1);
+    ASSERT_EQ(record().state_rcv, rcv_PRZG);
+    send_yk(LINE, 13, 0, 0);
+    wait_s(1);
+    EXPECT_EQ(state(), S_BAsn);
+    EXPECT_EQ(si(), (std::vector<std::string>{"27 2", "50 0", "18 0"}));
+    f.type(" КОНЕЦ\nНННН  ");
+    wait_s(2);
+    EXPECT_EQ(waiting(20).size(), 1u);
+    wait_long(370);
+    ASSERT_EQ(state(), S_BA);
+    open_link(f);
+    ASSERT_EQ(state(), S_PB);
+    si();
+    // A rocket waits while the office is in the middle of a header.
+    f.type("ЗЦЗЦ 001 П 2001");
+    wait_s(1);
+    ASSERT_EQ(record().state_rcv, rcv_ZCZC);
+    send_yk(LINE, 3, 0, 0);
+    wait_s(1);
+    EXPECT_EQ(state(), S_BP1);
+    EXPECT_EQ(si(), (std::vector<std::string>{"27 1"}));
+    EXPECT_EQ(waiting(20).size(), 1u);
+  });
+}
+
 TEST_F(OfficeProcess, ABoardInTestModeBlocksTheLineAndItsReturnAlarmsIt) {
   with_link([&](FarEnd&) {
     send_yk(LINE, 35, 0, 0);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "office/office_fixture.h"
+#include "telegram/counters.h"
 
 namespace {
 
@@ -321,12 +322,98 @@ TEST_F(OpenOffice, APricedTelegramIsRefusedAsOneWhoseCostWasRefused) {
   with_office([&](FarEnd& f) {
     TABLIN[LINE].sign_list = 1;  // an office that prices its telegrams
     send(f, "ЗЦЗЦ 001 П 200123\nСР=\nТЕКСТ\nНННН  ");
-    EXPECT_EQ(si(), (std::vector<std::string>{"27 0"}));
+    EXPECT_EQ(si(), (std::vector<std::string>{"27 1"})) << "ТЛГ № 001 НЕ ПРИНЯТА";
     EXPECT_TRUE(waiting(20).empty());
     // Without its tariff line the telegram is refused at its third line.
     send(f, "ЗЦЗЦ 001 П 200123\nТЕКСТ\nЕЩЕ\nНННН  ");
     EXPECT_EQ(si(), (std::vector<std::string>{"6 23"}));
     EXPECT_EQ(TABLIN[LINE].count_rc, 0);
+  });
+}
+
+// The office cuts a message off with a new start signal: what follows is a
+// message of its own, with nothing of the one before in its record.
+TEST_F(OpenOffice, ANewStartSignalInsideAMessageStartsAFreshRecord) {
+  with_office([&](FarEnd& f) {
+    // A service telegram cut off: the telegram after it takes its number.
+    send(f, "ЗЦЗЦ ССС 200123\nСЛУЖЕБНАЯ");
+    send(f, telegram(1, "П", "200123", "ТЕКСТ"));
+    ASSERT_EQ(waiting(20).size(), 1u);
+    t_pascom p = stored_passport(waiting(20)[0]);
+    EXPECT_EQ(p.type, 0);
+    EXPECT_EQ(p.ctg, 4);
+    EXPECT_EQ(p.ncom_rec, 1);
+    EXPECT_EQ(stored_text(waiting(20)[0]).find("ССС"_866), std::string::npos) << u8(stored_text(waiting(20)[0]));
+    EXPECT_EQ(TABLIN[LINE].count_rc, 1);
+    EXPECT_EQ(si(), (std::vector<std::string>{"27 1"})) << "the cut message is not taken";
+    // A control group cut off: the telegram after it is a telegram.
+    send(f, "ЗЦЗЦ КС ТЕК\n");
+    send(f, telegram(2, "П", "200123", "ТЕКСТ"));
+    ASSERT_EQ(waiting(20).size(), 2u);
+    EXPECT_EQ(TABLIN[LINE].count_rc, 2);
+    EXPECT_EQ(si(), none());
+    // A distorted text cut off: the clean telegram after it is clean.
+    const std::string hundred(100, 'W');
+    send(f, "ЗЦЗЦ 003 П 200123\n" + hundred + hundred + hundred + "WWWW");
+    f.send(std::string(1, zuvtest::RAW_DISTORTED));
+    send(f, "WWW");
+    send(f, telegram(3, "П", "200123", "ТЕКСТ"));
+    ASSERT_EQ(waiting(20).size(), 3u);
+    EXPECT_EQ(stored_passport(waiting(20)[2]).pr_ser, 0);
+    EXPECT_EQ(si(), (std::vector<std::string>{"27 3"}));
+    EXPECT_EQ(TABLIN[LINE].count_rc, 3);
+  });
+}
+
+// "Already taken" names the last telegram taken, "not taken" the telegram
+// that was not: on a fresh line, after the cut of the first telegram, and
+// across 999.
+TEST_F(OpenOffice, TheAnswersNameTheTelegramTheyAreAbout) {
+  with_office([&](FarEnd& f) {
+    send(f, telegram(0, "П", "200123", "ТЕКСТ"));
+    EXPECT_EQ(si(), (std::vector<std::string>{"6 1"})) << "nothing was taken yet: 000 repeats nothing";
+    send(f, "ЗЦЗЦ 001 П 200123\nТЕКСТ");
+    send(f, telegram(1, "П", "200123", "ТЕКСТ"));
+    EXPECT_EQ(si(), (std::vector<std::string>{"27 1"})) << "ТЛГ № 001 НЕ ПРИНЯТА";
+    EXPECT_EQ(TABLIN[LINE].count_rc, 1);
+    put_cnt_reciver(LINE, 999);
+    drain(f);
+    send(f, telegram(999, "П", "200123", "ТЕКСТ"));
+    EXPECT_EQ(si(), (std::vector<std::string>{"21 999"}));
+    drain(f);
+    send(f, "ЗЦЗЦ 001 П 200123\nТЕКСТ");
+    send(f, telegram(1, "П", "200123", "ТЕКСТ"));
+    EXPECT_EQ(si(), (std::vector<std::string>{"27 1"}));
+    EXPECT_EQ(TABLIN[LINE].count_rc, 1);
+    EXPECT_EQ(waiting(20).size(), 2u);
+  });
+}
+
+// A header refused is answered once: the rest of its message is no noise.
+TEST_F(OpenOffice, ARefusedHeaderIsAnsweredOnlyForWhatItIs) {
+  with_office([&](FarEnd& f) {
+    const std::string long_text(100, 'W');
+    send(f, telegram(1, "П", "200123", long_text));
+    ASSERT_EQ(waiting(20).size(), 1u);
+    drain(f);
+    send(f, telegram(1, "П", "200123", long_text));
+    EXPECT_EQ(si(), (std::vector<std::string>{"21 1"})) << "taken, and nothing to repeat";
+    const std::string heard = [&] {
+      for (int k = 0; k < 60 && (record().MESS || record().ISPUT); ++k) wait_s(1);
+      zuvtest::Reg reg = zuvtest::Reg::none;
+      return zuvtest::text_of(f.take(), reg);
+    }();
+    EXPECT_NE(heard.find("НОМ 001 УЖЕ ПРИНЯТ"), std::string::npos) << heard;
+    EXPECT_EQ(heard.find("ОШИБКА"), std::string::npos) << heard;
+    send(f, telegram(5, "П", "200123", long_text));
+    EXPECT_EQ(si(), (std::vector<std::string>{"6 1"}));
+    // The message after a refused one is taken as usual, and noise after a
+    // refused message's end is noise again.
+    send(f, telegram(2, "П", "200123", long_text));
+    EXPECT_EQ(waiting(20).size(), 2u);
+    EXPECT_EQ(si(), none());
+    send(f, telegram(2, "П", "200123", "ТЕКСТ") + std::string(61, 'W'));
+    EXPECT_EQ(si(), (std::vector<std::string>{"21 2", "6 4"}));
   });
 }
 
