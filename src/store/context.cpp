@@ -169,9 +169,12 @@ int cont_start_0() {
   S_SUNIC r;
   sunic_decode(raw, r);
   NORMAL_RET = r.norm_ret;
-  IDENT_COMM = r.id_comm;
+  // A counter outside its range (a damaged record) starts again at 1: the
+  // next unique number, the second counter, and the slots, which are taken
+  // from slot 1 on again.
+  IDENT_COMM = r.id_comm < uint32_t(EMK_TARX > 0 ? EMK_TARX : 0) ? r.id_comm : 0;
   T_DISCET = r.t_disc;
-  UNIC_COMM = r.un_comm;
+  UNIC_COMM = r.un_comm >= 1 && r.un_comm <= UNIC_MAX ? r.un_comm : 1;
   UNIC_SERV = r.un_serv >= 1 && r.un_serv <= 9999 ? r.un_serv : 1;
   // From now on the file says "running": an end other than the orderly
   // exit leaves 0 for the next start to see. The time of the last save
