@@ -206,6 +206,7 @@ TEST(Printer, PrintsTheLogAndPrintsAgainWhatFailed) {
   EXPECT_EQ(g_failure, "");
   EXPECT_NE(g_heard.find("============================="), std::string::npos) << g_heard;
   EXPECT_NE(g_heard.find("--СТАРТ (К.СБЩ=000000)"), std::string::npos) << g_heard;
+  EXPECT_EQ(g_heard.find("СБОЙНЫЙ ВЫХОД"), std::string::npos) << "a brand-new run directory: " << g_heard;
   EXPECT_NE(again.find("AAAAAAAAAABBBBBBBBBBCCCCCCCCCCDDDDDDDDDDEEEEEEEEEEFFFFFFFFFFGGGGGGGGGGHHHHHHH"), std::string::npos)
       << again;
   EXPECT_NE(after_blank.find("NEXT LINE"), std::string::npos) << after_blank;

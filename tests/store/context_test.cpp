@@ -43,6 +43,7 @@ class Context : public StoreTest {
 
 TEST_F(Context, RunningMarkUntilTheOrderlyExit) {
   EXPECT_EQ(counters().norm_ret, 0) << "a new file: the centre runs";
+  EXPECT_EQ(NORMAL_RET, 1) << "a file laid out anew: no abnormal end before";
   UNIC_COMM = 500;
   ASSERT_EQ(cont_flush_id(), 1);
   EXPECT_EQ(counters().norm_ret, 0);
