@@ -5,9 +5,9 @@
 //
 // Started by the start-up for every printer line (PAR_PROC). A print that
 // fails leaves the protocol line to the next pass and gives a telegram back
-// to its queue; a directive with a wrong argument writes "Ош." into the
-// protocol and changes nothing; the clock directives change the program's
-// clock, never the host's.
+// to its queue, as does a telegram whose text cannot be read; a directive
+// with a wrong argument writes "Ош." into the protocol and changes nothing;
+// the clock directives change the program's clock, never the host's.
 #include <cstdio>
 #include <cstring>
 
@@ -95,7 +95,9 @@ void print_pass(int h) {
 // ---------------------------------------------------------------- queued telegrams
 
 // Prints one telegram queued to the printer's direction; only a telegram
-// printed whole is confirmed, any other goes back to its queue.
+// printed whole is confirmed, any other goes back to its queue. So does one
+// whose text could not be read this time: it is reported and tried again
+// at the next call to the line, never confirmed unprinted.
 void print_telegram() {
   if (g_gone[P_LINE]) return;
   t_pascom* p = c_give_r();
@@ -104,7 +106,7 @@ void print_telegram() {
   const char* text = c_give_t(p);
   if (!text) {
     print_debug(10, nullptr);
-    c_destroy(p);
+    c_back(p, 0);
     return;
   }
   if (!put_txt(T_RAZD) || !put_txt(text)) {
