@@ -8,7 +8,8 @@
 // Owned by the store. Called once by the start-up sequence, before the
 // processes exist: nothing here yields. A file that does not exist is laid
 // out without a question (it holds nothing to lose); a file of the wrong
-// size only when the operator agrees. A lay-out is written beside the file
+// size, and on a reserve under the LAN any file, only when the operator
+// agrees, and a refusal leads into the exit question. A lay-out is written beside the file
 // and renamed over it once it is on the disk, so a start that stops half-way
 // leaves the old file (or none) and never a file that looks laid out. A
 // slot that cannot be restored is freed and reported in "Comm.bad" (the
@@ -108,8 +109,11 @@ int lay_out(const ArxFile& f, int16_t* msg) {
 }
 
 // The size check and its question: 1 when the file is ready (laid out when
-// it had to be or force is set), 0 when the operator kept a file of the
-// wrong size, -1 when the lay-out failed (*msg says what).
+// it had to be or force is set), 0 when the operator refused the lay-out,
+// -1 when the lay-out failed (*msg says what). A reserve under the LAN is
+// asked whatever the size, and its no is a refusal too: the file it holds
+// may keep telegrams the main has sent since, which a reserve following the
+// main's journal would deliver again.
 int check_file(const ArxFile& f, bool force, bool* laid, int16_t* msg) {
   *laid = false;
   if (!*f.name) {
@@ -124,7 +128,7 @@ int check_file(const ArxFile& f, bool force, bool* laid, int16_t* msg) {
       go = true;  // nothing there to lose
     } else if (t_ask_f(0, reserve_under_lan() ? f.ask_rsv : f.ask)) {
       go = true;
-    } else if (have != want) {
+    } else {
       return 0;
     }
   }
