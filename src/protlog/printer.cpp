@@ -97,7 +97,9 @@ void print_pass(int h) {
 // Prints one telegram queued to the printer's direction; only a telegram
 // printed whole is confirmed, any other goes back to its queue. So does one
 // whose text could not be read this time: it is reported and tried again
-// at the next call to the line, never confirmed unprinted.
+// at the next call to the line, never confirmed unprinted. A passport
+// without a text to read (no length, or more than a text can have) has
+// nothing to print at any try: it is reported and leaves the store.
 void print_telegram() {
   if (g_gone[P_LINE]) return;
   t_pascom* p = c_give_r();
@@ -106,7 +108,8 @@ void print_telegram() {
   const char* text = c_give_t(p);
   if (!text) {
     print_debug(10, nullptr);
-    c_back(p, 0);
+    if (p->size == 0 || p->size > MAX_TEXT) c_destroy(p);
+    else c_back(p, 0);
     return;
   }
   if (!put_txt(T_RAZD) || !put_txt(text)) {

@@ -352,7 +352,8 @@ bool store_for_printer(const std::string& text) {
 // Telegrams queued to the printer's direction are printed between two
 // separators and confirmed; one whose print the far end cuts goes back to
 // its queue, unconfirmed and uncounted, and is printed whole later; so is
-// one whose text could not be read once (no memory for it); the test
+// one whose text could not be read once (no memory for it), while one
+// whose passport has no text to read leaves the store unprinted; the test
 // directive stores a test telegram from every line of the tested
 // types, the printer's own among them.
 TEST(Printer, PrintsQueuedTelegramsAndGivesBackWhatFailed) {
@@ -363,7 +364,8 @@ TEST(Printer, PrintsQueuedTelegramsAndGivesBackWhatFailed) {
   bool sent_after_first = false, sent_at_end = false;
   int waiting_after_cut = -1, counted_after_first = -1, counted_after_cut = -1, counted_at_end = -1;
   int counted_after_failed_read = -1;
-  bool printed_after_failed_read = false, sent_after_failed_read = false;
+  bool printed_after_failed_read = false, sent_after_failed_read = false, gone_without_text = false;
+  int counted_without_text = -1;
   uint32_t stored_before_test = 0, stored_after_test = 0;
   std::string printed_again;
   zuvtest::CentreResult r = run([&] {
@@ -398,6 +400,15 @@ TEST(Printer, PrintsQueuedTelegramsAndGivesBackWhatFailed) {
     settle();
     sent_after_failed_read = c_give_comm_all(1, 0) == 0;
     counted_after_failed_read = TABLIN[kPrinter].num_tr;
+    // A passport of no length: nothing to print at any try.
+    if (!store_for_printer("ZCZC FOURTH NNNN")) g_failure += "not stored\n";
+    t_pascom empty{};
+    pasp_read(&empty, IDENT_COMM, F_PASP);
+    empty.size = 0;
+    pasp_write(&empty, IDENT_COMM);
+    run_s(10);
+    gone_without_text = c_give_comm_all(1, 0) == 0 && c_give_comm_all(1, 1) == 0;
+    counted_without_text = TABLIN[kPrinter].num_tr;
     stored_before_test = inf_tarx_qs();
     directive("ТСТ");
     wait_until([&] { return heard("COUNT TRANS"); }, 60);
@@ -418,6 +429,8 @@ TEST(Printer, PrintsQueuedTelegramsAndGivesBackWhatFailed) {
   EXPECT_TRUE(printed_after_failed_read) << g_heard;
   EXPECT_TRUE(sent_after_failed_read);
   EXPECT_EQ(counted_after_failed_read, 3);
+  EXPECT_TRUE(gone_without_text);
+  EXPECT_EQ(counted_without_text, 3);
   EXPECT_GT(stored_after_test, stored_before_test);
   EXPECT_TRUE(heard("COUNT TRANS")) << g_heard;
 }
