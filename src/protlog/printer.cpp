@@ -5,9 +5,9 @@
 //
 // Started by the start-up for every printer line (PAR_PROC). A print that
 // fails leaves the protocol line to the next pass and gives a telegram back
-// to its queue; a directive with a wrong argument writes "Ош." into the
-// protocol and changes nothing; the clock directives change the program's
-// clock, never the host's.
+// to its queue, as does a telegram whose text cannot be read; a directive
+// with a wrong argument writes "Ош." into the protocol and changes nothing;
+// the clock directives change the program's clock, never the host's.
 #include <cstdio>
 #include <cstring>
 
@@ -95,7 +95,11 @@ void print_pass(int h) {
 // ---------------------------------------------------------------- queued telegrams
 
 // Prints one telegram queued to the printer's direction; only a telegram
-// printed whole is confirmed, any other goes back to its queue.
+// printed whole is confirmed, any other goes back to its queue. So does one
+// whose text could not be read this time: it is reported and tried again
+// at the next call to the line, never confirmed unprinted. A passport
+// without a text to read (no length, or more than a text can have) has
+// nothing to print at any try: it is reported and leaves the store.
 void print_telegram() {
   if (g_gone[P_LINE]) return;
   t_pascom* p = c_give_r();
@@ -104,7 +108,8 @@ void print_telegram() {
   const char* text = c_give_t(p);
   if (!text) {
     print_debug(10, nullptr);
-    c_destroy(p);
+    if (p->size == 0 || p->size > MAX_TEXT) c_destroy(p);
+    else c_back(p, 0);
     return;
   }
   if (!put_txt(T_RAZD) || !put_txt(text)) {

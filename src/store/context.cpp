@@ -6,7 +6,8 @@
 // of a line's counters or state (the line's record), by the start-up
 // (cont_start_0, cont_start) and by F_END (file_sys_e). The counters record
 // carries norm_ret 0 while the centre runs and 1 only after the orderly
-// exit, so that the next start can tell an abnormal end.
+// exit, so that the next start can tell an abnormal end (a file laid out
+// at this start follows no run: no abnormal end).
 #include <cstdio>
 
 #include "archive/archive.h"
@@ -168,10 +169,14 @@ int cont_start_0() {
   if (store_io::get(F_SYS, 0, raw, uint16_t(S_SUNIC_SIZE)) != int(S_SUNIC_SIZE)) return 1;
   S_SUNIC r;
   sunic_decode(raw, r);
-  NORMAL_RET = r.norm_ret;
-  IDENT_COMM = r.id_comm;
+  // A file laid out just now follows no run that could have ended badly.
+  NORMAL_RET = laid_out ? TRUE : r.norm_ret;
+  // A counter outside its range (a damaged record) starts again at 1: the
+  // next unique number, the second counter, and the slots, which are taken
+  // from slot 1 on again.
+  IDENT_COMM = r.id_comm < uint32_t(EMK_TARX > 0 ? EMK_TARX : 0) ? r.id_comm : 0;
   T_DISCET = r.t_disc;
-  UNIC_COMM = r.un_comm;
+  UNIC_COMM = r.un_comm >= 1 && r.un_comm <= UNIC_MAX ? r.un_comm : 1;
   UNIC_SERV = r.un_serv >= 1 && r.un_serv <= 9999 ? r.un_serv : 1;
   // From now on the file says "running": an end other than the orderly
   // exit leaves 0 for the next start to see. The time of the last save

@@ -195,6 +195,9 @@ char* c_give_t(t_pascom* p) {
     return nullptr;
   }
   t[p->size] = 0;
+  // A slot keeps one loaded text: one read before is freed now (a failed
+  // read above leaves it in place for whoever still holds it).
+  clear_comm(p->dcom);
   QUE[p->dcom].text_mem = t;
   return t;
 }

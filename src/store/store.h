@@ -39,7 +39,8 @@ class STB_ROUTE;
 
 // Counters of the store (kept in the context file).
 extern uint32_t IDENT_COMM;  // the slot chosen last
-extern uint32_t UNIC_COMM;   // next unique number 1..99999998
+extern uint32_t UNIC_COMM;   // next unique number 1..UNIC_MAX
+inline constexpr uint32_t UNIC_MAX = 99999998;
 extern uint32_t UNIC_SERV;   // the second counter 1..9999
 extern uint32_t IdEVENT;     // order stamp of store changes, never 0
 extern int16_t SRED;         // telegrams stored since the last productivity reading

@@ -8,7 +8,8 @@
 // Owned by the store. Called once by the start-up sequence, before the
 // processes exist: nothing here yields. A file that does not exist is laid
 // out without a question (it holds nothing to lose); a file of the wrong
-// size only when the operator agrees. A lay-out is written beside the file
+// size, and on a reserve under the LAN any file, only when the operator
+// agrees, and a refusal leads into the exit question. A lay-out is written beside the file
 // and renamed over it once it is on the disk, so a start that stops half-way
 // leaves the old file (or none) and never a file that looks laid out. A
 // slot that cannot be restored is freed and reported in "Comm.bad" (the
@@ -108,8 +109,11 @@ int lay_out(const ArxFile& f, int16_t* msg) {
 }
 
 // The size check and its question: 1 when the file is ready (laid out when
-// it had to be or force is set), 0 when the operator kept a file of the
-// wrong size, -1 when the lay-out failed (*msg says what).
+// it had to be or force is set), 0 when the operator refused the lay-out,
+// -1 when the lay-out failed (*msg says what). A reserve under the LAN is
+// asked whatever the size, and its no is a refusal too: the file it holds
+// may keep telegrams the main has sent since, which a reserve following the
+// main's journal would deliver again.
 int check_file(const ArxFile& f, bool force, bool* laid, int16_t* msg) {
   *laid = false;
   if (!*f.name) {
@@ -124,7 +128,7 @@ int check_file(const ArxFile& f, bool force, bool* laid, int16_t* msg) {
       go = true;  // nothing there to lose
     } else if (t_ask_f(0, reserve_under_lan() ? f.ask_rsv : f.ask)) {
       go = true;
-    } else if (have != want) {
+    } else {
       return 0;
     }
   }
@@ -163,7 +167,8 @@ struct Rebuild {
   int16_t que_file, pasp_file, comm_file;
   int report = -1;  // "Comm.bad", opened at the first damaged slot
   uint32_t restored = 0;
-  bool raised = false;  // counters raised from the passports
+  bool raised = false;       // the lines' counters raised from the passports
+  bool unic_raised = false;  // the next unique number raised
 };
 
 // A slot that cannot be restored is reported and written free.
@@ -179,14 +184,24 @@ void drop(Rebuild& b, uint32_t slot, const SQUE_D& r, const t_pascom* p, int16_t
   que_free_slot(slot, 7);
 }
 
-// The counters of a context file laid out anew are raised from the
-// passports: the next unique number past every stored one, and the lines'
-// numbers to at least those of the telegrams they took in or sent.
+// The next unique number goes past every stored telegram's, at every start:
+// a counters record that had not reached the disk at a power cut hands no
+// number out twice. Against a kept context file the numbers are compared on
+// their cycle 1..UNIC_MAX (the store holds far fewer telegrams than half of
+// it), so a counter that wrapped is not pulled back behind the old numbers;
+// a file laid out anew knows no number, and the greatest wins.
+void raise_unic(Rebuild& b, uint32_t unic) {
+  if (unic == 0 || unic > UNIC_MAX) return;
+  const bool taken = isRospSYS ? UNIC_COMM <= unic : (unic + UNIC_MAX - UNIC_COMM) % UNIC_MAX < UNIC_MAX / 2;
+  if (!taken) return;
+  UNIC_COMM = unic;
+  next_unic();
+  b.unic_raised = true;
+}
+
+// The lines' counters of a context file laid out anew are raised from the
+// passports: to at least those of the telegrams they took in or sent.
 void restore_fsys(Rebuild& b, const t_pascom& p) {
-  if (p.unic != 0 && p.unic <= 99999998u && UNIC_COMM <= p.unic) {
-    UNIC_COMM = p.unic;
-    next_unic();
-  }
   auto raise = [&](uint16_t line, uint16_t count, uint16_t num, bool rec) {
     if (!TABLIN || line < 1 || line >= QLINES_TOTAL) return;
     DESLN& d = TABLIN[line];
@@ -234,6 +249,7 @@ int restore(Rebuild& b, uint32_t slot, SQUE_D r) {
     return 0;
   }
   r.pr_arx = 0;
+  raise_unic(b, p.unic);
   if (isRospSYS) restore_fsys(b, p);
   SQUE& q = QUE[slot];
   std::memset(&q, 0, sizeof q);
@@ -520,8 +536,8 @@ int tarx_start() {
                   (unsigned long)NLastEventSync);
     toProtocol(t);
   }
+  if (b.raised || b.unic_raised) cont_flush_id();
   if (b.raised) {
-    cont_flush_id();
     for (int line = 0; line < QLINES_TOTAL; ++line) cont_flush_line_n(line);
   }
   file_win_write("Восстановление порядка в очередях"_866);

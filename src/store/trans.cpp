@@ -65,7 +65,7 @@ void store_synced(int fd) {
 }
 
 void next_unic() {
-  if (++UNIC_COMM > 99999998u) UNIC_COMM = 1;
+  if (++UNIC_COMM > UNIC_MAX) UNIC_COMM = 1;
 }
 
 uint32_t getNewIdEvent() {

@@ -206,6 +206,7 @@ TEST(Printer, PrintsTheLogAndPrintsAgainWhatFailed) {
   EXPECT_EQ(g_failure, "");
   EXPECT_NE(g_heard.find("============================="), std::string::npos) << g_heard;
   EXPECT_NE(g_heard.find("--СТАРТ (К.СБЩ=000000)"), std::string::npos) << g_heard;
+  EXPECT_EQ(g_heard.find("СБОЙНЫЙ ВЫХОД"), std::string::npos) << "a brand-new run directory: " << g_heard;
   EXPECT_NE(again.find("AAAAAAAAAABBBBBBBBBBCCCCCCCCCCDDDDDDDDDDEEEEEEEEEEFFFFFFFFFFGGGGGGGGGGHHHHHHH"), std::string::npos)
       << again;
   EXPECT_NE(after_blank.find("NEXT LINE"), std::string::npos) << after_blank;
@@ -350,8 +351,10 @@ bool store_for_printer(const std::string& text) {
 
 // Telegrams queued to the printer's direction are printed between two
 // separators and confirmed; one whose print the far end cuts goes back to
-// its queue, unconfirmed and uncounted, and is printed whole later; the
-// test directive stores a test telegram from every line of the tested
+// its queue, unconfirmed and uncounted, and is printed whole later; so is
+// one whose text could not be read once (no memory for it), while one
+// whose passport has no text to read leaves the store unprinted; the test
+// directive stores a test telegram from every line of the tested
 // types, the printer's own among them.
 TEST(Printer, PrintsQueuedTelegramsAndGivesBackWhatFailed) {
   const std::string first = "ZCZC FIRST TELEGRAM FOR THE PRINTER NNNN";
@@ -360,6 +363,9 @@ TEST(Printer, PrintsQueuedTelegramsAndGivesBackWhatFailed) {
   second += "NNNN";
   bool sent_after_first = false, sent_at_end = false;
   int waiting_after_cut = -1, counted_after_first = -1, counted_after_cut = -1, counted_at_end = -1;
+  int counted_after_failed_read = -1;
+  bool printed_after_failed_read = false, sent_after_failed_read = false, gone_without_text = false;
+  int counted_without_text = -1;
   uint32_t stored_before_test = 0, stored_after_test = 0;
   std::string printed_again;
   zuvtest::CentreResult r = run([&] {
@@ -386,6 +392,23 @@ TEST(Printer, PrintsQueuedTelegramsAndGivesBackWhatFailed) {
     printed_again = g_heard.substr(mark2);
     sent_at_end = c_give_comm_all(1, 0) == 0;
     counted_at_end = TABLIN[kPrinter].num_tr;
+    // The next text read fails once.
+    const size_t mark3 = g_heard.size();
+    if (!store_for_printer("ZCZC THIRD AFTER A FAILED READ NNNN")) g_failure += "not stored\n";
+    mem_refuse(44, 1);
+    printed_after_failed_read = wait_until([&] { return heard("THIRD AFTER A FAILED READ", mark3); }, 60);
+    settle();
+    sent_after_failed_read = c_give_comm_all(1, 0) == 0;
+    counted_after_failed_read = TABLIN[kPrinter].num_tr;
+    // A passport of no length: nothing to print at any try.
+    if (!store_for_printer("ZCZC FOURTH NNNN")) g_failure += "not stored\n";
+    t_pascom empty{};
+    pasp_read(&empty, IDENT_COMM, F_PASP);
+    empty.size = 0;
+    pasp_write(&empty, IDENT_COMM);
+    run_s(10);
+    gone_without_text = c_give_comm_all(1, 0) == 0 && c_give_comm_all(1, 1) == 0;
+    counted_without_text = TABLIN[kPrinter].num_tr;
     stored_before_test = inf_tarx_qs();
     directive("ТСТ");
     wait_until([&] { return heard("COUNT TRANS"); }, 60);
@@ -403,6 +426,11 @@ TEST(Printer, PrintsQueuedTelegramsAndGivesBackWhatFailed) {
   EXPECT_NE(printed_again.find("-----"), std::string::npos) << printed_again;
   EXPECT_TRUE(sent_at_end);
   EXPECT_EQ(counted_at_end, 2);
+  EXPECT_TRUE(printed_after_failed_read) << g_heard;
+  EXPECT_TRUE(sent_after_failed_read);
+  EXPECT_EQ(counted_after_failed_read, 3);
+  EXPECT_TRUE(gone_without_text);
+  EXPECT_EQ(counted_without_text, 3);
   EXPECT_GT(stored_after_test, stored_before_test);
   EXPECT_TRUE(heard("COUNT TRANS")) << g_heard;
 }

@@ -43,6 +43,7 @@ class Context : public StoreTest {
 
 TEST_F(Context, RunningMarkUntilTheOrderlyExit) {
   EXPECT_EQ(counters().norm_ret, 0) << "a new file: the centre runs";
+  EXPECT_EQ(NORMAL_RET, 1) << "a file laid out anew: no abnormal end before";
   UNIC_COMM = 500;
   ASSERT_EQ(cont_flush_id(), 1);
   EXPECT_EQ(counters().norm_ret, 0);
@@ -70,6 +71,76 @@ TEST_F(Context, SecondCounterOfZeroIsReadAsOne) {
   UNIC_SERV = 9999;
   EXPECT_EQ(get_unic_serv(), 9999u);
   EXPECT_EQ(UNIC_SERV, 1u);
+}
+
+// Counters out of their range start again at 1: the next unique number
+// (0 would mark an ordinary telegram as a service one) and the slot taken
+// last (0xFFFFFFFF would wrap to the slot 0 and refuse the first telegram).
+TEST_F(Context, CountersOutOfRangeStartAgainAtOne) {
+  struct Case {
+    uint32_t ident, unic;
+  } const cases[] = {{0xFFFFFFFFu, 0}, {1000, 99999999u}, {5000, 0xFFFFFFFFu}};
+  for (const Case& c : cases) {
+    S_SUNIC r{FALSE, c.ident, 0, c.unic, 1, 0};
+    uint8_t raw[S_SUNIC_SIZE];
+    sunic_encode(r, raw);
+    ZUV_lseek(F_SYS, 0, 0);
+    ZUV_write(F_SYS, raw, uint16_t(S_SUNIC_SIZE));
+    restart(false);
+    start_again();
+    EXPECT_EQ(UNIC_COMM, 1u) << c.unic;
+    in_line(20, [&] {
+      t_pascom p = tln(200001);
+      EXPECT_EQ(c_creat(&p, text_of(20).c_str()), 1) << c.ident;
+      EXPECT_EQ(p.dcom, 1u) << c.ident;
+      EXPECT_EQ(p.unic, 1u) << c.unic;
+      EXPECT_EQ(c_delete(c_give_arx(p.dcom)), 1);
+    });
+  }
+}
+
+// The next unique number goes past every stored telegram's at each start,
+// though the context file was kept: a counters record that did not reach
+// the disk before a power cut hands out no number twice. The numbers are
+// compared on their cycle, so one that wrapped is not pulled back.
+TEST_F(Context, UniqueNumberPassesTheStoredTelegramsAtEveryStart) {
+  struct Case {
+    uint32_t first;  // the unique number of the first of three telegrams
+    uint32_t kept;   // the next number the counters record holds at the cut
+    uint32_t next;   // the next number after the start
+  } const cases[] = {
+      {500, 500, 503},            // the last three writes lost
+      {500, 502, 503},            // the last one lost
+      {500, 503, 503},            // nothing lost
+      {500, 0, 503},              // a damaged record: 1, then raised
+      {99999997u, 99999998u, 2},  // lost across the wrap
+      {99999997u, 2, 2},          // wrapped and kept: not pulled back
+      {99999997u, 40, 40},        // numbers ahead of the store stay
+  };
+  for (const Case& c : cases) {
+    UNIC_COMM = c.first;
+    std::vector<uint32_t> slots;
+    in_line(20, [&] {
+      for (int k = 0; k < 3; ++k) {
+        t_pascom p = tln(200001);
+        ASSERT_EQ(c_creat(&p, text_of(20).c_str()), 1);
+        slots.push_back(p.dcom);
+      }
+    });
+    S_SUNIC r = counters();
+    r.un_comm = c.kept;
+    uint8_t raw[S_SUNIC_SIZE];
+    sunic_encode(r, raw);
+    ZUV_lseek(F_SYS, 0, 0);
+    ZUV_write(F_SYS, raw, uint16_t(S_SUNIC_SIZE));
+    restart(false);
+    start_again();
+    EXPECT_EQ(UNIC_COMM, c.next) << c.first << " kept " << c.kept;
+    EXPECT_EQ(counters().un_comm, c.next) << "written back";
+    in_line(20, [&] {
+      for (uint32_t s : slots) EXPECT_EQ(c_delete(c_give_arx(s)), 1);
+    });
+  }
 }
 
 TEST_F(Context, LineRecordsAndTheStatesLinesComeBackIn) {

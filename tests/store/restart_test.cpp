@@ -287,6 +287,44 @@ TEST_F(Restart, ALaidOutContextFileIsRaisedFromThePassports) {
   EXPECT_EQ(TABLIN[7].count_rc, 345);
 }
 
+// A reserve under the LAN asks at its start whether to lay its archive out,
+// even when the files have the right size: what it holds may be telegrams
+// the main has sent since. No leads into the exit question (no there too:
+// the start stops); yes lays the files out empty.
+TEST_F(Restart, AReserveLaysItsArchiveOutOrDoesNotStart) {
+  in_line(20, [&] { put(200001, 3, "SENT BY THE MAIN SINCE"); });
+  const std::string queue_file = get("QUE.DAT");
+  ASSERT_FALSE(queue_file.empty());
+  for (bool yes : {false, true}) {
+    restart();
+    TR_SOOB_QUE = TR_SOOB_MOD = TR_SOOB_TRAN = TR_SOOB_BAD = 0;
+    ASSERT_EQ(start(), 0);
+    ASSERT_EQ(cont_start_0(), 0);
+    ASSERT_EQ(cont_start(), 0);
+    isRESERV = 1;
+    isUnderLAN = 1;
+    P_LINE = NLINES_FON;  // the start-up asks as the console
+    START_ZUV = 1;
+    if (yes) {
+      plat::key_inject(21, 'Y');  // the queue file
+      plat::key_inject(21, 'Y');  // the passport file (the texts follow)
+      plat::key_inject(49, 'N');  // no copy of the main's archive
+      EXPECT_EQ(tarx_start(), 0);
+      EXPECT_EQ(TR_SOOB_QUE, 0u) << "an empty store, to follow the main's journal";
+      EXPECT_EQ(QUE[1].nom_napr, -1);
+    } else {
+      plat::key_inject(49, 'N');  // the queue file
+      plat::key_inject(49, 'N');  // the exit question: stay
+      EXPECT_EQ(tarx_start(), 3) << "the start stops";
+      EXPECT_FALSE(plat::key_waiting()) << "both questions were asked";
+      EXPECT_EQ(get("QUE.DAT"), queue_file) << "the files are kept as they were";
+    }
+    START_ZUV = 0;
+    isRESERV = 0;
+    isUnderLAN = 0;
+  }
+}
+
 // A telegram given back to the head of its queue gets an ordinal from the
 // direction's head counter, which starts at 15,999 and counts down (16
 // bits); telegrams appended at the tail count up from 16,000. The restart

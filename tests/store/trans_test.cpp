@@ -88,6 +88,10 @@ TEST_F(Trans, ATelegramThroughItsQueuesWithFilesAndCounters) {
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(t, text.c_str());
     EXPECT_EQ(mem_blocks(), pool + 2) << "the copy and the loaded text";
+    t = c_give_t(c);  // read again: the slot keeps one text
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t, text.c_str());
+    EXPECT_EQ(mem_blocks(), pool + 2) << "the text read first is not left behind";
 
     c->tr_time = zuv_now();
     c->ncom_tr = 77;
