@@ -39,6 +39,8 @@ TEST_F(Codes, DemoSetLoadsIntoTheTables) {
   EXPECT_FALSE(TABCOD[mark("ДЛ")].del);
   EXPECT_EQ(TABCOD[mark("ДЛ")].kassa, 2);
   EXPECT_EQ(TABCOD[mark("ПП")].money, 1);
+  for (int k = 0; k < KOL_COD; ++k)  // no demo mark makes a telegram an advertising one
+    EXPECT_EQ(TABCOD[k].doxod, 0) << k;
   EXPECT_EQ(TABCOD[NUM_PR_TLG].tarif[4], 400);  // group 1, commercial
   EXPECT_EQ(TABCOST.PDP[8], 950);
   EXPECT_EQ(TABCOST.NDS[0], 1800);
@@ -76,9 +78,9 @@ TEST_F(Codes, EveryBadFileIsRefusedWithItsMessage) {
       {"3  ; Количество групп", "16  ;", groups},
       {"СН СНГ 02 03 04", "СН СНГ 02 16", msg(107)},  // a country outside 1..15
       {"СН СНГ 02 03 04", "СН СНГ 00", msg(107)},
-      {"2 1 0 1 0 1 СР", "7 1 0 1 0 1 СР", msg(107)},  // numbered otherwise than its row
-      {"2 1 0 1 0 1 СР", "300 1 0 1 0 1 СР", msg(107)},  // beyond the table
-      {"2 1 0 1 0 1 СР", "2 2 0 1 0 1 СР", msg(107)},    // a flag of 2
+      {"2 1 0 0 0 1 СР", "7 1 0 0 0 1 СР", msg(107)},  // numbered otherwise than its row
+      {"2 1 0 0 0 1 СР", "300 1 0 0 0 1 СР", msg(107)},  // beyond the table
+      {"2 1 0 0 0 1 СР", "2 2 0 0 0 1 СР", msg(107)},    // a flag of 2
       {"СР СРОЧ", "СРЧ СРОЧ", msg(107)},                 // a code of three letters
       {"СР СРОЧ - С СРОЧНАЯ 0", "СР СРОЧ - С", msg(107)},  // a header cut short
       {"150 200 180", "150 200 99999999999", msg(107)},   // beyond 32 bits
@@ -111,9 +113,9 @@ TEST_F(Codes, WrittenFileLoadsBackIntoTheSameTables) {
   const std::string written = get("CODES.CFG");
   EXPECT_EQ(written.substr(0, 3), "3  ");
   EXPECT_NE(written.find("\n\r\n"), std::string::npos);  // each line, then an empty one
-  EXPECT_EQ(written.find("\n\r\n2 1 0 1 0 1 " + cp866::from_utf8("СР СРОЧ - С СРОЧНАЯ 0") +
+  EXPECT_EQ(written.find("\n\r\n2 1 0 0 0 1 " + cp866::from_utf8("СР СРОЧ - С СРОЧНАЯ 0") +
                          "\n\r\n300 400 360 \n\r\n"),
-            written.find("\n\r\n2 1 0 1 0 1 ")) ;
+            written.find("\n\r\n2 1 0 0 0 1 ")) ;
   EXPECT_FALSE(std::filesystem::exists(root + "/CODES.CF$"));  // nothing left beside it
   put_countries(countries);
   count_st();
