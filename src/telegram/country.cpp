@@ -145,7 +145,10 @@ int count_st() {
       break;
     }
     int ind = 0, cn = 0;
-    if (std::sscanf(s.c_str(), "%03d %02d", &ind, &cn) != 2 || rows.size() >= 32767)
+    // An index of a country the table does not have would be counted
+    // under no country: the file is refused instead.
+    if (std::sscanf(s.c_str(), "%03d %02d", &ind, &cn) != 2 || cn < 1 || cn > Q_COUNTRY ||
+        rows.size() >= 32767)
       count_stop(100);
     t_index r{};
     r.cod = int16_t(cn);

@@ -175,8 +175,10 @@ void read_mark(int row) {
     cod_err();
   m.categ = c1[0];
   m.prior = c2[0];
+  // The money item is optional: the header may end after the text, or in
+  // a comment in its place.
   int32_t money = 0;
-  if (*p && !get_field_n(&money, 0, 1, p)) cod_err();
+  if (*p && *p != ';' && !get_field_n(&money, 0, 1, p)) cod_err();
   m.money = uint8_t(money);
   m.del = 0;
   read_by_group(m.tarif, true);

@@ -56,9 +56,13 @@ TEST_F(Codes, OptionalItemsAndForcedValues) {
   c = with(c, "0 БЛ ## - П БАЛТИЯ", "2 БЛ ## - П БАЛТИЯ");       // a group code with kassa 2
   c = with(c, "; Отметки", "\r\n;\r\n\r\n; Отметки");           // empty and comment lines
   c = with(c, "1800 1800 1800  ;", "99999 1800 1800  ;");        // the largest VAT
+  c = with(c, "СРОЧНАЯ 0\r\n", "СРОЧНАЯ  ; без денежной\r\n");  // a comment in its place
+  c = with(c, "ПОЧТОВЫЙ&ПЕРЕВОД 1\r\n", "ПОЧТОВЫЙ&ПЕРЕВОД 1 ; денежная\r\n");
   put_codes(c);
   proc1_st_cod();
   EXPECT_EQ(TABCOD[0].money, 0);
+  EXPECT_EQ(TABCOD[NUM_SR].money, 0);
+  EXPECT_EQ(TABCOD[mark("ПП")].money, 1);
   EXPECT_EQ(TABCOD[mark("БЛ")].kassa, 0);
   EXPECT_EQ(TABCOST.NDS[0], 99999);
 }
@@ -195,6 +199,8 @@ TEST_F(Countries, EveryBadFileIsRefusedWithItsMessage) {
       with(countries, "#\r\n01 # копейках RU\r\n", "#\r\n"),  // no local-country line
       with(countries, "#\r\n01 # копейках RU\r\n", ""),       // no "#"
       with(countries, "226 05 РИГА", "2X6 05 РИГА"),
+      with(countries, "226 05 РИГА", "226 06 РИГА"),    // an index of a country not in the table
+      with(countries, "226 05 РИГА", "226 00 РИГА"),
   };
   for (const std::string& c : cases) {
     put_countries(c);
