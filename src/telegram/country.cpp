@@ -56,6 +56,7 @@ void initial_texts() {
 [[noreturn]] void count_stop(int16_t nmb) {
   if (fd_count >= 0) ZUV_close(fd_count);
   fd_count = -1;
+  say_load_stop(NAME_COUNT, nmb, nullptr);
   fatal_error(nmb, nullptr);
 }
 
