@@ -709,6 +709,15 @@ int ts_stat_st() {
       WN_outtxt(w, rows[r], 1, int16_t(r + 1), 0x1F);
     }
     result = prow_y(w, 6, 20) ? 2 : 0;
+    // A day has passed since the stop: the lines' counters start again, as
+    // at a change of day (the new file's records are zero already).
+    if (result == 2) {
+      const int32_t now = int32_t(zuv_now());
+      for (int k = 0; in_lines(k); ++k) {
+        zero_line(TABLIN[k], now);
+        cont_flush_line_n(k);
+      }
+    }
   }
   for (int k = 0; in_lines(k); ++k) control_stat_line(k);
   return result;

@@ -163,15 +163,33 @@ TEST_F(DayFiles, LayoutOfTheFileAndItsRecords) {
 }
 
 TEST_F(DayFiles, StartUpLaysOutAMissingOrWrongFileAndAsksAboutTheDay) {
+  // The counters the context file gave the lines.
+  auto counted = [&] {
+    table[3].count_rc = 12, table[3].count_tr = 9, table[3].num_rc = 4, table[3].num_list = 2;
+    table[7].type_line = tln_ODP;  // an office line numbers with its office
+    table[7].count_rc = 5;
+  };
+  counted();
   plat::key_inject(30, 'y');
   EXPECT_EQ(ts_stat_st(), 2);  // not found; the operator says a day has passed
+  // The lines' counters start again, as the question warned.
+  EXPECT_EQ(table[3].count_rc, 0);
+  EXPECT_EQ(table[3].count_tr, 0);
+  EXPECT_EQ(table[3].num_rc, 0);
+  EXPECT_EQ(table[3].num_list, 0);
+  EXPECT_EQ(table[7].count_rc, 5);
+  EXPECT_EQ(at16(file("26122026"), 946 + 62), 0);
   st[2].summa1 = 1;
   control_stat_line(2);
+  counted();
   plat::key_inject(30, 'x');
   put_day("26122026", 1000);   // the line or direction count changed
   EXPECT_EQ(ts_stat_st(), 0);
   EXPECT_EQ(file("26122026").size(), 9216u);
   EXPECT_EQ(st[2].summa1, 0);  // the new file's zeros
+  EXPECT_EQ(table[3].count_rc, 12) << "any other key keeps the counters";
+  EXPECT_EQ(table[3].num_list, 2);
+  EXPECT_EQ(at16(file("26122026"), 946 + 62), 12);
 }
 
 TEST_F(DayFiles, RingKeepsTheNewestDaysAndNeverTheOpenOneOut) {
