@@ -90,6 +90,15 @@ int write_prot(const char* text, int16_t fd) {
   return 1;
 }
 
+int write_prot_stop(const char* text) {
+  if (!text || !protocol_on() || F_PROT[1] < 0) return 0;
+  if (ZUV_lseek(F_PROT[1], PROT_END[1], 0) != PROT_END[1] || !put_line(F_PROT[1], text)) return 0;
+  PROT_END[1] = ZUV_tell(F_PROT[1]);
+  if (PROT_END[1] < 0 || PROT_END[1] + 80 > PROT_SIZE - 1) PROT_END[1] = 0;
+  ZUV_flush(F_PROT[1]);
+  return 1;
+}
+
 int write_prot_time(int16_t fd) {
   char t[40];
   std::snprintf(t, sizeof t, "\r\n%02d-%02d-%04d %02d:%02d:%02d", TEK_DAT.da_day % 100, TEK_DAT.da_mon % 100,

@@ -35,6 +35,10 @@ int prot_st();
 // failure. Nothing is written while START_ZUV is set or for a null text
 // (both 1).
 int write_prot(const char* text, int16_t fd);
+// The reason why the start-up stops, as one line at the end of protocol
+// file 1, written while START_ZUV is still set (the next start keeps the
+// file as its ".bak"); 1, or 0 when there is no protocol to write to.
+int write_prot_stop(const char* text);
 // The date-and-time line "\xF8\n dd-mm-yyyy hh:mm:ss" of the program's clock.
 int write_prot_time(int16_t fd);
 // "hh:mm:ss" of the program's clock.

@@ -4,7 +4,9 @@
 // its header, day counters and shift counters (206 bytes from 292 + 206 i),
 // then one 36-byte record per direction slot 1 .. MAX_QNAPR-1. A writer
 // that cannot seek or write reports it to the protocol and returns 0; the
-// next change of the same record writes it again. The day that is open is
+// next change of the same record writes it again. A day's file that cannot
+// be created at the change of day raises the alarm in the protocol and is
+// tried again every minute; until then the day counts in memory. The day that is open is
 // never deleted by the ring of kept days, even when the clock was set back.
 #include "stat/stat.h"
 
@@ -26,6 +28,7 @@
 #include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
+#include "platform/failure.h"
 #include "platform/le.h"
 #include "protlog/protlog.h"
 #include "standby/standby.h"
@@ -507,6 +510,35 @@ int gener_stat_f(const t_spis_file& date) {
 
 namespace {
 
+// The day whose file could not be created (day 0: none). Its counts wait
+// in memory; the clock process tries again every minute (stat_minute).
+t_spis_file missing_day{};
+
+// A protocol text of any length, in lines of the protocol's width.
+void prot_lines(const std::string& t) {
+  for (size_t at = 0; at < t.size(); at += size_t(PROT_LINE_MAX))
+    write_prot(t.substr(at, size_t(PROT_LINE_MAX)).c_str(), -1);
+}
+
+// Creates and lays out the file of a day. A failure raises the alarm in the
+// protocol with the system's reason, once for the day; the day is then
+// tried again every minute.
+bool open_day(const t_spis_file& day) {
+  plat::clear_failure_note();
+  if (gener_stat_f(day)) {
+    missing_day = t_spis_file{};
+    return true;
+  }
+  if (value(missing_day) != value(day)) {
+    const std::string why = plat::failure_note();
+    prot_alarm_row();
+    prot_lines("Статистика: не создан файл "_866 + day_text(day) + ".STS, повтор каждую минуту"_866);
+    if (!why.empty()) prot_lines(why);
+  }
+  missing_day = day;
+  return false;
+}
+
 void stat_block_new_day(int32_t now) {
   for (int k = 0; in_lines(k); ++k) {
     DESLN& d = TABLIN[k];
@@ -520,7 +552,14 @@ void stat_block_new_day(int32_t now) {
   }
 }
 
-void stday_new_day() {
+// The new-day message of every operator and office line, with the line's
+// counters of the day that closes; made before the counters are cleared.
+struct NewDayText {
+  int line;
+  char* text;
+};
+std::vector<NewDayText> stday_new_day_texts() {
+  std::vector<NewDayText> v;
   for (int k = 0; in_lines(k); ++k) {
     const DESLN& d = TABLIN[k];
     switch (d.type_line) {
@@ -539,25 +578,37 @@ void stday_new_day() {
     mess_count(k, counters);
     std::strncat(text, counters, 79 - std::strlen(text));
     std::strncat(text, "\r\n", 79 - std::strlen(text));
-    // The text is handed over with the line's own direction and the line.
-    c_creat_BHC_qu(text, d.ndr, k, -1);
+    v.push_back({k, text});
+  }
+  return v;
+}
+
+// Hands the messages over, each with the line's own direction and the line
+// (storing yields).
+void stday_new_day(const std::vector<NewDayText>& texts) {
+  for (const NewDayText& t : texts) c_creat_BHC_qu(t.text, TABLIN[t.line].ndr, t.line, -1);
+}
+
+// A line's counters of the day start again: the numbers the line counts
+// daily, its reception and transmission numbers, the list's number and the
+// day record (the shift record goes on). Memory only.
+void zero_line(DESLN& d, int32_t now) {
+  if (prow_count_null(&d)) d.count_rc = d.count_tr = 0;
+  d.num_rc = d.num_tr = 0;
+  d.num_list = 0;
+  if (d.stat_ln) {
+    *d.stat_ln = t_stat_bd{};
+    now_starts(*d.stat_ln, now);
   }
 }
 
+// Every line's counters cleared in memory first, then the office lines told
+// and the records saved, so that no count falls between the two.
 void stday_ln_null(int32_t now) {
+  for (int k = 0; in_lines(k); ++k) zero_line(TABLIN[k], now);
   for (int k = 0; in_lines(k); ++k) {
-    DESLN& d = TABLIN[k];
-    if (prow_count_null(&d)) {
-      d.count_rc = d.count_tr = 0;
-    } else if (d.type_line == tln_ODP || d.type_line == tln_PT) {
-      send_yk(k, 13, 0, 0);
-    }
-    d.num_rc = d.num_tr = 0;
-    d.num_list = 0;
-    if (d.stat_ln) {
-      *d.stat_ln = t_stat_bd{};
-      now_starts(*d.stat_ln, now);
-    }
+    const DESLN& d = TABLIN[k];
+    if (!prow_count_null(&d) && (d.type_line == tln_ODP || d.type_line == tln_PT)) send_yk(k, 13, 0, 0);
     cont_flush_line_n(k);
     control_stat_line(k);
   }
@@ -571,24 +622,42 @@ void stat_signal() {
   if (isRESERV) return;
   const t_spis_file day = today();
   const std::string closed = STAT_DAY_FILE;
+  const std::vector<NewDayText> texts = stday_new_day_texts();
   end_tek_talk();
   gener_kks_f(day_text(day).c_str());
   beg_tek_talk();
+  // From the closing of the day's file until its counters are cleared
+  // nothing yields: a count made in between would be in neither day.
   STAT_DAY_FILE[0] = 0;  // the closed day may leave the ring
-  gener_stat_f(day);
+  open_day(day);
+  std::snprintf(STAT_DAY_FILE, sizeof STAT_DAY_FILE, "%s", day_text(day).c_str());
+  STAT_ZUV = t_stat_zuv{};
+  for (int n = 1; TB_NAPR && n < MAX_QNAPR; ++n)
+    if (TB_NAPR[n]) TB_NAPR[n]->que = 0;
+  stday_ln_null(now);
+  control_stat_zuv();
   isSendNewDayADarx = 0;
   if (!isRESERV && isUnderLAN) {
     SaveTmrForRsv(21);
     SaveTmrForRsv(22);
   }
-  std::snprintf(STAT_DAY_FILE, sizeof STAT_DAY_FILE, "%s", day_text(day).c_str());
-  stday_new_day();
-  STAT_ZUV = t_stat_zuv{};
-  control_stat_zuv();
-  stday_ln_null(now);
-  for (int n = 1; TB_NAPR && n < MAX_QNAPR; ++n)
-    if (TB_NAPR[n]) TB_NAPR[n]->que = 0;
+  stday_new_day(texts);
   stat_ZUV(closed.c_str());
+}
+
+void stat_minute() {
+  if (isRESERV || !missing_day.day) return;
+  // The file is laid out with zeros: what was counted since the change of
+  // day is written into it from memory.
+  const t_stat_zuv counted = STAT_ZUV;
+  const t_spis_file day = missing_day;
+  if (!open_day(day)) return;
+  STAT_ZUV = counted;
+  control_stat_zuv();
+  for (int k = 0; in_lines(k); ++k) control_stat_line(k);
+  for (int n = 1; TB_NAPR && n < MAX_QNAPR; ++n)
+    if (TB_NAPR[n]) control_stat_np(n);
+  prot_lines("Статистика: файл "_866 + day_text(day) + ".STS создан"_866);
 }
 
 // ---- start-up ----------------------------------------------------------------
@@ -640,6 +709,15 @@ int ts_stat_st() {
       WN_outtxt(w, rows[r], 1, int16_t(r + 1), 0x1F);
     }
     result = prow_y(w, 6, 20) ? 2 : 0;
+    // A day has passed since the stop: the lines' counters start again, as
+    // at a change of day (the new file's records are zero already).
+    if (result == 2) {
+      const int32_t now = int32_t(zuv_now());
+      for (int k = 0; in_lines(k); ++k) {
+        zero_line(TABLIN[k], now);
+        cont_flush_line_n(k);
+      }
+    }
   }
   for (int k = 0; in_lines(k); ++k) control_stat_line(k);
   return result;
@@ -652,6 +730,7 @@ void stat_reset() {
   STAT_ZUV = t_stat_zuv{};
   std::memset(STAT_FILE, 0, sizeof STAT_FILE);
   STAT_DAY_FILE[0] = 0;
+  missing_day = t_spis_file{};
 }
 }  // namespace
 RESET_ON(RESET_ROOMS, stat_reset);

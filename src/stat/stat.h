@@ -8,8 +8,10 @@
 // reported to the protocol and the record is written again with its next
 // change. ts_stat_st opens or lays out today's file at start-up and
 // restores the counters; stat_signal, run by the clock process at
-// midnight, closes the day and starts the next. On a reserve machine the
-// writers change no file (the journal of the main machine fills it).
+// midnight, closes the day and starts the next (a next day's file that
+// cannot be created is tried again every minute, stat_minute). On a
+// reserve machine the writers change no file (the journal of the main
+// machine fills it).
 #pragma once
 
 #include <cstdint>
@@ -88,6 +90,10 @@ int control_stat_ln();
 int control_stat_zuv();
 // The change of day (the clock process at midnight).
 void stat_signal();
+// Every minute (the clock process): a day whose file could not be created
+// at the change of day is tried again; once created, it gets what memory
+// counted since.
+void stat_minute();
 // Writes a direction's record; 1, or 0 for no direction or a failed write.
 int control_stat_np(int napr);
 // control_stat_np, then the headers of the direction's lines (line with its

@@ -130,7 +130,10 @@ void second_work() {
   inf_mem();
   diag_vob_time();
   const int sec = TEK_TIME.ti_sec, min = TEK_TIME.ti_min, hour = TEK_TIME.ti_hour;
-  if (sec == 0) sob_tim_min();
+  if (sec == 0) {
+    stat_minute();
+    sob_tim_min();
+  }
   if (sec == 13 && !(hour == 0 && min <= 6) && isSendNewDayADarx == 0) SendNewDayADarx();
   if (min == 33 && sec == 33) compare_with_dos();
 }

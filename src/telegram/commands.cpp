@@ -140,6 +140,11 @@ void start_get_comm() {
   t.text = t.dl_text = t.t_word = t.d_word = t.qcopy = t.OT_word = 0;
   t.OT = t.OP = 0;
   t.schem = t.doxod = t.blok = 0;
+  // The price of the input before: an answer or a crypt is stored without
+  // the cost dialog and must not carry a telegram's price that was shown
+  // and never confirmed.
+  t.full_cost = t.nds_cost = t.nal_cost = 0;
+  t.type_cost = 0;
   l->equal = l->qequal = l->q_add = 0;
   l->sign_dist = FALSE;
   l->tel_number = 0;

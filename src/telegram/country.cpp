@@ -56,6 +56,7 @@ void initial_texts() {
 [[noreturn]] void count_stop(int16_t nmb) {
   if (fd_count >= 0) ZUV_close(fd_count);
   fd_count = -1;
+  say_load_stop(NAME_COUNT, nmb, nullptr);
   fatal_error(nmb, nullptr);
 }
 
@@ -145,7 +146,10 @@ int count_st() {
       break;
     }
     int ind = 0, cn = 0;
-    if (std::sscanf(s.c_str(), "%03d %02d", &ind, &cn) != 2 || rows.size() >= 32767)
+    // An index of a country the table does not have would be counted
+    // under no country: the file is refused instead.
+    if (std::sscanf(s.c_str(), "%03d %02d", &ind, &cn) != 2 || cn < 1 || cn > Q_COUNTRY ||
+        rows.size() >= 32767)
       count_stop(100);
     t_index r{};
     r.cod = int16_t(cn);

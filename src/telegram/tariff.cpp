@@ -3,7 +3,8 @@
 // proc1_st_cod runs once in the start-up sequence, after the country and
 // index table; every fault of the file stops the program with its numbered
 // message (107 format, 108 not opened, 109 too many marks, 110 and 112 no
-// memory) or with its own text, through fatal_error and the orderly end.
+// memory) or with its own text, through fatal_error and the orderly end;
+// in headless mode the reason also goes to standard error and the protocol.
 // The loader checks what it stores: a number that would index outside a
 // table, or a mark numbered otherwise than its row, is a format error.
 // proc1_wr_cod, called when the configuration is saved and when a reserve
@@ -24,6 +25,8 @@
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "platform/cp866.h"
+#include "platform/screen.h"
+#include "protlog/protlog.h"
 #include "standby/standby.h"
 #include "super/messages.h"
 #include "super/start.h"
@@ -55,17 +58,14 @@ constexpr int LINE_LEN = 144;
 int fd_cod = -1;
 char line_buf[LINE_LEN];
 
-[[noreturn]] void cod_err() {
-  if (fd_cod >= 0) ZUV_close(fd_cod);
-  fd_cod = -1;
-  fatal_error(107, nullptr);
-}
-
 [[noreturn]] void cod_stop(int16_t nmb, const char* text) {
   if (fd_cod >= 0) ZUV_close(fd_cod);
   fd_cod = -1;
+  say_load_stop(NAME_CD, nmb, text);
   fatal_error(nmb, text);
 }
+
+[[noreturn]] void cod_err() { cod_stop(107, nullptr); }
 
 // The next line that is not a comment; a missing one is a format error.
 char* next_line(bool echo) {
@@ -175,8 +175,10 @@ void read_mark(int row) {
     cod_err();
   m.categ = c1[0];
   m.prior = c2[0];
+  // The money item is optional: the header may end after the text, or in
+  // a comment in its place.
   int32_t money = 0;
-  if (*p && !get_field_n(&money, 0, 1, p)) cod_err();
+  if (*p && *p != ';' && !get_field_n(&money, 0, 1, p)) cod_err();
   m.money = uint8_t(money);
   m.del = 0;
   read_by_group(m.tarif, true);
@@ -185,6 +187,16 @@ void read_mark(int row) {
 }
 
 }  // namespace
+
+void say_load_stop(const char* file, int16_t nmb, const char* text) {
+  if (!plat::screen_headless()) return;
+  std::string t = file && file[0] ? std::string(file) + ": " : std::string();
+  t += nmb ? make_msg(nmb) : (text ? text : "");
+  zuv_print("\n");
+  zuv_print(t.c_str(), true);
+  zuv_print("\n");
+  write_prot_stop(t.c_str());
+}
 
 int f_number(const char* s, int par) {
   int n = -1;
@@ -243,7 +255,7 @@ void tune_par() {
 
 int proc1_st_cod() {
   if (NAME_CD && NAME_CD[0] && !reserve_copy(NAME_CD))
-    fatal_error(0, "Ошибка переписи файла cod.txt из БРУМ-Э"_866);
+    cod_stop(0, "Ошибка переписи файла cod.txt из БРУМ-Э"_866);
   fd_cod = NAME_CD ? ZUV_open(NAME_CD, F_RDONLY) : -1;
   if (fd_cod < 0) cod_stop(108, nullptr);
 

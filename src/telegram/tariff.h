@@ -113,6 +113,11 @@ void tune_par();
 // Writes a whole text file beside the old one and puts it in the old one's
 // place once complete (ZUV_creat_new); 1, or 0 with the old file untouched.
 int write_file_whole(const char* path, const std::string& text);
+// A load of the tariff or the country file that stops the program says
+// why on the screen; in headless mode, where nobody sees the screen, also
+// on standard error and in the protocol: the file's name and message nmb,
+// or text.
+void say_load_stop(const char* file, int16_t nmb, const char* text);
 // The number of the first mark whose code (par 1) or text (par 0) is s; -1
 // when none. par 1 stops the program for a missing mark and marks it del.
 int f_number(const char* s, int par);

@@ -23,6 +23,7 @@
 #include "stat/stat.h"
 #include "super/fon.h"
 #include "super/messages.h"
+#include "protlog/protlog.h"
 #include "support/protocol.h"
 
 namespace {
@@ -162,15 +163,33 @@ TEST_F(DayFiles, LayoutOfTheFileAndItsRecords) {
 }
 
 TEST_F(DayFiles, StartUpLaysOutAMissingOrWrongFileAndAsksAboutTheDay) {
+  // The counters the context file gave the lines.
+  auto counted = [&] {
+    table[3].count_rc = 12, table[3].count_tr = 9, table[3].num_rc = 4, table[3].num_list = 2;
+    table[7].type_line = tln_ODP;  // an office line numbers with its office
+    table[7].count_rc = 5;
+  };
+  counted();
   plat::key_inject(30, 'y');
   EXPECT_EQ(ts_stat_st(), 2);  // not found; the operator says a day has passed
+  // The lines' counters start again, as the question warned.
+  EXPECT_EQ(table[3].count_rc, 0);
+  EXPECT_EQ(table[3].count_tr, 0);
+  EXPECT_EQ(table[3].num_rc, 0);
+  EXPECT_EQ(table[3].num_list, 0);
+  EXPECT_EQ(table[7].count_rc, 5);
+  EXPECT_EQ(at16(file("26122026"), 946 + 62), 0);
   st[2].summa1 = 1;
   control_stat_line(2);
+  counted();
   plat::key_inject(30, 'x');
   put_day("26122026", 1000);   // the line or direction count changed
   EXPECT_EQ(ts_stat_st(), 0);
   EXPECT_EQ(file("26122026").size(), 9216u);
   EXPECT_EQ(st[2].summa1, 0);  // the new file's zeros
+  EXPECT_EQ(table[3].count_rc, 12) << "any other key keeps the counters";
+  EXPECT_EQ(table[3].num_list, 2);
+  EXPECT_EQ(at16(file("26122026"), 946 + 62), 12);
 }
 
 TEST_F(DayFiles, RingKeepsTheNewestDaysAndNeverTheOpenOneOut) {
@@ -231,6 +250,58 @@ TEST_F(DayFiles, MidnightClosesTheDayAndStartsTheNext) {
   EXPECT_EQ(st[3].num_sit, 8);      // the shift goes on
   EXPECT_EQ(STAT_ZUV.ST_IND, 0);
   EXPECT_EQ(at32(next, 84 + 4), 0u);
+}
+
+TEST_F(DayFiles, ANextDayFileNotCreatedRaisesTheAlarmAndIsTriedEveryMinute) {
+  plat::key_inject(30, 'n');
+  ASSERT_EQ(ts_stat_st(), 0);
+  static char names[3][24] = {"C:\\PROT.LOG", "C:\\PROT2.LOG", "C:\\PROT3.LOG"};
+  for (int h = 1; h <= 3; ++h) NAME_PROT[h] = names[h - 1];
+  ASSERT_EQ(prot_st(), 0);
+  STB_ROUTE prot_dir{};
+  prot_dir.line1 = 18;
+  prot_dir.kline = 1;
+  STB_PROT = &prot_dir;
+  const int16_t starting = START_ZUV;
+  START_ZUV = 0;
+  int32_t from = PROT_END[1];
+  // Something in the way of the next day's file.
+  std::filesystem::create_directories(root + "/STAT/27122026.STS");
+  plat::sim_advance_ms(600 * 1000);
+  time_read_dos();
+  stat_signal();
+  EXPECT_LT(F_KK_STAT, 0);
+  std::vector<std::string> seen = zuvtest::protocol_lines(1, &from);
+  std::string all;
+  for (const std::string& l : seen) all += l + "\n";
+  EXPECT_NE(all.find("не создан файл 27122026.STS"), std::string::npos) << all;
+  EXPECT_NE(all.find("Is a directory"), std::string::npos) << "the system's reason: " << all;
+  // The new day counts in memory meanwhile; a failed retry says nothing more.
+  STAT_ZUV.ST_IND = 2;
+  control_stat_zuv();
+  table[3].count_rc = 6;
+  control_stat_line(3);
+  plat::sim_advance_ms(60 * 1000);
+  time_read_dos();
+  stat_minute();
+  EXPECT_TRUE(zuvtest::protocol_lines(1, &from).empty());
+  std::filesystem::remove(root + "/STAT/27122026.STS");
+  plat::sim_advance_ms(60 * 1000);
+  time_read_dos();
+  stat_minute();
+  ASSERT_GE(F_KK_STAT, 0);
+  const std::string next = file("27122026");
+  ASSERT_EQ(next.size(), 9216u);
+  EXPECT_EQ(at32(next, 84 + 4), 2u) << "what memory counted is in the file";
+  EXPECT_EQ(at16(next, 946 + 62), 6);
+  EXPECT_STREQ(STAT_DAY_FILE, "27122026");
+  seen = zuvtest::protocol_lines(1, &from);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NE(seen[0].find("файл 27122026.STS создан"), std::string::npos) << seen[0];
+  stat_minute();  // nothing more to do
+  EXPECT_TRUE(zuvtest::protocol_lines(1, &from).empty());
+  STB_PROT = nullptr;
+  START_ZUV = starting;
 }
 
 TEST_F(DayFiles, ReserveWritesNothingAndFailedWritesAreReported) {

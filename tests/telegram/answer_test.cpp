@@ -79,6 +79,29 @@ TEST_F(Answers, AnAnswerIsStoredAndJournalledAtOnce) {
   EXPECT_TRUE(freed) << "the text and the passport were freed";
 }
 
+TEST_F(Answers, AnAnswerAfterAPricedTelegramCarriesNoCost) {
+  // A telegram priced and shown to the operator, then not confirmed: the
+  // next input, an answer, is stored and counted without that price.
+  ASSERT_EQ(type("?СР+МОСКВА ИВАНОВУ=ПРИЕДУ ЗАВТРА'123500"), 0);
+  in_line(LINE, [&] {
+    running();
+    count_tlg(&l.trf, 0);
+    cost_tlg_proc1(&l.trf);
+  });
+  ASSERT_GT(l.trf.full_cost, 0);
+  const t_stat_st shift = sit;
+  ASSERT_EQ(accept("?РР+МОСКВА ИВАНОВУ=ПРИЕДУ'200100"), 1);
+  EXPECT_EQ(l.trf.full_cost, 0);
+  EXPECT_EQ(l.trf.nds_cost, 0);
+  EXPECT_EQ(l.trf.nal_cost, 0);
+  EXPECT_EQ(l.trf.type_cost, 0);
+  const std::vector<uint32_t> sent = waiting(20);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(stored_passport(sent[0]).cost, 0);
+  EXPECT_EQ(sit.summa1, shift.summa1);
+  EXPECT_EQ(sit.summa_nds1, shift.summa_nds1);
+}
+
 TEST_F(Answers, ARocketGetsItsDiagnosticAndACopy) {
   TABCOD[mark("РР")].prior = "Р"_866[0];
   for (t_tpln type : {tln_RKG, tln_OBT}) {

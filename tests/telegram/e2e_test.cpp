@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -232,6 +233,29 @@ TEST(OperatorEndToEnd, APositionOfTheDemoCentreHandsInAPricedTelegramAndACrypt) 
   EXPECT_EQ(seen["priced stored"], seen["words"] + " " + seen["kopecks"]) << all;
   EXPECT_EQ(seen["crypt stored"], "yes") << all;
   EXPECT_EQ(seen["day count_rc"], "2") << all;
+}
+
+// A damaged tariff codes file stops a headless start: its reason is on
+// standard error and in the protocol, not only in the exit status.
+TEST(TariffFile, ADamagedFileStopsAHeadlessStartWithItsReason) {
+  zuvtest::CentreOptions o = zuvtest::demo_centre();
+  std::ifstream in(ZUV_SOURCE_DIR "/data/demo/CODES.CFG", std::ios::binary);
+  std::string codes(std::istreambuf_iterator<char>(in), {});
+  const std::string good = "СР СРОЧ"_866, bad = "СРЧ СРОЧ"_866;  // a code of three letters
+  const size_t at = codes.find(good);
+  ASSERT_NE(at, std::string::npos);
+  codes.replace(at, good.size(), bad);
+  o.files.push_back({"CODES.CFG", codes});
+  o.keep_dir = true;
+  const zuvtest::CentreResult r = zuvtest::run_centre(o);
+  EXPECT_FALSE(r.timed_out) << r.screen;
+  EXPECT_EQ(r.status, 1) << r.output;
+  const char* reason = "Ошибка формата файла тарифных кодов";
+  EXPECT_NE(r.output.find(std::string("CODES.CFG: ") + reason), std::string::npos) << r.output;
+  std::ifstream prot(r.dir + "/PROT.LOG", std::ios::binary);
+  const std::string protocol(std::istreambuf_iterator<char>(prot), {});
+  EXPECT_NE(cp866::to_utf8(protocol.substr(0, protocol.find('\0'))).find(reason), std::string::npos);
+  std::filesystem::remove_all(r.dir);
 }
 
 }  // namespace

@@ -94,6 +94,9 @@ TEST_F(MarkSets, SectionsReadIntoTheCard) {
   read("СР УВ");
   EXPECT_EQ(set(), (std::vector<int>{NUM_SR, NUM_YW}));
   EXPECT_EQ(l.trf.send_up, 0);
+  EXPECT_EQ(l.trf.doxod, 0) << "no demo mark makes a telegram an advertising one";
+  TABCOD[NUM_YW].doxod = 1;
+  read("СР УВ");
   EXPECT_EQ(l.trf.doxod, 1);
 }
 

@@ -67,6 +67,13 @@ TEST_F(Acceptance, APricedTelegramIsConfirmedStoredAndAnsweredWithTheEndSequence
     EXPECT_EQ(p.prt, 2) << "СР";
     EXPECT_NE(cp866::to_utf8(stored_text(stored()[0])).find("ПРИЕЗЖАЮ ЗАВТРА"), std::string::npos);
     EXPECT_EQ(d().count_rc, 1) << "counted: the receive channel number advanced";
+    // An ordinary telegram is in the takings, not counted as advertising.
+    EXPECT_EQ(d().sit->count1, 1);
+    EXPECT_EQ(d().sit->summa1 + d().sit->summa_nds1, total);
+    EXPECT_EQ(d().sit->count_rm, 0);
+    ASSERT_NE(d().stat_ln, nullptr);
+    EXPECT_EQ(d().stat_ln->sum_popyl, total);
+    EXPECT_EQ(d().stat_ln->n_rekl, 0);
     EXPECT_NE(answer.find(END_SEQUENCE), std::string::npos) << "the acceptance answer ends the sequence";
     EXPECT_EQ(l().rc_pas, nullptr);
     EXPECT_EQ(l().rc_comm, nullptr);

@@ -39,6 +39,8 @@ TEST_F(Codes, DemoSetLoadsIntoTheTables) {
   EXPECT_FALSE(TABCOD[mark("ДЛ")].del);
   EXPECT_EQ(TABCOD[mark("ДЛ")].kassa, 2);
   EXPECT_EQ(TABCOD[mark("ПП")].money, 1);
+  for (int k = 0; k < KOL_COD; ++k)  // no demo mark makes a telegram an advertising one
+    EXPECT_EQ(TABCOD[k].doxod, 0) << k;
   EXPECT_EQ(TABCOD[NUM_PR_TLG].tarif[4], 400);  // group 1, commercial
   EXPECT_EQ(TABCOST.PDP[8], 950);
   EXPECT_EQ(TABCOST.NDS[0], 1800);
@@ -54,9 +56,13 @@ TEST_F(Codes, OptionalItemsAndForcedValues) {
   c = with(c, "0 БЛ ## - П БАЛТИЯ", "2 БЛ ## - П БАЛТИЯ");       // a group code with kassa 2
   c = with(c, "; Отметки", "\r\n;\r\n\r\n; Отметки");           // empty and comment lines
   c = with(c, "1800 1800 1800  ;", "99999 1800 1800  ;");        // the largest VAT
+  c = with(c, "СРОЧНАЯ 0\r\n", "СРОЧНАЯ  ; без денежной\r\n");  // a comment in its place
+  c = with(c, "ПОЧТОВЫЙ&ПЕРЕВОД 1\r\n", "ПОЧТОВЫЙ&ПЕРЕВОД 1 ; денежная\r\n");
   put_codes(c);
   proc1_st_cod();
   EXPECT_EQ(TABCOD[0].money, 0);
+  EXPECT_EQ(TABCOD[NUM_SR].money, 0);
+  EXPECT_EQ(TABCOD[mark("ПП")].money, 1);
   EXPECT_EQ(TABCOD[mark("БЛ")].kassa, 0);
   EXPECT_EQ(TABCOST.NDS[0], 99999);
 }
@@ -76,9 +82,9 @@ TEST_F(Codes, EveryBadFileIsRefusedWithItsMessage) {
       {"3  ; Количество групп", "16  ;", groups},
       {"СН СНГ 02 03 04", "СН СНГ 02 16", msg(107)},  // a country outside 1..15
       {"СН СНГ 02 03 04", "СН СНГ 00", msg(107)},
-      {"2 1 0 1 0 1 СР", "7 1 0 1 0 1 СР", msg(107)},  // numbered otherwise than its row
-      {"2 1 0 1 0 1 СР", "300 1 0 1 0 1 СР", msg(107)},  // beyond the table
-      {"2 1 0 1 0 1 СР", "2 2 0 1 0 1 СР", msg(107)},    // a flag of 2
+      {"2 1 0 0 0 1 СР", "7 1 0 0 0 1 СР", msg(107)},  // numbered otherwise than its row
+      {"2 1 0 0 0 1 СР", "300 1 0 0 0 1 СР", msg(107)},  // beyond the table
+      {"2 1 0 0 0 1 СР", "2 2 0 0 0 1 СР", msg(107)},    // a flag of 2
       {"СР СРОЧ", "СРЧ СРОЧ", msg(107)},                 // a code of three letters
       {"СР СРОЧ - С СРОЧНАЯ 0", "СР СРОЧ - С", msg(107)},  // a header cut short
       {"150 200 180", "150 200 99999999999", msg(107)},   // beyond 32 bits
@@ -111,9 +117,9 @@ TEST_F(Codes, WrittenFileLoadsBackIntoTheSameTables) {
   const std::string written = get("CODES.CFG");
   EXPECT_EQ(written.substr(0, 3), "3  ");
   EXPECT_NE(written.find("\n\r\n"), std::string::npos);  // each line, then an empty one
-  EXPECT_EQ(written.find("\n\r\n2 1 0 1 0 1 " + cp866::from_utf8("СР СРОЧ - С СРОЧНАЯ 0") +
+  EXPECT_EQ(written.find("\n\r\n2 1 0 0 0 1 " + cp866::from_utf8("СР СРОЧ - С СРОЧНАЯ 0") +
                          "\n\r\n300 400 360 \n\r\n"),
-            written.find("\n\r\n2 1 0 1 0 1 ")) ;
+            written.find("\n\r\n2 1 0 0 0 1 ")) ;
   EXPECT_FALSE(std::filesystem::exists(root + "/CODES.CF$"));  // nothing left beside it
   put_countries(countries);
   count_st();
@@ -193,6 +199,8 @@ TEST_F(Countries, EveryBadFileIsRefusedWithItsMessage) {
       with(countries, "#\r\n01 # копейках RU\r\n", "#\r\n"),  // no local-country line
       with(countries, "#\r\n01 # копейках RU\r\n", ""),       // no "#"
       with(countries, "226 05 РИГА", "2X6 05 РИГА"),
+      with(countries, "226 05 РИГА", "226 06 РИГА"),    // an index of a country not in the table
+      with(countries, "226 05 РИГА", "226 00 РИГА"),
   };
   for (const std::string& c : cases) {
     put_countries(c);
