@@ -141,6 +141,10 @@ int rsv_creat(const tEVNT& e, uint32_t slot, bool done) {
   que_decode(g_blk, r);
   pascom_decode(g_blk + SQUE_SIZE, p);
   if (!napr_of(r.nom_napr) || r.nom_prt > 4) return 0;
+  // A passport that names another slot is not this slot's telegram: stored
+  // here it would give out another's text, and the next start would free
+  // the slot it names.
+  if (p.dcom != slot) return 0;
   if (done) return 1;
   SQUE& q = QUE[slot];
   if (q.nom_que < 3 || q.text_bl != INF_END) release(slot);
@@ -323,7 +327,17 @@ int RsvRestoreSts(const tEVNT& e) {
       at = 292 + 206 * int32_t(QLINES_TOTAL) + 36 * (n - 1), size = 36;
       break;
   }
-  return fixed_block(e, 2, size) && put_at(F_KK_STAT, at, g_blk, size) ? 1 : 0;
+  if (!fixed_block(e, 2, size) || !put_at(F_KK_STAT, at, g_blk, size)) return 0;
+  // The counters the reserve keeps in memory take the same values, so that
+  // its own writes after a switch-over go on from the main's counts.
+  if (e.Cmd == c_STS) {
+    stat_zuv_decode(g_blk, STAT_ZUV);
+  } else if (e.Cmd == c_STS_L && TABLIN) {
+    DESLN& d = TABLIN[n];
+    if (d.stat_ln) stat_bd_decode(g_blk, *d.stat_ln);
+    if (d.sit) stat_st_decode(g_blk + STAT_BD_SIZE, *d.sit);
+  }
+  return 1;
 }
 
 int RsvRestoreTmrEvnt(const tEVNT& e) {

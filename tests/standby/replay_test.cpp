@@ -289,6 +289,81 @@ TEST_F(ReplayTest, AMainAWholeRingAheadStopsTheReserve) {
   EXPECT_NE(TABLIN[2].state_line, S_BD);  // nothing more was applied
 }
 
+// A storing record whose passport names another slot than the record's:
+// the reserve stores nothing there (the slot keeps its own telegram) and
+// reports the record.
+TEST_F(ReplayTest, AStoringRecordWhosePassportNamesAnotherSlotStoresNothing) {
+  uint32_t first = 0, second = 0;
+  main_line(0, [&] {
+    first = put_in(tln(200001, 3), "FIRST");
+    second = put_in(tln(200001, 3), "SECOND");
+  });
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(second, 0u);
+  const t_pascom p = stored_passport(first);
+  std::vector<uint8_t> block(TRX_HEAD);
+  que_encode(QUE[first], block.data());
+  pascom_encode(p, block.data() + SQUE_SIZE);
+  for (char c : std::string("OTHER")) block.push_back(uint8_t(c));
+  raw_event(c_CRT, {uint8_t(second), uint8_t(second >> 8), 0, 0}, block, 4);
+  become_reserve();
+  replay();
+  EXPECT_EQ(RSV_REFUSED, 1u);
+  EXPECT_EQ(lists(), main_lists);
+  EXPECT_EQ(stored_passport(second).dcom, second);
+  EXPECT_EQ(stored_text(second), "SECOND");
+  EXPECT_EQ(stored_text(first), "FIRST");
+  for (const char* f : {"QUE.DAT", "PASP.DAT"})
+    EXPECT_TRUE(file_of(main_root, f) == file_of(root, f)) << f << " differs";
+}
+
+// The statistics of the centre and of a line reach the reserve's memory as
+// well as its file: after a switch-over its first writes keep the main's
+// counts in the file instead of putting zeros back.
+TEST_F(ReplayTest, ReplayedStatisticsReachTheReservesMemory) {
+  ASSERT_EQ(ts_stat_st(), 0);
+  static t_stat_st sit_main{}, sit_rsv{};
+  TABLIN[20].sit = &sit_main;
+  main_line(20, [&] {
+    stats[20].tran[3] = 7;
+    stats[20].sum_opl = 1234;
+    sit_main.summa1 = 560;
+    sit_main.count1 = 3;
+    ASSERT_EQ(control_stat_ln(), 1);
+    STAT_ZUV.ST_INP = 11;
+    STAT_ZUV.ST_DESTR_PRT[3] = 5;
+    ASSERT_EQ(control_stat_zuv(), 1);
+  });
+  const t_stat_zuv main_zuv = STAT_ZUV;
+  const t_stat_bd main_line20 = stats[20];
+  const std::string day = STAT_DAY_FILE;
+  become_reserve();
+  F_KK_STAT = -1;  // closed with the main's files
+  ASSERT_EQ(ts_stat_st(), 0);
+  // The reserve's memory as it was before the main counted.
+  STAT_ZUV = t_stat_zuv{};
+  for (t_stat_bd& b : stats) b = t_stat_bd{};
+  TABLIN[20].sit = &sit_rsv;
+  replay();
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  EXPECT_EQ(STAT_ZUV.ST_INP, 11);
+  EXPECT_EQ(STAT_ZUV.ST_DESTR_PRT[3], 5);
+  EXPECT_EQ(stats[20].tran[3], 7);
+  EXPECT_EQ(stats[20].sum_opl, 1234);
+  EXPECT_EQ(sit_rsv.summa1, 560);
+  EXPECT_EQ(sit_rsv.count1, 3);
+  EXPECT_EQ(STAT_ZUV.ST_STOP, main_zuv.ST_STOP);
+  EXPECT_EQ(stats[20].num_tr, main_line20.num_tr);
+  // The switch-over: the reserve's own writes.
+  isRESERV = 0;
+  ASSERT_EQ(control_stat_zuv(), 1);
+  ASSERT_EQ(control_stat_line(20), 1);
+  const std::string name = "STAT/" + day + ".STS";
+  const std::string m = file_of(main_root, name), r = file_of(root, name);
+  ASSERT_FALSE(m.empty());
+  EXPECT_TRUE(m == r) << "the day's statistics file differs";
+}
+
 }  // namespace
 
 namespace {
