@@ -271,6 +271,33 @@ int rsv_give(const tEVNT& e, uint32_t slot, bool done) {
   return 1;
 }
 
+// A sent telegram back for repeat (the main's find_comm): from queue 2 to
+// the head of queue 0 at priority 1, bound to the line that sent it, its
+// waiting time kept, its passport marked as a repeat. The trunk's repair
+// counts the repeat in count_rep, the operator's renumbering does not.
+int rsv_repeat(uint32_t slot) {
+  SQUE& q = QUE[slot];
+  const int napr = q.nom_napr, line = q.line_tr;
+  if (!napr_of(napr) || !TABLIN || line < 0 || line >= QLINES_TOTAL) return 0;
+  t_pascom p{};
+  if (!pasp_read(&p, slot, F_PASP)) return 0;
+  tarx_corr_dec(napr, 2);
+  const int32_t waited = q.time_que;
+  que_del(slot);
+  q.time_que = waited;
+  que_ins_s(slot, napr, 0, 1);
+  q.line = int16_t(line);
+  tarx_corr_inc(napr, 0);
+  if (TABLIN[line].type_line == tln_MAG) p.count_rep = uint8_t((p.count_rep + 1) & 15);
+  p.status = 3;
+  p.pr_not_rsv = 0;
+  p.nline = int16_t(line);
+  pasp_write(&p, slot);
+  write_que(slot, get_ord_count(napr, 0, 'S'));
+  napr_line_dd(napr);
+  return 1;
+}
+
 // --- counters, statistics, clock -----------------------------------------------
 
 int RsvRestoreUnic(const tEVNT& e) {
@@ -440,6 +467,7 @@ int RsvRestoreEvntTarx(tEVNT* e) {
     case c_DEL: return rsv_delete(*e, slot, done);
     case c_GIVE: return rsv_give(*e, slot, done);
     case c_BACK:
+      if (QUE[slot].nom_que == 2) return done ? 1 : rsv_repeat(slot);
       if (QUE[slot].nom_que != 1) return 0;
       return done ? 1 : RsvBackTlg(e, slot);
     default: return 0;

@@ -12,6 +12,8 @@
 #include "platform/le.h"
 #include "platform/screen.h"
 #include "replay_fixture.h"
+#include "trunk/mag.h"
+#include "trunk/trunk.h"
 
 namespace {
 
@@ -287,6 +289,54 @@ TEST_F(ReplayTest, AMainAWholeRingAheadStopsTheReserve) {
   EXPECT_EQ(CurHdrEvent.Count, 2u);
   EXPECT_EQ(RsvGetNxtEvent(), 0);
   EXPECT_NE(TABLIN[2].state_line, S_BD);  // nothing more was applied
+}
+
+// A trunk's numbering repair puts the telegrams the partner did not get
+// back at the head of queue 0 for repeat; the reserve makes the same move,
+// and follows their give and confirmation as any other's, so that after a
+// switch-over it sends them itself.
+TEST_F(ReplayTest, ATrunksRepeatAfterANumberingRepairReachesTheReserve) {
+  std::vector<uint32_t> sent;
+  set_state_line(20, S_PB, "", FALSE);
+  main_line(20, [&] {
+    for (int n = 1; n <= 3; ++n) {
+      ASSERT_NE(put_in(tln(200001, 3), "SENT " + std::to_string(n)), 0u);
+      t_pascom* c = c_give();
+      ASSERT_NE(c, nullptr);
+      c->tr_time = zuv_now();
+      c->ln_tr = 20;
+      c->ncom_tr = uint16_t(n);
+      sent.push_back(c->dcom);
+      ASSERT_EQ(c_destroy(c), 1);
+    }
+    TABLIN[20].count_tr = 3;
+    TABLIN[20].num_tr = 3;
+    // The partner has received only the first: 2 and 3 are sent again.
+    init_mag_ln();
+    LM().NCRT = 1;
+    ASSERT_EQ(f0_osh_tr(), 2);
+    EXPECT_EQ(TABLIN[20].count_tr, 1);
+    EXPECT_EQ(list(20, 0, 1), (std::vector<uint32_t>{sent[1], sent[2]}));
+    // The first repeat goes out and is confirmed.
+    t_pascom* c = c_give();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->dcom, sent[1]);
+    c->tr_time = zuv_now();
+    c->ncom_tr = 2;
+    ASSERT_EQ(c_destroy(c), 1);
+  });
+  become_reserve();
+  replay();
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  EXPECT_EQ(lists(), main_lists);
+  for (const char* f : {"QUE.DAT", "PASP.DAT", "COMM.DAT", "ZUV.SYS"})
+    EXPECT_TRUE(file_of(main_root, f) == file_of(root, f)) << f << " differs";
+  EXPECT_EQ(list(20, 0, 1), std::vector<uint32_t>{sent[2]});
+  EXPECT_EQ(QUE[sent[2]].line, 20);
+  const t_pascom p = stored_passport(sent[2]);
+  EXPECT_EQ(p.status, 3);
+  EXPECT_EQ(p.count_rep, 1);
+  EXPECT_EQ(TABLIN[20].count_tr, 1) << "the counter as the repair set it";
 }
 
 // A storing record whose passport names another slot than the record's:
