@@ -202,7 +202,10 @@ TEST_P(TrunkOkInTelegram, RefusesTheTelegram) {
     EXPECT_NE(state(B), S_PB) << "the link is restored";
   });
 }
-INSTANTIATE_TEST_SUITE_P(Portions, TrunkOkInTelegram, ::testing::Values("ТЕКСТ ", "ТЕКСТ ДО ГРАНИЦЫ ПОРЦИИ "));
+INSTANTIATE_TEST_SUITE_P(Portions, TrunkOkInTelegram, ::testing::Values("ТЕКСТ ", "ТЕКСТ ДО ГРАНИЦЫ ПОРЦИИ "),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return i.index == 0 ? "InOnePortion" : "AcrossTheBoundary";
+                         });
 
 TEST_F(TrunkReception, StoppedOutputWithNoTelegramHeld) {
   in_trunk([] {
