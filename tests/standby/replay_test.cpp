@@ -339,6 +339,35 @@ TEST_F(ReplayTest, ATrunksRepeatAfterANumberingRepairReachesTheReserve) {
   EXPECT_EQ(TABLIN[20].count_tr, 1) << "the counter as the repair set it";
 }
 
+// An office line's request to go on from an earlier number: the same
+// move on the reserve, without counting a repeat (the office asks for its
+// numbers, it does not repair them).
+TEST_F(ReplayTest, AnOfficesRepeatOnRequestReachesTheReserve) {
+  std::vector<uint32_t> sent;
+  set_state_line(32, S_PB, "", FALSE);
+  main_line(32, [&] {
+    for (int n = 1; n <= 3; ++n) {
+      ASSERT_NE(put_in(tln(123110, 3), "SENT " + std::to_string(n)), 0u);
+      t_pascom* c = c_give();
+      ASSERT_NE(c, nullptr);
+      c->tr_time = zuv_now();
+      c->ln_tr = 32;
+      c->ncom_tr = uint16_t(n);
+      sent.push_back(c->dcom);
+      ASSERT_EQ(c_destroy(c), 1);
+    }
+    find_comm(1, 2, 0);
+  });
+  become_reserve();
+  replay();
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  EXPECT_EQ(lists(), main_lists);
+  for (const char* f : {"QUE.DAT", "PASP.DAT"})
+    EXPECT_TRUE(file_of(main_root, f) == file_of(root, f)) << f << " differs";
+  EXPECT_EQ(list(31, 0, 1), (std::vector<uint32_t>{sent[0], sent[1]}));
+  EXPECT_EQ(stored_passport(sent[0]).count_rep, 0);
+}
+
 // A storing record whose passport names another slot than the record's:
 // the reserve stores nothing there (the slot keeps its own telegram) and
 // reports the record.
