@@ -467,7 +467,10 @@ int RsvRestoreEvntTarx(tEVNT* e) {
     case c_DEL: return rsv_delete(*e, slot, done);
     case c_GIVE: return rsv_give(*e, slot, done);
     case c_BACK:
-      if (QUE[slot].nom_que == 2) return done ? 1 : rsv_repeat(slot);
+      // A slot in queue 2: a repeat's return (the main's find_comm). It
+      // leaves no stamp of its own, so a copied archive holds it already
+      // only when a later change stamped the slot.
+      if (QUE[slot].nom_que == 2) return done && QUE[slot].lastEvent != e->NlastEvent ? 1 : rsv_repeat(slot);
       if (QUE[slot].nom_que != 1) return 0;
       return done ? 1 : RsvBackTlg(e, slot);
     default: return 0;
