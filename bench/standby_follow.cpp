@@ -8,8 +8,9 @@
 // runs its own body (BrumReserv) on the main's journal through its network
 // drive, with its own cadence: one record a kernel round while behind, a
 // look every 550 ms once it has caught up. The main notes when each record
-// was written (shared memory between the two processes), the reserve's file
-// seam when it was read for its replay.
+// became readable (its file seam, just before the header write that shows
+// it; shared memory between the two processes), the reserve's file seam
+// when it was read for its replay.
 //
 // Counters:
 //   journal_per_s    records the main wrote per second
@@ -71,7 +72,7 @@ struct Shared {
   std::atomic<int> main_ready{0}, go{0}, main_done{0};
   std::atomic<uint32_t> written{0};  // records the main has written
   double main_seconds = 0;
-  int64_t written_us[EVNT_SLOTS];    // when each record was written
+  int64_t written_us[EVNT_SLOTS];    // when each record became readable
 };
 Shared* g_sh = nullptr;
 
@@ -84,14 +85,30 @@ std::vector<int64_t> g_lag_us;
 uint32_t g_max_behind = 0;
 int64_t g_first_us = 0, g_last_us = 0;
 
-// The host's files, without syncs unless asked. On the reserve it also watches the reads
-// of the main's record file: a header read shows how far behind the
-// reserve is, a record read is the moment that record is replayed.
+bool g_is_main = false;
+
+// The host's files, without syncs unless asked. On the main it stamps the
+// records a header write makes readable, before that write: a reserve that
+// reads the new header finds every record up to it stamped. On the reserve
+// it watches the reads of the main's record file: a header read shows how
+// far behind the reserve is, a record read is the moment that record is
+// replayed.
 class Files : public plat::FileIoFilter {
  public:
   Files() : FileIoFilter(plat::unix_fileio()) {}
   int sync(int fd) override { return g_synced ? FileIoFilter::sync(fd) : 0; }
   int sync_dir(const std::string& d) override { return g_synced ? FileIoFilter::sync_dir(d) : 0; }
+  long write_at(int fd, const void* b, size_t n, uint64_t off) override {
+    if (g_is_main && g_sh && fd == F_EVNT && off == 0 && n == HDR_FEVNT_SIZE) {
+      hdrFEVNT h;
+      hdr_fevnt_decode(static_cast<const uint8_t*>(b), h);
+      const int64_t t = now_us();
+      uint32_t seen = g_sh->written.load();
+      for (; seen < h.Count && seen < kRecords; ++seen) std::atomic_ref<int64_t>(g_sh->written_us[seen]).store(t);
+      g_sh->written.store(seen);
+    }
+    return FileIoFilter::write_at(fd, b, n, off);
+  }
   long read_at(int fd, void* b, size_t n, uint64_t off) override {
     const long r = FileIoFilter::read_at(fd, b, n, off);
     if (fd != F_LAN_EVNT || r != long(n)) return r;
@@ -105,7 +122,7 @@ class Files : public plat::FileIoFilter {
       if (slot < kRecords && g_lag_us.size() == slot) {
         if (!g_first_us) g_first_us = t;
         g_last_us = t;
-        g_lag_us.push_back(t - g_sh->written_us[slot]);
+        g_lag_us.push_back(t - std::atomic_ref<int64_t>(g_sh->written_us[slot]).load());
       }
     }
     return r;
@@ -156,11 +173,6 @@ bool setup_store(const std::string& dir, bool reserve, const std::string& main_d
          tarx_start() == 0;
 }
 
-uint32_t header_count() {
-  hdrFEVNT h{};
-  return read_hdr_fevnt(F_EVNT, &h) ? h.Count : 0;
-}
-
 void take_turn() {
   write_inp_rs(make_siors(EV_CMD, uint16_t(P_LINE), 0xE3));
   do get_rs_p();
@@ -173,7 +185,6 @@ void round_trips() {
   static const char text[] = "ZCZC 123100 BENCH TELEGRAM OF A TYPICAL LENGTH FOR A ROUND TRIP "
                              "THROUGH THE STORE NNNN";
   const int64_t t0 = now_us();
-  uint32_t seen = 0;
   for (int done = 0; done < kTrips; ++done) {
     t_pascom p = bench::trip_passport(sizeof text - 1);
     if (!c_creat(&p, text)) break;
@@ -181,10 +192,6 @@ void round_trips() {
     if (!c || !c_give_t(c)) break;
     c->tr_time = p.rc_time;
     if (!c_destroy(c)) break;
-    const uint32_t n = header_count();
-    const int64_t t = now_us();
-    for (; seen < n; ++seen) g_sh->written_us[seen] = t;
-    g_sh->written.store(seen);
     take_turn();
   }
   g_sh->main_seconds = double(now_us() - t0) / 1e6;
@@ -202,6 +209,7 @@ void main_console() {
 }
 
 [[noreturn]] void run_main(const std::string& dir) {
+  g_is_main = true;
   if (!setup_store(dir, false, "")) _exit(2);
   g_sh->main_ready.store(1);
   while (!g_sh->go.load()) usleep(1000);

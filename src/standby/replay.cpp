@@ -141,6 +141,10 @@ int rsv_creat(const tEVNT& e, uint32_t slot, bool done) {
   que_decode(g_blk, r);
   pascom_decode(g_blk + SQUE_SIZE, p);
   if (!napr_of(r.nom_napr) || r.nom_prt > 4) return 0;
+  // A passport that names another slot is not this slot's telegram: stored
+  // here it would give out another's text, and the next start would free
+  // the slot it names.
+  if (p.dcom != slot) return 0;
   if (done) return 1;
   SQUE& q = QUE[slot];
   if (q.nom_que < 3 || q.text_bl != INF_END) release(slot);
@@ -267,6 +271,33 @@ int rsv_give(const tEVNT& e, uint32_t slot, bool done) {
   return 1;
 }
 
+// A sent telegram back for repeat (the main's find_comm): from queue 2 to
+// the head of queue 0 at priority 1, bound to the line that sent it, its
+// waiting time kept, its passport marked as a repeat. The trunk's repair
+// counts the repeat in count_rep, the operator's renumbering does not.
+int rsv_repeat(uint32_t slot) {
+  SQUE& q = QUE[slot];
+  const int napr = q.nom_napr, line = q.line_tr;
+  if (!napr_of(napr) || !TABLIN || line < 0 || line >= QLINES_TOTAL) return 0;
+  t_pascom p{};
+  if (!pasp_read(&p, slot, F_PASP)) return 0;
+  tarx_corr_dec(napr, 2);
+  const int32_t waited = q.time_que;
+  que_del(slot);
+  q.time_que = waited;
+  que_ins_s(slot, napr, 0, 1);
+  q.line = int16_t(line);
+  tarx_corr_inc(napr, 0);
+  if (TABLIN[line].type_line == tln_MAG) p.count_rep = uint8_t((p.count_rep + 1) & 15);
+  p.status = 3;
+  p.pr_not_rsv = 0;
+  p.nline = int16_t(line);
+  pasp_write(&p, slot);
+  write_que(slot, get_ord_count(napr, 0, 'S'));
+  napr_line_dd(napr);
+  return 1;
+}
+
 // --- counters, statistics, clock -----------------------------------------------
 
 int RsvRestoreUnic(const tEVNT& e) {
@@ -323,7 +354,17 @@ int RsvRestoreSts(const tEVNT& e) {
       at = 292 + 206 * int32_t(QLINES_TOTAL) + 36 * (n - 1), size = 36;
       break;
   }
-  return fixed_block(e, 2, size) && put_at(F_KK_STAT, at, g_blk, size) ? 1 : 0;
+  if (!fixed_block(e, 2, size) || !put_at(F_KK_STAT, at, g_blk, size)) return 0;
+  // The counters the reserve keeps in memory take the same values, so that
+  // its own writes after a switch-over go on from the main's counts.
+  if (e.Cmd == c_STS) {
+    stat_zuv_decode(g_blk, STAT_ZUV);
+  } else if (e.Cmd == c_STS_L && TABLIN) {
+    DESLN& d = TABLIN[n];
+    if (d.stat_ln) stat_bd_decode(g_blk, *d.stat_ln);
+    if (d.sit) stat_st_decode(g_blk + STAT_BD_SIZE, *d.sit);
+  }
+  return 1;
 }
 
 int RsvRestoreTmrEvnt(const tEVNT& e) {
@@ -426,6 +467,10 @@ int RsvRestoreEvntTarx(tEVNT* e) {
     case c_DEL: return rsv_delete(*e, slot, done);
     case c_GIVE: return rsv_give(*e, slot, done);
     case c_BACK:
+      // A slot in queue 2: a repeat's return (the main's find_comm). It
+      // leaves no stamp of its own, so a copied archive holds it already
+      // only when a later change stamped the slot.
+      if (QUE[slot].nom_que == 2) return done && QUE[slot].lastEvent != e->NlastEvent ? 1 : rsv_repeat(slot);
       if (QUE[slot].nom_que != 1) return 0;
       return done ? 1 : RsvBackTlg(e, slot);
     default: return 0;

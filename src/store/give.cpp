@@ -518,8 +518,12 @@ void find_comm(int first, int count, int add_repeat) {
     tarx_corr_inc(napr, 0);
     if (add_repeat) p.count_rep = uint8_t((p.count_rep + 1) & 15);
     p.status = 3;
-    p.pr_not_rsv = 1;
     p.nline = int16_t(P_LINE);
+    // The reserve makes the same move (a return from queue 2 can only be a
+    // repeat's); once it has, the telegram's give and return are journaled
+    // as any other's. Without the record it is marked so that they are not.
+    const bool journaled = jr_on() && SaveEvntTrxForRsv(c_BACK, uint32_t(s), &q, &p, nullptr);
+    p.pr_not_rsv = journaled ? 0 : 1;
     pasp_write(&p, uint32_t(s));
     write_que(uint32_t(s), get_ord_count(napr, 0, 'S'));
   }

@@ -585,7 +585,9 @@ int f0_osh_tr() {
   ++m.rep_OK;
   find_comm((m.NCRT + 1) % 10000, h, 1);
   put_cnt_transmit(P_LINE, uint16_t(m.NCRT));
-  put_num_transmit(P_LINE, uint16_t(d.num_tr - h));
+  // The day's count goes down by the repeats, to 0 at most: repeats sent
+  // the day before were counted in that day.
+  put_num_transmit(P_LINE, uint16_t(d.num_tr > h ? d.num_tr - h : 0));
   m.rep_tlg = 1;
   return 2;
 }

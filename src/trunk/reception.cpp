@@ -127,15 +127,17 @@ void open_telegram(int from) {
 }
 
 // A combination behind "-" or "=" at position n: 16 back to the caller's
-// loop, 2 read (ZKK 13), or an error.
-int combination(int n, uint8_t sign, bool close_telegram) {
+// loop, 2 read (ZKK 13), or an error. A combination read inside an open
+// telegram closes it unstored: the characters of the portion before the
+// combination are never written, so its text would have a hole.
+int combination(int n, uint8_t sign) {
   t_loclnm& m = LM();
   timer_end_ll(0);
   const int r = f0_get_u(sign == '-' ? 20 : 25, n, sign);
   if (r != 2) return r;
   m.state_p_1 = 0;
   m.l_count = 0;
-  if (close_telegram) m.state_p = 0;
+  m.state_p = 0;
   m.ZKK = ZK_UK;
   return 16;
 }
@@ -333,7 +335,7 @@ int f0_get_com26(int kol, int n, t_pascom* pas) {
         break;
       case 7:
         if (c == '-' || c == '=') {
-          const int u = combination(n + m.l, c, false);
+          const int u = combination(n + m.l, c);
           if (u == 16 && m.ZKK != ZK_UK) continue;
           return u;
         }
@@ -485,7 +487,7 @@ int f0_get_e(int kol, int n, uint8_t s, t_pascom*) {
       return 2;
     }
     if (next == 101) {
-      const int u = combination(n + m.le, c, true);
+      const int u = combination(n + m.le, c);
       if (u == 16 && m.ZKK != ZK_UK) {
         sub = 0;
         kol = 1;

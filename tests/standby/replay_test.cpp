@@ -12,6 +12,8 @@
 #include "platform/le.h"
 #include "platform/screen.h"
 #include "replay_fixture.h"
+#include "trunk/mag.h"
+#include "trunk/trunk.h"
 
 namespace {
 
@@ -287,6 +289,158 @@ TEST_F(ReplayTest, AMainAWholeRingAheadStopsTheReserve) {
   EXPECT_EQ(CurHdrEvent.Count, 2u);
   EXPECT_EQ(RsvGetNxtEvent(), 0);
   EXPECT_NE(TABLIN[2].state_line, S_BD);  // nothing more was applied
+}
+
+// A trunk's numbering repair puts the telegrams the partner did not get
+// back at the head of queue 0 for repeat; the reserve makes the same move,
+// and follows their give and confirmation as any other's, so that after a
+// switch-over it sends them itself.
+TEST_F(ReplayTest, ATrunksRepeatAfterANumberingRepairReachesTheReserve) {
+  std::vector<uint32_t> sent;
+  set_state_line(20, S_PB, "", FALSE);
+  main_line(20, [&] {
+    for (int n = 1; n <= 3; ++n) {
+      ASSERT_NE(put_in(tln(200001, 3), "SENT " + std::to_string(n)), 0u);
+      t_pascom* c = c_give();
+      ASSERT_NE(c, nullptr);
+      c->tr_time = zuv_now();
+      c->ln_tr = 20;
+      c->ncom_tr = uint16_t(n);
+      sent.push_back(c->dcom);
+      ASSERT_EQ(c_destroy(c), 1);
+    }
+    TABLIN[20].count_tr = 3;
+    TABLIN[20].num_tr = 3;
+    // The partner has received only the first: 2 and 3 are sent again.
+    init_mag_ln();
+    LM().NCRT = 1;
+    ASSERT_EQ(f0_osh_tr(), 2);
+    EXPECT_EQ(TABLIN[20].count_tr, 1);
+    EXPECT_EQ(list(20, 0, 1), (std::vector<uint32_t>{sent[1], sent[2]}));
+    // The first repeat goes out and is confirmed.
+    t_pascom* c = c_give();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->dcom, sent[1]);
+    c->tr_time = zuv_now();
+    c->ncom_tr = 2;
+    ASSERT_EQ(c_destroy(c), 1);
+  });
+  become_reserve();
+  replay();
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  EXPECT_EQ(lists(), main_lists);
+  for (const char* f : {"QUE.DAT", "PASP.DAT", "COMM.DAT", "ZUV.SYS"})
+    EXPECT_TRUE(file_of(main_root, f) == file_of(root, f)) << f << " differs";
+  EXPECT_EQ(list(20, 0, 1), std::vector<uint32_t>{sent[2]});
+  EXPECT_EQ(QUE[sent[2]].line, 20);
+  const t_pascom p = stored_passport(sent[2]);
+  EXPECT_EQ(p.status, 3);
+  EXPECT_EQ(p.count_rep, 1);
+  EXPECT_EQ(TABLIN[20].count_tr, 1) << "the counter as the repair set it";
+}
+
+// An office line's request to go on from an earlier number: the same
+// move on the reserve, without counting a repeat (the office asks for its
+// numbers, it does not repair them).
+TEST_F(ReplayTest, AnOfficesRepeatOnRequestReachesTheReserve) {
+  std::vector<uint32_t> sent;
+  set_state_line(32, S_PB, "", FALSE);
+  main_line(32, [&] {
+    for (int n = 1; n <= 3; ++n) {
+      ASSERT_NE(put_in(tln(123110, 3), "SENT " + std::to_string(n)), 0u);
+      t_pascom* c = c_give();
+      ASSERT_NE(c, nullptr);
+      c->tr_time = zuv_now();
+      c->ln_tr = 32;
+      c->ncom_tr = uint16_t(n);
+      sent.push_back(c->dcom);
+      ASSERT_EQ(c_destroy(c), 1);
+    }
+    find_comm(1, 2, 0);
+  });
+  become_reserve();
+  replay();
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  EXPECT_EQ(lists(), main_lists);
+  for (const char* f : {"QUE.DAT", "PASP.DAT"})
+    EXPECT_TRUE(file_of(main_root, f) == file_of(root, f)) << f << " differs";
+  EXPECT_EQ(list(31, 0, 1), (std::vector<uint32_t>{sent[0], sent[1]}));
+  EXPECT_EQ(stored_passport(sent[0]).count_rep, 0);
+}
+
+// A storing record whose passport names another slot than the record's:
+// the reserve stores nothing there (the slot keeps its own telegram) and
+// reports the record.
+TEST_F(ReplayTest, AStoringRecordWhosePassportNamesAnotherSlotStoresNothing) {
+  uint32_t first = 0, second = 0;
+  main_line(0, [&] {
+    first = put_in(tln(200001, 3), "FIRST");
+    second = put_in(tln(200001, 3), "SECOND");
+  });
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(second, 0u);
+  const t_pascom p = stored_passport(first);
+  std::vector<uint8_t> block(TRX_HEAD);
+  que_encode(QUE[first], block.data());
+  pascom_encode(p, block.data() + SQUE_SIZE);
+  for (char c : std::string("OTHER")) block.push_back(uint8_t(c));
+  raw_event(c_CRT, {uint8_t(second), uint8_t(second >> 8), 0, 0}, block, 4);
+  become_reserve();
+  replay();
+  EXPECT_EQ(RSV_REFUSED, 1u);
+  EXPECT_EQ(lists(), main_lists);
+  EXPECT_EQ(stored_passport(second).dcom, second);
+  EXPECT_EQ(stored_text(second), "SECOND");
+  EXPECT_EQ(stored_text(first), "FIRST");
+  for (const char* f : {"QUE.DAT", "PASP.DAT"})
+    EXPECT_TRUE(file_of(main_root, f) == file_of(root, f)) << f << " differs";
+}
+
+// The statistics of the centre and of a line reach the reserve's memory as
+// well as its file: after a switch-over its first writes keep the main's
+// counts in the file instead of putting zeros back.
+TEST_F(ReplayTest, ReplayedStatisticsReachTheReservesMemory) {
+  ASSERT_EQ(ts_stat_st(), 0);
+  static t_stat_st sit_main{}, sit_rsv{};
+  TABLIN[20].sit = &sit_main;
+  main_line(20, [&] {
+    stats[20].tran[3] = 7;
+    stats[20].sum_opl = 1234;
+    sit_main.summa1 = 560;
+    sit_main.count1 = 3;
+    ASSERT_EQ(control_stat_ln(), 1);
+    STAT_ZUV.ST_INP = 11;
+    STAT_ZUV.ST_DESTR_PRT[3] = 5;
+    ASSERT_EQ(control_stat_zuv(), 1);
+  });
+  const t_stat_zuv main_zuv = STAT_ZUV;
+  const t_stat_bd main_line20 = stats[20];
+  const std::string day = STAT_DAY_FILE;
+  become_reserve();
+  F_KK_STAT = -1;  // closed with the main's files
+  ASSERT_EQ(ts_stat_st(), 0);
+  // The reserve's memory as it was before the main counted.
+  STAT_ZUV = t_stat_zuv{};
+  for (t_stat_bd& b : stats) b = t_stat_bd{};
+  TABLIN[20].sit = &sit_rsv;
+  replay();
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  EXPECT_EQ(STAT_ZUV.ST_INP, 11);
+  EXPECT_EQ(STAT_ZUV.ST_DESTR_PRT[3], 5);
+  EXPECT_EQ(stats[20].tran[3], 7);
+  EXPECT_EQ(stats[20].sum_opl, 1234);
+  EXPECT_EQ(sit_rsv.summa1, 560);
+  EXPECT_EQ(sit_rsv.count1, 3);
+  EXPECT_EQ(STAT_ZUV.ST_STOP, main_zuv.ST_STOP);
+  EXPECT_EQ(stats[20].num_tr, main_line20.num_tr);
+  // The switch-over: the reserve's own writes.
+  isRESERV = 0;
+  ASSERT_EQ(control_stat_zuv(), 1);
+  ASSERT_EQ(control_stat_line(20), 1);
+  const std::string name = "STAT/" + day + ".STS";
+  const std::string m = file_of(main_root, name), r = file_of(root, name);
+  ASSERT_FALSE(m.empty());
+  EXPECT_TRUE(m == r) << "the day's statistics file differs";
 }
 
 }  // namespace

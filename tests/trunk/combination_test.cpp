@@ -143,4 +143,27 @@ TEST_F(Combinations, NumberingRepairTable) {
   });
 }
 
+// The repair lowers the day's count of sent telegrams by those it sends
+// again; a day that counted fewer (the repeats were sent the day before)
+// ends at 0, never wrapping round to 65,534.
+TEST_F(Combinations, TheRepairsDayCountStopsAtZero) {
+  in_trunk([] {
+    for (int num : {0, 2, 3, 9}) {
+      set_state_line(A, S_CB, nullptr, 0);
+      t_loclnm& m = LM();
+      m.rep_tlg = 0;
+      TABLIN[A].count_rc = 50;
+      TABLIN[A].count_tr = 103;
+      TABLIN[A].num_tr = uint16_t(num);
+      m.NCRT = 100;
+      m.NCTT = 50;
+      EXPECT_EQ(f0_osh_OK(), 2) << num;
+      EXPECT_EQ(TABLIN[A].count_tr, 100) << num;
+      EXPECT_EQ(TABLIN[A].num_tr, num > 3 ? num - 3 : 0) << num;
+      stop_rs_y(A);
+      stop_rs_t(A);
+    }
+  });
+}
+
 }  // namespace

@@ -182,6 +182,31 @@ TEST_F(TrunkReception, OkCutByItsLimitActsOnlyOnItsOwnFields) {
   });
 }
 
+// An ОК inside an open telegram, within one portion (a few characters of
+// text before it) and across the boundary of two (a longer text): the
+// characters of the portion before it are gone, so the telegram is
+// refused, never stored with a hole in its text.
+class TrunkOkInTelegram : public TrunkReception, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TrunkOkInTelegram, RefusesTheTelegram) {
+  static std::string lead;
+  lead = GetParam();
+  peer([](FarEnd& f) {
+    f.type("ЗЦЗЦ 001 П123 250 0\n" + lead);
+    f.send(uk(4, 0, 0));
+    f.type("ПОСЛЕ\nНННН  ");
+    idle(f, 10);
+    EXPECT_EQ(TABLIN[B].count_rc, 0);
+    const std::vector<std::string> t = office_texts();
+    EXPECT_TRUE(t.empty()) << t.front();
+    EXPECT_NE(state(B), S_PB) << "the link is restored";
+  });
+}
+INSTANTIATE_TEST_SUITE_P(Portions, TrunkOkInTelegram, ::testing::Values("ТЕКСТ ", "ТЕКСТ ДО ГРАНИЦЫ ПОРЦИИ "),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return i.index == 0 ? "InOnePortion" : "AcrossTheBoundary";
+                         });
+
 TEST_F(TrunkReception, StoppedOutputWithNoTelegramHeld) {
   in_trunk([] {
     set_state_line(A, S_BP1, nullptr, 0);
