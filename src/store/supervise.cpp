@@ -452,7 +452,9 @@ void rocket_control(S_ATTENTION* entry, int16_t step) {
     if (!attention_has(entry, w)) return;
     const uint32_t slot = w->member[i];
     SQUE* q = slot != NO_SLOT ? que_yk(slot) : nullptr;
-    if (!q || isInvalid(slot) || q->nom_napr == -1) continue;
+    // A copy that left the store may have given its slot to a later
+    // telegram, which is not this control's business.
+    if (!q || isInvalid(slot) || q->nom_napr == -1 || q->sxem != w) continue;
     t_pascom p{};
     if (!pasp_read(&p, slot, F_PASP) || p.prt != 0) continue;
     if (t <= TIME_ROCKET && (t % 120 == 0 || t % 300 == 0)) {
