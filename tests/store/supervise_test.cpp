@@ -320,6 +320,20 @@ TEST_F(Supervise, ARocketsControlLeavesALaterRocketInItsSlotAlone) {
   EXPECT_NE(QUE[slot].nom_napr, -1) << "the later rocket is still in the store";
   EXPECT_EQ(p.size, 12);
   EXPECT_NE(QUE[slot].sxem, nullptr) << "under its own control";
+  // The old control's reports (at 480 and 540) say nothing of it: its own
+  // control reports from 360 seconds on.
+  char unic[16];
+  std::snprintf(unic, sizeof unic, "%09lu", (unsigned long)p.unic);
+  int reports = 0;
+  for (const uint32_t r : list(10, 0, 2)) {
+    const t_pascom rp = stored_passport(r);
+    std::string text(rp.size, '\0');
+    ASSERT_EQ(pasp_read_inf(r, text.data(), rp.size, F_COMM), 1);
+    if (cp866::to_utf8(text.c_str()).find("--- PАКЕТА") == std::string::npos) continue;
+    ++reports;
+    EXPECT_EQ(text.find(unic), std::string::npos) << cp866::to_utf8(text.c_str());
+  }
+  EXPECT_EQ(reports, 4) << "at 360, 420, 480 and 540";
   in_line(20, [&] {
     for (int n : {10, 21, 22, 50})
       for (int prt = 0; prt < 5; ++prt)
