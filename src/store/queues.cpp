@@ -167,19 +167,56 @@ int que_relink(uint32_t left, uint32_t right, int napr, int que, int prt) {
 
 // ---------------------------------------------------------------- ordinals and the queue file
 
+// An ordinal as the queue file keeps it: the 16-bit counter's value
+// sign-extended. The start-up compares them as unsigned numbers, which
+// orders them as the 16-bit values taken unsigned: head ordinals count down
+// from 15,999 towards 1, tail ordinals up from 16,000 towards 65,535.
+static uint32_t ordinal(uint32_t v16) { return uint32_t(int32_t(int16_t(uint16_t(v16)))); }
+
+// The counters of a direction's queue are about to leave their range: its
+// telegrams get fresh ordinals from 16,000 up, list by list in their order,
+// and the counters start again on both sides of them. A slot with ordinal 0
+// (moved, or back from queue 1) keeps it, so a restart puts every slot
+// where it would have put it without the renumbering.
+static void renumber(int napr, int que, int16_t* c) {
+  const SCAT* cat = cat_yk(napr);
+  if (!cat || !QUE) return;
+  const int lists = que == 0 ? 5 : 1;
+  uint32_t n = 0;
+  for (int prt = 0; prt < lists; ++prt) {
+    uint32_t k = 0;
+    for (uint32_t s = cat->COMM[list_of(que, prt)]; s != NO_SLOT && k < cat->KCOMM[list_of(que, prt)];
+         ++k, s = QUE[s].next)
+      if (QUE[s].ord != 0) ++n;
+  }
+  uint32_t first = 16000;
+  if (n > 65535 - first) first = n < 65535 ? 65535 - n : 1;
+  uint32_t next = first;
+  for (int prt = 0; prt < lists; ++prt) {
+    uint32_t k = 0;
+    for (uint32_t s = cat->COMM[list_of(que, prt)]; s != NO_SLOT && k < cat->KCOMM[list_of(que, prt)];
+         ++k, s = QUE[s].next)
+      if (QUE[s].ord != 0) write_que(s, ordinal(next++));
+  }
+  c[0] = int16_t(uint16_t(first - 1));
+  c[1] = int16_t(uint16_t(next));
+}
+
 uint32_t get_ord_count(int napr, int que, char end) {
   if (napr < 1 || napr >= MAX_QNAPR || !TB_NAPR || !TB_NAPR[napr] || (que != 0 && que != 2))
     return 0;
   int16_t* c = que == 0 ? TB_NAPR[napr]->COUNT_QUE : TB_NAPR[napr]->COUNT_OBR;
   int16_t v;
   if (end == 'S') {
+    if (c[0] == 0) renumber(napr, que, c);  // the next would be 0, which sorts as never taken
     v = c[0];
     c[0] = int16_t(c[0] - 1);
   } else {
+    if (c[1] == 0) renumber(napr, que, c);  // past 65,535: the next would sort first
     v = c[1];
     c[1] = int16_t(c[1] + 1);
   }
-  return uint32_t(int32_t(v));
+  return ordinal(uint16_t(v));
 }
 
 SQUE_D que_record_of(uint32_t slot, uint32_t count) {

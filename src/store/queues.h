@@ -79,6 +79,9 @@ int que_ins(uint32_t slot, int napr, int que, int prt);
 int que_ins_s(uint32_t slot, int napr, int que, int prt);
 int que_del(uint32_t slot);
 int que_relink(uint32_t left, uint32_t right, int napr, int que, int prt);
+// The ordinal for an insertion at the head ('S') or the tail of queue 0 or
+// 2 of a direction; a counter about to leave its 16-bit range first numbers
+// the direction's queue afresh in its order.
 uint32_t get_ord_count(int napr, int que, char end);
 int write_que(uint32_t slot, uint32_t count);
 int write_que_0(const SQUE_D& record, uint32_t slot);

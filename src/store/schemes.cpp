@@ -213,7 +213,10 @@ void print_sxem_end(const S_WORK_SXEM* w) {
   int k = 0;
   for (int m = 0; m < s->k_member; ++m)
     for (int c = 0; c < s->ind[m].q_copy && k < w->k_member; ++c, ++k) {
-      if (w->member[k] == NO_SLOT) continue;
+      // A copy that left the store may have given its slot to a later
+      // telegram, which is not this scheme's.
+      const SQUE* q = w->member[k] != NO_SLOT ? que_yk(w->member[k]) : nullptr;
+      if (!q || q->sxem != w) continue;
       std::string l;
       inf_rocket(w->member[k], int32_t(s->ind[m].ind), s->ind[m].net, l, 0);
       if (!l.empty()) lines.push_back(l);

@@ -398,17 +398,28 @@ void report_to_obt(const std::string& text, int prt) {
   else c_creat_BHC_prt(t, STB_OBT->num, -1, prt, -1);
 }
 
-}  // namespace
+// A copy's slot still holds the copy of this control: another telegram may
+// have taken it since the copy left the store.
+bool owns(const S_WORK_SXEM* w, uint32_t slot) {
+  const SQUE* q = slot != NO_SLOT ? que_yk(slot) : nullptr;
+  return !w || (q && q->sxem == w);
+}
 
-void displ_state_rc(uint32_t slot, int flag) {
+// The state report of a single rocket; its line is left out when the
+// rocket's slot went to another telegram.
+void report_rocket(uint32_t slot, const S_WORK_SXEM* w, int flag) {
   t_pascom p{};
   if (isInvalid(slot) || !pasp_read(&p, slot, F_PASP)) return;
   std::string t = "\n\r--- PАКЕТА "_866;
-  inf_rocket(slot, int32_t(p.route) * 1000 + p.index, p.type_net, t, flag);
+  if (owns(w, slot)) inf_rocket(slot, int32_t(p.route) * 1000 + p.index, p.type_net, t, flag);
   if (obt_wants_end()) t += "\n\rНННН  \n\r"_866;
   if (t.size() > 99) t.resize(99);  // the report's 100 bytes
   report_to_obt(t, 2);
 }
+
+}  // namespace
+
+void displ_state_rc(uint32_t slot, int flag) { report_rocket(slot, nullptr, flag); }
 
 void displ_state_rocket(const S_WORK_SXEM* w, int flag) {
   if (!w) return;
@@ -423,7 +434,8 @@ void displ_state_rocket(const S_WORK_SXEM* w, int flag) {
   int k = 0;
   for (int m = 0; s && s->ind && m < s->k_member && k < w->k_member; ++m)
     for (int c = 0; c < s->ind[m].q_copy && k < w->k_member; ++c, ++k) {
-      inf_rocket(w->member[k], int32_t(s->ind[m].ind), s->ind[m].net, page, flag);
+      inf_rocket(owns(w, w->member[k]) ? w->member[k] : NO_SLOT, int32_t(s->ind[m].ind), s->ind[m].net, page,
+                 flag);
       if (page.size() > 5039) {
         report_to_obt(page + close, 1);
         page = head;
@@ -443,7 +455,7 @@ void rocket_control(S_ATTENTION* entry, int16_t step) {
   if (t >= TIME_ROCKET && t % 60 == 0) {
     // Still under control after this report: the running form.
     const int flag = t + step < TIME_SXEM[0] + step ? 1 : 0;
-    if (single) displ_state_rc(w->member[0], flag);
+    if (single) report_rocket(w->member[0], w, flag);
     else displ_state_rocket(w, flag);
   }
   const int copies = single ? 1 : w->k_member;
@@ -452,7 +464,9 @@ void rocket_control(S_ATTENTION* entry, int16_t step) {
     if (!attention_has(entry, w)) return;
     const uint32_t slot = w->member[i];
     SQUE* q = slot != NO_SLOT ? que_yk(slot) : nullptr;
-    if (!q || isInvalid(slot) || q->nom_napr == -1) continue;
+    // A copy that left the store may have given its slot to a later
+    // telegram, which is not this control's business.
+    if (!q || isInvalid(slot) || q->nom_napr == -1 || !owns(w, slot)) continue;
     t_pascom p{};
     if (!pasp_read(&p, slot, F_PASP) || p.prt != 0) continue;
     if (t <= TIME_ROCKET && (t % 120 == 0 || t % 300 == 0)) {

@@ -548,9 +548,11 @@ int tarx_start() {
     char t[80];
     std::snprintf(t, sizeof t, "%s %03d", make_msg(240), napr);
     file_win_write(t);
+    // A list of one is numbered afresh as well: an ordinal of the run
+    // before would not compare with the ones counted from now on.
     for (int prt = 0; prt < 5; ++prt)
-      if (c_give_comm(napr, 0, prt) > 1) reorder(napr, 0, prt);
-    if (c_give_comm(napr, 2, 0) > 1) reorder(napr, 2, 0);
+      if (c_give_comm(napr, 0, prt) > 0) reorder(napr, 0, prt);
+    if (c_give_comm(napr, 2, 0) > 0) reorder(napr, 2, 0);
   }
   close_main();
   RsvTarxRestoreFromLan = 0;

@@ -237,7 +237,6 @@ int creat_core(t_pascom* p, const char* text, char end) {
     return 0;
   }
   if (!store_slot(p, text, slot, end)) return 0;
-  pgr_copy(p, text);
   if (jr_on() && p->lnapr != tln_AKC && p->lnapr != tln_ASY)
     SaveEvntTrxForRsv(c_CRT, slot, &QUE[slot], p, text);
   napr_line_dd(p->nnapr);
@@ -269,6 +268,9 @@ int c_creat(t_pascom* p, const char* text) {
   }
   count_ind();
   attention_include(p, w);
+  // The copy's storing yields: the original is complete before it, so a
+  // line that takes the original meanwhile finds it journalled and listed.
+  pgr_copy(p, text);
   return 1;
 }
 
@@ -277,6 +279,7 @@ int c_creat_s(t_pascom* p, const char* text) {
   if (p && ZUV_R) p->schem = 0;
   if (!creat_core(p, text, 'S')) return 0;
   attention_include(p, nullptr);
+  pgr_copy(p, text);
   return 1;
 }
 

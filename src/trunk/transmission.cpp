@@ -119,7 +119,17 @@ void f0_take_tlg() {
     p->route = uint16_t(full / 1000);
     p->index = uint16_t(full % 1000);
     p->nline = -1;
-    if (!c_send(p)) free_mem(p, 0);
+    // c_send frees the copy in any case. When the routing failed the
+    // telegram is still given to this line: an ordinary one goes back to
+    // the store, which decides where a returned telegram waits; a service
+    // telegram, which would come back to the head of this queue at every
+    // return, is deleted, as one without a text of a valid size is.
+    const uint32_t slot = p->dcom;
+    const bool service = p->type == 1;
+    if (!c_send(p)) {
+      t_pascom* again = c_give_arx(slot);
+      if (again && !(service ? c_delete(again) : c_back(again, 0))) free_mem(again, 0);
+    }
   } else if (!c_destroy(p)) {
     free_mem(p, 0);
   }

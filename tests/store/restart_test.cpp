@@ -3,11 +3,12 @@
 // old order, telegrams that were being given back in queue 0; damaged
 // telegrams reported in "Comm.bad" and freed; the downtime added to the
 // waiting times outside the working periods; a context file laid out anew
-// raised from the passports; the order of a telegram given back to the head
-// of its queue, which follows its 16-bit ordinal.
+// raised from the passports; the order of the queues across restarts
+// whatever their 16-bit ordinals did.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -325,39 +326,84 @@ TEST_F(Restart, AReserveLaysItsArchiveOutOrDoesNotStart) {
   }
 }
 
-// A telegram given back to the head of its queue gets an ordinal from the
-// direction's head counter, which starts at 15,999 and counts down (16
-// bits); telegrams appended at the tail count up from 16,000. The restart
-// orders by the ordinal as an unsigned number: while the head counter is
-// positive the returned telegram keeps its place at the head; once it has
-// counted below 0 (16,000 returns in one run) its ordinal is a large
-// unsigned number and it comes after every telegram appended at the tail.
-TEST_F(Restart, AReturnedTelegramsPlaceFollowsItsOrdinal) {
+// The order of the lists survives restarts whatever the direction's 16-bit
+// counters have done: telegrams appended at the tail count up from 16,000,
+// telegrams given back to the head count down from 15,999, and the start-up
+// orders each list by the ordinals stored in the queue file and numbers it
+// afresh. A counter about to run out of its range (the tail past 65,535 as
+// an unsigned 16-bit number, the head below 1) first numbers the direction's
+// waiting or kept telegrams afresh in their order, so no ordinal wraps; and
+// a telegram alone in its list is numbered afresh at the start-up too, so it
+// never keeps an ordinal of the run before.
+TEST_F(Restart, TheOrderOfTheQueuesSurvivesRestartsWhateverTheCountersDid) {
   TABLIN[20].state_line = S_PB;
-  for (int16_t head : {int16_t(15999), int16_t(-3)}) {
-    SCOPED_TRACE(head);
-    Slots stored;
-    uint32_t back = 0;
-    in_line(20, [&] {
-      for (int k = 0; k < 3; ++k) stored.push_back(put(200001, 3, "IN ORDER " + std::to_string(k)));
-      TB_NAPR[20]->COUNT_QUE[0] = head;
-      t_pascom* c = c_give();
-      back = c->dcom;
+  // Takes n telegrams, then gives each back in turn: the last one given
+  // back comes first.
+  auto give_back = [](int n) {
+    std::vector<t_pascom*> taken;
+    for (int k = 0; k < n; ++k) taken.push_back(c_give());
+    for (t_pascom* c : taken) {
+      ASSERT_NE(c, nullptr);
       c_back(c, 1);
-    });
-    ASSERT_EQ(list(20, 0, 3).front(), back);
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> fill;
+  };
+  const Case cases[] = {
+      {"tail ordinals past 65535",
+       [&] {
+         TB_NAPR[20]->COUNT_QUE[1] = int16_t(-3);  // 65533
+         for (int k = 0; k < 6; ++k) put(200001, 3, "TAIL " + std::to_string(k));
+       }},
+      {"head ordinals below 1",
+       [&] {
+         for (int k = 0; k < 4; ++k) put(200001, 3, "HEAD " + std::to_string(k));
+         TB_NAPR[20]->COUNT_QUE[0] = 2;
+         give_back(4);  // 2, 1, then 0 and below
+       }},
+      {"kept telegrams past 65535",
+       [&] {
+         TB_NAPR[20]->COUNT_OBR[1] = int16_t(-2);
+         for (int k = 0; k < 5; ++k) put(200001, 3, "SENT " + std::to_string(k));
+         for (int k = 0; k < 5; ++k) c_destroy(c_give());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    in_line(20, c.fill);
+    const Lists before = lists();
+    ASSERT_FALSE(before.empty());
     restart();
     start_again();
+    EXPECT_EQ(lists(), before);
+    restart();
+    start_again();
+    EXPECT_EQ(lists(), before) << "and after a second restart";
     TABLIN[20].state_line = S_PB;
-    Slots want = {stored[1], stored[2]};
-    if (head > 0) want.insert(want.begin(), back);
-    else want.push_back(back);
-    EXPECT_EQ(list(20, 0, 3), want);
-    // Clean up for the next case.
     in_line(20, [&] {
-      while (t_pascom* c = c_give()) c_destroy(c);
+      while (t_pascom* g = c_give()) c_delete(g);
+      while (c_give_comm(20, 2, 0) > 0) c_delete(c_give_arx(CAT[20].COMM[10]));
     });
   }
+  // A telegram alone in its list with an ordinal of a long run, then two
+  // more after a restart.
+  uint32_t alone = 0;
+  in_line(20, [&] {
+    TB_NAPR[20]->COUNT_QUE[1] = 20000;
+    alone = put(200001, 2, "ALONE");
+  });
+  restart();
+  start_again();
+  Slots want = {alone};
+  in_line(20, [&] {
+    for (int k = 0; k < 2; ++k) want.push_back(put(200001, 2, "AFTER " + std::to_string(k)));
+  });
+  ASSERT_EQ(list(20, 0, 2), want);
+  restart();
+  start_again();
+  EXPECT_EQ(list(20, 0, 2), want) << "the oldest stays first";
 }
 
 }  // namespace

@@ -153,6 +153,42 @@ TEST_F(Schemes, FirstCopyRefusedRefusesTheTelegram) {
   });
 }
 
+// A copy deleted during the control gives its slot to a later telegram: the
+// end report lists the copies of the scheme only.
+TEST_F(Schemes, TheEndReportLeavesOutASlotThatWentToAnotherTelegram) {
+  in_line(0, [&] {
+    t_pascom p = tln(123123, 2, 4);
+    p.schem = 5;
+    p.size = 6;
+    ASSERT_EQ(c_creat(&p, "SCHEME"), 1);
+  });
+  const std::vector<uint32_t> copies = list(20, 0, 2);
+  ASSERT_EQ(copies.size(), 2u);
+  in_line(0, [&] {
+    ASSERT_EQ(c_delete(c_give_arx(copies[1])), 1);
+    ASSERT_EQ(store_sync(), 0);
+    IDENT_COMM = copies[1] - 1;
+    t_pascom p = tln(200001, 2, 4);
+    p.size = 5;
+    ASSERT_EQ(c_creat(&p, "LATER"), 1);
+    ASSERT_EQ(p.dcom, copies[1]);
+  });
+  in_line(NLINES_TIME, [&] {
+    prow_schem(int16_t(TIME_SXEM[2]));
+    prow_schem(10);
+  });
+  ASSERT_EQ(attention_count(), 0) << "the control ended";
+  int ends = 0;
+  for (const std::string& r : reports()) {
+    if (r.find("СХЕМЫ ---------") == std::string::npos) continue;
+    ++ends;
+    size_t lines = 0;
+    for (size_t k = r.find("КС 200001"); k != std::string::npos; k = r.find("КС 200001", k + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << "the copy that waits, not the later telegram: " << r;
+  }
+  EXPECT_EQ(ends, 1);
+}
+
 // A record's mark is cleared only in a copy's element that still names it.
 TEST_F(Schemes, DestroyLeavesAReusedSlotAlone) {
   S_WORK_SXEM* w = creat_sxem(&scheme);

@@ -291,4 +291,57 @@ TEST_F(Supervise, ARocketsTimelineWithTheDefaultTimes) {
   STB_SD = STB_OBT;
 }
 
+// A rocket deleted by its control leaves its control running until the end
+// of TIME_SXEM[0]; a later rocket that takes the freed slot is under a
+// control of its own and is not touched by the old one.
+TEST_F(Supervise, ARocketsControlLeavesALaterRocketInItsSlotAlone) {
+  TIME_SXEM[0] = 600;
+  STB_SD = TB_NAPR[50];
+  uint32_t slot = 0, later = 0;
+  in_line(20, [&] { slot = put(300001, 0, "ROCKET"); });
+  int deleted = 0;
+  for (int t = 10; t <= 540; t += 10) {
+    plat::sim_advance_ms(10000);
+    time_read_dos();
+    START_ZUV = 0;
+    corr_que_time(10);
+    prow_schem(10);
+    if (!deleted && QUE[slot].nom_napr == -1) {
+      deleted = t;
+      // The freed slot is handed out again once the queue file is synced.
+      ASSERT_EQ(store_sync(), 0);
+      IDENT_COMM = slot - 1;
+      in_line(20, [&] { later = put(300001, 0, "LATER ROCKET"); });
+      ASSERT_EQ(later, slot);
+    }
+  }
+  ASSERT_EQ(deleted, 420);
+  const t_pascom p = stored_passport(slot);
+  EXPECT_NE(QUE[slot].nom_napr, -1) << "the later rocket is still in the store";
+  EXPECT_EQ(p.size, 12);
+  EXPECT_NE(QUE[slot].sxem, nullptr) << "under its own control";
+  // The old control's reports (at 480 and 540) say nothing of it: its own
+  // control reports from 360 seconds on.
+  char unic[16];
+  std::snprintf(unic, sizeof unic, "%09lu", (unsigned long)p.unic);
+  int reports = 0;
+  for (const uint32_t r : list(10, 0, 2)) {
+    const t_pascom rp = stored_passport(r);
+    std::string text(rp.size, '\0');
+    ASSERT_EQ(pasp_read_inf(r, text.data(), rp.size, F_COMM), 1);
+    if (cp866::to_utf8(text.c_str()).find("--- PАКЕТА") == std::string::npos) continue;
+    ++reports;
+    EXPECT_EQ(text.find(unic), std::string::npos) << cp866::to_utf8(text.c_str());
+  }
+  EXPECT_EQ(reports, 4) << "at 360, 420, 480 and 540";
+  in_line(20, [&] {
+    for (int n : {10, 21, 22, 50})
+      for (int prt = 0; prt < 5; ++prt)
+        while (c_give_comm(n, 0, prt) > 0) c_delete(c_give_arx(CAT[n].COMM[prt]));
+  });
+  while (AT_QUE) att_att_del(AT_QUE);
+  TIME_SXEM[0] = 360;
+  STB_SD = STB_OBT;
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "exchange/exchange.h"
 #include "store/store_fixture.h"
+#include "support/slots.h"
 
 namespace {
 
@@ -234,6 +235,34 @@ TEST_F(Trans, GivenToLinesByTheirBindings) {
     EXPECT_EQ(c->dcom, r);
     c_destroy(c);
   });
+}
+
+// A telegram for an office of the centre (index below 300) gets a copy for
+// the PGR direction. The copy is stored after the original is complete: a
+// line that takes the original while the copy's storing yields finds it
+// queued and in the attention list, and its confirmation removes the entry.
+TEST_F(Trans, ThePgrCopyFollowsTheCompleteOriginal) {
+  ASSERT_EQ(STB_PGR, TB_NAPR[15]);
+  TABLIN[33].state_line = S_PB;
+  uint32_t slot = 0;
+  bool taken = false, listed = false;
+  zuvtest::run_in_slots(QLINES_TOTAL,
+                        {{0, [&] { slot = put_in(tln(123250, 2, 1), "ZCZC 123250\r(TEXT) NNNN"); }},
+                         {33, [&] {
+                            for (int k = 0; k < 20 && !taken; ++k) {
+                              t_pascom* c = c_give();
+                              if (!c) continue;
+                              taken = true;
+                              for (const S_ATTENTION* a = AT_QUE; a; a = a->next) listed |= a->dcom == c->dcom;
+                              c_destroy(c);
+                            }
+                          }}});
+  ASSERT_NE(slot, 0u);
+  ASSERT_TRUE(taken) << "the office's line took the telegram";
+  EXPECT_TRUE(listed) << "in the attention list when it was taken";
+  for (const S_ATTENTION* a = AT_QUE; a; a = a->next) EXPECT_NE(a->dcom, slot) << "no entry left for it";
+  EXPECT_EQ(c_give_comm(15, 0, 2), 1) << "the PGR copy";
+  EXPECT_EQ(QUE[slot].nom_que, 2);
 }
 
 // The decision of c_back, case by case: where the telegram waits afterwards
