@@ -46,6 +46,21 @@ class Transmission : public OfficeLine {
   }
   // What the office's teleprinter printed since the last look.
   std::string printed(FarEnd& f) { return zuvtest::text_of(f.take(), reg_); }
+  // The office stops the link, then asks for a repeat with `group`: the
+  // line is in its repeat state and has sent what the office asked for.
+  void ask_repeat(FarEnd& f, const char* group) {
+    f.type("ЗЦЗЦ КС СТО НННН  ");
+    wait_s(2);
+    ASSERT_EQ(state(), S_BA);
+    idle_line();
+    printed(f);
+    si();
+    f.type(group);
+    wait_s(2);
+    EXPECT_EQ(state(), S_RPT);
+    idle_line();
+  }
+
   // Waits until the line has nothing in output.
   static void idle_line(int limit_s = 600) {
     for (int k = 0; k < limit_s; ++k) {
@@ -270,16 +285,7 @@ TEST_F(Transmission, TheOfficeAsksForARepeat) {
     deliver();
     ASSERT_EQ(sent().size(), 2u);
     ASSERT_EQ(TABLIN[LINE].count_tr, 2);
-    f.type("ЗЦЗЦ КС СТО НННН  ");
-    wait_s(2);
-    ASSERT_EQ(state(), S_BA);
-    idle_line();
-    printed(f);
-    si();
-    f.type("ЗЦЗЦ КС ВАШ 000=000 НННН  ");  // the office has none of them
-    wait_s(2);
-    EXPECT_EQ(state(), S_RPT);
-    idle_line();
+    ask_repeat(f, "ЗЦЗЦ КС ВАШ 000=000 НННН  ");  // the office has none of them
     EXPECT_EQ(si(), (std::vector<std::string>{"4 1 2", "22 0"}));
     EXPECT_EQ(state(), S_PB);
     const std::string heard = printed(f);
@@ -305,16 +311,7 @@ TEST_F(Transmission, TheOfficeAsksForARepeatAcrossTheNumberingWrap) {
     }
     ASSERT_EQ(sent().size(), 4u);
     ASSERT_EQ(TABLIN[LINE].count_tr, 2);
-    f.type("ЗЦЗЦ КС СТО НННН  ");
-    wait_s(2);
-    ASSERT_EQ(state(), S_BA);
-    idle_line();
-    printed(f);
-    si();
-    f.type("ЗЦЗЦ КС ВАШ 998=998 НННН  ");
-    wait_s(2);
-    EXPECT_EQ(state(), S_RPT);
-    idle_line();
+    ask_repeat(f, "ЗЦЗЦ КС ВАШ 998=998 НННН  ");
     EXPECT_EQ(si(), (std::vector<std::string>{"4 999 2", "22 0"}));
     EXPECT_EQ(state(), S_PB);
     const std::string heard = printed(f);

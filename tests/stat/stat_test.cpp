@@ -49,6 +49,23 @@ class DayFiles : public ConfDir {
     plat::use_real_clock();
     ConfDir::TearDown();
   }
+  // The protocol: its three files and its direction with a line; it takes
+  // lines once the start-up is over.
+  void open_protocol() {
+    static char names[3][24] = {"C:\\PROT.LOG", "C:\\PROT2.LOG", "C:\\PROT3.LOG"};
+    for (int h = 1; h <= 3; ++h) NAME_PROT[h] = names[h - 1];
+    ASSERT_EQ(prot_st(), 0);
+    prot_dir_ = STB_ROUTE{};
+    prot_dir_.line1 = 18;
+    prot_dir_.kline = 1;
+    STB_PROT = &prot_dir_;
+    starting_ = START_ZUV;
+    START_ZUV = 0;
+  }
+  void close_protocol() {
+    STB_PROT = nullptr;
+    START_ZUV = starting_;
+  }
   // n lines (operator positions, each with its records) and slots
   // directions slots, direction 5 holding lines 3 and 4.
   void lines(int n, int slots) {
@@ -89,6 +106,8 @@ class DayFiles : public ConfDir {
   std::vector<t_stat_bd> bd;
   std::vector<t_stat_st> st;
   std::vector<STB_ROUTE*> napr;
+  STB_ROUTE prot_dir_{};
+  int16_t starting_ = 0;
   STB_ROUTE five{};
 };
 
@@ -255,15 +274,7 @@ TEST_F(DayFiles, MidnightClosesTheDayAndStartsTheNext) {
 TEST_F(DayFiles, ANextDayFileNotCreatedRaisesTheAlarmAndIsTriedEveryMinute) {
   plat::key_inject(30, 'n');
   ASSERT_EQ(ts_stat_st(), 0);
-  static char names[3][24] = {"C:\\PROT.LOG", "C:\\PROT2.LOG", "C:\\PROT3.LOG"};
-  for (int h = 1; h <= 3; ++h) NAME_PROT[h] = names[h - 1];
-  ASSERT_EQ(prot_st(), 0);
-  STB_ROUTE prot_dir{};
-  prot_dir.line1 = 18;
-  prot_dir.kline = 1;
-  STB_PROT = &prot_dir;
-  const int16_t starting = START_ZUV;
-  START_ZUV = 0;
+  open_protocol();
   int32_t from = PROT_END[1];
   // Something in the way of the next day's file.
   std::filesystem::create_directories(root + "/STAT/27122026.STS");
@@ -300,8 +311,7 @@ TEST_F(DayFiles, ANextDayFileNotCreatedRaisesTheAlarmAndIsTriedEveryMinute) {
   EXPECT_NE(seen[0].find("файл 27122026.STS создан"), std::string::npos) << seen[0];
   stat_minute();  // nothing more to do
   EXPECT_TRUE(zuvtest::protocol_lines(1, &from).empty());
-  STB_PROT = nullptr;
-  START_ZUV = starting;
+  close_protocol();
 }
 
 TEST_F(DayFiles, ReserveWritesNothingAndFailedWritesAreReported) {
@@ -315,16 +325,7 @@ TEST_F(DayFiles, ReserveWritesNothingAndFailedWritesAreReported) {
   EXPECT_EQ(control_stat_np(5), 1);
   EXPECT_EQ(file("26122026"), before);
   isRESERV = 0;
-  // The protocol: its three files and its direction with a line.
-  static char names[3][24] = {"C:\\PROT.LOG", "C:\\PROT2.LOG", "C:\\PROT3.LOG"};
-  for (int h = 1; h <= 3; ++h) NAME_PROT[h] = names[h - 1];
-  ASSERT_EQ(prot_st(), 0);
-  STB_ROUTE prot_dir{};
-  prot_dir.line1 = 18;
-  prot_dir.kline = 1;
-  STB_PROT = &prot_dir;
-  const int16_t starting = START_ZUV;
-  START_ZUV = 0;  // the protocol takes lines once the start-up is over
+  open_protocol();
   int32_t from = PROT_END[1];
   ZUV_close(F_KK_STAT);
   const int16_t open = F_KK_STAT;
@@ -332,8 +333,7 @@ TEST_F(DayFiles, ReserveWritesNothingAndFailedWritesAreReported) {
   EXPECT_EQ(control_stat_line(3), 0);
   EXPECT_EQ(control_stat_zuv(), 0);
   const std::vector<std::string> seen = zuvtest::protocol_lines(1, &from);
-  STB_PROT = nullptr;
-  START_ZUV = starting;
+  close_protocol();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_NE(seen[0].find("линия 3"), std::string::npos);
   (void)open;

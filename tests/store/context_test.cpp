@@ -17,6 +17,16 @@ class Context : public StoreTest {
     sunic_decode(reinterpret_cast<const uint8_t*>(f.data()), r);
     return r;
   }
+  // Writes the counters record as a power cut may have left it and starts
+  // the store again on it.
+  void start_with_counters(const S_SUNIC& r) {
+    uint8_t raw[S_SUNIC_SIZE];
+    sunic_encode(r, raw);
+    ZUV_lseek(F_SYS, 0, 0);
+    ZUV_write(F_SYS, raw, uint16_t(S_SUNIC_SIZE));
+    restart(false);
+    start_again();
+  }
   void put_line_record(int line, int16_t state, uint16_t count) {
     S_SYSCONT r{state, S_RS, count, uint16_t(count + 1), uint16_t(count + 2), uint16_t(count + 3)};
     uint8_t raw[12];
@@ -81,13 +91,7 @@ TEST_F(Context, CountersOutOfRangeStartAgainAtOne) {
     uint32_t ident, unic;
   } const cases[] = {{0xFFFFFFFFu, 0}, {1000, 99999999u}, {5000, 0xFFFFFFFFu}};
   for (const Case& c : cases) {
-    S_SUNIC r{FALSE, c.ident, 0, c.unic, 1, 0};
-    uint8_t raw[S_SUNIC_SIZE];
-    sunic_encode(r, raw);
-    ZUV_lseek(F_SYS, 0, 0);
-    ZUV_write(F_SYS, raw, uint16_t(S_SUNIC_SIZE));
-    restart(false);
-    start_again();
+    start_with_counters(S_SUNIC{FALSE, c.ident, 0, c.unic, 1, 0});
     EXPECT_EQ(UNIC_COMM, 1u) << c.unic;
     in_line(20, [&] {
       t_pascom p = tln(200001);
@@ -129,12 +133,7 @@ TEST_F(Context, UniqueNumberPassesTheStoredTelegramsAtEveryStart) {
     });
     S_SUNIC r = counters();
     r.un_comm = c.kept;
-    uint8_t raw[S_SUNIC_SIZE];
-    sunic_encode(r, raw);
-    ZUV_lseek(F_SYS, 0, 0);
-    ZUV_write(F_SYS, raw, uint16_t(S_SUNIC_SIZE));
-    restart(false);
-    start_again();
+    start_with_counters(r);
     EXPECT_EQ(UNIC_COMM, c.next) << c.first << " kept " << c.kept;
     EXPECT_EQ(counters().un_comm, c.next) << "written back";
     in_line(20, [&] {
