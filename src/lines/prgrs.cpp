@@ -27,7 +27,9 @@
 const uint32_t rs_baud[14] = {110,  300,  600,   1200,  1800,  2400,   3600,
                               4800, 9600, 19200, 38400, 57600, 115200, 0};
 
-#define RS_DIV(i) (rs_baud[i] ? 115200u / rs_baud[i] : 0u)
+// The UART divisor of a speed (0 for the end of the table).
+static constexpr uint32_t rs_div(uint32_t baud) { return baud ? 115200u / baud : 0u; }
+#define RS_DIV(i) rs_div(rs_baud[i])
 const uint8_t rs_h[14] = {
 #define H(i) uint8_t(RS_DIV(i) >> 8)
     H(0), H(1), H(2), H(3), H(4), H(5), H(6), H(7), H(8), H(9), H(10), H(11), H(12), H(13)};

@@ -268,7 +268,6 @@ class Board {
 
   unsigned io_;
   int first_line_;  // the centre's number of channel 0's line
-  char kind_;
   bool registered_;
   bool raw_ = false;
   std::string host_;
@@ -295,8 +294,8 @@ class Board {
   char image_label_[32] = {};
 };
 
-Board::Board(unsigned io, int nchannels, char kind, bool registered, int first_line)
-    : io_(io), first_line_(first_line), kind_(kind), registered_(registered), mem_(MEM_SIZE), written_(MEM_SIZE),
+Board::Board(unsigned io, int nchannels, char /*kind: every kind plays alike*/, bool registered, int first_line)
+    : io_(io), first_line_(first_line), registered_(registered), mem_(MEM_SIZE), written_(MEM_SIZE),
       chan_(size_t(nchannels < 1 ? 1 : nchannels > 128 ? 128 : nchannels)) {
   v.nchannels = int(chan_.size());
   for (int& c : v.connected) c = -1;
