@@ -13,8 +13,12 @@
 // channel's speed (on the platform clock), and gives each channel a far end
 // on TCP: raw (5-bit codes as bytes 0-31, line signals as their system bytes)
 // or teleprinter (UTF-8 text converted to and from the 5-bit code; '#' is
-// the answer-back request key). A connect of the far end is a call ('K'), a
-// disconnect a clear ('J').
+// the answer-back request key). A connect of the far end is a call ('K'); a
+// disconnect is a clear ('J'), repeated every second while no far end is
+// there, as a cut line holds its line in clear. A teleprinter far end keeps
+// the beginning of a character that a read cut off for the next read. An
+// outgoing call that meets itself (nobody listens at the port it calls,
+// and the host handed that very port to the call) is closed and made again.
 //
 // Settings (all optional):
 //   [emulator]      port_base = 0     ; far end of line n (the driver's number:
@@ -59,6 +63,8 @@ struct Faults {
   int refuse_start = 0;  // refuse the next N start-work commands
   int refuse_speed = 0;  // refuse the next N set-speed commands
   int hold_output = 0;   // leave the next N ends of portions unanswered (-1: all): the lines take no more output
+  int self_call = 0;     // make the next N outgoing calls (connect.<c>) from the port they call, as a
+                         // host may hand it out: a call nobody answers then meets itself
 };
 
 // What a test may see of one emulated board.
