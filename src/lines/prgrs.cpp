@@ -18,6 +18,7 @@
 #include "kernel/ring.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
+#include "platform/emulator/board_emulator.h"
 #include "platform/pump.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
@@ -307,6 +308,14 @@ int prgrs_start(const char* name) {
     wr_start_line(row);
   }
   wr_start_line("╘════════════════════════════════════════════════════════════════╛\n"_866);
+  // The emulated lines whose far end cannot listen work without it; a user
+  // who dials the port would reach whatever holds it. The protocol says it
+  // again once it is written (the protocol printer's start).
+  for (const plat::emu::FarFault& f : plat::emu::far_faults()) {
+    std::snprintf(row, sizeof row, "Линия %03d без дальнего конца: %s: %s\n"_866, f.line, f.where.c_str(),
+                  cp866::from_utf8(f.why).c_str());
+    wr_start_line(row);
+  }
   return 1;
 }
 

@@ -19,6 +19,7 @@
 
 #include "board_centre.h"
 #include "lines/rsl.h"
+#include "platform/failure.h"
 #include "support/centre.h"
 #include "support/ports.h"
 
@@ -169,6 +170,59 @@ TEST_F(FarEnd, AFarEndThatHasGoneHoldsItsLineInClear) {
     if (ev.sourc == 0 && ev.line == 3 && ev.s == 'J') ++clears;
   EXPECT_EQ(clears, 0) << "the far end is back";
   close(fd);
+}
+
+// A far end that cannot listen (its port is held) is kept for the start-up
+// to show, with its line, address and the system's reason; the board works
+// without it.
+TEST_F(FarEnd, AFarEndThatCannotListenIsKeptForTheStartUp) {
+  base = zuvtest::free_tcp_ports(32);
+  int held = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(base + 3));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(held, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(held, 1), 0);
+  plat::settings_set("emulator", "port_base", std::to_string(base));
+  start();
+  const std::vector<plat::emu::FarFault> faults = plat::emu::far_faults();
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].line, 3);
+  EXPECT_EQ(faults[0].io, IO_M);
+  EXPECT_EQ(faults[0].channel, 3);
+  EXPECT_EQ(faults[0].where, "127.0.0.1:" + std::to_string(base + 3));
+  EXPECT_EQ(faults[0].why, "Address already in use");
+  close(held);
+}
+
+// A far-end setting of a channel the board does not have refuses the
+// board, and so the start, naming the setting and the board's channels.
+TEST_F(FarEnd, AFarEndSettingOfAChannelTheBoardHasNotRefusesTheBoard) {
+  struct Case {
+    unsigned io;
+    int channels;
+    const char* key;
+    const char* value;
+    const char* said;  // empty: the settings fit
+  } cases[] = {
+      {IO_M, 8, "far.8", "raw", "[emulator.3F8] far.8: the board has channels 0-7"},
+      {IO_R, 4, "connect.99", "127.0.0.1:1", "[emulator.2F8] connect.99: the board has channels 0-3"},
+      {IO_M, 8, "far.7", "raw", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const char* section = c.io == IO_M ? "emulator.3F8" : "emulator.2F8";
+    plat::settings_set(section, c.key, c.value);
+    EXPECT_EQ(plat::emu::far_settings_fault(c.io, c.channels), c.said);
+    plat::settings_set(section, c.key, "");  // not set
+  }
+  plat::settings_set("emulator.2F8", "connect.99", "");
+  plat::settings_set("emulator.3F8", "far.7", "");
+  plat::settings_set("emulator.3F8", "far.8", "raw");
+  plat::clear_failure_note();
+  EXPECT_EQ(prgrs_start("C:\\CONFRS"), 0);
+  EXPECT_EQ(plat::failure_note(), std::string("port 3F8 = emulator: ") + cases[0].said);
 }
 
 // An outgoing link whose partner is not yet listening can meet itself (the

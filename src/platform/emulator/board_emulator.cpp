@@ -29,6 +29,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp866.h"
+#include "platform/failure.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
 
@@ -162,9 +163,15 @@ int listen_tcp(const std::string& host, int port) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(uint16_t(port));
-  if (inet_pton(AF_INET, host.c_str(), &a.sin_addr) != 1 ||
-      ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+  if (inet_pton(AF_INET, host.c_str(), &a.sin_addr) != 1) {
     ::close(fd);
+    errno = EINVAL;  // no IPv4 address
+    return -1;
+  }
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
     return -1;
   }
   set_nonblock(fd);
@@ -255,6 +262,7 @@ class Board {
   BoardView v;
   int speed_reply[128];
   std::string wire;  // hex of every byte from the centre
+  std::vector<FarFault> far_faults;  // far ends that could not listen
 
  private:
   struct Channel {
@@ -710,8 +718,14 @@ void Board::open_far_ends() {
     if (base <= 0) continue;
     int fd = listen_tcp(host_, int(base) + ch);
     if (fd < 0) {
-      std::fprintf(stderr, "board emulator %X: channel %d cannot listen on %s:%ld\n", io_, ch,
-                   host_.c_str(), base + ch);
+      // The line works without its far end. A board of this process tells
+      // the start-up, which shows it (the console would paint over stderr).
+      FarFault f{first_line_ + ch, io_, ch, host_ + ":" + std::to_string(base + ch), std::strerror(errno)};
+      if (registered_)
+        far_faults.push_back(f);
+      else
+        std::fprintf(stderr, "board emulator %X: channel %d cannot listen on %s: %s\n", io_, ch, f.where.c_str(),
+                     f.why.c_str());
       continue;
     }
     chan_[ch].listen_fd = fd;
@@ -878,7 +892,30 @@ class InProcessLink : public BoardLink {
 
 std::unique_ptr<BoardLink> open_in_process(unsigned io, const LinkParams& params, int nchannels,
                                            char kind) {
+  const std::string why = far_settings_fault(io, nchannels);
+  if (!why.empty()) {
+    note_failure("port " + hex_of(io), "emulator", why);
+    return nullptr;
+  }
   return std::make_unique<InProcessLink>(io, nchannels, kind, params.first_line);
+}
+
+std::string far_settings_fault(unsigned io, int nchannels) {
+  const std::string sec = "emulator." + hex_of(io);
+  for (int ch = std::max(nchannels, 0); ch < 128; ++ch)
+    for (const char* key : {"far.", "connect."}) {
+      const std::string k = key + std::to_string(ch);
+      const std::string v = setting(sec, k);
+      if (v.empty()) continue;
+      return "[" + sec + "] " + k + ": the board has channels 0-" + std::to_string(nchannels - 1);
+    }
+  return {};
+}
+
+std::vector<FarFault> far_faults() {
+  std::vector<FarFault> all;
+  for (const auto& [io, b] : registry()) all.insert(all.end(), b->far_faults.begin(), b->far_faults.end());
+  return all;
 }
 
 long Board::far_in_flight() const {
@@ -978,6 +1015,11 @@ int listen_where(const std::string& where) {
 }  // namespace
 
 int serve(const std::string& where, unsigned io, int nchannels, char kind) {
+  const std::string why = far_settings_fault(io, nchannels);
+  if (!why.empty()) {
+    std::fprintf(stderr, "vobemu: %s\n", why.c_str());
+    return 2;
+  }
   int lfd = listen_where(where);
   if (lfd < 0) {
     std::fprintf(stderr, "vobemu: cannot listen on %s: %s\n", where.c_str(), std::strerror(errno));

@@ -40,13 +40,18 @@
 // codes already on their way to it) and is held while it may take none: its
 // codes wait in its socket (platform/pump.h hold_input).
 //
-// Failures: a far end that cannot listen or connect is reported on stderr
-// once and the channel works without it; nothing here stops the program.
+// Failures: a far end that cannot listen is kept (far_faults) for the
+// start-up to show, and the channel works without it (the board of
+// tools/vobemu says it on stderr); a far end that cannot connect calls again
+// every 5 seconds. A far-end setting of a channel the board does not have
+// refuses the board (open_in_process returns nullptr, with why noted in
+// platform/failure.h).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/boardlink.h"
 
@@ -84,6 +89,23 @@ class Board;
 // back-end). Replies reach on_byte from the pump, never inside send().
 std::unique_ptr<BoardLink> open_in_process(unsigned io, const LinkParams& params, int nchannels,
                                            char kind);
+// Why the far-end settings of [emulator.<io>] do not fit a board of
+// nchannels channels (a far.<c> or connect.<c> of a channel it does not
+// have); empty when they fit.
+std::string far_settings_fault(unsigned io, int nchannels);
+
+// A far end that could not listen: its line (the driver's number, as the
+// port is counted), the board's port and channel, the address it wanted
+// (HOST:PORT) and the system's reason.
+struct FarFault {
+  int line = 0;
+  unsigned io = 0;
+  int channel = 0;
+  std::string where;
+  std::string why;
+};
+// Those of this process's boards, board by board.
+std::vector<FarFault> far_faults();
 
 // The in-process board of the port with I/O address io, nullptr if none (tests).
 Board* board_at(unsigned io);
@@ -120,7 +142,8 @@ void set_teleprinter_code(TeleprinterCode code);
 // channels' input goes to that one alone, replies to whoever asked, and a
 // connection that does not hold the board may ask (who are you, label) but
 // changes nothing (no loading, no channel output, no stop) while another
-// holds it. Returns 0 after a stop, 1 when it cannot listen.
+// holds it. Returns 0 after a stop, 1 when it cannot listen, 2 when a
+// far-end setting names a channel the board does not have.
 int serve(const std::string& where, unsigned io, int nchannels, char kind);
 void stop_serving();
 
