@@ -18,6 +18,7 @@
 #include "kernel/ring.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
+#include "platform/emulator/board_emulator.h"
 #include "platform/pump.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
@@ -27,7 +28,9 @@
 const uint32_t rs_baud[14] = {110,  300,  600,   1200,  1800,  2400,   3600,
                               4800, 9600, 19200, 38400, 57600, 115200, 0};
 
-#define RS_DIV(i) (rs_baud[i] ? 115200u / rs_baud[i] : 0u)
+// The UART divisor of a speed (0 for the end of the table).
+static constexpr uint32_t rs_div(uint32_t baud) { return baud ? 115200u / baud : 0u; }
+#define RS_DIV(i) rs_div(rs_baud[i])
 const uint8_t rs_h[14] = {
 #define H(i) uint8_t(RS_DIV(i) >> 8)
     H(0), H(1), H(2), H(3), H(4), H(5), H(6), H(7), H(8), H(9), H(10), H(11), H(12), H(13)};
@@ -305,6 +308,14 @@ int prgrs_start(const char* name) {
     wr_start_line(row);
   }
   wr_start_line("╘════════════════════════════════════════════════════════════════╛\n"_866);
+  // The emulated lines whose far end cannot listen work without it; a user
+  // who dials the port would reach whatever holds it. The protocol says it
+  // again once it is written (the protocol printer's start).
+  for (const plat::emu::FarFault& f : plat::emu::far_faults()) {
+    std::snprintf(row, sizeof row, "Линия %03d без дальнего конца: %s: %s\n"_866, f.line, f.where.c_str(),
+                  cp866::from_utf8(f.why).c_str());
+    wr_start_line(row);
+  }
   return 1;
 }
 

@@ -25,9 +25,7 @@ std::unique_ptr<BoardLink> open_board_link(unsigned io, const LinkParams& params
   std::snprintf(name, sizeof name, "port %X", io);
   std::string link = setting(sec, "link", "emulator");
   if (link.empty() || link == "emulator") {
-    auto l = emu::open_in_process(io, params, nchannels, kind);
-    if (!l) note_failure(name, "emulator", "the board emulator is not available");
-    return l;
+    return emu::open_in_process(io, params, nchannels, kind);  // notes why it refuses
   }
   if (link.rfind("tcp:", 0) == 0 || link.rfind("unix:", 0) == 0) return open_net_link(link, name);
   if (link[0] == '/') return open_serial_link(link, params, name);

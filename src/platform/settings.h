@@ -32,6 +32,9 @@
 //   [emulator.3F8] the three keys above for the board of one port (its
 //              port_base counts from the board's channel 0), and
 //              connect.<c> = HOST:PORT  ; channel c calls another emulator's channel
+//              far.<c> = tty|raw        ; the far-end mode of channel c alone
+//              (a channel the port file does not give the board refuses
+//              the board, and so the start, when the driver opens it)
 //   [lan]      local1 = NAME HOST:PORT  ; local node 1..7 of the network
 //              driver (its NCB number) and the UDP address it uses
 //   [lan]      node1 = NAME HOST:PORT   ; remote node 1..8 (driver index 0..7)

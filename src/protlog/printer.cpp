@@ -22,6 +22,7 @@
 #include "lines/mtk2.h"
 #include "lines/rsl.h"
 #include "platform/cp866.h"
+#include "platform/emulator/board_emulator.h"
 #include "protlog/protlog.h"
 #include "stat/stat.h"
 #include "store/context.h"
@@ -396,6 +397,19 @@ void prt_dir(int h, uint8_t first) {
   run_directive(buf);
 }
 
+// The emulated lines of protocol file h (a line without a file of its own
+// in the first) whose far end could not listen at the start.
+void far_faults_to_protocol(int h) {
+  for (const plat::emu::FarFault& f : plat::emu::far_faults()) {
+    const int16_t own = GetNFProt(int16_t(f.line));
+    if ((own == 0 ? 1 : own) != h) continue;
+    char t[160];
+    std::snprintf(t, sizeof t, "Лн %03d без дальнего конца: %s: %s"_866, f.line, f.where.c_str(),
+                  cp866::from_utf8(f.why).c_str());
+    write_prot(t, -1);
+  }
+}
+
 }  // namespace
 
 int put_txt(const char* text) {
@@ -457,6 +471,7 @@ void prot() {
                 !isRESERV && isUnderLAN ? "--Старт Осн Режима (К.сбщ=%06u)\n\r"_866 : "--Старт (К.сбщ=%06u)\n\r"_866,
                 unsigned(inf_tarx_qs()));
   write_prot(start, -1);
+  far_faults_to_protocol(h);
   for (;;) {
     get_rs_p();
     const bool long_timer = timer_event(CODE_TIMER_L);

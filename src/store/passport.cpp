@@ -315,8 +315,12 @@ int SaveBadBlockComm(uint32_t slot, int text_file, int* report_fd, const SQUE_D&
                   (unsigned long)slot, blanks);
     ok &= report(fd, t);
     if (p) {
-      std::string rc = std::string("\r\nПРИЕМ:   НПР:%03d ЛН:%03d СЧ:%04d"_866) + blanks;
-      std::string tr = std::string("\r\nПЕРЕДАЧА:НПР:%03d ЛН:%03d СЧ:%04d"_866) + blanks;
+      // Built in two steps: clang 14 crashes on a CP866 literal inside an
+      // initialiser that also concatenates.
+      std::string rc = "\r\nПРИЕМ:   НПР:%03d ЛН:%03d СЧ:%04d"_866;
+      std::string tr = "\r\nПЕРЕДАЧА:НПР:%03d ЛН:%03d СЧ:%04d"_866;
+      rc += blanks;
+      tr += blanks;
       lines(rc.c_str(), tr.c_str());
     } else {
       ok &= report(fd, (std::string("\r\nПАСПОРТ ИСПОРЧЕН"_866) + blanks).c_str());
@@ -329,7 +333,8 @@ int SaveBadBlockComm(uint32_t slot, int text_file, int* report_fd, const SQUE_D&
                 (unsigned long)r.text_bl, (unsigned long)slot, (unsigned long)INF_BUF.nom);
   ok &= report(fd, t);
   if (p) {
-    std::string rc = std::string("ПРИЕМ:   НПР:%03d ЛН:%03d СЧ:%04d"_866) + blanks;
+    std::string rc = "ПРИЕМ:   НПР:%03d ЛН:%03d СЧ:%04d"_866;
+    rc += blanks;
     lines(rc.c_str(), "\r\nПЕРЕДАЧА:НПР:%03d ЛН:%03d СЧ:%04d\r\n"_866);
   }
   ok &= ZUV_write(fd, INF_BUF.buf, INF_TEXT) == INF_TEXT ? 1 : 0;

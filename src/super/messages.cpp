@@ -220,7 +220,7 @@ int t_error(int16_t nmb, const char* text) {
   center(w, wn_dx(3), t, 1);
   if (!is_console()) return 27;
   uint16_t scan = 0, cod = 0;
-  KB_wait(scan, cod);
+  KB_wait_key(scan, cod);  // a change of Ctrl or Alt (and their release) is no answer
   if (errMemory || (scan == 68 && cod == 0)) zuv_restart();
   WN_undispl(w);
   return upper(cod);

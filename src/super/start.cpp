@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "archive/archive.h"
 #include "boards/vobload.h"
@@ -56,6 +57,7 @@
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"
+#include "platform/emulator/board_emulator.h"
 #include "platform/failure.h"
 #include "platform/fiber.h"
 #include "platform/keyboard.h"
@@ -241,6 +243,14 @@ void file_result(int r, int16_t first, int n, int16_t other) {
 void st_driver() {
   if (!rs_start()) step_fail_t(346);
   std::snprintf(info, sizeof info, "Уст %02d Кан %02d"_866, int(Q_DEVICE), int(Q_CHANEL));
+  // Lines whose emulated far end cannot listen (the driver's rows below
+  // say where and why): named on the step's row, which stays in sight.
+  const std::vector<plat::emu::FarFault> gone = plat::emu::far_faults();
+  const size_t at = std::strlen(info);
+  if (gone.size() == 1)
+    std::snprintf(info + at, sizeof info - at, " Лн %03d без дальнего конца"_866, gone[0].line);
+  else if (gone.size() > 1)
+    std::snprintf(info + at, sizeof info - at, " Лн %03d и ещё %d без д/к"_866, gone[0].line, int(gone.size() - 1));
 }
 
 void st_hard() {

@@ -147,7 +147,7 @@ TEST(Mtk2, CharacterTestsAndDisplaySubstitutes) {
 TEST(Mtk2, EveryTableEntryAsPublished) {
   // The whole receive side: each code's character in figures, Latin and
   // Russian (markers, LF, CR and blank in every register).
-  const std::string dig = "\xF9(17\xF8" + std::string("Ю"_866) + "2-/" + "Э"_866 + "6'?\xF7+3=:08" +
+  const std::string dig = std::string("\xF9(17\xF8") + "Ю"_866 + "2-/" + "Э"_866 + "6'?\xF7+3=:08" +
                           "Ш"_866 + "4)\n.," + "Щ"_866 + " 9\r5\xFA";
   const std::string lat = "\xF9KQU\xF8JWAXFYSBDZEVCPIGRL\nMNH O\rT\xFA";
   const std::string rus = std::string("\xF9") + "КЯУ"_866 + "\xF8" + "ЙВАЬФЫСБДЗЕЖЦПИГРЛ"_866 + "\n" +
@@ -188,8 +188,8 @@ TEST(Mtk2, EveryTableEntryAsPublished) {
   for (int i = 0; i < 6; ++i) expect_raw(0xC8 + i, 0x40 + i);
   // Display substitutes; every other byte shows itself.
   int disp[256] = {};
-  disp['\n'] = 0xF0;
-  disp['\r'] = 0x1B;
+  disp[int('\n')] = 0xF0;
+  disp[int('\r')] = 0x1B;
   for (int i = 0; i < 10; ++i) disp[0x10 + i] = '0' + i;
   for (auto [ch, d] : {std::pair{0xF0, 0xB1}, {0xF5, 0xFB}, {0xF7, '#'}, {0xF8, 0x18},
                        {0xF9, 0x19}, {0xFA, 0x12}, {0xFB, 0xF1}, {0xFC, 0xFC}, {0xFD, 0x13},

@@ -37,7 +37,7 @@ class Transmission : public OfficeLine {
   // A telegram for the office, stored as a reception stores it: its old
   // preamble, the intitle, the address and the text.
   static uint32_t stored(const std::string& body_utf8, int prt = 3, int ctg = 4) {
-    const std::string t = std::string("ЗЦЗЦ "_866) + "\xF8" + cp866::from_utf8("017 П200 123 1\r\n(200 200300/01 0017 0959 21.12)\r\n\n" + body_utf8);
+    const std::string t = "ЗЦЗЦ "_866 + std::string("\xF8") + cp866::from_utf8("017 П200 123 1\r\n(200 200300/01 0017 0959 21.12)\r\n\n" + body_utf8);
     t_pascom p = tln(123250, prt, ctg, uint16_t(t.size()));
     p.pp = 1;
     EXPECT_EQ(c_creat(&p, t.c_str()), 1);

@@ -4,18 +4,28 @@
 // failures of the start-up and of the command line.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "config/desln.h"
 #include "kernel/reset.h"
+#include "kernel/kernel.h"
 #include "kernel/timers.h"
+#include "platform/cp866.h"
+#include "protlog/protlog.h"
 #include "stat/stat.h"
 #include "support/centre.h"
+#include "support/ports.h"
+#include "support/protocol.h"
 #include "support/silent_board.h"
 
 using namespace zuvtest;
@@ -163,6 +173,45 @@ TEST(Centre, ThePortReportStaysInTheStartUpWindow) {
   EXPECT_TRUE(has(row_of(s, 3), "Дpайвеp VOB")) << s;
   EXPECT_TRUE(has(row_of(s, 3), "Уст 01 Кан 01")) << s;
   EXPECT_TRUE(has(row_of(s, 4), "Q_RS=08  RAZM_BUF_READ=8192  RAZM_BUF_WRITE=8192")) << s;
+}
+
+// A far end that cannot listen (something else holds its port) leaves its
+// line without it, and the centre runs on: the driver's row of the start-up
+// window names the line (the rows under its report say the port and the
+// reason), and the protocol says it all again after its start lines.
+TEST(Centre, AFarEndThatCannotListenIsNamedInTheStartUpWindowAndTheProtocol) {
+  const int base = free_tcp_ports(24);
+  const int held = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(base + 2));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(held, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(held, 1), 0);
+  CentreOptions o = demo_centre();
+  o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
+  o.keep_dir = true;
+  o.later = {{[] { return screen_text().find("HARD.CFG") != std::string::npos; }, {}},  // step 2
+             {[] {
+                static int32_t from = 0;
+                for (const std::string& l : protocol_lines(1, &from))
+                  if (l.find("--Старт") != std::string::npos) return true;
+                return false;
+              },
+              {}}};  // the protocol's start lines are written
+  o.stop_when = [] { return true; };
+  CentreResult r = run_centre(o);
+  close(held);
+  const std::string said = "без дальнего конца: 127.0.0.1:" + std::to_string(base + 2) + ": Address already in use";
+  ASSERT_EQ(r.screens_then.size(), 2u) << r.screen;
+  EXPECT_TRUE(has(row_of(r.screens_then[0], 3), "Уст 02 Кан 02 Лн 002 без дальнего конца")) << r.screens_then[0];
+  std::ifstream in(r.dir + "/PROT.LOG", std::ios::binary);
+  const std::string prot = cp866::to_utf8(std::string((std::istreambuf_iterator<char>(in)), {}));
+  std::filesystem::remove_all(r.dir);
+  const size_t start = prot.find("--Старт");
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_NE(prot.find("Лн 002 " + said, start), std::string::npos) << prot.substr(0, prot.find('\0'));
+  EXPECT_EQ(r.status, 0) << "the centre ran on\n" << r.output;
 }
 
 // The first start of a day asks whether a day passed since the stop, on
@@ -374,6 +423,8 @@ TEST(Centre, StartUpFailuresSayWhatFailedOnTheHost) {
        {"Нет файла конфигурации ФЕЖ", "C:\\HARDX.CFG = HARDX.CFG: Is a directory"}},
       {"a board link that cannot open says which and why", "", "", {}, {{"ZUV_PORT_3F8_LINK", "tcp:127.0.0.1:1"}},
        {"Ошибка запуска драйвера портов", "port 3F8 = tcp:127.0.0.1:1: Connection refused"}},
+      {"a far end of a channel the board has not refuses the board", "", "", {}, {{"ZUV_EMULATOR_3F8_FAR_99", "raw"}},
+       {"Ошибка запуска драйвера портов", "port 3F8 = emulator: [emulator.3F8] far.99: the board has channels 0-7"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -216,6 +216,15 @@ TEST_F(Questions, ErrorWaitsInTheConsoleAndNotInALine) {
   EXPECT_TRUE(plat::key_waiting());
 }
 
+// A key pressed with Ctrl first reports the change of the shift state (as
+// the keyboard's own release of Ctrl does after a while without keys): an
+// error waits on for the key itself.
+TEST_F(Questions, AnErrorIsAnsweredByAKeyNotByAChangeOfCtrl) {
+  plat::key_inject(16, 'q', plat::kShiftCtrl);
+  EXPECT_EQ(t_error(0, "Функция пока недоступна"_866), 'Q');
+  EXPECT_FALSE(plat::key_waiting());
+}
+
 TEST_F(Questions, AnswersOnBothLayouts) {
   struct Case {
     std::vector<uint8_t> keys;

@@ -222,8 +222,9 @@ TEST_F(TrunkProcess, RepeatAcrossTheWrapOfTheNumbering) {
       }
       return v;
     };
-    for (const auto& [lost, want] : std::vector<std::pair<int, std::vector<std::string>>>{
+    for (const auto& [lost, wanted] : std::vector<std::pair<int, std::vector<std::string>>>{
              {9999, {"0"}}, {9998, {"9999", "0"}}}) {
+      const std::vector<std::string>& want = wanted;  // a lambda below takes it (clang 14 takes no binding)
       const size_t before = texts().size();
       TABLIN[B].count_rc = uint16_t(lost);
       send_yk(B, 4, S_CB, 0);

@@ -29,6 +29,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp866.h"
+#include "platform/failure.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
 
@@ -162,16 +163,25 @@ int listen_tcp(const std::string& host, int port) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(uint16_t(port));
-  if (inet_pton(AF_INET, host.c_str(), &a.sin_addr) != 1 ||
-      ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+  if (inet_pton(AF_INET, host.c_str(), &a.sin_addr) != 1) {
     ::close(fd);
+    errno = EINVAL;  // no IPv4 address
+    return -1;
+  }
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
     return -1;
   }
   set_nonblock(fd);
   return fd;
 }
 
-int connect_tcp(const std::string& hostport) {
+// A connection to HOST:PORT, -1 when none is made. own_port binds the
+// socket first to the address it calls, as a host may hand out to a call
+// the very port it calls (tests).
+int connect_tcp(const std::string& hostport, bool own_port = false) {
   auto colon = hostport.rfind(':');
   if (colon == std::string::npos) return -1;
   std::string host = hostport.substr(0, colon);
@@ -182,12 +192,40 @@ int connect_tcp(const std::string& hostport) {
   a.sin_family = AF_INET;
   a.sin_port = htons(uint16_t(port));
   if (inet_pton(AF_INET, host.c_str(), &a.sin_addr) != 1 ||
+      (own_port && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ||
       ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
     ::close(fd);
     return -1;
   }
   return fd;
 }
+
+// A connection to itself: a call to a port nobody listens on, from that
+// very port (a port of the host's range for calls), meets itself and is
+// made. It reaches no partner.
+bool self_connected(int fd) {
+  sockaddr_in own{}, peer{};
+  socklen_t lo = sizeof own, lp = sizeof peer;
+  return ::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &lo) == 0 &&
+         ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &lp) == 0 && own.sin_port == peer.sin_port &&
+         own.sin_addr.s_addr == peer.sin_addr.s_addr;
+}
+
+// Whether a UTF-8 text ends inside a character: the bytes of that
+// character's beginning, which the next read completes.
+size_t cut_utf8_tail(std::string_view s) {
+  for (size_t back = 1; back <= 3 && back <= s.size(); ++back) {
+    const auto b = static_cast<unsigned char>(s[s.size() - back]);
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return len > back ? back : 0;
+  }
+  return 0;
+}
+
+// A far end that has gone holds its line in clear, as a cut line does: the
+// clear is repeated at this interval until a far end connects again.
+constexpr uint64_t kClearRepeatMs = 1000;
 
 std::map<unsigned, Board*>& registry() {
   static std::map<unsigned, Board*> r;
@@ -224,6 +262,7 @@ class Board {
   BoardView v;
   int speed_reply[128];
   std::string wire;  // hex of every byte from the centre
+  std::vector<FarFault> far_faults;  // far ends that could not listen
 
  private:
   struct Channel {
@@ -235,6 +274,8 @@ class Board {
     int8_t raw = -1;               // far-end mode of this channel: 1 raw, 0 teleprinter, -1 the board's
     uint8_t rx_reg = kRegUnknown;  // register of codes towards the far end (teleprinter)
     uint8_t tx_reg = kRegUnknown;  // register of codes from the far end
+    std::string cut;               // teleprinter: the beginning of a character the last read cut off
+    uint64_t clear_call = 0;       // the next clear of a far end that has gone (0: none)
   };
 
   void loader_byte(uint8_t b);
@@ -255,6 +296,7 @@ class Board {
   void far_attach(int ch, int fd);
   void far_data(int ch, const uint8_t* d, size_t n);
   void far_closed(int ch);
+  void hold_clear(int ch);
   void far_send(int ch, uint8_t b);
   void try_connect(int ch);
   bool tty(int ch) const { return chan_[ch].raw >= 0 ? chan_[ch].raw == 0 : !raw_; }
@@ -268,7 +310,6 @@ class Board {
 
   unsigned io_;
   int first_line_;  // the centre's number of channel 0's line
-  char kind_;
   bool registered_;
   bool raw_ = false;
   std::string host_;
@@ -295,8 +336,8 @@ class Board {
   char image_label_[32] = {};
 };
 
-Board::Board(unsigned io, int nchannels, char kind, bool registered, int first_line)
-    : io_(io), first_line_(first_line), kind_(kind), registered_(registered), mem_(MEM_SIZE), written_(MEM_SIZE),
+Board::Board(unsigned io, int nchannels, char /*kind: every kind plays alike*/, bool registered, int first_line)
+    : io_(io), first_line_(first_line), registered_(registered), mem_(MEM_SIZE), written_(MEM_SIZE),
       chan_(size_t(nchannels < 1 ? 1 : nchannels > 128 ? 128 : nchannels)) {
   v.nchannels = int(chan_.size());
   for (int& c : v.connected) c = -1;
@@ -307,6 +348,7 @@ Board::Board(unsigned io, int nchannels, char kind, bool registered, int first_l
 
 Board::~Board() {
   for (auto& c : chan_) {
+    if (c.clear_call) cancel_call(c.clear_call);
     if (c.listen_fd >= 0) {
       unwatch_fd(c.listen_fd);
       ::close(c.listen_fd);
@@ -676,8 +718,14 @@ void Board::open_far_ends() {
     if (base <= 0) continue;
     int fd = listen_tcp(host_, int(base) + ch);
     if (fd < 0) {
-      std::fprintf(stderr, "board emulator %X: channel %d cannot listen on %s:%ld\n", io_, ch,
-                   host_.c_str(), base + ch);
+      // The line works without its far end. A board of this process tells
+      // the start-up, which shows it (the console would paint over stderr).
+      FarFault f{first_line_ + ch, io_, ch, host_ + ":" + std::to_string(base + ch), std::strerror(errno)};
+      if (registered_)
+        far_faults.push_back(f);
+      else
+        std::fprintf(stderr, "board emulator %X: channel %d cannot listen on %s: %s\n", io_, ch, f.where.c_str(),
+                     f.why.c_str());
       continue;
     }
     chan_[ch].listen_fd = fd;
@@ -686,7 +734,21 @@ void Board::open_far_ends() {
 }
 
 void Board::try_connect(int ch) {
-  int fd = connect_tcp(chan_[ch].connect_to);
+  bool own_port = false;
+  if (faults.self_call > 0) {
+    --faults.self_call;
+    own_port = true;
+  }
+  int fd = connect_tcp(chan_[ch].connect_to, own_port);
+  if (fd >= 0 && self_connected(fd)) {
+    // No partner: call again as when it is not up. The connection is reset,
+    // not closed, so that it leaves no wait on the port, which the partner
+    // is to listen on.
+    linger reset{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    ::close(fd);
+    fd = -1;
+  }
   if (fd >= 0) {
     far_attach(ch, fd);
     return;
@@ -719,12 +781,27 @@ void Board::far_attach(int ch, int fd) {
   c.far.on_data = [this, ch](const uint8_t* d, size_t n) { far_data(ch, d, n); };
   c.far.on_close = [this, ch] { far_closed(ch); };
   c.rx_reg = c.tx_reg = kRegUnknown;
+  c.cut.clear();
+  if (c.clear_call) cancel_call(c.clear_call);
+  c.clear_call = 0;
   channel_to_centre(ch, 'K');  // a connect is a call
 }
 
 void Board::far_closed(int ch) {
-  channel_to_centre(ch, 'J');  // a disconnect is a clear
+  channel_to_centre(ch, 'J');  // a disconnect is a clear, held until a far end comes
+  hold_clear(ch);
   if (!chan_[ch].connect_to.empty()) try_connect(ch);
+}
+
+void Board::hold_clear(int ch) {
+  std::weak_ptr<int> alive = alive_;
+  chan_[ch].clear_call = call_at(mono_ms() + kClearRepeatMs, [this, alive, ch] {
+    if (alive.expired()) return;
+    chan_[ch].clear_call = 0;
+    if (chan_[ch].far.fd >= 0) return;
+    channel_to_centre(ch, 'J');
+    hold_clear(ch);
+  });
 }
 
 void Board::far_data(int ch, const uint8_t* d, size_t n) {
@@ -740,8 +817,14 @@ void Board::far_data(int ch, const uint8_t* d, size_t n) {
       if (d[i] < 0x80) deliver(d[i]);
     return;
   }
-  // Teleprinter: UTF-8 text to 5-bit codes with register shifts.
-  std::string text = cp866::from_utf8(std::string_view(reinterpret_cast<const char*>(d), n));
+  // Teleprinter: UTF-8 text to 5-bit codes with register shifts. A read
+  // may end inside a character: its beginning waits for the rest.
+  std::string bytes = std::move(chan_[ch].cut);
+  bytes.append(reinterpret_cast<const char*>(d), n);
+  const size_t cut = cut_utf8_tail(bytes);
+  chan_[ch].cut = bytes.substr(bytes.size() - cut);
+  bytes.resize(bytes.size() - cut);
+  std::string text = cp866::from_utf8(bytes);
   for (unsigned char ch866 : text) {
     if (ch866 == '\n') {
       deliver(29);  // CR LF for a new line
@@ -809,7 +892,30 @@ class InProcessLink : public BoardLink {
 
 std::unique_ptr<BoardLink> open_in_process(unsigned io, const LinkParams& params, int nchannels,
                                            char kind) {
+  const std::string why = far_settings_fault(io, nchannels);
+  if (!why.empty()) {
+    note_failure("port " + hex_of(io), "emulator", why);
+    return nullptr;
+  }
   return std::make_unique<InProcessLink>(io, nchannels, kind, params.first_line);
+}
+
+std::string far_settings_fault(unsigned io, int nchannels) {
+  const std::string sec = "emulator." + hex_of(io);
+  for (int ch = std::max(nchannels, 0); ch < 128; ++ch)
+    for (const char* key : {"far.", "connect."}) {
+      const std::string k = key + std::to_string(ch);
+      const std::string v = setting(sec, k);
+      if (v.empty()) continue;
+      return "[" + sec + "] " + k + ": the board has channels 0-" + std::to_string(nchannels - 1);
+    }
+  return {};
+}
+
+std::vector<FarFault> far_faults() {
+  std::vector<FarFault> all;
+  for (const auto& [io, b] : registry()) all.insert(all.end(), b->far_faults.begin(), b->far_faults.end());
+  return all;
 }
 
 long Board::far_in_flight() const {
@@ -909,6 +1015,11 @@ int listen_where(const std::string& where) {
 }  // namespace
 
 int serve(const std::string& where, unsigned io, int nchannels, char kind) {
+  const std::string why = far_settings_fault(io, nchannels);
+  if (!why.empty()) {
+    std::fprintf(stderr, "vobemu: %s\n", why.c_str());
+    return 2;
+  }
   int lfd = listen_where(where);
   if (lfd < 0) {
     std::fprintf(stderr, "vobemu: cannot listen on %s: %s\n", where.c_str(), std::strerror(errno));

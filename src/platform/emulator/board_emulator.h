@@ -13,8 +13,12 @@
 // channel's speed (on the platform clock), and gives each channel a far end
 // on TCP: raw (5-bit codes as bytes 0-31, line signals as their system bytes)
 // or teleprinter (UTF-8 text converted to and from the 5-bit code; '#' is
-// the answer-back request key). A connect of the far end is a call ('K'), a
-// disconnect a clear ('J').
+// the answer-back request key). A connect of the far end is a call ('K'); a
+// disconnect is a clear ('J'), repeated every second while no far end is
+// there, as a cut line holds its line in clear. A teleprinter far end keeps
+// the beginning of a character that a read cut off for the next read. An
+// outgoing call that meets itself (nobody listens at the port it calls,
+// and the host handed that very port to the call) is closed and made again.
 //
 // Settings (all optional):
 //   [emulator]      port_base = 0     ; far end of line n (the driver's number:
@@ -36,13 +40,18 @@
 // codes already on their way to it) and is held while it may take none: its
 // codes wait in its socket (platform/pump.h hold_input).
 //
-// Failures: a far end that cannot listen or connect is reported on stderr
-// once and the channel works without it; nothing here stops the program.
+// Failures: a far end that cannot listen is kept (far_faults) for the
+// start-up to show, and the channel works without it (the board of
+// tools/vobemu says it on stderr); a far end that cannot connect calls again
+// every 5 seconds. A far-end setting of a channel the board does not have
+// refuses the board (open_in_process returns nullptr, with why noted in
+// platform/failure.h).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/boardlink.h"
 
@@ -59,6 +68,8 @@ struct Faults {
   int refuse_start = 0;  // refuse the next N start-work commands
   int refuse_speed = 0;  // refuse the next N set-speed commands
   int hold_output = 0;   // leave the next N ends of portions unanswered (-1: all): the lines take no more output
+  int self_call = 0;     // make the next N outgoing calls (connect.<c>) from the port they call, as a
+                         // host may hand it out: a call nobody answers then meets itself
 };
 
 // What a test may see of one emulated board.
@@ -78,6 +89,23 @@ class Board;
 // back-end). Replies reach on_byte from the pump, never inside send().
 std::unique_ptr<BoardLink> open_in_process(unsigned io, const LinkParams& params, int nchannels,
                                            char kind);
+// Why the far-end settings of [emulator.<io>] do not fit a board of
+// nchannels channels (a far.<c> or connect.<c> of a channel it does not
+// have); empty when they fit.
+std::string far_settings_fault(unsigned io, int nchannels);
+
+// A far end that could not listen: its line (the driver's number, as the
+// port is counted), the board's port and channel, the address it wanted
+// (HOST:PORT) and the system's reason.
+struct FarFault {
+  int line = 0;
+  unsigned io = 0;
+  int channel = 0;
+  std::string where;
+  std::string why;
+};
+// Those of this process's boards, board by board.
+std::vector<FarFault> far_faults();
 
 // The in-process board of the port with I/O address io, nullptr if none (tests).
 Board* board_at(unsigned io);
@@ -114,7 +142,8 @@ void set_teleprinter_code(TeleprinterCode code);
 // channels' input goes to that one alone, replies to whoever asked, and a
 // connection that does not hold the board may ask (who are you, label) but
 // changes nothing (no loading, no channel output, no stop) while another
-// holds it. Returns 0 after a stop, 1 when it cannot listen.
+// holds it. Returns 0 after a stop, 1 when it cannot listen, 2 when a
+// far-end setting names a channel the board does not have.
 int serve(const std::string& where, unsigned io, int nchannels, char kind);
 void stop_serving();
 
