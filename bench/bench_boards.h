@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "boards/vobload.h"
-#include "config/hardware.h"
+#include "tables/hardware.h"
 #include "kernel/kernel.h"
 #include "lines/prgrs.h"
 #include "lines/rsl.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/params.h"
+#include "tables/desln.h"
+#include "tables/params.h"
 #include "kernel/kernel.h"
 #include "store/store.h"
 #include "super/start.h"

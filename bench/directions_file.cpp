@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
-#include "config/parprot.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
+#include "tables/parprot.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"

@@ -28,8 +28,8 @@
 
 #include "bench_boards.h"
 #include "boards/vobload.h"
-#include "config/desln.h"
-#include "config/hardware.h"
+#include "tables/desln.h"
+#include "tables/hardware.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"

@@ -41,9 +41,9 @@
 #include <vector>
 
 #include "bench_centre.h"
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"

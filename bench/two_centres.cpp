@@ -36,7 +36,7 @@
 #include <thread>
 #include <vector>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "config/linestate.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"

@@ -19,7 +19,7 @@
 #include "platform/cp866.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <cstdint>
 
 #include "lines/rsl.h"
-#include "config/desln.h"
-#include "config/hardware.h"
-#include "config/parprot.h"
+#include "tables/desln.h"
+#include "tables/hardware.h"
+#include "tables/parprot.h"
 #include "lines/prgrs.h"
 #include "boards/vobcmd.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 
 
 namespace {

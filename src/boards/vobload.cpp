@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "lines/rsl.h"
-#include "config/hardware.h"
-#include "config/params.h"
+#include "tables/hardware.h"
+#include "tables/params.h"
 #include "console/window.h"
 #include "files/files.h"
 #include "kernel/kernel.h"

@@ -12,15 +12,15 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "files/files.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"
 #include "platform/fileio.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 
 char *NAME_FRM, *NAME_MSG, *NAME_SYS, *NAME_PROT[4], *NAME_HARD, *NAME_NAPR,

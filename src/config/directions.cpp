@@ -16,7 +16,7 @@
 // The file keeps the fixed columns of its records; where a number can grow
 // past its field (line numbers 1000-1023, two-digit service categories) the
 // reader takes the number as written, so what save_napr writes always loads.
-#include "config/directions.h"
+#include "tables/directions.h"
 
 #include <cctype>
 #include <cstdio>
@@ -24,10 +24,10 @@
 #include <cstring>
 #include <new>
 
-#include "config/desln.h"
-#include "config/names.h"
-#include "config/params.h"
-#include "config/parprot.h"
+#include "tables/desln.h"
+#include "tables/names.h"
+#include "tables/params.h"
+#include "tables/parprot.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -36,7 +36,7 @@
 #include "standby/standby.h"
 #include "stat/stat.h"
 #include "store/store.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 
 STB_ROUTE** TB_NAPR = nullptr;

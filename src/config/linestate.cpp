@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/names.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/names.h"
 #include "config/services.h"
 #include "kernel/reset.h"
 #include "operator/infoscreen.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
@@ -27,7 +27,7 @@
 #include "stat/stat.h"
 #include "store/store.h"
 #include "super/fon.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 
 int16_t N_STB_BVS = 0;

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "config/types.h"
+#include "tables/types.h"
 #include "kernel/siors.h"
 
 extern int16_t N_STB_BVS;        // directions whose busy alarm is raised

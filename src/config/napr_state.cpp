@@ -8,9 +8,9 @@
 // state alone. Nothing here fails: a null record does nothing.
 #include <cstdio>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/names.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/names.h"
 #include "lines/rsl.h"
 #include "platform/cp866.h"
 #include "protlog/protlog.h"

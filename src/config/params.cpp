@@ -14,11 +14,11 @@
 #include <cstring>
 
 #include "files/files.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "platform/cp866.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 
 HardDrv Devices[Q_DEVICES];
 

@@ -1,7 +1,7 @@
 // Protocol timings and tariff coefficients (see parprot.h): construction
 // with defaults, the file records "P" and "K", the journal forms, and the
 // two editors.
-#include "config/parprot.h"
+#include "tables/parprot.h"
 
 #include <cstdio>
 #include <cstring>
@@ -153,9 +153,9 @@ void k_trf_decode(const uint8_t* in, K_TRF_D& k) {
 
 // --- The editors (console process) ---
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/names.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/names.h"
 #include "config/services.h"
 #include "console/field.h"
 #include "console/kb.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "files/files.h"
 
 // The operating number "ABCDEF/03": the direction's operating number (the

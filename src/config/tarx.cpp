@@ -9,8 +9,8 @@
 // without the line table or an archive size there is no verdict (1).
 #include <cctype>
 
-#include "config/desln.h"
-#include "config/params.h"
+#include "tables/desln.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "kernel/reset.h"
 #include "kernel/timers.h"

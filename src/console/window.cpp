@@ -16,7 +16,7 @@
 #include "lines/mtk2.h"
 #include "platform/cp866.h"
 #include "super/fon.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 
 int16_t WN_error = 0;
 int16_t WN_colf = 0;

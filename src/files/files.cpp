@@ -25,14 +25,14 @@
 
 #include "kernel/reset.h"
 #include "operator/infoscreen.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"
 #include "platform/durable.h"
 #include "platform/failure.h"
 #include "platform/fileio.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 
 FileZuv* FilesZuv = nullptr;
 int16_t cntOpenFile = 0;

@@ -3,8 +3,8 @@
 // scheme, the destination and whether the line may take the message now.
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
 #include "office/odp.h"

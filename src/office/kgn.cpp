@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/linestate.h"
 #include "lines/mtk2.h"
 #include "office/odp.h"

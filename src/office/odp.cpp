@@ -7,8 +7,8 @@
 // reception (reception.cpp). All time-outs are counted in ticks.
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/linestate.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
@@ -25,7 +25,7 @@
 #include "protlog/protlog.h"
 #include "standby/standby.h"
 #include "store/queues.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 #include "telegram/counters.h"
 #include "telegram/dialog.h"

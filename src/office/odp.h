@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "config/types.h"
+#include "tables/types.h"
 #include "lines/buffer.h"
 #include "telegram/tariff.h"
 

@@ -8,7 +8,7 @@
 // record shows nothing.
 #include <cstdio>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "console/kb.h"
 #include "console/window.h"
 #include "kernel/kernel.h"

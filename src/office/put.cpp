@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/services.h"
 #include "exchange/exchange.h"
 #include "kernel/kernel.h"
@@ -31,7 +31,7 @@
 #include "telegram/format.h"
 #include "telegram/forming.h"
 #include "telegram/lineerr.h"
-#include "telegram/opout.h"
+#include "position/opout.h"
 #include "telegram/passport.h"
 #include "telegram/textscan.h"
 

@@ -12,10 +12,10 @@
 // the text are freed on every path.
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/linestate.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "exchange/exchange.h"
 #include "kernel/kernel.h"

@@ -9,9 +9,9 @@
 // keeps in queue 2 can be repeated.
 #include <cstring>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "config/linestate.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "kernel/kernel.h"
 #include "office/kgn.h"
 #include "office/odp.h"

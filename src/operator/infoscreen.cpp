@@ -15,11 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/linestate.h"
-#include "config/names.h"
-#include "config/params.h"
+#include "tables/names.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "console/window.h"
 #include "files/files.h"
@@ -35,7 +35,7 @@
 #include "standby/standby.h"
 #include "store/store.h"
 #include "super/fon.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 
 int16_t P_WORK = 0;

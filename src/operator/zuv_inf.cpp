@@ -16,14 +16,14 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/hardware.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/hardware.h"
 #include "kernel/reset.h"
 #include "operator/infoscreen.h"
 #include "config/linestate.h"
-#include "config/names.h"
-#include "config/params.h"
+#include "tables/names.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "console/field.h"
 #include "console/kb.h"
@@ -43,7 +43,7 @@
 #include "platform/screen.h"
 #include "super/clockproc.h"
 #include "super/fon.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 
 int16_t cur_vob = 0;

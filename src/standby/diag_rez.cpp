@@ -17,12 +17,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/hardware.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/hardware.h"
 #include "config/linestate.h"
 #include "config/services.h"
-#include "config/types.h"
+#include "tables/types.h"
 #include "kernel/reset.h"
 #include "console/window.h"
 #include "kernel/ring.h"
@@ -39,7 +39,7 @@
 #include "standby/standby.h"
 #include "store/route.h"
 #include "super/fon.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 
 SDIAG_VOB DIAG_VOB[8];

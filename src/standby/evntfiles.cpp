@@ -22,7 +22,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/params.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"

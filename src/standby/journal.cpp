@@ -22,7 +22,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "config/params.h"
+#include "tables/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"

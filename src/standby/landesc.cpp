@@ -14,8 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "kernel/reset.h"
 #include "lines/prgrs.h"
 #include "platform/cp866.h"

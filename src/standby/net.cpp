@@ -12,8 +12,8 @@
 
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/types.h"
+#include "tables/desln.h"
+#include "tables/types.h"
 #include "kernel/ring.h"
 #include "platform/datagram.h"
 #include "platform/le.h"

@@ -26,13 +26,13 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "operator/infoscreen.h"
 #include "config/linestate.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "config/services.h"
-#include "config/types.h"
+#include "tables/types.h"
 #include "console/window.h"
 #include "exchange/exchange.h"
 #include "files/files.h"
@@ -52,7 +52,7 @@
 #include "store/store.h"
 #include "super/clockproc.h"
 #include "super/fon.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 
 int16_t TIMER_RSV = 1;

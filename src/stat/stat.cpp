@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/names.h"
-#include "config/params.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/names.h"
+#include "tables/params.h"
 #include "config/services.h"
-#include "config/types.h"
+#include "tables/types.h"
 #include "exchange/exchange.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -38,7 +38,7 @@
 #include "store/route.h"
 #include "super/clockproc.h"
 #include "super/fon.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 #include "telegram/counters.h"
 #include "telegram/opmsg.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "operator/infoscreen.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "store/store.h"

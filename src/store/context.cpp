@@ -11,9 +11,9 @@
 #include <cstdio>
 
 #include "archive/archive.h"
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "platform/cp866.h"
@@ -22,7 +22,7 @@
 #include "store/records.h"
 #include "store/storeio.h"
 #include "store/store.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 
 int16_t F_SYS = -1;

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "exchange/exchange.h"
 #include "files/files.h"
@@ -24,7 +24,7 @@
 #include "standby/standby.h"
 #include "stat/stat.h"
 #include "store/store.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "telegram/telegram.h"
 #include "trunk/trunk.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/params.h"
+#include "tables/params.h"
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
 #include "platform/cp866.h"

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/lineparam.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/timers.h"

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "exchange/exchange.h"
 #include "kernel/ring.h"
@@ -22,7 +22,7 @@
 #include "lines/rsl.h"
 #include "standby/standby.h"
 #include "store/store.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 
 namespace {

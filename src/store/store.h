@@ -27,7 +27,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/types.h"
+#include "tables/types.h"
 #include "store/attention.h"
 #include "store/context.h"
 #include "store/passport.h"

@@ -17,11 +17,11 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "operator/infoscreen.h"
 #include "config/linestate.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"

@@ -19,10 +19,10 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/lineparam.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -34,7 +34,7 @@
 #include "store/records.h"
 #include "store/storeio.h"
 #include "store/store.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 
 int16_t PR_ROSP = 0;

@@ -10,17 +10,17 @@
 // was chosen gives the slot back at once: it is never left owned by no list.
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "operator/infoscreen.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "standby/standby.h"
 #include "stat/stat.h"
 #include "store/store.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 #include "telegram/telegram.h"
 

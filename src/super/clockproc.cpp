@@ -17,10 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "kernel/reset.h"
 #include "operator/infoscreen.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "console/kb.h"
 #include "console/window.h"
@@ -36,7 +36,7 @@
 #include "standby/standby.h"
 #include "stat/stat.h"
 #include "super/fon.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 
 char T_BUF_TIME[12];

@@ -15,8 +15,8 @@
 #include <cstring>
 
 #include "archive/archive.h"
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "kernel/reset.h"
 #include "operator/infoscreen.h"
 #include "console/kb.h"
@@ -29,7 +29,7 @@
 #include "platform/screen.h"
 #include "store/store.h"
 #include "super/macro.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "boards/vobinf.h"
 #include "config/windows.h"
 #include "super/start.h"

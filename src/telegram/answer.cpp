@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/services.h"
-#include "config/types.h"
+#include "tables/types.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
 #include "store/passport.h"

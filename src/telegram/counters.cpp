@@ -1,7 +1,7 @@
 // Line counters and numbering (see counters.h).
 #include "telegram/counters.h"
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "config/services.h"
 #include "store/context.h"
 

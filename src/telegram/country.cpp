@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "config/directions.h"
-#include "config/params.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "platform/cp866.h"
 #include "standby/standby.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 #include "telegram/tariff.h"
 

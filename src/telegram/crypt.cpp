@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "config/params.h"
+#include "tables/params.h"
 #include "kernel/siors.h"
 #include "kernel/timers.h"
 #include "lines/buffer.h"

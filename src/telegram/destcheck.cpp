@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/types.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/types.h"
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
 #include "store/route.h"

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/services.h"
 #include "kernel/reset.h"
 #include "kernel/timers.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/directions.h"
-#include "config/params.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "platform/cp866.h"
 
 const char* ERR_VOB = " ПЕРЕЗАГРУЗКА ПЛАТЫ ФЭЖ"_866;

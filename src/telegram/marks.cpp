@@ -8,9 +8,9 @@
 
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/types.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/types.h"
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
 #include "platform/cp866.h"

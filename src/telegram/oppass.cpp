@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/types.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/types.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "stat/stat.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
 #include "stat/stat.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "store/passport.h"

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/params.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -28,7 +28,7 @@
 #include "platform/screen.h"
 #include "protlog/protlog.h"
 #include "standby/standby.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 #include "telegram/telegram.h"
 

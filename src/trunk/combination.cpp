@@ -11,8 +11,8 @@
 // cannot take blocks it too.
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/linestate.h"
 #include "kernel/kernel.h"
 #include "lines/mtk2.h"

@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/linestate.h"
-#include "config/names.h"
-#include "config/params.h"
+#include "tables/names.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
@@ -25,7 +25,7 @@
 #include "platform/cp866.h"
 #include "stat/stat.h"
 #include "store/store.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 #include "telegram/counters.h"
 #include "telegram/dialog.h"

@@ -10,16 +10,16 @@
 // queued: a failing journal never stops the operation it records.
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
 #include "store/passport.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 #include "telegram/format.h"
 #include "telegram/servtlg.h"

@@ -13,10 +13,10 @@
 // telegram's own length.
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/linestate.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
@@ -30,7 +30,7 @@
 #include "telegram/format.h"
 #include "telegram/forming.h"
 #include "telegram/lineerr.h"
-#include "telegram/opout.h"
+#include "position/opout.h"
 #include "trunk/mag.h"
 #include "trunk/trunk.h"
 

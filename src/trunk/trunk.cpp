@@ -10,10 +10,10 @@
 // stops: every failure becomes a state change with a reason.
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/linestate.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
@@ -21,7 +21,7 @@
 #include "lines/rsl.h"
 #include "standby/standby.h"
 #include "store/store.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 #include "telegram/dialog.h"
 #include "telegram/format.h"

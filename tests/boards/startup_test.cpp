@@ -6,7 +6,7 @@
 
 #include "board_centre.h"
 #include "boards/panel.h"
-#include "config/parprot.h"
+#include "tables/parprot.h"
 #include "boards/startwork.h"
 #include "lines/rsl.h"
 #include "platform/fileio.h"

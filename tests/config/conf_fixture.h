@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/hardware.h"
-#include "config/params.h"
+#include "tables/desln.h"
+#include "tables/hardware.h"
+#include "tables/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"

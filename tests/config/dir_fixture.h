@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "config/conf_fixture.h"
-#include "config/directions.h"
-#include "config/parprot.h"
+#include "tables/directions.h"
+#include "tables/parprot.h"
 #include "config/services.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "config/dir_fixture.h"
-#include "config/names.h"
-#include "config/route_rec.h"
+#include "tables/names.h"
+#include "tables/route_rec.h"
 #include "support/layout.h"
 
 namespace {

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/hardware.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/hardware.h"
 #include "config/linestate.h"
-#include "config/names.h"
+#include "tables/names.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "super/fon.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "kernel/ring.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "config/names.h"
-#include "config/parproc.h"
+#include "tables/names.h"
+#include "super/parproc.h"
 #include "exchange/exchange.h"
 #include "office/office.h"
 #include "platform/cp866.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "conf_fixture.h"
-#include "config/desln.h"
-#include "config/parprot.h"
+#include "tables/desln.h"
+#include "tables/parprot.h"
 #include "config/services.h"
 #include "console/kb.h"
 #include "super/fon.h"

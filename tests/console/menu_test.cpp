@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "config/params.h"
+#include "tables/params.h"
 #include "console/helpfile.h"
 #include "console/menu.h"
 #include "console_fixture.h"

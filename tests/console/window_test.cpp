@@ -8,7 +8,7 @@
 
 #include "console_fixture.h"
 #include "platform/settings.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "config/params.h"
+#include "tables/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "kernel/hooks.h"
 #include "platform/cp866.h"
 

@@ -123,7 +123,7 @@ TEST_F(Ring, GetRsConvertsTimerCodesAndPassesOtherKinds) {
 }
 
 // Board input: a board of 32 telegraph lines on port 0.
-#include "config/hardware.h"
+#include "tables/hardware.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // area or line, and file failures reported as failures.
 #include <vector>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "files/files_fixture.h"
 #include "lines/buffer.h"
 

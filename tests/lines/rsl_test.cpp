@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/hardware.h"
-#include "config/params.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/hardware.h"
+#include "tables/params.h"
 #include "lines/prgrs.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"

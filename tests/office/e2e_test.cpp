@@ -17,7 +17,7 @@
 #include <map>
 #include <sstream>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
 #include "platform/pump.h"

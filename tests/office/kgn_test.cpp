@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "office/office_fixture.h"
-#include "config/directions.h"
+#include "tables/directions.h"
 #include "config/linestate.h"
 #include "telegram/counters.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "kernel/ring.h"

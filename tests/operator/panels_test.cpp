@@ -10,11 +10,11 @@
 #include <sstream>
 #include <string>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "kernel/reset.h"
 #include "operator/infoscreen.h"
 #include "config/linestate.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "console/window.h"
 #include "files/files.h"
@@ -28,7 +28,7 @@
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "super/fon.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "console/kb.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "config/params.h"
+#include "tables/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "platform/clock.h"

@@ -6,7 +6,7 @@
 // and the backlog on the screen, and a main that starts again.
 #include <cstring>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "config/linestate.h"
 #include "kernel/timers.h"
 #include "platform/le.h"

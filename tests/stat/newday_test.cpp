@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "config/desln.h"
-#include "config/names.h"
+#include "tables/desln.h"
+#include "tables/names.h"
 #include "platform/keyboard.h"
 #include "stat/stat.h"
 #include "store/store_fixture.h"

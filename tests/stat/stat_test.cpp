@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "config/conf_fixture.h"
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/names.h"
-#include "config/params.h"
-#include "config/types.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/names.h"
+#include "tables/params.h"
+#include "tables/types.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "platform/clock.h"
@@ -22,7 +22,7 @@
 #include "platform/cp866.h"
 #include "stat/stat.h"
 #include "super/fon.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "protlog/protlog.h"
 #include "support/protocol.h"
 

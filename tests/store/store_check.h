@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "config/params.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "store/records.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "kernel/reset.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "config/services.h"
 #include "console/kb.h"
 #include "console/window.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "console/window.h"
 #include "files/files.h"
 #include "kernel/kernel.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "console/window.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -25,7 +25,7 @@
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "super/fon.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "store/store.h"
 #include "super/start.h"
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <thread>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "config/linestate.h"
 #include "config/services.h"
 #include "kernel/kernel.h"

@@ -22,7 +22,7 @@
 #include "lines/buffer.h"
 #include "lines/prgrs.h"
 #include "office/si.h"
-#include "pending/trace.h"
+#include "kernel/trace.h"
 #include "store/store_fixture.h"
 #include "support/kernel.h"
 #include "support/ports.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "config/parprot.h"
+#include "tables/parprot.h"
 #include "telegram/textscan.h"
 #include "telegram/tariff_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/params.h"
+#include "tables/params.h"
 #include "support/line_centre.h"
 #include "telegram/crypt.h"
 #include "telegram/dialog.h"

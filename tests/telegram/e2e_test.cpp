@@ -20,7 +20,7 @@
 #include <fstream>
 #include <map>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
 #include "platform/pump.h"

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "platform/cp866.h"
 #include "stat/stat.h"
 #include "store/route.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "config/linestate.h"
 #include "lines/rsl.h"
 #include "kernel/kernel.h"

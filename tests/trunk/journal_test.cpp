@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"

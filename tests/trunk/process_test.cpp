@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "platform/cp866.h"
 #include "kernel/timers.h"
 #include "store/store.h"

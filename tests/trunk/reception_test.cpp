@@ -4,11 +4,11 @@
 // pre-header runs past 30 characters, noise between telegrams.
 #include <gtest/gtest.h>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "config/linestate.h"
 #include "lines/rsl.h"
-#include "config/directions.h"
-#include "config/params.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "platform/cp866.h"
 #include "store/store.h"
 #include "telegram/lineerr.h"

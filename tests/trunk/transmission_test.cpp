@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "kernel/kernel.h"
 #include "store/store.h"
 #include "trunk/trunk_fixture.h"

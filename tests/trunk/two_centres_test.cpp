@@ -30,7 +30,7 @@
 #include <string>
 #include <thread>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "kernel/kernel.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"

@@ -2,7 +2,7 @@
 // is built.
 #include "config/saveconf.h"
 #include "platform/cp866.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 
 // Says "Функция пока недоступна" and reports that nothing was saved (0).
 int save_conf() {

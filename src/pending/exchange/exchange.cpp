@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/types.h"
+#include "tables/types.h"
 #include "exchange/exchange.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"

@@ -5,7 +5,7 @@
 #include "kernel/reset.h"
 #include "operator/operator.h"
 #include "super/fon.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 
 // No line watched or looped back (-1).
 int16_t PR_PEREX = -1;

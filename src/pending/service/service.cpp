@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "service/service.h"

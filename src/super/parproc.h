@@ -4,7 +4,7 @@
 // every process the same stack whatever stksize says.
 #pragma once
 
-#include "config/types.h"
+#include "tables/types.h"
 #include "kernel/kernel.h"
 
 struct SPAR_PROC {

@@ -8,14 +8,14 @@
 // the format cache, errMemory and the debug state. Called from every room.
 // A missing or misnumbered record never fails a caller: the number stands
 // in for the text. checkMsg refuses a damaged file with a printed reason.
-#include "super/messages.h"
+#include "messages/messages.h"
 
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "config/services.h"
 #include "kernel/hooks.h"
 #include "kernel/kernel.h"

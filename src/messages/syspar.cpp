@@ -15,7 +15,7 @@
 #include "platform/password.h"
 #include "platform/settings.h"
 #include "super/fon.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "console/kb.h"
 #include "console/window.h"
 #include "super/start.h"

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "config/types.h"
+#include "tables/types.h"
 
 // File names from the main configuration list (pool buffers, whole run).
 extern char* NAME_FRM;       // 1 format file

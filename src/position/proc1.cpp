@@ -6,8 +6,8 @@
 // state and clear the line. An idle working line is polled every sixth
 // expiry of its timer when it is counted (t_cnt). A failed call, answer-back
 // or dialog never ends the process; it waits for the next event.
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/services.h"
 #include "config/linestate.h"
 #include "kernel/kernel.h"
@@ -16,12 +16,12 @@
 #include "standby/standby.h"
 #include "store/queues.h"
 #include "stat/stat.h"
-#include "super/messages.h"
-#include "telegram/cmdres.h"
+#include "messages/messages.h"
+#include "position/cmdres.h"
 #include "telegram/dialog.h"
 #include "telegram/locln.h"
-#include "telegram/opline.h"
-#include "telegram/opout.h"
+#include "position/opline.h"
+#include "position/opout.h"
 #include "telegram/rocket.h"
 #include "telegram/telegram.h"
 

@@ -15,8 +15,8 @@
 // gets the refusal.
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "lines/buffer.h"
@@ -25,7 +25,7 @@
 #include "store/passport.h"
 #include "store/route.h"
 #include "store/store.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "telegram/amount.h"
 #include "telegram/answer.h"
 #include "telegram/counters.h"
@@ -39,7 +39,7 @@
 #include "telegram/lists.h"
 #include "telegram/locln.h"
 #include "telegram/marks.h"
-#include "telegram/opline.h"
+#include "position/opline.h"
 #include "telegram/opmsg.h"
 #include "telegram/oppass.h"
 #include "telegram/oprecords.h"

@@ -1,5 +1,5 @@
 // The line trace and the line-event hook (not built yet): what the kernel
-// and the line layer call of it. Stand-ins: src/pending/config/linetrace.cpp.
+// and the line layer call of it. Stand-ins: src/pending/tables/linetrace.cpp.
 #pragma once
 
 #include "kernel/siors.h"

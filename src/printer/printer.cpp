@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "config/linestate.h"
-#include "config/params.h"
+#include "tables/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -30,7 +30,7 @@
 #include "store/route.h"
 #include "store/store.h"
 #include "super/clockproc.h"
-#include "super/messages.h"
+#include "messages/messages.h"
 #include "super/start.h"
 #include "service/service.h"
 #include "telegram/counters.h"

@@ -13,12 +13,12 @@
 // write, the old file kept as it was.
 //
 // The 16-bit layouts of the records, as the reserve journal carries them,
-// are in config/route_rec.h.
+// are in tables/route_rec.h.
 #pragma once
 
 #include <cstdint>
 
-#include "config/types.h"
+#include "tables/types.h"
 
 struct DESLN;
 struct t_stat_st;

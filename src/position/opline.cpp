@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
@@ -16,7 +16,7 @@
 #include "telegram/format.h"
 #include "telegram/input.h"
 #include "telegram/locln.h"
-#include "telegram/opline.h"
+#include "position/opline.h"
 #include "telegram/opmsg.h"
 
 namespace {

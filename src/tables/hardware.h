@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "config/types.h"
+#include "tables/types.h"
 
 inline constexpr int Q_VOB = 8;
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
 #include "platform/cp866.h"

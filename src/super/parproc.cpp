@@ -1,9 +1,9 @@
 // The table of process bodies by line type (see parproc.h). Constant data;
 // the bodies belong to the rooms that run the line protocols. Also tells the
 // kernel which line types start their work on a reserve machine.
-#include "config/parproc.h"
+#include "super/parproc.h"
 
-#include "config/desln.h"
+#include "tables/desln.h"
 #include "exchange/exchange.h"
 #include "kernel/hooks.h"
 #include "office/office.h"
