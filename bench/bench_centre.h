@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "kernel/kernel.h"
+#include "run/run.h"
+#include "store/store.h"
 #include "tables/desln.h"
 #include "tables/params.h"
-#include "kernel/kernel.h"
-#include "store/store.h"
-#include "super/start.h"
 
 namespace bench {
 

@@ -17,15 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "tables/desln.h"
-#include "tables/directions.h"
-#include "tables/params.h"
-#include "tables/parprot.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"
 #include "platform/settings.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
+#include "tables/parprot.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 
 #include <cstdint>
 
+#include "boards/vobcmd.h"
+#include "lines/prgrs.h"
 #include "lines/rsl.h"
+#include "messages/messages.h"
 #include "tables/desln.h"
 #include "tables/hardware.h"
 #include "tables/parprot.h"
-#include "lines/prgrs.h"
-#include "boards/vobcmd.h"
-#include "messages/messages.h"
 
 
 namespace {

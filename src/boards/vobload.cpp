@@ -10,17 +10,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lines/rsl.h"
-#include "tables/hardware.h"
-#include "tables/params.h"
+#include "boards/vobcmd.h"
+#include "console/syswin.h"
 #include "console/window.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
 #include "lines/prgrs.h"
-#include "boards/vobcmd.h"
+#include "lines/rsl.h"
 #include "platform/cp866.h"
-#include "super/fon.h"
+#include "tables/hardware.h"
+#include "tables/params.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tables/directions.h"
 #include "config/services.h"
 #include "files/files.h"
+#include "tables/directions.h"
 
 int read_chk_ao(int16_t nl, char* ao) {
   if (!ao) return 0;

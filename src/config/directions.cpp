@@ -24,20 +24,20 @@
 #include <cstring>
 #include <new>
 
-#include "tables/desln.h"
-#include "tables/names.h"
-#include "tables/params.h"
-#include "tables/parprot.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
+#include "run/run.h"
 #include "standby/standby.h"
 #include "stat/stat.h"
 #include "store/store.h"
-#include "messages/messages.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/names.h"
+#include "tables/params.h"
+#include "tables/parprot.h"
 
 STB_ROUTE** TB_NAPR = nullptr;
 int16_t K_NAPR = 0;

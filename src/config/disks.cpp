@@ -10,14 +10,14 @@
 #include <cctype>
 #include <cstdio>
 
-#include "tables/params.h"
 #include "config/services.h"
 #include "console/field.h"
+#include "console/syswin.h"
 #include "console/window.h"
 #include "files/files.h"
-#include "super/fon.h"
 #include "messages/messages.h"
-#include "super/start.h"
+#include "run/run.h"
+#include "tables/params.h"
 
 int test_wint(int16_t number) {
   for (const HardDrv& d : Devices) {

@@ -14,14 +14,14 @@
 #include <cstring>
 
 #include "boards/panel.h"
-#include "tables/desln.h"
 #include "files/files.h"
-#include "tables/params.h"
 #include "kernel/reset.h"
 #include "lines/prgrs.h"
 #include "platform/screen.h"
+#include "run/run.h"
 #include "stat/stat.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/params.h"
 
 S_VOB VOB[Q_VOB];
 uint16_t QLINES = 0;

@@ -14,11 +14,11 @@
 #include <cstring>
 
 #include "files/files.h"
-#include "tables/params.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
-#include "platform/cp866.h"
 #include "messages/messages.h"
+#include "platform/cp866.h"
+#include "tables/params.h"
 
 HardDrv Devices[Q_DEVICES];
 

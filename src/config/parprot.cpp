@@ -153,16 +153,16 @@ void k_trf_decode(const uint8_t* in, K_TRF_D& k) {
 
 // --- The editors (console process) ---
 
-#include "tables/desln.h"
-#include "tables/directions.h"
-#include "tables/names.h"
 #include "config/services.h"
 #include "console/field.h"
 #include "console/kb.h"
 #include "console/menu.h"
+#include "console/syswin.h"
 #include "console/window.h"
 #include "platform/cp866.h"
-#include "super/fon.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/names.h"
 
 namespace {
 constexpr uint8_t SC_GREY_MINUS = 74, SC_GREY_PLUS = 78;

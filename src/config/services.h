@@ -19,9 +19,9 @@
 
 #include <cstdint>
 
-#include "tables/types.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
+#include "tables/types.h"
 
 struct DESLN;
 struct WN_ts;

@@ -18,11 +18,11 @@
 
 #include <cstring>
 
-#include "tables/desln.h"
 #include "files/files.h"
 #include "kernel/hooks.h"
 #include "kernel/reset.h"
 #include "messages/messages.h"
+#include "tables/desln.h"
 
 int FBUF = -1;
 

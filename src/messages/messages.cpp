@@ -15,8 +15,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tables/desln.h"
 #include "config/services.h"
+#include "console/kb.h"
+#include "console/syswin.h"
+#include "console/window.h"
+#include "files/files.h"
 #include "kernel/hooks.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
@@ -24,11 +27,9 @@
 #include "platform/cp866.h"
 #include "platform/failure.h"
 #include "protlog/protlog.h"
-#include "super/fon.h"
-#include "console/kb.h"
-#include "console/window.h"
-#include "files/files.h"
+#include "run/run.h"
 #include "super/start.h"
+#include "tables/desln.h"
 
 int16_t fdZuvMsg = -1, fdZuvFrm = -1;
 uint8_t errMemory = 0;

@@ -12,18 +12,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tables/desln.h"
-#include "tables/directions.h"
-#include "tables/params.h"
 #include "config/services.h"
 #include "exchange/exchange.h"
 #include "kernel/ring.h"
 #include "kernel/siors.h"
 #include "lines/rsl.h"
+#include "messages/messages.h"
+#include "run/run.h"
 #include "standby/standby.h"
 #include "store/store.h"
-#include "messages/messages.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 
 namespace {
 

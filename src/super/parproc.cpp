@@ -3,7 +3,6 @@
 // kernel which line types start their work on a reserve machine.
 #include "super/parproc.h"
 
-#include "tables/desln.h"
 #include "exchange/exchange.h"
 #include "kernel/hooks.h"
 #include "office/office.h"
@@ -11,6 +10,7 @@
 #include "service/service.h"
 #include "standby/standby.h"
 #include "store/store.h"
+#include "tables/desln.h"
 #include "telegram/telegram.h"
 #include "trunk/trunk.h"
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "conf_fixture.h"
+#include "lines/prgrs.h"
 #include "tables/hardware.h"
 #include "tables/params.h"
-#include "lines/prgrs.h"
 
 namespace {
 

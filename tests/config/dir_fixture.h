@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "config/conf_fixture.h"
-#include "tables/directions.h"
-#include "tables/parprot.h"
 #include "config/services.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
+#include "tables/directions.h"
+#include "tables/parprot.h"
 
 class DirDir : public ConfDir {
  protected:

@@ -6,8 +6,8 @@
 #include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "lines/rsl.h"
-#include "operator/operator.h"
 #include "platform/screen.h"
+#include "tables/linetrace.h"
 
 namespace {
 

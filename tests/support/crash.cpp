@@ -13,9 +13,6 @@
 #include <vector>
 
 #include "config/conf_fixture.h"
-#include "tables/desln.h"
-#include "tables/directions.h"
-#include "tables/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -32,6 +29,9 @@
 #include "store/store_check.h"
 #include "store/store_fixture.h"
 #include "support/slots.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 
 namespace zuvtest {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "tables/parprot.h"
-#include "telegram/textscan.h"
 #include "telegram/tariff_fixture.h"
+#include "telegram/textscan.h"
 
 namespace {
 

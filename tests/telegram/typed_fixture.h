@@ -14,17 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "tables/desln.h"
-#include "tables/directions.h"
-#include "tables/params.h"
-#include "lines/buffer.h"
+#include "console/syswin.h"
 #include "kernel/trace.h"
+#include "lines/buffer.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
 #include "platform/screen.h"
 #include "stat/stat.h"
 #include "store/store_fixture.h"
 #include "super/fon.h"
-#include "messages/messages.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/country.h"
 #include "telegram/input.h"
 #include "telegram/locln.h"
