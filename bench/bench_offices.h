@@ -12,6 +12,7 @@
 
 #include "bench_boards.h"
 #include "bench_centre.h"
+#include "config/directions.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"

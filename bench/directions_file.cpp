@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "config/directions.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "bench_centre.h"
+#include "config/directions.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "bench_centre.h"
+#include "config/directions.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "boards/vobcmd.h"
+#include "config/hardware.h"
 #include "console/syswin.h"
 #include "console/window.h"
 #include "files/files.h"

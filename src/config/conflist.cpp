@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"

@@ -16,6 +16,7 @@
 // The file keeps the fixed columns of its records; where a number can grow
 // past its field (line numbers 1000-1023, two-digit service categories) the
 // reader takes the number as written, so what save_napr writes always loads.
+#include "config/directions.h"
 #include "tables/directions.h"
 
 #include <cctype>
@@ -24,6 +25,8 @@
 #include <cstring>
 #include <new>
 
+#include "config/params.h"
+#include "config/parprot.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"

@@ -8,12 +8,14 @@
 // line count come from the driver, lines/prgrs.h). vob_st returns 0, or 1
 // (file), 2 (bad board number or kind, no lines), 3 (memory); the caller
 // ends the program. Memory taken before a failure is kept.
+#include "config/hardware.h"
 #include "tables/hardware.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "boards/panel.h"
+#include "config/params.h"
 #include "files/files.h"
 #include "kernel/reset.h"
 #include "lines/prgrs.h"

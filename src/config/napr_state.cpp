@@ -8,6 +8,7 @@
 // state alone. Nothing here fails: a null record does nothing.
 #include <cstdio>
 
+#include "config/directions.h"
 #include "lines/rsl.h"
 #include "platform/cp866.h"
 #include "protlog/protlog.h"

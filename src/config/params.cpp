@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"

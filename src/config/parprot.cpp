@@ -1,6 +1,7 @@
 // Protocol timings and tariff coefficients (see parprot.h): construction
 // with defaults, the file records "P" and "K", the journal forms, and the
 // two editors.
+#include "config/parprot.h"
 #include "tables/parprot.h"
 
 #include <cstdio>

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/directions.h"
 #include "config/linestate.h"
 #include "config/services.h"
 #include "console/syswin.h"

@@ -3,14 +3,14 @@
 // copies of offices), the centre's identity and service indexes, the special
 // directions, the shared default weekly record BLT and the answer-back cache.
 //
-// Owned by the configuration room. route_start (directions.cpp) reads the
-// directions file NAME_NAPR once during the start-up and builds all of it;
-// save_napr writes the file back when the configuration is saved. The records
-// live for the whole run; the direction windows and the reserve replay change
-// them afterwards. route_start reports failure by its code (1 memory, 2 a
-// file that cannot be opened, read or written, 3 a format error); save_napr
-// writes the new file beside the old one and returns 0 at the first failed
-// write, the old file kept as it was.
+// Owned by the configuration room (its readers: config/directions.h).
+// route_start (directions.cpp) reads the directions file NAME_NAPR once during
+// the start-up and builds all of it; save_napr writes the file back when the
+// configuration is saved. The records live for the whole run; the direction
+// windows and the reserve replay change them afterwards. route_start reports
+// failure by its code (1 memory, 2 a file that cannot be opened, read or
+// written, 3 a format error); save_napr writes the new file beside the old one
+// and returns 0 at the first failed write, the old file kept as it was.
 //
 // The 16-bit layouts of the records, as the reserve journal carries them,
 // are in tables/route_rec.h.
@@ -183,36 +183,3 @@ inline constexpr int32_t A_ANSWER_REC = 20;
 inline constexpr int32_t NOTES_REC = 60;
 inline constexpr int32_t A_ANSWER_SIZE = 20480;  // 1,024 lines
 inline constexpr int32_t NOTES_SIZE = 61440;
-
-// Reads the directions file and sets up the directions: 0 on success, 1, 2
-// or 3 on failure (memory, files, format).
-int route_start();
-// Writes the whole directions file anew: 1, or 0 at the first failed write.
-int save_napr();
-// A direction's state by the dispatcher's command: its lines told, the
-// protocol line, the journal (napr_state.cpp); the reserve's replay of it
-// sets the state alone (1, or 0 for a null record).
-void go_state_np(STB_ROUTE* np, t_stln state);
-int rsv_mfy_sts_napr(STB_ROUTE* np, t_stln state);
-
-// The direction that holds the 6-digit index in net_KC, if it is a direction
-// to which a telegram may be handed for local service; otherwise null.
-STB_ROUTE* findSTB_PM(int32_t index6);
-
-// Predicates by type.
-int is_enable_sts(int type);      // the line keeps its own t_stat_st
-int is_enable_blt(int type);      // the direction keeps its own weekly record
-int is_enable_red_prt(int type);  // redirection by priority allowed
-int is_enable_red_ctg(int type);  // redirection by category allowed
-int is_not_bl_bt(const SBLOCK_TIME* b);  // all seven days have st_hour 31
-
-// Attach a line at the end of a direction's chain.
-void inc_line_napr(STB_ROUTE* np, int line);
-void inc_line(STB_ROUTE* np, int line);
-
-// The option part of an "L" record.
-int inp_sign_line(int line, const char* text);
-void out_sign_line(int line, char* out);
-// Five mask digits "0"/"1" into *mask (digit k = priority k); 0 on another
-// character.
-int inp_msk_obx(uint8_t* mask, const char* text);

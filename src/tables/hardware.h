@@ -1,8 +1,9 @@
 // The board table VOB (one S_VOB per port of the port configuration file)
-// and the hardware file reader vob_st, which fills VOB, numbers the lines of
-// all boards and allocates the line table (desln.h) with its side blocks.
+// that the hardware file reader vob_st (config/hardware.h) fills; it also
+// numbers the lines of all boards and allocates the line table (desln.h)
+// with its side blocks.
 //
-// Owned by the configuration room; read by the lines, boards and console
+// Filled by the configuration room; read by the lines, boards and console
 // rooms. vob_st returns 0, or 1 (file), 2 (bad line / no lines), 3 (memory);
 // the start-up reports a non-zero result and ends the program.
 #pragma once
@@ -26,14 +27,3 @@ struct S_VOB {
 };
 
 extern S_VOB VOB[Q_VOB];
-
-int vob_st();
-int setLoaderNameVOB(const char* path, int board);
-int getLoaderNameVOB(const char* tmpl, int board, char* out);
-
-// The line's status cell on the line-status screen (two bytes: character,
-// attribute), as vob_st gives it to the descriptor's diag; null for a line
-// beyond the map's MAP_LINES (its state is kept, and shown where a window
-// shows that line).
-inline constexpr int MAP_LINES = 576;
-uint8_t* line_cell(int line);

@@ -2,12 +2,13 @@
 // centre's 31 files and directories, the centre's numeric parameters, the
 // drive table, and the inventory file of the lines.
 //
-// Owned by the configuration room (conflist.cpp reads the list and lays out
-// the inventory file, params.cpp reads the parameter file). The start-up
-// calls start_file_s first of all, before the console exists, and start_opi
-// once the line table exists. Everything here is set once at start-up; the
-// centre parameters window may change some values in memory. Failures return
-// 0 (start_file_s: 1) and the start-up ends the program.
+// Filled by the readers of the configuration room (config/params.h:
+// conflist.cpp reads the list and lays out the inventory file, params.cpp
+// reads the parameter file). The start-up calls start_file_s first of all,
+// before the console exists, and start_opi once the line table exists.
+// Everything here is set once at start-up; the centre parameters window may
+// change some values in memory. Failures return 0 (start_file_s: 1) and the
+// start-up ends the program.
 #pragma once
 
 #include <cstdint>
@@ -84,26 +85,3 @@ extern int16_t disableSaveCnt, disableSaveSts, disableSaveTrx, disableSaveCfg;  
 inline constexpr uint32_t OPI_REC_SIZE = 140;
 inline constexpr uint32_t OPI_RECS_PER_LINE = 21;
 extern int F_OPI;  // its handle for the run, -1 when not open
-
-int16_t start_file_s();
-int16_t read_conf();
-int16_t read_f(char** dst, int isDir);
-void copy_sys(char* dst, const char* src);
-int16_t read_par();
-void PrepareNamesFProt();
-int16_t CheckExistSubDirDarx(const char* path);
-int16_t CheckExistSubDirStat(const char* path);
-int16_t start_opi();
-
-// Reads one text line of a configuration file through the file layer: CR
-// skipped, LF ends it, at most max characters kept (the rest of a longer line
-// is skipped), NUL-terminated. Returns the characters kept, -1 at end of file
-// before any byte.
-int conf_read_line(int fd, char* buf, int max);
-// True for a line that the configuration readers skip: empty, or beginning
-// (after blanks) with ';'.
-bool conf_is_comment(const char* line);
-// Writes a CP866 text on the plain screen (before the console exists); a
-// text a file supplied (from_file) has its control characters shown as
-// glyphs, never sent to the terminal as controls.
-void conf_print(const char* cp866_text, bool from_file = false);

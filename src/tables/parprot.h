@@ -5,7 +5,7 @@
 // hundredths (the direction's pk_trf).
 //
 // Owned by the configuration room; the directions file reader and writer
-// (directions.cpp) create, restore and save them, the line layer hands the
+// (directions.cpp, config/parprot.h) create, restore and save them, the line layer hands the
 // timings to the board, the tariffs read the coefficients. Both are taken
 // from the kernel's pool by their own operator new (null when the pool is
 // short). Writers return 1 when written, 0 otherwise.
@@ -56,10 +56,6 @@ struct SPARPROT_ITEM {
 inline constexpr int Q_PARPROT = 16;
 extern const SPARPROT_ITEM PARPROT_ITEMS[Q_PARPROT];
 
-// Takes back the sixteen values of a "P" record: a value inside its editor
-// range is kept, one outside it leaves the item as it is.
-void parprot_restore(PARPROT* p, const int v[Q_PARPROT]);
-
 // The 16-bit layout of the record as a whole (26 bytes: the sixteen bytes,
 // sign, two far pointers written as zeros).
 inline constexpr size_t PARPROT_SIZE = 26;
@@ -80,10 +76,6 @@ class K_TRF_D {
   int save_k_trf(int fd) const;
   void input_k_trf();
 };
-
-// Reads a "K" record (the text after the letter); null when all three
-// coefficients are 100 or memory is short.
-K_TRF_D* restore_K_TRF_D(const char* text);
 
 // The journal block of the coefficients (event 47): three 16-bit values.
 inline constexpr size_t K_TRF_D_SIZE = 6;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "conf_fixture.h"
+#include "config/params.h"
 #include "tables/params.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "conf_fixture.h"
+#include "config/hardware.h"
+#include "config/params.h"
 #include "lines/prgrs.h"
 #include "tables/hardware.h"
 #include "tables/params.h"

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "config/conf_fixture.h"
+#include "config/directions.h"
+#include "config/params.h"
 #include "config/services.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "config/hardware.h"
 #include "config/linestate.h"
 #include "config/services.h"
 #include "console/syswin.h"

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "conf_fixture.h"
+#include "config/params.h"
+#include "config/parprot.h"
 #include "config/services.h"
 #include "console/kb.h"
 #include "console/syswin.h"

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "config/hardware.h"
+#include "config/params.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "kernel/ring.h"

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "config/dir_fixture.h"
+#include "config/directions.h"
+#include "config/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"

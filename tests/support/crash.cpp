@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "config/conf_fixture.h"
+#include "config/directions.h"
+#include "config/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"

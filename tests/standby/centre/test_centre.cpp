@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 
+#include "config/directions.h"
 #include "config/linestate.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
