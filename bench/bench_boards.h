@@ -22,17 +22,17 @@
 #include <string>
 #include <vector>
 
+#include "boards/vobcmd.h"
 #include "boards/vobload.h"
-#include "config/hardware.h"
 #include "kernel/kernel.h"
 #include "lines/prgrs.h"
 #include "lines/rsl.h"
-#include "boards/vobcmd.h"
 #include "platform/clock.h"
 #include "platform/emulator/board_emulator.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
 #include "support/ports.h"
+#include "tables/hardware.h"
 
 namespace bench {
 

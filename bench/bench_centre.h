@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/params.h"
 #include "kernel/kernel.h"
+#include "run/run.h"
 #include "store/store.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/params.h"
 
 namespace bench {
 

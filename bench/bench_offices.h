@@ -12,9 +12,7 @@
 
 #include "bench_boards.h"
 #include "bench_centre.h"
-#include "config/desln.h"
 #include "config/directions.h"
-#include "config/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
@@ -22,13 +20,16 @@
 #include "kernel/timers.h"
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
-#include "platform/cp866.h"
 #include "office/office.h"
+#include "platform/cp866.h"
 #include "platform/drives.h"
 #include "platform/pump.h"
+#include "run/run.h"
 #include "store/store.h"
 #include "super/clock.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 
 namespace bench {
 

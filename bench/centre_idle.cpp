@@ -23,7 +23,9 @@
 
 #include "operator/zuv_inf.h"
 #include "platform/settings.h"
+#include "run/run.h"
 #include "super/start.h"
+#include "titlebar/cells.h"
 
 namespace fs = std::filesystem;
 

@@ -17,15 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
 #include "config/directions.h"
-#include "config/params.h"
-#include "config/parprot.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"
 #include "platform/settings.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
+#include "tables/parprot.h"
 
 namespace {
 

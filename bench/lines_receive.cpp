@@ -27,19 +27,19 @@
 #include <vector>
 
 #include "bench_boards.h"
+#include "boards/vobcmd.h"
 #include "boards/vobload.h"
-#include "config/desln.h"
-#include "config/hardware.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/prgrs.h"
 #include "lines/rsl.h"
-#include "boards/vobcmd.h"
 #include "platform/clock.h"
 #include "platform/emulator/board_emulator.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
+#include "tables/desln.h"
+#include "tables/hardware.h"
 
 namespace {
 

@@ -41,9 +41,7 @@
 #include <vector>
 
 #include "bench_centre.h"
-#include "config/desln.h"
 #include "config/directions.h"
-#include "config/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
@@ -54,10 +52,13 @@
 #include "platform/drives.h"
 #include "platform/fileio.h"
 #include "platform/settings.h"
+#include "run/run.h"
 #include "standby/journal.h"
 #include "standby/replay.h"
 #include "store/store.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 
 namespace {
 

@@ -41,9 +41,7 @@
 #include <vector>
 
 #include "bench_centre.h"
-#include "config/desln.h"
 #include "config/directions.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -57,10 +55,13 @@
 #include "platform/fileio.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
+#include "run/run.h"
 #include "stat/stat.h"
 #include "store/store.h"
 #include "super/clock.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 
 namespace {
 

@@ -23,9 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
+#include "console/syswin.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
@@ -33,6 +31,9 @@
 #include "platform/drives.h"
 #include "platform/settings.h"
 #include "super/fon.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/country.h"
 #include "telegram/tariff.h"
 

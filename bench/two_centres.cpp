@@ -36,16 +36,17 @@
 #include <thread>
 #include <vector>
 
-#include "config/desln.h"
 #include "config/linestate.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
+#include "run/run.h"
 #include "store/store.h"
 #include "super/start.h"
 #include "support/centre.h"
 #include "support/ports.h"
+#include "tables/desln.h"
 
 namespace fs = std::filesystem;
 

@@ -16,10 +16,10 @@
 #include "console/kb.h"
 #include "console/menu.h"
 #include "kernel/kernel.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
-#include "super/messages.h"
 
 namespace {
 

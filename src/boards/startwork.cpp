@@ -11,13 +11,13 @@
 
 #include <cstdint>
 
-#include "lines/rsl.h"
-#include "config/desln.h"
-#include "config/hardware.h"
-#include "config/parprot.h"
-#include "lines/prgrs.h"
 #include "boards/vobcmd.h"
-#include "super/messages.h"
+#include "lines/prgrs.h"
+#include "lines/rsl.h"
+#include "messages/messages.h"
+#include "tables/desln.h"
+#include "tables/hardware.h"
+#include "tables/parprot.h"
 
 
 namespace {

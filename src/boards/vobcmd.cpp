@@ -13,19 +13,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/reset.h"
-#include "lines/rsl.h"
-#include "protlog/protlog.h"
 #include "boards/panel.h"
-#include "config/desln.h"
-#include "config/hardware.h"
-#include "config/types.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/prgrs.h"
+#include "lines/rsl.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
+#include "protlog/protlog.h"
 #include "store/store.h"
-#include "super/messages.h"
+#include "tables/desln.h"
+#include "tables/hardware.h"
+#include "tables/types.h"
 
 uint16_t KS_W = 0;
 uint16_t KS_R = 0;

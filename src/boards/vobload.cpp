@@ -10,17 +10,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lines/rsl.h"
+#include "boards/vobcmd.h"
 #include "config/hardware.h"
-#include "config/params.h"
+#include "console/syswin.h"
 #include "console/window.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
 #include "lines/prgrs.h"
-#include "boards/vobcmd.h"
+#include "lines/rsl.h"
 #include "platform/cp866.h"
-#include "super/fon.h"
+#include "tables/hardware.h"
+#include "tables/params.h"
 
 namespace {
 

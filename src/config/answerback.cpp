@@ -3,15 +3,15 @@
 // answer-back file through a small cache, and the comparison with what the
 // far end answered.
 //
-// Reads F_A_ANSWER and keeps its cache CashAO (config/directions.h). Yields
+// Reads F_A_ANSWER and keeps its cache CashAO (tables/directions.h). Yields
 // once (rs_go) before it reads the file; a failed read gives 0 and leaves
 // the cache as it was.
 #include <cstdio>
 #include <cstring>
 
-#include "config/directions.h"
 #include "config/services.h"
 #include "files/files.h"
+#include "tables/directions.h"
 
 int read_chk_ao(int16_t nl, char* ao) {
   if (!ao) return 0;

@@ -12,16 +12,17 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "files/files.h"
 #include "config/params.h"
+#include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"
 #include "platform/fileio.h"
-#include "super/messages.h"
-#include "super/start.h"
+#include "run/run.h"
+#include "tables/desln.h"
+#include "tables/params.h"
 
 char *NAME_FRM, *NAME_MSG, *NAME_SYS, *NAME_PROT[4], *NAME_HARD, *NAME_NAPR,
     *NAME_PASP, *NAME_COMM, *NAME_QUE, *NAME_PAR, *NAME_CD, *NAME_SXEM,

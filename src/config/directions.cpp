@@ -17,6 +17,7 @@
 // past its field (line numbers 1000-1023, two-digit service categories) the
 // reader takes the number as written, so what save_napr writes always loads.
 #include "config/directions.h"
+#include "tables/directions.h"
 
 #include <cctype>
 #include <cstdio>
@@ -24,20 +25,22 @@
 #include <cstring>
 #include <new>
 
-#include "config/desln.h"
-#include "config/names.h"
 #include "config/params.h"
 #include "config/parprot.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
+#include "run/run.h"
 #include "standby/standby.h"
 #include "stat/stat.h"
 #include "store/store.h"
-#include "super/messages.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/names.h"
+#include "tables/params.h"
+#include "tables/parprot.h"
 
 STB_ROUTE** TB_NAPR = nullptr;
 int16_t K_NAPR = 0;

@@ -4,20 +4,20 @@
 // of a file from the main machine's drive, and the question for a drive
 // letter in system window 6.
 //
-// Reads the disk table Devices (config/params.h). A drive that is not in
+// Reads the disk table Devices (tables/params.h). A drive that is not in
 // the table gives 0 or 'X'; a letter the table does not know is refused
 // with the error tone and message 512.
 #include <cctype>
 #include <cstdio>
 
-#include "config/params.h"
 #include "config/services.h"
 #include "console/field.h"
+#include "console/syswin.h"
 #include "console/window.h"
 #include "files/files.h"
-#include "super/fon.h"
-#include "super/messages.h"
-#include "super/start.h"
+#include "messages/messages.h"
+#include "run/run.h"
+#include "tables/params.h"
 
 int test_wint(int16_t number) {
   for (const HardDrv& d : Devices) {

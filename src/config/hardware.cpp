@@ -9,19 +9,21 @@
 // (file), 2 (bad board number or kind, no lines), 3 (memory); the caller
 // ends the program. Memory taken before a failure is kept.
 #include "config/hardware.h"
+#include "tables/hardware.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "boards/panel.h"
-#include "config/desln.h"
-#include "files/files.h"
 #include "config/params.h"
+#include "files/files.h"
 #include "kernel/reset.h"
 #include "lines/prgrs.h"
 #include "platform/screen.h"
+#include "run/run.h"
 #include "stat/stat.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/params.h"
 
 S_VOB VOB[Q_VOB];
 uint16_t QLINES = 0;

@@ -10,25 +10,25 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/names.h"
 #include "config/services.h"
-#include "kernel/reset.h"
-#include "operator/infoscreen.h"
-#include "config/params.h"
+#include "console/syswin.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
+#include "messages/messages.h"
 #include "office/office.h"
 #include "platform/cp866.h"
 #include "platform/screen.h"
 #include "protlog/protlog.h"
+#include "run/run.h"
 #include "stat/stat.h"
 #include "store/store.h"
-#include "super/fon.h"
-#include "super/messages.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/names.h"
+#include "tables/params.h"
+#include "titlebar/cells.h"
 
 int16_t N_STB_BVS = 0;
 int16_t TYPE_INF_SCREEN = 0;

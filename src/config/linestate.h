@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "config/types.h"
 #include "kernel/siors.h"
+#include "tables/types.h"
 
 extern int16_t N_STB_BVS;        // directions whose busy alarm is raised
 extern int16_t TYPE_INF_SCREEN;  // status screen form: 0 states, else types

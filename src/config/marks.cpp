@@ -6,11 +6,11 @@
 // Owns SAVE_CNF. Nothing fails: without a title window only the mark and
 // the protocol line are kept.
 #include "config/services.h"
+#include "console/syswin.h"
 #include "console/window.h"
 #include "kernel/reset.h"
 #include "platform/cp866.h"
 #include "protlog/protlog.h"
-#include "super/fon.h"
 
 logical SAVE_CNF = FALSE;
 

@@ -8,15 +8,16 @@
 // state alone. Nothing here fails: a null record does nothing.
 #include <cstdio>
 
-#include "config/desln.h"
 #include "config/directions.h"
-#include "config/names.h"
 #include "lines/rsl.h"
 #include "platform/cp866.h"
 #include "protlog/protlog.h"
+#include "run/run.h"
 #include "standby/standby.h"
 #include "store/route.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/names.h"
 
 void go_state_np(STB_ROUTE* np, t_stln state) {
   if (!np) return;

@@ -13,12 +13,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "files/files.h"
 #include "config/params.h"
+#include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
-#include "super/messages.h"
+#include "tables/params.h"
 
 HardDrv Devices[Q_DEVICES];
 

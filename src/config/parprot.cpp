@@ -2,6 +2,7 @@
 // with defaults, the file records "P" and "K", the journal forms, and the
 // two editors.
 #include "config/parprot.h"
+#include "tables/parprot.h"
 
 #include <cstdio>
 #include <cstring>
@@ -153,16 +154,16 @@ void k_trf_decode(const uint8_t* in, K_TRF_D& k) {
 
 // --- The editors (console process) ---
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/names.h"
 #include "config/services.h"
 #include "console/field.h"
 #include "console/kb.h"
 #include "console/menu.h"
+#include "console/syswin.h"
 #include "console/window.h"
 #include "platform/cp866.h"
-#include "super/fon.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/names.h"
 
 namespace {
 constexpr uint8_t SC_GREY_MINUS = 74, SC_GREY_PLUS = 78;

@@ -7,8 +7,8 @@
 // operator/operator.h).
 #include "config/services.h"
 #include "config/windows.h"
-#include "operator/operator.h"
-#include "super/fon.h"
+#include "console/syswin.h"
+#include "tables/linetrace.h"
 
 void line_displ() {
   if (P_VIZ && NUMBER_WINDOW == 2) line_displ_x();

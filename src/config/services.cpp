@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "files/files.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 
 // The operating number "ABCDEF/03": the direction's operating number (the
 // characters before its terminator, at most six), "/" and the section. The

@@ -12,16 +12,16 @@
 //
 // Owned by the configuration room. Owns SAVE_CNF and the TR_SOOB_* counters;
 // reads the answer-back file (F_A_ANSWER) and its cache CashAO
-// (config/directions.h) and the disk table Devices (config/params.h).
+// (tables/directions.h) and the disk table Devices (tables/params.h).
 // Nothing here fails loudly: lookups give their "none" value, a refused key
 // plays SOUND_ERRS, a failed read gives 0.
 #pragma once
 
 #include <cstdint>
 
-#include "config/types.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
+#include "tables/types.h"
 
 struct DESLN;
 struct WN_ts;

@@ -9,14 +9,15 @@
 // without the line table or an archive size there is no verdict (1).
 #include <cctype>
 
-#include "config/desln.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "operator/infoscreen.h"
 #include "standby/standby.h"
 #include "store/store.h"
+#include "tables/desln.h"
+#include "tables/params.h"
+#include "titlebar/cells.h"
 
 uint32_t TR_SOOB_QUE = 0, TR_SOOB_MOD = 0, TR_SOOB_TRAN = 0, TR_SOOB_BAD = 0;
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "console/kb.h"
+#include "console/syswin.h"
 #include "console/window.h"
 #include "lines/mtk2.h"
-#include "super/fon.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "console/kb.h"
 #include "console/menu.h"
+#include "console/syswin.h"
 #include "files/files.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
-#include "super/fon.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // (platform/keyboard.h), which the terminal decoder and the tests fill.
 #include "console/kb.h"
 
+#include "console/syswin.h"
 #include "kernel/hooks.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "super/fon.h"
 
 uint16_t KB_SCAN = 0, KB_COD = 0;
 

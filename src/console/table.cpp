@@ -1,10 +1,10 @@
 // The table-window engine (see table.h).
 #include "console/table.h"
 
-#include "console/kb.h"
 #include "config/services.h"
+#include "console/kb.h"
+#include "console/syswin.h"
 #include "lines/mtk2.h"
-#include "super/fon.h"
 
 namespace {
 

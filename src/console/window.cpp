@@ -11,12 +11,12 @@
 #include <cstring>
 
 #include "console/kb.h"
+#include "console/syswin.h"
 #include "kernel/hooks.h"
 #include "kernel/reset.h"
 #include "lines/mtk2.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
-#include "super/fon.h"
-#include "super/messages.h"
 
 int16_t WN_error = 0;
 int16_t WN_colf = 0;

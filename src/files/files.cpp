@@ -24,15 +24,15 @@
 #include <vector>
 
 #include "kernel/reset.h"
-#include "operator/infoscreen.h"
-#include "config/params.h"
+#include "messages/messages.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"
 #include "platform/durable.h"
 #include "platform/failure.h"
 #include "platform/fileio.h"
-#include "super/messages.h"
+#include "tables/params.h"
+#include "titlebar/cells.h"
 
 FileZuv* FilesZuv = nullptr;
 int16_t cntOpenFile = 0;

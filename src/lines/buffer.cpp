@@ -18,11 +18,11 @@
 
 #include <cstring>
 
-#include "config/desln.h"
 #include "files/files.h"
 #include "kernel/hooks.h"
 #include "kernel/reset.h"
-#include "super/messages.h"
+#include "messages/messages.h"
+#include "tables/desln.h"
 
 int FBUF = -1;
 

@@ -4,9 +4,9 @@
 // completed by the system codes, which go to the board as raw bytes.
 #include "lines/mtk2.h"
 
-#include "config/linetrace.h"
 #include "platform/cp866.h"
 #include "platform/emulator/board_emulator.h"
+#include "tables/linetrace.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "platform/pump.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "run/run.h"
 #include "standby/standby.h"
 #include "super/start.h"
 

@@ -4,20 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/hardware.h"
-#include "config/linetrace.h"
-#include "config/params.h"
-#include "config/types.h"
 #include "kernel/hooks.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
-#include "operator/operator.h"
 #include "standby/standby.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/hardware.h"
+#include "tables/linetrace.h"
+#include "tables/params.h"
+#include "tables/types.h"
 
 namespace {
 

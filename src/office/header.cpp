@@ -3,8 +3,6 @@
 // scheme, the destination and whether the line may take the message now.
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
 #include "office/odp.h"
@@ -12,6 +10,8 @@
 #include "platform/cp866.h"
 #include "store/route.h"
 #include "store/schemes.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "telegram/counters.h"
 #include "telegram/forming.h"
 

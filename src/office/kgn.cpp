@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "config/linestate.h"
 #include "lines/mtk2.h"
 #include "office/odp.h"
@@ -14,6 +12,8 @@
 #include "office/si.h"
 #include "platform/cp866.h"
 #include "store/passport.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "telegram/counters.h"
 #include "telegram/lineerr.h"
 

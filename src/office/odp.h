@@ -15,8 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "config/types.h"
 #include "lines/buffer.h"
+#include "tables/types.h"
 #include "telegram/tariff.h"
 
 struct DESLN;

@@ -8,8 +8,8 @@
 // record shows nothing.
 #include <cstdio>
 
-#include "config/desln.h"
 #include "console/kb.h"
+#include "console/syswin.h"
 #include "console/window.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
@@ -17,7 +17,7 @@
 #include "office/put.h"
 #include "office/si.h"
 #include "store/passport.h"
-#include "super/fon.h"
+#include "tables/desln.h"
 
 namespace {
 

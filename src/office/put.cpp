@@ -12,8 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "config/services.h"
 #include "exchange/exchange.h"
 #include "kernel/kernel.h"
@@ -24,14 +22,16 @@
 #include "office/odp.h"
 #include "office/si.h"
 #include "platform/cp866.h"
+#include "position/opout.h"
 #include "stat/stat.h"
 #include "store/passport.h"
 #include "store/store.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "telegram/counters.h"
 #include "telegram/format.h"
 #include "telegram/forming.h"
 #include "telegram/lineerr.h"
-#include "telegram/opout.h"
 #include "telegram/passport.h"
 #include "telegram/textscan.h"
 

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "config/types.h"
+#include "tables/types.h"
 
 struct t_loc_op;
 struct t_pascom;

@@ -12,10 +12,7 @@
 // the text are freed on every path.
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "config/linestate.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "exchange/exchange.h"
 #include "kernel/kernel.h"
@@ -31,6 +28,9 @@
 #include "platform/cp866.h"
 #include "stat/stat.h"
 #include "store/store.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/counters.h"
 #include "telegram/destcheck.h"
 #include "telegram/dialog.h"

@@ -9,9 +9,7 @@
 // keeps in queue 2 can be repeated.
 #include <cstring>
 
-#include "config/desln.h"
 #include "config/linestate.h"
-#include "config/params.h"
 #include "kernel/kernel.h"
 #include "office/kgn.h"
 #include "office/odp.h"
@@ -19,6 +17,8 @@
 #include "office/si.h"
 #include "platform/cp866.h"
 #include "store/store.h"
+#include "tables/desln.h"
+#include "tables/params.h"
 
 namespace {
 

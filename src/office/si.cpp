@@ -12,14 +12,14 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
+#include "messages/messages.h"
 #include "office/odp.h"
 #include "office/put.h"
 #include "platform/cp866.h"
-#include "super/messages.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "telegram/counters.h"
 #include "telegram/format.h"
 #include "telegram/opmsg.h"

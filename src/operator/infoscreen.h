@@ -4,15 +4,15 @@
 // file handle, centre name, work indicator, watched-line state, and the
 // panels of the current archive, productivity, exchange conversations, free
 // memory, drives and unique numbers. Two panels also order the busy lines
-// into S_BD once when memory or archive space runs short.
+// into S_BD once when memory or archive space runs short. The cells that
+// lower rooms paint: titlebar/cells.h.
 #pragma once
 
 #include <cstdint>
 
 #include "kernel/kernel.h"
+#include "titlebar/cells.h"
 
-extern int16_t P_WORK;     // phase of the work indicator
-extern int16_t LINE_PRED;  // line whose status cell was last marked as running
 extern logical IS_BD_MEM;  // the low-memory order has been sent
 extern logical IS_BD_ARX;  // the low-archive order has been sent
 extern int16_t SRED_M;     // highest productivity shown so far
@@ -24,12 +24,6 @@ extern const char* const BORDTI;
 extern const char* const CORTI;
 extern const int16_t COLBT, COLCT;
 
-void inf_proc();
-void inf_file(int fd);
-void inf_deb();
-void inf_BVS();
-void viz_work();
-int inf_attention();
 void CheckABENDinRSV();
 void inf_disk();
 void inf_mem();
@@ -37,7 +31,6 @@ void inf_tarx();
 void proiz_inf();
 void pereg_inf();
 void inf_id();
-void perexw_state();
 void displ_rescreen();
 
 // 1 while the information screen is up (P_VIZ set, no window open).

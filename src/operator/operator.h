@@ -1,15 +1,8 @@
-// The operator's console windows (not built yet): what other rooms read of
-// the line test terminal and the line monitor. Stand-ins:
+// The operator's console windows (not built yet). Stand-ins:
 // src/pending/operator/operator.cpp.
 #pragma once
 
 #include <cstdint>
-
-extern int16_t PR_PEREX;    // line watched by the test terminal, -1 none
-extern int16_t PR_SHLEIF;   // line it has looped back, -1 none
-extern int16_t RG_PEREX_R;  // 1 while the terminal takes over PR_PEREX's input
-extern int16_t IsMsr;       // an ondulator measurement runs on PR_PEREX
-extern int16_t IsStartOnd;  // an ondulator recording runs on PR_PEREX
 
 // Console window 0, the first window after the start-up: clears START_ZUV
 // (the end of the start-up) and returns on a window key, left in KB_SCAN.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "kernel/kernel.h"
+#include "titlebar/cells.h"
 
 struct SDEFMENU;
 
@@ -22,14 +23,10 @@ extern int16_t cur_vob;  // 64-line group of the watched line
 extern int16_t cur_lin;  // its position 0..63 in the group
 extern logical P_DIAG;   // on-screen driver diagnostics
 extern logical PR_SOUND_SW;  // the console's sound switch (F10)
-extern logical Vob_wrn_WinINF;  // board-alarm sound mode
 extern logical isPassword;      // the configuration password is set
 extern const char* const mNamesCmd[N_PARAMS_CMD];
 
 void zuv_inf();
-// Redraws board k's cell while the information screen is up (the watchdog
-// calls it when the cell's attribute changes).
-void board_cell(int k);
 // Benchmarks: when set, called once the window is painted for the first
 // time (the end of the start-up).
 extern void (*ZUV_INF_SHOWN)();

@@ -5,10 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/names.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -16,6 +12,10 @@
 #include "platform/cp866.h"
 #include "service/service.h"
 #include "store/route.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/names.h"
+#include "tables/params.h"
 #include "trunk/trunk.h"
 
 int16_t F_PROT[4] = {-1, -1, -1, -1};

@@ -22,16 +22,16 @@
 #include <cstring>
 #include <string>
 
-#include "config/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "platform/failure.h"
 #include "platform/le.h"
+#include "run/run.h"
 #include "standby/journal.h"
 #include "store/store.h"
-#include "super/start.h"
+#include "tables/params.h"
 
 hdrFEVNT CurHdrEvent{};
 int16_t StartSyncTarxMode = 0;

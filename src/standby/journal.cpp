@@ -22,16 +22,16 @@
 #include <initializer_list>
 #include <string>
 
-#include "config/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
 #include "platform/le.h"
+#include "run/run.h"
 #include "store/records.h"
 #include "store/store.h"
-#include "super/start.h"
+#include "tables/params.h"
 
 int16_t F_EVNT = -1, F_TXT_EVNT = -1;
 int32_t CurPosWrtTxtEvent = 0;

@@ -14,17 +14,17 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "kernel/reset.h"
 #include "lines/prgrs.h"
 #include "platform/cp866.h"
 #include "platform/datagram.h"
 #include "platform/failure.h"
+#include "run/run.h"
 #include "standby/journal.h"
 #include "standby/net.h"
 #include "standby/standby.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 
 tNCB_LINE TABL_NCB[64];
 

@@ -12,11 +12,11 @@
 
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/types.h"
 #include "kernel/ring.h"
 #include "platform/datagram.h"
 #include "platform/le.h"
+#include "tables/desln.h"
+#include "tables/types.h"
 
 uint8_t* DriverAdr = nullptr;
 uint32_t NET_DROPPED = 0;

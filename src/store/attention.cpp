@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "operator/infoscreen.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "store/store.h"
+#include "tables/params.h"
+#include "titlebar/cells.h"
 
 S_ATTENTION* AT_QUE = nullptr;
 

@@ -11,19 +11,19 @@
 #include <cstdio>
 
 #include "archive/archive.h"
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "files/files.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
 #include "protlog/protlog.h"
+#include "run/run.h"
 #include "standby/standby.h"
 #include "store/records.h"
-#include "store/storeio.h"
 #include "store/store.h"
-#include "super/messages.h"
-#include "super/start.h"
+#include "store/storeio.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 
 int16_t F_SYS = -1;
 logical NORMAL_RET = FALSE;

@@ -11,20 +11,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "exchange/exchange.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
 #include "protlog/protlog.h"
 #include "standby/standby.h"
 #include "stat/stat.h"
 #include "store/store.h"
-#include "super/messages.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/telegram.h"
 #include "trunk/trunk.h"
 

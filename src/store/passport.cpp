@@ -9,13 +9,13 @@
 #include <cstring>
 #include <string>
 
-#include "config/params.h"
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
 #include "platform/cp866.h"
 #include "store/records.h"
-#include "store/storeio.h"
 #include "store/store.h"
+#include "store/storeio.h"
+#include "tables/params.h"
 
 int16_t F_PASP = -1;
 int16_t F_COMM = -1;

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "config/types.h"
+#include "tables/types.h"
 
 struct SQUE_D;
 

@@ -9,18 +9,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "config/lineparam.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
 #include "standby/standby.h"
 #include "store/records.h"
-#include "store/storeio.h"
 #include "store/store.h"
+#include "store/storeio.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/telegram.h"
 
 SQUE* QUE = nullptr;

@@ -12,18 +12,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "exchange/exchange.h"
 #include "kernel/ring.h"
 #include "kernel/siors.h"
 #include "lines/rsl.h"
+#include "messages/messages.h"
+#include "run/run.h"
 #include "standby/standby.h"
 #include "store/store.h"
-#include "super/messages.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "config/types.h"
+#include "tables/types.h"
 
 class STB_ROUTE;
 struct SQUE;

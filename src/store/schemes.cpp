@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
 #include "store/store.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/telegram.h"
 
 S_SXEM** TB_SXEM = nullptr;

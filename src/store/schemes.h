@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/types.h"
+#include "tables/types.h"
 
 struct t_pascom;
 

@@ -27,13 +27,13 @@
 #include <cstdint>
 #include <string>
 
-#include "config/types.h"
 #include "store/attention.h"
 #include "store/context.h"
 #include "store/passport.h"
 #include "store/queues.h"
 #include "store/route.h"
 #include "store/schemes.h"
+#include "tables/types.h"
 
 class STB_ROUTE;
 

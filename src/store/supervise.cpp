@@ -17,24 +17,26 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "operator/infoscreen.h"
 #include "config/linestate.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
+#include "operator/infoscreen.h"
 #include "operator/operator.h"
 #include "platform/cp866.h"
 #include "protlog/protlog.h"
+#include "run/run.h"
 #include "standby/standby.h"
 #include "stat/stat.h"
 #include "store/store.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/linetrace.h"
+#include "tables/params.h"
 #include "telegram/dialog.h"
 #include "telegram/telegram.h"
+#include "titlebar/cells.h"
 
 namespace {
 

@@ -19,23 +19,24 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "config/lineparam.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "kernel/timers.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
 #include "platform/durable.h"
+#include "run/run.h"
 #include "standby/standby.h"
 #include "store/records.h"
-#include "store/storeio.h"
 #include "store/store.h"
-#include "super/messages.h"
+#include "store/storeio.h"
 #include "super/start.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 
 int16_t PR_ROSP = 0;
 int16_t NF_PASP = -1, NF_QUE = -1, NF_COMM = -1;

@@ -10,19 +10,20 @@
 // was chosen gives the slot back at once: it is never left owned by no list.
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "operator/infoscreen.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
+#include "messages/messages.h"
+#include "operator/infoscreen.h"
+#include "run/run.h"
 #include "standby/standby.h"
 #include "stat/stat.h"
 #include "store/store.h"
-#include "super/messages.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/telegram.h"
+#include "titlebar/cells.h"
 
 uint32_t IDENT_COMM = 0;
 uint32_t UNIC_COMM = 1;

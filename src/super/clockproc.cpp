@@ -17,27 +17,28 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/desln.h"
-#include "kernel/reset.h"
-#include "operator/infoscreen.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "console/kb.h"
 #include "console/window.h"
+#include "exchange/exchange.h"
 #include "files/files.h"
 #include "kernel/hooks.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/timers.h"
-#include "exchange/exchange.h"
-#include "store/store.h"
+#include "messages/messages.h"
+#include "operator/infoscreen.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "protlog/protlog.h"
 #include "standby/standby.h"
 #include "stat/stat.h"
+#include "store/store.h"
 #include "super/fon.h"
-#include "super/messages.h"
 #include "super/start.h"
+#include "tables/desln.h"
+#include "tables/params.h"
+#include "titlebar/cells.h"
 
 char T_BUF_TIME[12];
 char BUF_DATE[12];

@@ -8,11 +8,13 @@
 // (platform/clock.h), never the host's clock; the offset is kept in
 // CLOCK.OFS on drive C and read by the start (zuv_main) right after the
 // clock is set up, before anything reads the time (clock_offset_load).
+// What other rooms read and set of the clock: run/clock.h.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/clock.h"
+#include "run/clock.h"
 #include "super/clock.h"
 
 extern char T_BUF_TIME[12];  // "%02d%02d%04d" of the date (time_print)
@@ -24,8 +26,6 @@ extern int16_t TIME_TTX;     // the same as an index into DATTIM_BUF
 // Second counters of the clock process.
 extern int16_t TIME_SOUND_SAVE, TIME_QUE, TIME_SCHEM, S_10;
 extern int16_t S_SYS, S_QUE, S_PASP, S_COMM, S_KK_STAT;
-// 0 while the archive line still needs its new-day command.
-extern int16_t isSendNewDayADarx;
 
 void time_diag();
 void time_print();
@@ -34,8 +34,6 @@ void write_dat(char* buf);   // dd.mm.yyyy
 void write_time(char* buf);  // hh.mm
 void write_work(char* buf);  // hhhh.mm
 void SaveSecEvent();
-// The program's clock (TEK_DAT, TEK_TIME) as a wall time.
-plat::WallTime tek_wall();
 // One event of the clock process (the body's loop calls it; tests too).
 void time_diag_event();
 // The operator sets date and time on the title line; returns 9.
@@ -47,18 +45,8 @@ int zd_data();
 // With confirmed set, cases 2 and 4 count as accepted.
 int zd_check(const char* text, bool confirm_date, bool confirm_time);
 
-// A date of the centre's clock: years 1991 to 2038, days within the month
-// (1), else 0; a time of day: 0-23, 0-59, 0-59 (1), else 0.
-int date_valid(int day, int month, int year);
-int time_valid(int hour, int minute, int second);
-// Sets the program's clock to w: TEK_DAT and TEK_TIME, the offset from the
-// host's clock (kept in CLOCK.OFS; the host's clock is never set) and, on a
-// main machine under a LAN, the journal event for the reserve.
-void clock_set(const plat::WallTime& w);
-
 // The clock offset of CLOCK.OFS: read and applied (1), or none (0).
 int clock_offset_load();
-int clock_offset_save();
 
 // Tests: when set, every protocol line the clock writes is passed here too.
 extern void (*CLOCK_PROT_TRACE)(const char* text);

@@ -15,24 +15,26 @@
 #include <cstring>
 
 #include "archive/archive.h"
-#include "config/desln.h"
-#include "config/directions.h"
-#include "kernel/reset.h"
-#include "operator/infoscreen.h"
+#include "boards/vobinf.h"
+#include "config/windows.h"
 #include "console/kb.h"
 #include "console/window.h"
 #include "exchange/exchange.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
+#include "messages/messages.h"
+#include "operator/infoscreen.h"
 #include "operator/operator.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "store/store.h"
 #include "super/macro.h"
-#include "super/messages.h"
-#include "boards/vobinf.h"
-#include "config/windows.h"
 #include "super/start.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/linetrace.h"
+#include "titlebar/cells.h"
 
 WN_ts* wn[8];
 int16_t NUMBER_WINDOW = 0;

@@ -7,11 +7,11 @@
 // Owns nothing: the macro events and the macro file belong to the macro
 // player (super/macro.h). Alt+F10 while a macro file plays closes the file
 // and is not delivered.
-#include "config/linetrace.h"
 #include "kernel/hooks.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "super/macro.h"
+#include "tables/linetrace.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Program start and stop: main's sequence, the command line, the start-up
-// sequence with its window of step rows and its file window, and F_END, the
-// one orderly end of the program.
+// sequence (the run's settings and the writers of its window: run/run.h),
+// and F_END, the one orderly end of the program.
 //
 // Every end of the program comes back to zuv_main, which finishes and
 // returns the status: the orderly end (F_END: the exit window, a failed
@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "run/run.h"
 
 // The whole program: what main() runs. Returns the process exit status
 // (0 after F_END, 1 for a refused command line or configuration, 3 when the
@@ -28,19 +30,6 @@ int anl_par(int argc, char** argv);
 void delTemp();
 void zuv_start();
 
-void wr_start(int16_t* row, int column, const char* text, uint8_t colour);
-// A line of a step's own report in the start-up window, on the next row
-// below what the step has written (the steps after it go on below); nothing
-// before the console exists.
-void wr_start_line(const char* text);
-void file_win_clear(const char* name);
-void file_lab(const char* title);
-void file_win_write(const char* text);
-// Writes over the last row of the file window (a count that changes in
-// place); the first row when none is written yet.
-void file_win_rewrite(const char* text);
-void file_norm();
-[[noreturn]] void file_err(int16_t n, const char* text);
 [[noreturn]] void t_err(int16_t n, const char* text);
 [[noreturn]] void zuv_diag_p();
 
@@ -61,12 +50,6 @@ void file_norm();
 // 1 once SIGTERM asked for the end of the program: waits give up and the
 // console process runs F_END.
 int zuv_end_requested();
-// Prints a CP866 text on the host's standard error (before the console
-// exists, and for refusals of the command line and the configuration). A
-// text a file supplied (from_file) has its control characters shown as
-// glyphs: only the program's own line ends reach the terminal.
-void zuv_print(const char* cp866_text, bool from_file = false);
-
 // Clears the state of a run (zuv_main does it first; tests that call the
 // start-up's pieces directly do it too).
 void zuv_begin_run();
@@ -77,21 +60,3 @@ extern void (*F_END_TRACE)(const char* step);
 // is started in the line's process.
 using test_body = void (*)();
 extern test_body (*BODY_FOR_LINE)(int line);
-
-// Command-line settings.
-extern int16_t PAR_DEBUG;
-extern const char* NAME_CONF;
-extern int16_t isUnderLAN, isUnderDrvLAN, VERIFY_SP_MEM;
-extern char devLANevt, devLANtrx;
-
-// Start-up state.
-extern uint16_t start_code_s;
-extern int16_t REQUEST_NEW_DAY;
-extern int ZUV_EXIT_STATUS;
-
-// The start-up window and the file window.
-extern int16_t T_LINE, T_NX, T_NX_MEM, T_NX_INF, T_NX_ERR;
-extern int16_t N_LINE_F, K_LINE_F, T_LINE_F;
-
-// Process slots of the clock and the console (set after the hardware file).
-extern uint16_t NLINES_TIME, NLINES_FON;

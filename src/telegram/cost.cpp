@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/parprot.h"
-#include "config/types.h"
 #include "kernel/kernel.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/parprot.h"
+#include "tables/types.h"
 #include "telegram/passport.h"
 #include "telegram/tariff.h"
 

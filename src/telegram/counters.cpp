@@ -1,9 +1,9 @@
 // Line counters and numbering (see counters.h).
 #include "telegram/counters.h"
 
-#include "config/desln.h"
 #include "config/services.h"
 #include "store/context.h"
+#include "tables/desln.h"
 
 namespace {
 

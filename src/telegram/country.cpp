@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "config/directions.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
+#include "run/run.h"
 #include "standby/standby.h"
-#include "super/messages.h"
-#include "super/start.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/tariff.h"
 
 int16_t Q_COUNTRY = 0;

@@ -8,12 +8,12 @@
 
 #include <cstring>
 
-#include "config/params.h"
 #include "kernel/siors.h"
 #include "kernel/timers.h"
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
 #include "platform/cp866.h"
+#include "tables/params.h"
 #include "telegram/dialog.h"
 #include "telegram/input.h"
 #include "telegram/lineerr.h"

@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/types.h"
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
 #include "store/route.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/types.h"
 #include "telegram/format.h"
 #include "telegram/forming.h"
 #include "telegram/input.h"

@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "config/services.h"
 #include "kernel/reset.h"
 #include "kernel/timers.h"
@@ -13,9 +11,11 @@
 #include "lines/rsl.h"
 #include "platform/cp866.h"
 #include "service/service.h"
+#include "store/passport.h"
 #include "store/queues.h"
 #include "store/route.h"
-#include "store/passport.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "telegram/format.h"
 #include "telegram/lineerr.h"
 #include "telegram/servtlg.h"

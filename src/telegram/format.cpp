@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/desln.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
@@ -13,6 +12,7 @@
 #include "platform/cp866.h"
 #include "service/service.h"
 #include "store/passport.h"
+#include "tables/desln.h"
 #include "telegram/lineerr.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
 #include "store/passport.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "telegram/counters.h"
 #include "telegram/format.h"
 #include "telegram/passport.h"

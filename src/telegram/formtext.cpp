@@ -10,13 +10,13 @@
 #include <cstring>
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
 #include "platform/cp866.h"
 #include "platform/settings.h"
 #include "store/passport.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "telegram/amount.h"
 #include "telegram/format.h"
 #include "telegram/forming.h"

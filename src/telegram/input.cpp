@@ -9,12 +9,12 @@
 
 #include <cstring>
 
-#include "config/desln.h"
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
+#include "messages/messages.h"
+#include "tables/desln.h"
 #include "telegram/crypt.h"
 #include "telegram/locln.h"
-#include "super/messages.h"
 #include "telegram/textscan.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/directions.h"
-#include "config/params.h"
 #include "platform/cp866.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 
 const char* ERR_VOB = " ПЕРЕЗАГРУЗКА ПЛАТЫ ФЭЖ"_866;
 const char* ERR_LINE_END = "";

@@ -8,13 +8,13 @@
 
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/types.h"
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
 #include "platform/cp866.h"
 #include "store/schemes.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/types.h"
 #include "telegram/amount.h"
 #include "telegram/country.h"
 #include "telegram/input.h"

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
 #include "stat/stat.h"
 #include "store/passport.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "telegram/amount.h"
 #include "telegram/answer.h"
 #include "telegram/counters.h"

@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/types.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "stat/stat.h"
 #include "store/passport.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/types.h"
 #include "telegram/counters.h"
 #include "telegram/destcheck.h"
-#include "telegram/forming.h"
 #include "telegram/format.h"
+#include "telegram/forming.h"
 #include "telegram/lineerr.h"
 #include "telegram/locln.h"
 #include "telegram/opmsg.h"

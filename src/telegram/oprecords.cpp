@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
 #include "stat/stat.h"
 #include "store/passport.h"
 #include "store/store.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "telegram/counters.h"
 #include "telegram/dialog.h"
 #include "telegram/format.h"

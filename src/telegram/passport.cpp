@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "config/desln.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "store/passport.h"
+#include "tables/desln.h"
 #include "telegram/counters.h"
 #include "telegram/lineerr.h"
 #include "telegram/tariff.h"

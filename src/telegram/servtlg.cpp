@@ -3,14 +3,14 @@
 
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "exchange/exchange.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
 #include "store/store.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/counters.h"
 #include "telegram/format.h"
 #include "telegram/lineerr.h"

@@ -19,17 +19,17 @@
 #include <cstring>
 #include <string>
 
-#include "config/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
 #include "platform/screen.h"
 #include "protlog/protlog.h"
+#include "run/run.h"
 #include "standby/standby.h"
-#include "super/messages.h"
-#include "super/start.h"
+#include "tables/params.h"
 #include "telegram/telegram.h"
 
 int16_t Q_TARIF = 0;

@@ -11,14 +11,14 @@
 // cannot take blocks it too.
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "config/linestate.h"
 #include "kernel/kernel.h"
 #include "lines/mtk2.h"
 #include "lines/rsl.h"
 #include "platform/cp866.h"
 #include "store/store.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "telegram/counters.h"
 #include "telegram/lineerr.h"
 #include "trunk/mag.h"

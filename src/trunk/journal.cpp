@@ -10,17 +10,17 @@
 // queued: a failing journal never stops the operation it records.
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "kernel/timers.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
+#include "run/run.h"
 #include "store/passport.h"
-#include "super/messages.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/format.h"
 #include "telegram/servtlg.h"
 #include "trunk/mag.h"

@@ -15,9 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "config/types.h"
 #include "lines/buffer.h"
 #include "store/passport.h"
+#include "tables/types.h"
 
 // One logical timer: running while state_time is set, qtimer ticks left.
 struct S_TIM {

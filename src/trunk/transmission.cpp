@@ -13,24 +13,24 @@
 // telegram's own length.
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "config/linestate.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "lines/mtk2.h"
 #include "lines/rsl.h"
 #include "platform/cp866.h"
+#include "position/opout.h"
 #include "stat/stat.h"
 #include "store/store.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/counters.h"
 #include "telegram/dialog.h"
 #include "telegram/format.h"
 #include "telegram/forming.h"
 #include "telegram/lineerr.h"
-#include "telegram/opout.h"
 #include "trunk/mag.h"
 #include "trunk/trunk.h"
 

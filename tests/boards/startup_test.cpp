@@ -6,11 +6,11 @@
 
 #include "board_centre.h"
 #include "boards/panel.h"
-#include "config/parprot.h"
 #include "boards/startwork.h"
 #include "lines/rsl.h"
 #include "platform/fileio.h"
 #include "support/child.h"
+#include "tables/parprot.h"
 
 namespace emu = plat::emu;
 

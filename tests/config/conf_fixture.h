@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/hardware.h"
-#include "config/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "platform/drives.h"
 #include "platform/fileio.h"
 #include "platform/settings.h"
-#include "super/start.h"
+#include "run/run.h"
 #include "support/drive.h"
+#include "tables/desln.h"
+#include "tables/hardware.h"
+#include "tables/params.h"
 
 // The 31 entries of a main configuration list, in order ("dir" entries end
 // with ';').

@@ -4,6 +4,7 @@
 
 #include "conf_fixture.h"
 #include "config/params.h"
+#include "tables/params.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include "config/hardware.h"
 #include "config/params.h"
 #include "lines/prgrs.h"
+#include "tables/hardware.h"
+#include "tables/params.h"
 
 namespace {
 

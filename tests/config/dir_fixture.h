@@ -7,10 +7,12 @@
 
 #include "config/conf_fixture.h"
 #include "config/directions.h"
-#include "config/parprot.h"
+#include "config/params.h"
 #include "config/services.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
+#include "tables/directions.h"
+#include "tables/parprot.h"
 
 class DirDir : public ConfDir {
  protected:

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "config/dir_fixture.h"
-#include "config/names.h"
-#include "config/route_rec.h"
 #include "support/layout.h"
+#include "tables/names.h"
+#include "tables/route_rec.h"
 
 namespace {
 

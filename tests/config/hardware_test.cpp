@@ -2,11 +2,12 @@
 // refusals, and the line table built from it. The ports and their line
 // counts stand in for a port configuration file already read.
 #include "conf_fixture.h"
-#include "config/desln.h"
 #include "config/hardware.h"
 #include "lines/prgrs.h"
 #include "platform/screen.h"
 #include "stat/stat.h"
+#include "tables/desln.h"
+#include "tables/hardware.h"
 
 namespace {
 

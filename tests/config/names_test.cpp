@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "config/names.h"
-#include "config/parproc.h"
 #include "exchange/exchange.h"
 #include "office/office.h"
 #include "platform/cp866.h"
@@ -14,6 +12,8 @@
 #include "service/service.h"
 #include "standby/standby.h"
 #include "store/store.h"
+#include "super/parproc.h"
+#include "tables/names.h"
 #include "telegram/telegram.h"
 #include "trunk/trunk.h"
 

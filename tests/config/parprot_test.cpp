@@ -6,16 +6,18 @@
 #include <string>
 
 #include "conf_fixture.h"
-#include "config/desln.h"
+#include "config/params.h"
 #include "config/parprot.h"
 #include "config/services.h"
 #include "console/kb.h"
-#include "super/fon.h"
+#include "console/syswin.h"
 #include "console/window.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "tables/desln.h"
+#include "tables/parprot.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/parprot.h"
+#include "tables/desln.h"
+#include "tables/parprot.h"
 
 namespace {
 

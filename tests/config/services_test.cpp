@@ -7,12 +7,12 @@
 
 #include "config/dir_fixture.h"
 #include "console/kb.h"
+#include "console/syswin.h"
 #include "console/window.h"
-#include "platform/screen.h"
-#include "platform/sound.h"
-#include "super/fon.h"
 #include "kernel/ring.h"
 #include "lines/rsl.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <vector>
 
-#include "config/params.h"
 #include "console/helpfile.h"
 #include "console/menu.h"
+#include "console/syswin.h"
 #include "console_fixture.h"
 #include "platform/settings.h"
-#include "super/fon.h"
+#include "tables/params.h"
 
 namespace {
 

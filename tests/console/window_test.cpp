@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "console_fixture.h"
+#include "messages/messages.h"
 #include "platform/settings.h"
-#include "super/messages.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <string>
 
-#include "config/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
@@ -19,6 +18,7 @@
 #include "platform/fileio.h"
 #include "platform/settings.h"
 #include "support/drive.h"
+#include "tables/params.h"
 
 class DataDir : public ::testing::Test {
  protected:

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
 #include "kernel/hooks.h"
 #include "platform/cp866.h"
+#include "tables/desln.h"
 
 using namespace kt;
 

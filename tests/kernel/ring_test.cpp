@@ -6,8 +6,8 @@
 #include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "lines/rsl.h"
-#include "operator/operator.h"
 #include "platform/screen.h"
+#include "tables/linetrace.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ TEST_F(Ring, GetRsConvertsTimerCodesAndPassesOtherKinds) {
 }
 
 // Board input: a board of 32 telegraph lines on port 0.
-#include "config/hardware.h"
+#include "tables/hardware.h"
 
 namespace {
 

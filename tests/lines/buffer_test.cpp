@@ -3,9 +3,9 @@
 // area or line, and file failures reported as failures.
 #include <vector>
 
-#include "config/desln.h"
 #include "files/files_fixture.h"
 #include "lines/buffer.h"
+#include "tables/desln.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "kernel/ring.h"
 #include "lines/prgrs.h"
 #include "lines/rsl.h"
-#include "platform/failure.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
+#include "platform/failure.h"
 #include "platform/pump.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
-#include "super/start.h"
+#include "run/run.h"
 #include "support/drive.h"
 
 namespace {

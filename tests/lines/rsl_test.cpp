@@ -11,22 +11,24 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "config/hardware.h"
 #include "config/params.h"
-#include "lines/prgrs.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
+#include "lines/prgrs.h"
 #include "lines/rsl.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
 #include "support/drive.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/hardware.h"
+#include "tables/params.h"
 
 namespace {
 

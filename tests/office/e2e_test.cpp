@@ -17,7 +17,6 @@
 #include <map>
 #include <sstream>
 
-#include "config/desln.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
 #include "platform/pump.h"
@@ -27,6 +26,7 @@
 #include "support/ports.h"
 #include "support/report.h"
 #include "support/telegraph.h"
+#include "tables/desln.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // that confirms rockets and is passed on to the processing workplace.
 #include <gtest/gtest.h>
 
-#include "office/office_fixture.h"
-#include "config/directions.h"
 #include "config/linestate.h"
+#include "office/office_fixture.h"
+#include "tables/directions.h"
 #include "telegram/counters.h"
 
 namespace {

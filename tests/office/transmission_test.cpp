@@ -11,15 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include "console/kb.h"
+#include "console/syswin.h"
 #include "office/office_fixture.h"
 #include "office/put.h"
 #include "office/si.h"
-#include "console/kb.h"
+#include "platform/emulator/board_emulator.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "super/fon.h"
-#include "platform/emulator/board_emulator.h"
 #include "store/store.h"
+#include "super/fon.h"
 #include "telegram/counters.h"
 #include "telegram/format.h"
 

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "config/desln.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "kernel/ring.h"
@@ -16,8 +15,10 @@
 #include "operator/zuv_inf.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
-#include "super/start.h"
+#include "run/run.h"
 #include "support/kernel.h"
+#include "tables/desln.h"
+#include "titlebar/cells.h"
 
 namespace {
 

@@ -10,26 +10,28 @@
 #include <sstream>
 #include <string>
 
-#include "config/desln.h"
-#include "kernel/reset.h"
-#include "operator/infoscreen.h"
 #include "config/linestate.h"
-#include "config/params.h"
 #include "config/services.h"
+#include "console/syswin.h"
 #include "console/window.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
-#include "super/macro.h"
+#include "kernel/reset.h"
 #include "kernel/ring.h"
-#include "store/store.h"
+#include "messages/messages.h"
+#include "operator/infoscreen.h"
 #include "platform/cp866.h"
 #include "platform/fileio.h"
 #include "platform/hostmem.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "run/run.h"
+#include "store/store.h"
 #include "super/fon.h"
-#include "super/messages.h"
-#include "super/start.h"
+#include "super/macro.h"
+#include "tables/desln.h"
+#include "tables/params.h"
+#include "titlebar/cells.h"
 
 namespace {
 

@@ -15,14 +15,15 @@
 #include <utility>
 #include <vector>
 
-#include "config/desln.h"
 #include "console/kb.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "kernel/timers.h"
-#include "operator/operator.h"
 #include "operator/zuv_inf.h"
 #include "support/centre.h"
+#include "tables/desln.h"
+#include "tables/linetrace.h"
+#include "titlebar/cells.h"
 
 using namespace zuvtest;
 

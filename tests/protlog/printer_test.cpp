@@ -14,22 +14,23 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
+#include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "protlog/protlog.h"
+#include "run/run.h"
 #include "store/queues.h"
 #include "store/records.h"
 #include "store/store.h"
-#include "telegram/telegram.h"
-#include "config/services.h"
 #include "super/start.h"
 #include "support/centre.h"
 #include "support/ports.h"
 #include "support/protocol.h"
+#include "tables/desln.h"
+#include "telegram/telegram.h"
 
 namespace {
 

@@ -6,9 +6,6 @@
 
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
@@ -16,6 +13,9 @@
 #include "platform/settings.h"
 #include "protlog/protlog.h"
 #include "support/protocol.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "config/params.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
@@ -18,9 +17,10 @@
 #include "platform/fileio.h"
 #include "platform/le.h"
 #include "platform/settings.h"
+#include "run/run.h"
 #include "standby/journal.h"
 #include "store/store.h"
-#include "super/start.h"
+#include "tables/params.h"
 
 class JournalTest : public ::testing::Test {
  protected:

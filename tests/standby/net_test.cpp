@@ -12,8 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "platform/clock.h"
@@ -21,11 +19,13 @@
 #include "platform/le.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
+#include "run/run.h"
 #include "standby/net.h"
 #include "standby/standby.h"
-#include "super/start.h"
 #include "support/ports.h"
 #include "support/slots.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 // and the backlog on the screen, and a main that starts again.
 #include <cstring>
 
-#include "config/desln.h"
 #include "config/linestate.h"
 #include "kernel/timers.h"
 #include "platform/le.h"
 #include "platform/screen.h"
 #include "replay_fixture.h"
+#include "tables/desln.h"
 #include "trunk/mag.h"
 #include "trunk/trunk.h"
 

@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "standby/replay.h"
 #include "standby/standby.h"
+#include "titlebar/cells.h"
 
 namespace {
 

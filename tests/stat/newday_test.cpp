@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <string>
 
-#include "config/desln.h"
-#include "config/names.h"
 #include "platform/keyboard.h"
 #include "stat/stat.h"
 #include "store/store_fixture.h"
 #include "support/slots.h"
+#include "tables/desln.h"
+#include "tables/names.h"
 
 namespace {
 

@@ -9,22 +9,23 @@
 #include <vector>
 
 #include "config/conf_fixture.h"
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/names.h"
-#include "config/params.h"
-#include "config/types.h"
+#include "console/syswin.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
+#include "messages/messages.h"
 #include "platform/clock.h"
+#include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/le.h"
-#include "platform/cp866.h"
+#include "protlog/protlog.h"
 #include "stat/stat.h"
 #include "super/fon.h"
-#include "super/messages.h"
-#include "protlog/protlog.h"
 #include "support/protocol.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/names.h"
+#include "tables/params.h"
+#include "tables/types.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "config/params.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "store/records.h"
 #include "store/store.h"
+#include "tables/params.h"
 
 inline std::string check_store() {
   std::string bad;

@@ -27,11 +27,13 @@
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/pump.h"
+#include "run/run.h"
 #include "stat/stat.h"
 #include "store/records.h"
 #include "store/store.h"
-#include "super/start.h"
 #include "support/slots.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 
 inline constexpr int ST_LINES = 40;
 

@@ -16,9 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
-#include "kernel/reset.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
 #include "protlog/protlog.h"
@@ -27,6 +26,7 @@
 #include "support/ports.h"
 #include "support/protocol.h"
 #include "support/silent_board.h"
+#include "tables/desln.h"
 
 using namespace zuvtest;
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
 #include "config/services.h"
 #include "console/kb.h"
+#include "console/syswin.h"
 #include "console/window.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -29,11 +29,13 @@
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
+#include "run/clock.h"
+#include "run/run.h"
 #include "super/clockproc.h"
 #include "super/fon.h"
-#include "super/start.h"
 #include "support/drive.h"
 #include "support/kernel.h"
+#include "tables/desln.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // its Shift window (a key played from a macro file brings its own).
 #include <gtest/gtest.h>
 
+#include "console/syswin.h"
 #include "platform/keyboard.h"
-#include "super/fon.h"
 #include "super/macro.h"
 
 namespace {

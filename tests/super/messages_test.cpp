@@ -11,21 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "console/syswin.h"
 #include "console/window.h"
 #include "files/files.h"
 #include "kernel/hooks.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
-#include "config/directions.h"
-#include "config/params.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "run/run.h"
 #include "super/fon.h"
-#include "super/messages.h"
-#include "super/start.h"
 #include "support/protocol.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 
 namespace fs = std::filesystem;
 

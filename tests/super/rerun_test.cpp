@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "config/desln.h"
 #include "console/window.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "support/centre.h"
+#include "tables/desln.h"
 
 using namespace zuvtest;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
+#include "console/syswin.h"
 #include "console/window.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -18,16 +18,18 @@
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
-#include "platform/screen.h"
 #include "platform/password.h"
+#include "platform/screen.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
-#include "super/fon.h"
-#include "super/messages.h"
+#include "run/run.h"
 #include "store/store.h"
+#include "super/fon.h"
 #include "super/start.h"
+#include "tables/desln.h"
 
 namespace fs = std::filesystem;
 

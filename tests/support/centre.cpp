@@ -17,13 +17,14 @@
 #include <sstream>
 #include <thread>
 
+#include "kernel/kernel.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/pump.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
-#include "kernel/kernel.h"
+#include "run/run.h"
 #include "super/start.h"
 
 namespace fs = std::filesystem;

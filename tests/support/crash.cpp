@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "config/conf_fixture.h"
-#include "config/desln.h"
 #include "config/directions.h"
 #include "config/params.h"
 #include "config/services.h"
@@ -32,6 +31,9 @@
 #include "store/store_check.h"
 #include "store/store_fixture.h"
 #include "support/slots.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 
 namespace zuvtest {
 namespace {

@@ -25,7 +25,6 @@
 #include <string>
 #include <thread>
 
-#include "config/desln.h"
 #include "config/linestate.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
@@ -33,10 +32,12 @@
 #include "lines/rsl.h"
 #include "platform/keyboard.h"
 #include "platform/settings.h"
+#include "run/run.h"
 #include "store/store.h"
 #include "super/start.h"
 #include "support/crash.h"
 #include "support/ports.h"
+#include "tables/desln.h"
 
 namespace fs = std::filesystem;
 

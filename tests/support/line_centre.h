@@ -19,10 +19,10 @@
 
 #include "boards/vobcmd.h"
 #include "boards/vobload.h"
+#include "kernel/trace.h"
 #include "lines/buffer.h"
 #include "lines/prgrs.h"
 #include "office/si.h"
-#include "pending/trace.h"
 #include "store/store_fixture.h"
 #include "support/kernel.h"
 #include "support/ports.h"

@@ -9,7 +9,7 @@
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
-#include "super/start.h"
+#include "run/run.h"
 #include "support/kernel.h"
 
 namespace zuvtest {

@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstring>
 
-#include "config/parprot.h"
-#include "telegram/textscan.h"
+#include "tables/parprot.h"
 #include "telegram/tariff_fixture.h"
+#include "telegram/textscan.h"
 
 namespace {
 

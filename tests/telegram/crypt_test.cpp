@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "config/params.h"
 #include "support/line_centre.h"
+#include "tables/params.h"
 #include "telegram/crypt.h"
 #include "telegram/dialog.h"
 #include "telegram/lineerr.h"

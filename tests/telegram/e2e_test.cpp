@@ -20,7 +20,6 @@
 #include <fstream>
 #include <map>
 
-#include "config/desln.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
 #include "platform/pump.h"
@@ -31,6 +30,7 @@
 #include "support/ports.h"
 #include "support/report.h"
 #include "support/telegraph.h"
+#include "tables/desln.h"
 #include "telegram/locln.h"
 
 namespace {

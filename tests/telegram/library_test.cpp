@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "store/passport.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/counters.h"
 #include "telegram/format.h"
 #include "telegram/lineerr.h"

@@ -2,8 +2,8 @@
 // values, of consistent and inconsistent sets, and of the position's rights.
 #include <cstring>
 
-#include "config/directions.h"
-#include "config/params.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/amount.h"
 #include "telegram/marks.h"
 #include "telegram/tariff_fixture.h"

@@ -6,7 +6,7 @@
 // telegram-letter rule of 24 and 25 words; the copies, printed or sent as
 // service telegrams; and the answer-back checked at reception.
 #include "config/services.h"
-#include "telegram/opline.h"
+#include "position/opline.h"
 #include "telegram/opline_fixture.h"
 
 namespace {

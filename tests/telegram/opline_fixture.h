@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
 #include "platform/cp866.h"
 #include "stat/stat.h"
 #include "store/route.h"
 #include "support/line_centre.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/country.h"
 #include "telegram/locln.h"
 #include "telegram/tariff.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kernel/timers.h"
-#include "pending/trace.h"
+#include "kernel/trace.h"
 #include "platform/clock.h"
 #include "store/passport.h"
 #include "telegram/marks.h"

@@ -14,17 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "config/desln.h"
-#include "config/directions.h"
-#include "config/params.h"
+#include "console/syswin.h"
+#include "kernel/trace.h"
 #include "lines/buffer.h"
-#include "pending/trace.h"
+#include "messages/messages.h"
 #include "platform/cp866.h"
 #include "platform/screen.h"
 #include "stat/stat.h"
 #include "store/store_fixture.h"
 #include "super/fon.h"
-#include "super/messages.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/country.h"
 #include "telegram/input.h"
 #include "telegram/locln.h"

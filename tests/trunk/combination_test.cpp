@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "config/desln.h"
 #include "config/linestate.h"
-#include "lines/rsl.h"
 #include "kernel/kernel.h"
 #include "lines/mtk2.h"
+#include "lines/rsl.h"
 #include "platform/cp866.h"
+#include "tables/desln.h"
 #include "trunk/trunk_fixture.h"
 
 namespace {

@@ -5,14 +5,14 @@
 
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
+#include "run/run.h"
 #include "store/store.h"
-#include "super/start.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "trunk/trunk_fixture.h"
 
 namespace {

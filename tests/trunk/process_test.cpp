@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "config/desln.h"
-#include "platform/cp866.h"
 #include "kernel/timers.h"
+#include "platform/cp866.h"
 #include "store/store.h"
+#include "tables/desln.h"
 #include "trunk/trunk_fixture.h"
 
 namespace {

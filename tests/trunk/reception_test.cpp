@@ -4,13 +4,13 @@
 // pre-header runs past 30 characters, noise between telegrams.
 #include <gtest/gtest.h>
 
-#include "config/desln.h"
 #include "config/linestate.h"
 #include "lines/rsl.h"
-#include "config/directions.h"
-#include "config/params.h"
 #include "platform/cp866.h"
 #include "store/store.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/lineerr.h"
 #include "trunk/trunk_fixture.h"
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "kernel/kernel.h"
 #include "store/store.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 #include "trunk/trunk_fixture.h"
 
 namespace {

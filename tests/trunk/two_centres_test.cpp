@@ -30,7 +30,6 @@
 #include <string>
 #include <thread>
 
-#include "config/desln.h"
 #include "kernel/kernel.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
@@ -40,6 +39,7 @@
 #include "support/centre.h"
 #include "support/ports.h"
 #include "support/telegraph.h"
+#include "tables/desln.h"
 #include "trunk/mag.h"
 
 namespace fs = std::filesystem;

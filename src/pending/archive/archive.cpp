@@ -1,8 +1,8 @@
 // Stand-ins of the long-term archive (archive/archive.h) until its room is
 // built.
 #include "archive/archive.h"
+#include "console/syswin.h"
 #include "kernel/reset.h"
-#include "super/fon.h"
 
 // No archive to check: the start-up finds nothing wrong (0).
 int start_arx() { return 0; }

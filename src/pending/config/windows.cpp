@@ -2,8 +2,8 @@
 // window, the directions window, the centre parameters, the subscribers and
 // the attention list open and draw nothing.
 #include "config/windows.h"
+#include "console/syswin.h"
 #include "kernel/reset.h"
-#include "super/fon.h"
 
 // Console windows 2, 3, 4 and 14: the key opens nothing.
 void lin_inf() { fon_no_window(); }

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/types.h"
+#include "console/syswin.h"
 #include "exchange/exchange.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
-#include "super/fon.h"
+#include "tables/types.h"
 
 // Process bodies of trunks, exchange lines and delivery lines: the idle body.
 void at_zuv() { f_null(); }

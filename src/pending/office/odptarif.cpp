@@ -4,7 +4,7 @@
 // and no receipt or report is made. The tariff part itself is not judged.
 #include "office/odptarif.h"
 
-#include "pending/trace.h"
+#include "kernel/trace.h"
 
 int check_tarif_cod_ODP(t_getop*, int off, int dl) {
   pending_seen({"check_tarif_cod_ODP", off, dl});

@@ -2,10 +2,11 @@
 // they are built: no line is watched, no measurement runs, the windows
 // open nothing.
 #include "config/windows.h"
+#include "console/syswin.h"
 #include "kernel/reset.h"
+#include "messages/messages.h"
 #include "operator/operator.h"
-#include "super/fon.h"
-#include "super/messages.h"
+#include "tables/linetrace.h"
 
 // No line watched or looped back (-1).
 int16_t PR_PEREX = -1;

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
-#include "config/directions.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "service/service.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
 
 // Bodies of reference, keyboard entry, test, enquiry and file lines: the
 // idle body.

@@ -1,9 +1,9 @@
 // Stand-ins of the store's functions that later work builds (store/store.h):
 // the schemes file and window, the search, the long-term archive line, the
 // supplement of the archive. Each does nothing that pretends to work.
+#include "console/syswin.h"
 #include "kernel/kernel.h"
 #include "store/store.h"
-#include "super/fon.h"
 
 // The long-term archive line's body: the idle body.
 void AutoDarx() { f_null(); }

@@ -1,7 +1,7 @@
 // Stand-ins of the lists of accepted telegrams (telegram/lists.h) until
 // they are built: there is no list to close or to add to; the tests see a
-// record asked for (pending/trace.h).
-#include "pending/trace.h"
+// record asked for (kernel/trace.h).
+#include "kernel/trace.h"
 #include "telegram/lists.h"
 
 logical close_list(int) { return TRUE; }

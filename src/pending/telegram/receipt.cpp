@@ -1,7 +1,7 @@
 // Stand-ins of the customer's receipt and the notification (telegram/
 // amount.h) until receipts are built: nothing is appended or made (the
-// tests see them asked, pending/trace.h).
-#include "pending/trace.h"
+// tests see them asked, kernel/trace.h).
+#include "kernel/trace.h"
 #include "telegram/amount.h"
 
 void form_receipt(char*) { pending_seen({"form_receipt"}); }

@@ -1,7 +1,7 @@
 // Stand-ins of the rocket dialog (telegram/rocket.h) until it is built:
 // nothing is sent, the dialog is over at once. Each tells the tests it was
-// asked (pending/trace.h).
-#include "pending/trace.h"
+// asked (kernel/trace.h).
+#include "kernel/trace.h"
 #include "telegram/rocket.h"
 
 void f_ck_rocket() { pending_seen({"f_ck_rocket"}); }

@@ -24,21 +24,24 @@
 #include <sstream>
 #include <string>
 
-#include "config/desln.h"
 #include "config/directions.h"
 #include "config/linestate.h"
-#include "config/params.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
-#include "lines/rsl.h"
 #include "kernel/timers.h"
+#include "lines/rsl.h"
 #include "operator/zuv_inf.h"
 #include "platform/clock.h"
+#include "run/clock.h"
+#include "run/run.h"
 #include "standby/standby.h"
 #include "store/store.h"
-#include "super/clockproc.h"
 #include "super/start.h"
+#include "tables/desln.h"
+#include "tables/directions.h"
+#include "tables/params.h"
+#include "titlebar/cells.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "config/directions.h"
+#include "tables/directions.h"
 
 inline constexpr std::size_t STB_ROUTE_SIZE = 206;
 inline constexpr std::size_t SAVR_OBX_SIZE = 18;

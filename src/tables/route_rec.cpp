@@ -1,7 +1,7 @@
 // Encoders and decoders of the 16-bit little-endian layouts of STB_ROUTE and
-// its sub-records (config/route_rec.h): the reserve journal's form of a
+// its sub-records (tables/route_rec.h): the reserve journal's form of a
 // direction. Owned by the configuration room (directions). Never fails.
-#include "config/route_rec.h"
+#include "tables/route_rec.h"
 
 #include <cstring>
 

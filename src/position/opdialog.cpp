@@ -8,24 +8,24 @@
 // operator cleared while the centre waited).
 #include <cstring>
 
-#include "config/desln.h"
 #include "config/linestate.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
+#include "messages/messages.h"
+#include "position/cmdres.h"
+#include "position/opline.h"
+#include "position/opout.h"
 #include "store/queues.h"
-#include "super/messages.h"
-#include "telegram/cmdres.h"
+#include "tables/desln.h"
 #include "telegram/counters.h"
 #include "telegram/crypt.h"
 #include "telegram/dialog.h"
 #include "telegram/input.h"
 #include "telegram/lists.h"
 #include "telegram/locln.h"
-#include "telegram/opline.h"
 #include "telegram/oprecords.h"
-#include "telegram/opout.h"
 
 namespace {
 

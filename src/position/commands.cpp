@@ -5,14 +5,14 @@
 #include <cctype>
 #include <cstring>
 
-#include "config/desln.h"
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
 #include "platform/cp866.h"
 #include "stat/stat.h"
+#include "tables/desln.h"
 #include "telegram/input.h"
-#include "telegram/locln.h"
 #include "telegram/lists.h"
+#include "telegram/locln.h"
 
 namespace {
 

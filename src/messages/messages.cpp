@@ -8,15 +8,18 @@
 // the format cache, errMemory and the debug state. Called from every room.
 // A missing or misnumbered record never fails a caller: the number stands
 // in for the text. checkMsg refuses a damaged file with a printed reason.
-#include "super/messages.h"
+#include "messages/messages.h"
 
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
 #include "config/services.h"
+#include "console/kb.h"
+#include "console/syswin.h"
+#include "console/window.h"
+#include "files/files.h"
 #include "kernel/hooks.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
@@ -24,11 +27,9 @@
 #include "platform/cp866.h"
 #include "platform/failure.h"
 #include "protlog/protlog.h"
-#include "super/fon.h"
-#include "console/kb.h"
-#include "console/window.h"
-#include "files/files.h"
+#include "run/run.h"
 #include "super/start.h"
+#include "tables/desln.h"
 
 int16_t fdZuvMsg = -1, fdZuvFrm = -1;
 uint8_t errMemory = 0;

@@ -1,6 +1,6 @@
 // Telegram output to operator lines (not built yet): what the office lines
 // share of it.
-// Stand-ins: src/pending/telegram/opout.cpp.
+// Stand-ins: src/pending/position/opout.cpp.
 #pragma once
 
 struct t_pascom;

@@ -10,14 +10,15 @@
 // Called by the configuration windows before a protected change.
 #include <string>
 
+#include "console/kb.h"
+#include "console/syswin.h"
+#include "console/window.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
+#include "messages/messages.h"
 #include "platform/password.h"
 #include "platform/settings.h"
-#include "super/fon.h"
-#include "super/messages.h"
-#include "console/kb.h"
-#include "console/window.h"
+#include "run/run.h"
 #include "super/start.h"
 
 namespace {

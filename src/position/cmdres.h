@@ -1,6 +1,6 @@
 // The command-result handlers of operator lines (not built yet): what the
 // operator-line process hands a finished dialog to. Each sets the line's
-// state and clears the line. Stand-ins: src/pending/telegram/cmdres.cpp.
+// state and clears the line. Stand-ins: src/pending/position/cmdres.cpp.
 #pragma once
 
 #include "kernel/kernel.h"

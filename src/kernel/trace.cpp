@@ -1,4 +1,4 @@
 // The observer of the stand-ins (see trace.h).
-#include "pending/trace.h"
+#include "kernel/trace.h"
 
 void (*PENDING_SEEN)(const PendingCall& call) = nullptr;

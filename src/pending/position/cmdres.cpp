@@ -1,9 +1,9 @@
 // Stand-ins of the operator lines' command-result handlers
-// (telegram/cmdres.h) until they are built: the line is cleared and its
+// (position/cmdres.h) until they are built: the line is cleared and its
 // state stays; no recorded command concerns the process. Each tells the
-// tests it was asked (pending/trace.h).
-#include "pending/trace.h"
-#include "telegram/cmdres.h"
+// tests it was asked (kernel/trace.h).
+#include "kernel/trace.h"
+#include "position/cmdres.h"
 #include "telegram/dialog.h"
 
 void f_sys_comm() { pending_seen({"f_sys_comm"}); }

@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/desln.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
+#include "position/opline.h"
 #include "stat/stat.h"
+#include "tables/desln.h"
 #include "telegram/dialog.h"
 #include "telegram/format.h"
 #include "telegram/input.h"
 #include "telegram/locln.h"
-#include "telegram/opline.h"
 #include "telegram/opmsg.h"
 
 namespace {

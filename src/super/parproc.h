@@ -4,8 +4,8 @@
 // every process the same stack whatever stksize says.
 #pragma once
 
-#include "config/types.h"
 #include "kernel/kernel.h"
+#include "tables/types.h"
 
 struct SPAR_PROC {
   proc_body fun;  // body without arguments that never returns; null for tln_NULL

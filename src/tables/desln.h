@@ -13,13 +13,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "config/types.h"
+#include "tables/types.h"
 
-class STB_ROUTE;  // direction record (config/directions.h)
+class STB_ROUTE;  // direction record (tables/directions.h)
 struct t_pascom;  // passport of a telegram (store)
 struct t_stat_bd; // day counters of a line (stat/stat.h)
 struct t_stat_st; // session counters of an operator line (stat/stat.h)
-class PARPROT;    // protocol timings of a line (config/parprot.h)
+class PARPROT;    // protocol timings of a line (tables/parprot.h)
 
 struct DESLN {
   t_stln state_line;       // current state; changed only by set_state_line

@@ -7,7 +7,7 @@
 // entry, an unknown code gives the "none" value of its enum. Used by the
 // directions file reader and writer, the windows, the protocol log and the
 // status cells.
-#include "config/names.h"
+#include "tables/names.h"
 
 #include <cstring>
 

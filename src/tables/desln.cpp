@@ -8,7 +8,7 @@
 // outside the table (clear_desc_line returns 0).
 #include <cstring>
 
-#include "config/desln.h"
+#include "tables/desln.h"
 
 int clear_desc_line(int line) {
   if (!TABLIN || line < 0 || line >= QLINES_TOTAL) return 0;

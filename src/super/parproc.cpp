@@ -1,9 +1,8 @@
 // The table of process bodies by line type (see parproc.h). Constant data;
 // the bodies belong to the rooms that run the line protocols. Also tells the
 // kernel which line types start their work on a reserve machine.
-#include "config/parproc.h"
+#include "super/parproc.h"
 
-#include "config/desln.h"
 #include "exchange/exchange.h"
 #include "kernel/hooks.h"
 #include "office/office.h"
@@ -11,6 +10,7 @@
 #include "service/service.h"
 #include "standby/standby.h"
 #include "store/store.h"
+#include "tables/desln.h"
 #include "telegram/telegram.h"
 #include "trunk/trunk.h"
 

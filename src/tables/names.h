@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "config/types.h"
+#include "tables/types.h"
 
 extern const char* const T_STAT[Q_STLN];        // state names, 4 characters
 extern const uint8_t DISPL_SOST_LINE[Q_STLN];   // status-cell character per state
