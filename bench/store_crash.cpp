@@ -1,6 +1,7 @@
 // The crash drivers of tests/support/crash.h run long: a power loss cut at
-// every write and sync of a long store workload, and many rounds of the real
-// program killed with SIGKILL at random moments. Prints the rounds (cut
+// every write and sync of a long store workload (also after the host wrote
+// back some unsynced pages), and many rounds of the real program killed
+// with SIGKILL at random moments. Prints the rounds (cut
 // positions and kills) survived and the telegrams checked; a failure is
 // printed and the benchmark reports an error.
 //
@@ -34,6 +35,12 @@ void BM_PowerCuts(benchmark::State& st) {
   for (auto _ : st) report(st, "power cuts", zuvtest::power_cut_sweep(g_steps, g_seed));
 }
 
+// The host wrote back some unsynced pages before each cut.
+void BM_PowerCutsWriteBack(benchmark::State& st) {
+  for (auto _ : st)
+    report(st, "power cuts after a partial write-back", zuvtest::power_cut_sweep(g_steps, g_seed, 1, true));
+}
+
 void BM_Kills(benchmark::State& st) {
   for (auto _ : st) report(st, "SIGKILL", zuvtest::kill_rounds(g_kills, g_seed));
 }
@@ -41,6 +48,7 @@ void BM_Kills(benchmark::State& st) {
 }  // namespace
 
 BENCHMARK(BM_PowerCuts)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PowerCutsWriteBack)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Kills)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {

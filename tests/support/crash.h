@@ -36,8 +36,12 @@ struct CrashReport {
 };
 
 // `steps` operations of the workload from `seed`; every `stride`-th
-// distinct state after a cut is started and checked (1: all).
-CrashReport power_cut_sweep(int steps, unsigned seed, int stride = 1);
+// distinct state after a cut is started and checked (1: all). With
+// `writeback` the host has written back some of the pages written since
+// the last sync before each cut (any of them, in any order): a cut at every
+// write and sync with something unsynced, each 4 KiB page of a file and its
+// size the new or the old at random.
+CrashReport power_cut_sweep(int steps, unsigned seed, int stride = 1, bool writeback = false);
 
 // `rounds` kills of the real program from `seed`, each after a random time
 // of up to max_ms milliseconds.
