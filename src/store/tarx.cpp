@@ -214,8 +214,9 @@ void note_taken(Rebuild& b, const t_pascom& p) {
   if (type != tln_ODP && type != tln_MAG) return;
   if (b.taken.empty()) b.taken.assign(QLINES_TOTAL, t_pascom{});
   t_pascom& last = b.taken[p.ln_rec];
-  if (last.unic == 0 || p.rc_time > last.rc_time || (p.rc_time == last.rc_time && p.unic > last.unic))
-    last = p;
+  // The newest by its unique number, which only grows (the clock may be set
+  // back); a number that wrapped around only leaves the counts alone.
+  if (last.unic == 0 || p.unic > last.unic) last = p;
 }
 
 // When copying from the main machine, the blocks go into the same numbers
