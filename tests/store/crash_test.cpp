@@ -37,5 +37,7 @@ TEST(Crash, TheProgramKilledAtRandomMomentsKeepsEveryPromise) {
   EXPECT_EQ(r.failures, "");
   EXPECT_EQ(r.positions, 12);
   EXPECT_GT(r.telegrams, 20);
-  std::printf("kills: %ld rounds survived, %ld telegrams checked\n", r.positions, r.telegrams);
+  EXPECT_GE(r.starts_checked, 1) << "the files are checked after the kills (at least before the last run)";
+  std::printf("kills: %ld rounds survived (%ld at a chosen write), %ld starts checked, %ld telegrams checked\n",
+              r.positions, r.restarts, r.starts_checked, r.telegrams);
 }

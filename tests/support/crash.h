@@ -14,10 +14,15 @@
 //
 // kill_rounds: the real program, forked with a storing line and a sending
 // line of a test body on emulated boards, killed with SIGKILL at random
-// moments and started again on the same data directory, round after
-// round; the far ends keep what left the centre, and the same promises are
-// checked on the files after each kill, and at the end a clean run
-// delivers every accepted telegram.
+// moments, or in every other round right before a chosen write to a store
+// file (through the file seam), and started again on the same data
+// directory, round after round; the far ends keep what left the centre.
+// Each start reports the store's files as it found them (the storing line,
+// before anything else), and the promises are checked on them: every
+// telegram accepted before the kill is there with its own passport and
+// text, none confirmed before it waits to be sent again, the store's
+// account matches its files; at the end a clean run delivers every
+// accepted telegram.
 //
 // Both return what they did and what broke (empty when nothing did); the
 // tests run them small, bench/store_crash runs them long.
@@ -30,8 +35,9 @@ namespace zuvtest {
 
 struct CrashReport {
   long positions = 0;  // cut positions (writes and syncs) or rounds
-  long restarts = 0;   // starts checked (distinct states after a cut)
+  long restarts = 0;   // starts checked (distinct states after a cut); kills at a chosen write
   long telegrams = 0;  // telegrams checked over all the starts
+  long starts_checked = 0;  // kill rounds: starts whose files were checked
   std::string failures;
 };
 
