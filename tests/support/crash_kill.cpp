@@ -30,6 +30,7 @@
 #include "config/linestate.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
 #include "platform/fileio.h"
@@ -287,6 +288,9 @@ pid_t start(const fs::path& dir, int base, const Run& run) {
   setenv("ZUV_EMULATOR_PORT_BASE", std::to_string(base).c_str(), 1);
   setenv("ZUV_CRASH_STORE", run.storing ? "1" : "0", 1);
   setenv("ZUV_EMULATOR_FAR", run.far.c_str(), 1);
+  // The program as it starts: nothing left of what the test process ran
+  // before (a power-cut sweep leaves the archive's counters).
+  zuv_reset();
   plat::settings_clear();
   plat::key_reset();
   if (!run.kill_at.empty()) {
