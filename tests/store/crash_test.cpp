@@ -41,3 +41,19 @@ TEST(Crash, TheProgramKilledAtRandomMomentsKeepsEveryPromise) {
   std::printf("kills: %ld rounds survived (%ld at a chosen write), %ld starts checked, %ld telegrams checked\n",
               r.positions, r.restarts, r.starts_checked, r.telegrams);
 }
+
+// Offices whose telegram got no answer send it again under its number: a
+// centre killed right after storing a telegram and before counting it on
+// its line takes the repeat as already taken, and every telegram whose
+// acknowledgement reached its office is stored once, with its own text.
+TEST(Crash, AnOfficesRepeatAfterAKillIsStoredOnce) {
+  const zuvtest::OfficeCrashReport r = zuvtest::office_kill_rounds(6, 20261224, 700, "counts");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(r.kill_rounds, 6);
+  EXPECT_GT(r.acknowledged, 0);
+  EXPECT_EQ(r.lost, 0);
+  EXPECT_EQ(r.duplicated, 0);
+  EXPECT_EQ(r.corrupt, 0);
+  std::printf("office kills: %ld rounds (%ld between storing and counting), %ld acknowledged, %ld stored, %ld repeats\n",
+              r.kill_rounds, r.chosen_writes, r.acknowledged, r.stored, r.repeats);
+}

@@ -53,4 +53,25 @@ CrashReport power_cut_sweep(int steps, unsigned seed, int stride = 1, bool write
 // of up to max_ms milliseconds.
 CrashReport kill_rounds(int rounds, unsigned seed, int max_ms = 400);
 
+// office_kill_rounds: the real program with the demo's two duplex office
+// lines, their far ends played as offices play them (each telegram sent
+// again under its number until the centre answers it as taken or as
+// already taken; the link opened again after each stop), killed round
+// after round at random moments or, in every other round, right before a
+// chosen write to a store file: with `kill_mode` "any" one of the first
+// writes of the round, with "counts" the write of a line's counts after a
+// telegram was stored, with "mixed" the one and the other in turn. A last run counts the store: every telegram whose
+// acknowledgement reached its office must be there, once, with its own
+// text. The store holds `capacity` (six digits) telegrams: enough for all
+// the rounds' (nothing takes them).
+struct OfficeCrashReport {
+  long kill_rounds = 0, chosen_writes = 0;  // rounds; of them killed at their chosen write
+  long acknowledged = 0;                    // telegrams whose acknowledgement reached the office
+  long lost = 0, duplicated = 0, corrupt = 0;
+  long stored = 0, repeats = 0;  // telegrams of the offices in the store; telegrams sent again
+  std::string failures;
+};
+OfficeCrashReport office_kill_rounds(int rounds, unsigned seed, int max_ms = 700, const std::string& kill_mode = "any",
+                                     const char* capacity = "000200");
+
 }  // namespace zuvtest

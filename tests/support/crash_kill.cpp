@@ -41,6 +41,7 @@
 #include "store/store_check.h"
 #include "super/start.h"
 #include "support/crash.h"
+#include "support/crash_child.h"
 #include "support/ports.h"
 
 namespace fs = std::filesystem;
@@ -241,69 +242,6 @@ class KillBeforeWrite : public plat::FileIoFilter {
 
 // ---------------------------------------------------------------- the harness
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The demo centre with the routing switch off, a small archive and far
-// ends from `base`.
-void lay_out(const fs::path& dir) {
-  std::error_code ec;
-  fs::copy(fs::path(ZUV_SOURCE_DIR) / "data/demo", dir, fs::copy_options::recursive, ec);
-  for (const char* f : {"ZUV_MSG", "ZUV_FRM"}) fs::copy_file(fs::path(ZUV_BINARY_DIR) / "data" / f, dir / f, ec);
-  std::string par = slurp(dir / "PARAM.CFG");
-  // The first value line is the routing switch, the next the capacity.
-  size_t at = par.find("\n1\r\n");
-  if (at == std::string::npos) at = par.find("\n1\n");
-  if (at != std::string::npos) par[at + 1] = '0';
-  const size_t cap = par.find("001000");
-  if (cap != std::string::npos) par.replace(cap, 6, "000048");
-  std::ofstream(dir / "PARAM.CFG", std::ios::binary) << par;
-}
-
-// The child's run: `storing` the storer stores (else it only reports the
-// store), `kill_at` a chosen write to die before ("" none), `far` the far
-// ends' mode, `bodies` the test bodies of the lines.
-struct Run {
-  bool storing = true;
-  std::string kill_at, far = "tty";
-  test_body (*bodies)(int) = body_for;
-};
-
-pid_t start(const fs::path& dir, int base, const Run& run) {
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  const int out = open((dir / "output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  if (out >= 0) {
-    dup2(out, 1);
-    dup2(out, 2);
-  }
-  if (chdir(dir.c_str()) != 0) std::_Exit(120);
-  setenv("ZUV_SCREEN_MODE", "headless", 1);
-  setenv("ZUV_CLOCK_MODE", "sim", 1);
-  setenv("ZUV_CLOCK_START", "2026-12-21 10:00:00", 1);
-  setenv("ZUV_DRIVES_D", ZUV_SOURCE_DIR "/data", 1);
-  setenv("ZUV_EMULATOR_PORT_BASE", std::to_string(base).c_str(), 1);
-  setenv("ZUV_CRASH_STORE", run.storing ? "1" : "0", 1);
-  setenv("ZUV_EMULATOR_FAR", run.far.c_str(), 1);
-  // The program as it starts: nothing left of what the test process ran
-  // before (a power-cut sweep leaves the archive's counters).
-  zuv_reset();
-  plat::settings_clear();
-  plat::key_reset();
-  if (!run.kill_at.empty()) {
-    const bool counts = run.kill_at.rfind("counts:", 0) == 0;
-    const long n = std::atol(run.kill_at.c_str() + run.kill_at.find(':') + 1);
-    plat::set_fileio(new KillBeforeWrite(counts, n));  // lives until the child ends
-  }
-  BODY_FOR_LINE = run.bodies;
-  char name[] = "zuv";
-  char* argv[] = {name, nullptr};
-  std::_Exit(zuv_main(1, argv));
-}
-
 // What the far ends heard, over all the rounds.
 struct Heard {
   std::map<uint32_t, int> accepted, sent, confirmed, archived;  // unique number -> count
@@ -443,6 +381,64 @@ void listen(int base, pid_t pid, int ms, Heard& h, bool* ended, int* status,
 }
 
 }  // namespace
+
+namespace crash {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void lay_out(const fs::path& dir, const char* capacity) {
+  std::error_code ec;
+  fs::copy(fs::path(ZUV_SOURCE_DIR) / "data/demo", dir, fs::copy_options::recursive, ec);
+  for (const char* f : {"ZUV_MSG", "ZUV_FRM"}) fs::copy_file(fs::path(ZUV_BINARY_DIR) / "data" / f, dir / f, ec);
+  std::string par = slurp(dir / "PARAM.CFG");
+  // The first value line is the routing switch, the next the capacity.
+  size_t at = par.find("\n1\r\n");
+  if (at == std::string::npos) at = par.find("\n1\n");
+  if (at != std::string::npos) par[at + 1] = '0';
+  const size_t cap = par.find("001000");
+  if (cap != std::string::npos) par.replace(cap, 6, capacity);
+  std::ofstream(dir / "PARAM.CFG", std::ios::binary) << par;
+}
+
+pid_t start(const fs::path& dir, int base, const Run& run) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int out = open((dir / "output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (out >= 0) {
+    dup2(out, 1);
+    dup2(out, 2);
+  }
+  if (chdir(dir.c_str()) != 0) std::_Exit(120);
+  setenv("ZUV_SCREEN_MODE", "headless", 1);
+  setenv("ZUV_CLOCK_MODE", "sim", 1);
+  setenv("ZUV_CLOCK_START", "2026-12-21 10:00:00", 1);
+  setenv("ZUV_DRIVES_D", ZUV_SOURCE_DIR "/data", 1);
+  setenv("ZUV_EMULATOR_PORT_BASE", std::to_string(base).c_str(), 1);
+  setenv("ZUV_CRASH_STORE", run.storing ? "1" : "0", 1);
+  setenv("ZUV_EMULATOR_FAR", run.far.c_str(), 1);
+  // The program as it starts: nothing left of what the test process ran
+  // before (a power-cut sweep leaves the archive's counters).
+  zuv_reset();
+  plat::settings_clear();
+  plat::key_reset();
+  if (!run.kill_at.empty()) {
+    const bool counts = run.kill_at.rfind("counts:", 0) == 0;
+    const long n = std::atol(run.kill_at.c_str() + run.kill_at.find(':') + 1);
+    plat::set_fileio(new KillBeforeWrite(counts, n));  // lives until the child ends
+  }
+  BODY_FOR_LINE = run.bodies ? run.bodies : body_for;
+  char name[] = "zuv";
+  char* argv[] = {name, nullptr};
+  std::_Exit(zuv_main(1, argv));
+}
+
+}  // namespace crash
+
+using namespace crash;
 
 CrashReport kill_rounds(int rounds, unsigned seed, int max_ms) {
   CrashReport r;
