@@ -55,7 +55,7 @@ void BM_Kills(benchmark::State& st) {
 // its office is stored once, whole.
 void BM_OfficeKills(benchmark::State& st) {
   for (auto _ : st) {
-    const zuvtest::OfficeCrashReport r = zuvtest::office_kill_rounds(g_office_kills, g_seed, 700, "mixed", "020000");
+    const zuvtest::OfficeCrashReport r = zuvtest::office_kill_rounds(g_office_kills, g_seed, 700, "mixed", "030000");
     st.counters["kill_rounds"] = double(r.kill_rounds);
     st.counters["acknowledged"] = double(r.acknowledged);
     st.counters["lost"] = double(r.lost);

@@ -58,9 +58,10 @@ CrashReport kill_rounds(int rounds, unsigned seed, int max_ms = 400);
 // again under its number until the centre answers it as taken or as
 // already taken; the link opened again after each stop), killed round
 // after round at random moments or, in every other round, right before a
-// chosen write to a store file: with `kill_mode` "any" one of the first
-// writes of the round, with "counts" the write of a line's counts after a
-// telegram was stored, with "mixed" the one and the other in turn. A last run counts the store: every telegram whose
+// chosen write to a store file once the start-up is over: with
+// `kill_mode` "any" one of the first writes of the round, with "counts" the
+// write of a line's counts after a telegram was stored, with "mixed" the
+// one and the other in turn. A last run counts the store: every telegram whose
 // acknowledgement reached its office must be there, once, with its own
 // text. The store holds `capacity` (six digits) telegrams: enough for all
 // the rounds' (nothing takes them).

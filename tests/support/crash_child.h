@@ -17,8 +17,9 @@ namespace zuvtest::crash {
 struct Run {
   bool storing = true;  // the store kill rounds' storer stores (else it only reports the store)
   // A write to die before ("" none): "any:<n>" the n-th write to one of
-  // the store's four files, "counts:<n>" the n-th write to the context file
-  // that directly follows a write to the queue file (a line's counts
+  // the store's four files, "run:<n>" the n-th once the start-up is over,
+  // "counts:<n>" the n-th write to the context file that directly follows
+  // a write to the queue file once the start-up is over (a line's counts
   // written after a telegram was stored).
   std::string kill_at;
   std::string far = "tty";               // the far ends' mode (tty or raw)

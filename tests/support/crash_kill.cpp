@@ -188,12 +188,15 @@ void crash_line() {
 test_body body_for(int line) { return line == kStorer || line == kSender ? crash_line : nullptr; }
 
 // Kills the program right before a chosen write to one of the store's four
-// files: the n-th write to any of them ("any:<n>"), or the n-th write to
-// the context file that directly follows a write to the queue file
-// ("counts:<n>": a line's counts written after a telegram was stored).
+// files: the n-th write to any of them ("any:<n>", the start-up's
+// included), the n-th once the start-up is over ("run:<n>"), or the n-th
+// write to the context file that directly follows a write to the queue file
+// once the start-up is over ("counts:<n>": a line's counts written after a
+// telegram was stored).
 class KillBeforeWrite : public plat::FileIoFilter {
  public:
-  KillBeforeWrite(bool counts, long n) : FileIoFilter(plat::unix_fileio()), counts_(counts), n_(n) {}
+  KillBeforeWrite(const std::string& how, long n)
+      : FileIoFilter(plat::unix_fileio()), counts_(how == "counts"), running_(how != "any"), n_(n) {}
   int open(const std::string& p, int f) override {
     const int fd = FileIoFilter::open(p, f);
     if (fd >= 0) kind_[fd] = kind_of(p);
@@ -211,7 +214,7 @@ class KillBeforeWrite : public plat::FileIoFilter {
   long write_at(int fd, const void* b, size_t n, uint64_t o) override {
     const auto it = kind_.find(fd);
     const int k = it == kind_.end() ? -1 : it->second;
-    if (k >= 0) {
+    if (k >= 0 && (!running_ || !START_ZUV)) {
       const bool chosen = !counts_ || (k == 0 && last_ == 3);
       last_ = k;
       if (chosen && --n_ == 0) ::kill(getpid(), SIGKILL);
@@ -234,7 +237,7 @@ class KillBeforeWrite : public plat::FileIoFilter {
       if (names[i] && *names[i] && base(path) == base(names[i])) return i;
     return -1;
   }
-  bool counts_;
+  bool counts_, running_;
   long n_;
   int last_ = -1;
   std::map<int, int> kind_;
@@ -426,9 +429,9 @@ pid_t start(const fs::path& dir, int base, const Run& run) {
   plat::settings_clear();
   plat::key_reset();
   if (!run.kill_at.empty()) {
-    const bool counts = run.kill_at.rfind("counts:", 0) == 0;
-    const long n = std::atol(run.kill_at.c_str() + run.kill_at.find(':') + 1);
-    plat::set_fileio(new KillBeforeWrite(counts, n));  // lives until the child ends
+    const size_t colon = run.kill_at.find(':');
+    const long n = std::atol(run.kill_at.c_str() + colon + 1);
+    plat::set_fileio(new KillBeforeWrite(run.kill_at.substr(0, colon), n));  // lives until the child ends
   }
   BODY_FOR_LINE = run.bodies ? run.bodies : body_for;
   char name[] = "zuv";

@@ -4,11 +4,12 @@
 // raw 5-bit channels played here as offices play them: each opens its link
 // with a control group, then sends telegram after telegram to the trunk
 // direction 012 (nobody takes them there, so they stay in the store), each
-// under the next number, and sends a telegram again under the same number
-// until the centre answers it as taken ("nnn <unique number> ...") or as
-// already taken ("НОМ nnn УЖЕ ПРИНЯТ"); a refusal or no answer within a
-// second and a half brings the repeat, as does the link coming back after
-// the centre stopped. A last run counts what the store holds.
+// under the next number, money transfers (the centre answers each one it
+// took: "П nnn ПРИНЯТА"), and sends a telegram again under the same number
+// until the centre answers it as taken or as already taken ("НОМ nnn УЖЕ
+// ПРИНЯТ"); a refusal or no answer within a second and a half brings the
+// repeat, as does the link coming back after the centre stopped. A last
+// run counts what the store holds.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,7 +105,7 @@ struct Office {
   FarEnd far;
   Reg reg = Reg::none;  // the register of what it hears
   std::string heard;    // printed, not yet read
-  int phase = 0;        // 0 to dial, 1 called, 2 link opened, 3 telegram sent
+  int phase = 0;        // 0 to dial, 1 called, 2 link opened, 3 telegram sent, 4 taken
   int number = 1;       // the number of the telegram it sends
   uint32_t serial = 0;  // the telegram under that number
   Clock::time_point since;
@@ -118,16 +119,27 @@ struct Tally {
 
 void send_telegram(Office& o) {
   char head[48];
-  std::snprintf(head, sizeof head, "ЗЦЗЦ %03d П 200123\n", o.number);
+  std::snprintf(head, sizeof head, "ЗЦЗЦ %03d СП 200123\n", o.number);
   o.far.type(std::string(head) + office_text(o.serial) + "\nНННН  ");
   o.phase = 3;
   o.since = Clock::now();
 }
 
+// The control group that opens the link: the office has had no telegram
+// from the centre; the centre answers "НУМЕРАЦИЯ СОГЛАСОВАНА".
+void open_link(Office& o) {
+  o.heard.clear();
+  o.far.type("ЗЦЗЦ КС ВАШ 000=000 НННН  ");
+  o.phase = 2;
+  o.since = Clock::now();
+}
+
 // What the centre's answers say about the telegram sent: 1 taken, -1 to
-// send again, 0 nothing yet.
+// send again, 2 to open the link first ("ЛИНИЯ НЕ В РАБОТЕ ПЕРЕДАЙТЕ КС
+// ВАШ": the control group came before the line's process listened), 0
+// nothing yet.
 int read_answers(Office& o, Tally& t) {
-  static const std::regex taken("^ *(\\d{3}) \\d{8} "), again_taken("НОМ (\\d{3}) УЖЕ ПРИНЯТ");
+  static const std::regex taken("^ *П (\\d{3}) ПРИНЯТА"), again_taken("НОМ (\\d{3}) УЖЕ ПРИНЯТ");
   int verdict = 0;
   for (;;) {
     const size_t b = o.heard.find("ЗЦЗЦ");
@@ -136,6 +148,7 @@ int read_answers(Office& o, Tally& t) {
     if (e == std::string::npos) break;
     const std::string m = o.heard.substr(b + std::strlen("ЗЦЗЦ"), e - b - std::strlen("ЗЦЗЦ"));
     o.heard.erase(0, e + std::strlen("НННН"));
+    if (std::getenv("ZUV_CRASH_TRACE")) std::fprintf(stderr, "line %d heard: %s\n", o.line, m.c_str());
     std::smatch g;
     int n = -1;
     if (std::regex_search(m, g, taken) || std::regex_search(m, g, again_taken)) n = std::stoi(g[1].str());
@@ -143,7 +156,9 @@ int read_answers(Office& o, Tally& t) {
       ++t.answers;
       return 1;  // what follows belongs to the next telegram
     }
-    if (m.find("НЕ ПРИНЯТА") != std::string::npos || m.find("ОШИБКА") != std::string::npos) {
+    if (m.find("ПЕРЕДАЙТЕ КС") != std::string::npos) {
+      verdict = 2;
+    } else if (verdict < 2 && (m.find("НЕ ПРИНЯТА") != std::string::npos || m.find("ОШИБКА") != std::string::npos)) {
       ++t.refusals;
       verdict = -1;
     }
@@ -168,34 +183,41 @@ void step(Office& o, Tally& t, int base) {
     if (uint8_t(c) < 32) codes += c;  // the line signals print nothing
   const bool answered = in.find(RAW_ANSWERED) != std::string::npos;
   o.heard += text_of(codes, o.reg);
+  // The centre's clock is simulated and runs far ahead of the host's: the
+  // office answers what it hears at once and waits for nothing but its
+  // answers (a time of the host's only when they do not come).
   switch (o.phase) {
     case 1:
-      if (answered || waited(300)) {
-        o.far.type("ЗЦЗЦ КС ВАШ 000=000 НННН  ");
-        o.phase = 2;
-        o.since = now;
-      }
+      if (answered || !in.empty() || waited(300)) open_link(o);
       break;
     case 2:
-      if (waited(200)) {
+      if (o.heard.find("СОГЛАСОВАНА") != std::string::npos) {
         if (o.serial == 0) o.serial = t.next_serial++;
         o.heard.clear();
         send_telegram(o);
+      } else if (waited(1500)) {
+        open_link(o);
       }
       break;
     case 3: {
       const int v = read_answers(o, t);
-      if (v > 0) {
+      if (v == 2) {
+        open_link(o);
+      } else if (v > 0) {
         t.acknowledged.insert(o.serial);
         o.number = o.number % 999 + 1;
         o.serial = t.next_serial++;
-        send_telegram(o);
+        o.phase = 4;
+        o.since = now;
       } else if (v < 0 || waited(1500)) {
         ++t.repeats;
         send_telegram(o);
       }
       break;
     }
+    case 4:  // a pause between telegrams, so that the rounds do not fill the store
+      if (waited(60)) send_telegram(o);
+      break;
     default:
       break;
   }
@@ -228,9 +250,10 @@ OfficeCrashReport office_kill_rounds(int rounds, unsigned seed, int max_ms, cons
     // Every other round dies right before a chosen write to a store file.
     const bool counts = kill_mode == "counts" || (kill_mode == "mixed" && round % 4 == 1);
     if (round % 2) {
-      if (counts) run.kill_at = "counts:" + std::to_string(1 + rng() % 3u);
-      else run.kill_at = "any:" + std::to_string(1 + rng() % 120u);
+      if (counts) run.kill_at = "counts:" + std::to_string(1 + rng() % 8u);
+      else run.kill_at = "run:" + std::to_string(1 + rng() % 150u);
     }
+    const auto began = Clock::now();
     const pid_t pid = start(dir, base, run);
     const auto until = Clock::now() + std::chrono::milliseconds(300 + int(rng() % unsigned(max_ms)));
     int status = 0;
@@ -253,6 +276,10 @@ OfficeCrashReport office_kill_rounds(int rounds, unsigned seed, int max_ms, cons
       waitpid(pid, nullptr, 0);
     }
     ++r.kill_rounds;
+    if (std::getenv("ZUV_CRASH_TRACE"))
+      std::fprintf(stderr, "round %d: %ld ms, %zu acknowledged\n", round,
+                   long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count()),
+                   t.acknowledged.size());
     // The link goes with the centre; the offices call again and repeat
     // what got no answer.
     for (Office& o : offices) {
