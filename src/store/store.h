@@ -117,6 +117,14 @@ void count_countries(int prt, int c, int d);
 // Start-up (the current archive and the schemes) and the store's other
 // start-up steps.
 int tarx_start();  // 0 ready, 2 a file cannot be laid out, 3 memory or files, 4 error bytes
+// A line that counts a telegram it took in after storing it (office and
+// trunk lines) may have been stopped between the two: when `newest`, the
+// newest stored telegram the line took in and counts, carries the numbers
+// after the line's counts (the channel number on its cycle and the day's
+// count) and the day of `now`, the line's counts are raised to it, so its
+// sender's repeat is taken as already received. 1 raised, 0 left (the
+// context file is not written). Called by tarx_start for every line.
+int rc_raise_after_stop(int line, const t_pascom& newest, uint32_t now);
 // Set while the queue or the passport file was laid out at this start (the
 // text-block file is then laid out too); 1 while a reserve copies the main
 // machine's archive, through the handles NF_PASP, NF_QUE, NF_COMM.

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "config/lineparam.h"
 #include "config/services.h"
@@ -170,6 +171,7 @@ struct Rebuild {
   uint32_t restored = 0;
   bool raised = false;       // the lines' counters raised from the passports
   bool unic_raised = false;  // the next unique number raised
+  std::vector<t_pascom> taken;  // by line: the newest telegram it took in and counts
 };
 
 // A slot that cannot be restored is reported and written free.
@@ -214,6 +216,23 @@ void restore_fsys(Rebuild& b, const t_pascom& p) {
   raise(p.ln_rec, p.ncom_rec, p.ncoms_rec, true);
   raise(p.ln_tr, p.ncom_tr, p.ncoms_tr, false);
   b.raised = true;
+}
+
+// Office and trunk lines count a telegram they took in after storing it; a
+// stop between the two leaves the newest stored telegram of the line
+// uncounted. A telegram a line counts: neither service (category 5) nor of
+// the centre's own making (type 1).
+bool rc_counted_kind(const t_pascom& p) { return p.ctg != 5 && p.type != 1; }
+
+void note_taken(Rebuild& b, const t_pascom& p) {
+  if (!TABLIN || p.ln_rec >= QLINES_TOTAL || !rc_counted_kind(p)) return;
+  const t_tpln type = TABLIN[p.ln_rec].type_line;
+  if (type != tln_ODP && type != tln_MAG) return;
+  if (b.taken.empty()) b.taken.assign(QLINES_TOTAL, t_pascom{});
+  t_pascom& last = b.taken[p.ln_rec];
+  // The newest by its unique number, which only grows (the clock may be set
+  // back); a number that wrapped around only leaves the counts alone.
+  if (last.unic == 0 || p.unic > last.unic) last = p;
 }
 
 // When copying from the main machine, the blocks go into the same numbers
@@ -327,6 +346,7 @@ int restore(Rebuild& b, uint32_t slot, SQUE_D r) {
     return 0;
   }
   if (r.nom_que == 0 && !p.schem) attention_include(&p, nullptr);
+  note_taken(b, p);
   // que_ins wrote the record with the stored ordinal; a telegram that was
   // being given gets ordinal 0 (the front of its list after the ordering).
   if (was_given) write_que(slot, 0);
@@ -428,6 +448,24 @@ std::string GetLANDNameTarx(const char* name) {
   if (n.size() >= 2 && n[1] == ':') n[0] = devLANtrx;
   else n = std::string(1, devLANtrx) + ":\\" + n;
   return n;
+}
+
+int rc_raise_after_stop(int line, const t_pascom& newest, uint32_t now) {
+  if (!TABLIN || line < 1 || line >= QLINES_TOTAL || newest.ln_rec != line) return 0;
+  DESLN& d = TABLIN[line];
+  if ((d.type_line != tln_ODP && d.type_line != tln_MAG) || !rc_counted_kind(newest)) return 0;
+  // The number after the line's count on its cycle, as the line counts.
+  const uint16_t next = d.type_line == tln_MAG ? uint16_t(d.count_rc >= 9999 ? 0 : d.count_rc + 1)
+                                               : uint16_t(d.count_rc >= 999 ? 1 : d.count_rc + 1);
+  // The day's count tells a telegram never counted from one counted before
+  // the numbering was set back (the office's new numbering, an operator):
+  // counted, it would have raised the day's count to its own. It is zeroed
+  // at the change of day, so a telegram of an earlier day is left alone.
+  if (newest.ncom_rec != next || newest.ncoms_rec != uint16_t(d.num_rc + 1)) return 0;
+  if (ZUVbegUnixDate(newest.rc_time) != ZUVbegUnixDate(now)) return 0;
+  d.count_rc = next;
+  d.num_rc = newest.ncoms_rec;
+  return 1;
 }
 
 int tarx_start() {
@@ -537,6 +575,8 @@ int tarx_start() {
                   (unsigned long)NLastEventSync);
     toProtocol(t);
   }
+  for (size_t line = 0; line < b.taken.size(); ++line)
+    if (b.taken[line].unic && rc_raise_after_stop(int(line), b.taken[line], now)) b.raised = true;
   if (b.raised || b.unic_raised) cont_flush_id();
   if (b.raised) {
     for (int line = 0; line < QLINES_TOTAL; ++line) cont_flush_line_n(line);

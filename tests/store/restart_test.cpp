@@ -288,6 +288,87 @@ TEST_F(Restart, ALaidOutContextFileIsRaisedFromThePassports) {
   EXPECT_EQ(TABLIN[7].count_rc, 345);
 }
 
+// An office or trunk line stores a telegram it took in, then counts it: a
+// stop between the two leaves the newest telegram of the line uncounted,
+// and the sender's repeat would be stored again. The start counts it; it
+// leaves the counts alone when the newest telegram was counted, is not one
+// the line counts (a service telegram), was counted before the numbering
+// was set back, or is of an earlier day (the day's count was zeroed since).
+TEST_F(Restart, ATelegramStoredAndNotCountedBeforeTheStopIsCountedAtTheStart) {
+  struct Case {
+    const char* what;
+    t_tpln type;
+    uint16_t count, num;  // the line's counts at the stop
+    uint16_t ncom, ncoms;  // the newest telegram's numbers
+    int ctg, ptype, days_ago;
+    uint16_t want_count, want_num;
+  };
+  const Case cases[] = {
+      {"office, not counted", tln_ODP, 41, 7, 42, 8, 4, 0, 0, 42, 8},
+      {"office, counted", tln_ODP, 42, 8, 42, 8, 4, 0, 0, 42, 8},
+      {"office, after 999", tln_ODP, 999, 7, 1, 8, 4, 0, 0, 1, 8},
+      {"office, a subscriber's telegram", tln_ODP, 41, 7, 42, 8, 4, 3, 0, 42, 8},
+      {"office, a service telegram (never counted)", tln_ODP, 41, 7, 42, 8, 5, 1, 0, 41, 7},
+      {"office, a subscriber's service telegram", tln_ODP, 41, 7, 42, 8, 5, 3, 0, 41, 7},
+      {"office, the numbering started again since", tln_ODP, 0, 8, 1, 8, 4, 0, 0, 0, 8},
+      {"office, counted on an earlier day", tln_ODP, 0, 0, 1, 1, 4, 0, 1, 0, 0},
+      {"office, a number further on", tln_ODP, 41, 7, 43, 8, 4, 0, 0, 41, 7},
+      {"trunk, not counted", tln_MAG, 123, 5, 124, 6, 4, 0, 0, 124, 6},
+      {"trunk, after 9999", tln_MAG, 9999, 5, 0, 6, 4, 0, 0, 0, 6},
+      {"trunk, a service telegram", tln_MAG, 123, 5, 124, 6, 5, 1, 0, 123, 5},
+      {"trunk, counted", tln_MAG, 124, 6, 124, 6, 4, 0, 0, 124, 6},
+      {"an operator's line", tln_RM, 41, 7, 42, 8, 4, 0, 0, 41, 7},
+  };
+  const int first = 1;  // case k on line first + k
+  in_line(20, [&] {
+    for (size_t k = 0; k < std::size(cases); ++k) {
+      // An older telegram of the line, counted, then the newest one.
+      for (int n = 0; n < 2; ++n) {
+        const uint32_t slot = put(200001, 3, "TAKEN IN");
+        ASSERT_NE(slot, 0u);
+        t_pascom p = passport(slot);
+        const Case& c = cases[k];
+        p.ln_rec = uint16_t(first + int(k));
+        p.ncom_rec = n ? c.ncom : c.count;
+        p.ncoms_rec = n ? c.ncoms : c.num;
+        p.ctg = uint8_t(n ? c.ctg : 4);
+        p.type = uint8_t(n ? c.ptype : 0);
+        p.rc_time = zuv_now() - uint32_t(c.days_ago) * 86400u - (n ? 0 : 60);
+        pasp_write(&p, slot);
+      }
+    }
+  });
+  auto types = [&] {
+    for (size_t k = 0; k < std::size(cases); ++k) TABLIN[first + int(k)].type_line = cases[k].type;
+  };
+  types();
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    DESLN& d = TABLIN[first + int(k)];
+    d.count_rc = cases[k].count;
+    d.num_rc = cases[k].num;
+    cont_flush_line_n(first + int(k));
+  }
+  restart();
+  TR_SOOB_QUE = TR_SOOB_MOD = TR_SOOB_TRAN = TR_SOOB_BAD = 0;
+  ASSERT_EQ(start(), 0);
+  ASSERT_EQ(cont_start_0(), 0);
+  ASSERT_EQ(cont_start(), 0);
+  types();
+  ASSERT_EQ(tarx_start(), 0);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const DESLN& d = TABLIN[first + int(k)];
+    EXPECT_EQ(d.count_rc, cases[k].want_count) << cases[k].what;
+    EXPECT_EQ(d.num_rc, cases[k].want_num) << cases[k].what;
+  }
+  // The counts raised are in the context file.
+  restart();
+  ASSERT_EQ(start(), 0);
+  ASSERT_EQ(cont_start_0(), 0);
+  ASSERT_EQ(cont_start(), 0);
+  EXPECT_EQ(TABLIN[first].count_rc, 42);
+  EXPECT_EQ(TABLIN[first].num_rc, 8);
+}
+
 // A reserve under the LAN asks at its start whether to lay its archive out,
 // even when the files have the right size: what it holds may be telegrams
 // the main has sent since. No leads into the exit question (no there too:

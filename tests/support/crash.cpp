@@ -84,7 +84,8 @@ void find_names() {
 // the power may go; a state not seen before is kept.
 class Cutter : public plat::FileIoFilter {
  public:
-  Cutter(plat::MemFileIo& mem, History& h) : FileIoFilter(mem), mem_(mem), h_(h) {}
+  Cutter(plat::MemFileIo& mem, History& h, bool writeback, unsigned seed)
+      : FileIoFilter(mem), mem_(mem), h_(h), writeback_(writeback), rng_(seed) {}
   std::vector<Snap> snaps;
   long positions = 0;
   bool on = false;
@@ -103,6 +104,10 @@ class Cutter : public plat::FileIoFilter {
   void cut() {
     if (!on) return;
     ++positions;
+    if (writeback_) {
+      written_back();
+      return;
+    }
     const long syncs = mem_.syncs;
     const size_t told = h_.stored.size() + h_.confirmed.size();
     if (syncs == last_syncs_ && told == last_told_) return;
@@ -115,8 +120,38 @@ class Cutter : public plat::FileIoFilter {
     s.event = h_.event;
     snaps.push_back(std::move(s));
   }
+  // The host wrote back some of the pages written since the last sync (and
+  // the size of the file or not) before the power went: each 4 KiB page
+  // that differs from the synced contents is the new one or the old one.
+  void written_back() {
+    Snap s;
+    bool differs = false;
+    for (int i = 0; i < 4; ++i) {
+      const std::string now = mem_.contents(g_names[i]), synced = mem_.durable_contents(g_names[i]);
+      if (now == synced) {
+        s.files[i] = synced;
+        continue;
+      }
+      differs = true;
+      std::string f = rng_() % 2 ? now : synced;  // the size as written, or as synced
+      constexpr size_t kPage = 4096;
+      for (size_t at = 0; at < f.size(); at += kPage) {
+        const size_t n = std::min(kPage, f.size() - at);
+        const std::string& from = rng_() % 2 ? now : synced;
+        if (at < from.size()) f.replace(at, std::min(n, from.size() - at), from, at, std::min(n, from.size() - at));
+      }
+      s.files[i] = std::move(f);
+    }
+    if (!differs) return;
+    s.stored = h_.stored;
+    s.confirmed = h_.confirmed;
+    s.event = h_.event;
+    snaps.push_back(std::move(s));
+  }
   plat::MemFileIo& mem_;
   History& h_;
+  bool writeback_;
+  std::mt19937 rng_;
   long last_syncs_ = -1;
   size_t last_told_ = size_t(-1);
 };
@@ -335,7 +370,7 @@ std::string check_after_cut(const Snap& s, const History& h, const std::map<std:
 
 }  // namespace
 
-CrashReport power_cut_sweep(int steps, unsigned seed, int stride) {
+CrashReport power_cut_sweep(int steps, unsigned seed, int stride, bool writeback) {
   CrashReport r;
   plat::settings_clear();
   plat::settings_set("drives", "C", ".");
@@ -349,7 +384,7 @@ CrashReport power_cut_sweep(int steps, unsigned seed, int stride) {
   mem.mkdir("STAT");
   for (auto& [name, data] : base) put_file(mem, name, data);
   History h;
-  Cutter io(mem, h);
+  Cutter io(mem, h, writeback, seed);
   plat::set_fileio(&io);
   isRESERV = 0;
   isUnderLAN = 0;

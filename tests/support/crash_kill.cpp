@@ -25,17 +25,25 @@
 #include <string>
 #include <thread>
 
+#include "config/params.h"
+#include "tables/desln.h"
+#include "tables/params.h"
 #include "config/linestate.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
+#include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
+#include "platform/fileio.h"
 #include "platform/keyboard.h"
 #include "platform/settings.h"
 #include "run/run.h"
+#include "store/records.h"
 #include "store/store.h"
+#include "store/store_check.h"
 #include "super/start.h"
 #include "support/crash.h"
+#include "support/crash_child.h"
 #include "support/ports.h"
 #include "tables/desln.h"
 
@@ -95,7 +103,32 @@ void wait_a_second() {
   }
 }
 
+// The files as this start found them, said before anything else: each
+// telegram of the storer in the store, "W<n>." waiting or out on a line,
+// "P<n>." sent and kept, "B<n>." one whose passport or text is not its own
+// ("B0." the store's account disagrees with its files); "Q." ends the list.
+void report_store() {
+  std::vector<std::string> items;
+  const std::string own = check_store();
+  if (!own.empty()) {
+    std::fprintf(stderr, "the store's account at the start: %s", own.c_str());
+    items.push_back("B0.");
+  }
+  for (uint32_t s = 1; s < uint32_t(EMK_TARX); ++s) {
+    const SQUE& q = QUE[s];
+    if (q.nom_napr == -1) continue;
+    t_pascom p{};
+    if (pasp_read(&p, s, F_PASP) != 1 || p.ln_rec != kStorer) continue;
+    std::string t(p.size, '\0');
+    const bool whole = p.unic == q.unic && pasp_read_inf(s, t.data(), p.size, F_COMM) == 1 && t == text_of(q.unic);
+    items.push_back(std::string(!whole ? "B" : q.nom_que == 2 ? "P" : "W") + std::to_string(q.unic) + ".");
+  }
+  items.push_back("Q.");
+  for (const std::string& i : items) say(i);
+}
+
 void storer() {
+  report_store();
   const char* env = std::getenv("ZUV_CRASH_STORE");
   if (env && *env == '0') {
     for (;;) next_event();
@@ -141,8 +174,10 @@ void sender() {
     while (c_give_comm(napr, 2, 0) > 6) {
       const uint32_t s = CAT[napr].COMM[10];
       const uint32_t x = QUE[s].unic;
-      c_destroy_arx(c_give_arx(s));
+      // Said first: a telegram said to be archived may be gone from the
+      // files at the next start.
       say("X" + std::to_string(x) + ".");
+      c_destroy_arx(c_give_arx(s));
     }
   }
 }
@@ -155,52 +190,63 @@ void crash_line() {
 
 test_body body_for(int line) { return line == kStorer || line == kSender ? crash_line : nullptr; }
 
-// ---------------------------------------------------------------- the harness
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The demo centre with the routing switch off, a small archive and far
-// ends from `base`.
-void lay_out(const fs::path& dir) {
-  std::error_code ec;
-  fs::copy(fs::path(ZUV_SOURCE_DIR) / "data/demo", dir, fs::copy_options::recursive, ec);
-  for (const char* f : {"ZUV_MSG", "ZUV_FRM"}) fs::copy_file(fs::path(ZUV_BINARY_DIR) / "data" / f, dir / f, ec);
-  std::string par = slurp(dir / "PARAM.CFG");
-  // The first value line is the routing switch, the next the capacity.
-  size_t at = par.find("\n1\r\n");
-  if (at == std::string::npos) at = par.find("\n1\n");
-  if (at != std::string::npos) par[at + 1] = '0';
-  const size_t cap = par.find("001000");
-  if (cap != std::string::npos) par.replace(cap, 6, "000048");
-  std::ofstream(dir / "PARAM.CFG", std::ios::binary) << par;
-}
-
-pid_t start(const fs::path& dir, int base, bool storing) {
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  const int out = open((dir / "output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  if (out >= 0) {
-    dup2(out, 1);
-    dup2(out, 2);
+// Kills the program right before a chosen write to one of the store's four
+// files: the n-th write to any of them ("any:<n>", the start-up's
+// included), the n-th once the start-up is over ("run:<n>"), or the n-th
+// write to the context file that directly follows a write to the queue file
+// once the start-up is over ("counts:<n>": a line's counts written after a
+// telegram was stored).
+class KillBeforeWrite : public plat::FileIoFilter {
+ public:
+  KillBeforeWrite(const std::string& how, long n)
+      : FileIoFilter(plat::unix_fileio()), counts_(how == "counts"), running_(how != "any"), n_(n) {}
+  int open(const std::string& p, int f) override {
+    const int fd = FileIoFilter::open(p, f);
+    if (fd >= 0) kind_[fd] = kind_of(p);
+    return fd;
   }
-  if (chdir(dir.c_str()) != 0) std::_Exit(120);
-  setenv("ZUV_SCREEN_MODE", "headless", 1);
-  setenv("ZUV_CLOCK_MODE", "sim", 1);
-  setenv("ZUV_CLOCK_START", "2026-12-21 10:00:00", 1);
-  setenv("ZUV_DRIVES_D", ZUV_SOURCE_DIR "/data", 1);
-  setenv("ZUV_EMULATOR_PORT_BASE", std::to_string(base).c_str(), 1);
-  setenv("ZUV_CRASH_STORE", storing ? "1" : "0", 1);
-  plat::settings_clear();
-  plat::key_reset();
-  BODY_FOR_LINE = body_for;
-  char name[] = "zuv";
-  char* argv[] = {name, nullptr};
-  std::_Exit(zuv_main(1, argv));
-}
+  int reopen(int fd, const std::string& p, int f) override {
+    const int r = FileIoFilter::reopen(fd, p, f);
+    if (r == 0) kind_[fd] = kind_of(p);
+    return r;
+  }
+  int close(int fd) override {
+    kind_.erase(fd);
+    return FileIoFilter::close(fd);
+  }
+  long write_at(int fd, const void* b, size_t n, uint64_t o) override {
+    const auto it = kind_.find(fd);
+    const int k = it == kind_.end() ? -1 : it->second;
+    if (k >= 0 && (!running_ || !START_ZUV)) {
+      const bool chosen = !counts_ || (k == 0 && last_ == 3);
+      last_ = k;
+      if (chosen && --n_ == 0) ::kill(getpid(), SIGKILL);
+    }
+    return FileIoFilter::write_at(fd, b, n, o);
+  }
+
+ private:
+  // 0 the context file, 1 the texts, 2 the passports, 3 the queue file; -1
+  // any other (a lay-out is written under a name of its own).
+  static int kind_of(const std::string& path) {
+    auto base = [](std::string n) {
+      const size_t cut = n.find_last_of("/\\:");
+      if (cut != std::string::npos) n.erase(0, cut + 1);
+      for (char& c : n) c = char(std::toupper(static_cast<unsigned char>(c)));
+      return n;
+    };
+    const char* names[4] = {NAME_SYS, NAME_COMM, NAME_PASP, NAME_QUE};
+    for (int i = 0; i < 4; ++i)
+      if (names[i] && *names[i] && base(path) == base(names[i])) return i;
+    return -1;
+  }
+  bool counts_, running_;
+  long n_;
+  int last_ = -1;
+  std::map<int, int> kind_;
+};
+
+// ---------------------------------------------------------------- the harness
 
 // What the far ends heard, over all the rounds.
 struct Heard {
@@ -208,6 +254,34 @@ struct Heard {
   std::vector<std::pair<char, uint32_t>> order;                // the sender's line in order
   long texts = 0;                                              // "S" and "E" items heard
   std::string errors;
+  // The store as the start of this round found it, and what had been heard
+  // before the round began.
+  std::set<uint32_t> waiting, kept;
+  std::map<uint32_t, int> accepted_before, sent_before, confirmed_before, archived_before;
+  int round = 0;
+  long starts_checked = 0;
+  void new_round(int r) {
+    round = r;
+    waiting.clear();
+    kept.clear();
+    accepted_before = accepted;
+    sent_before = sent;
+    confirmed_before = confirmed;
+    archived_before = archived;
+  }
+  // The files after the kill before this round: every telegram accepted
+  // and not yet sent before it is there (a sent one may have been
+  // confirmed, and a small store frees its oldest sent telegrams), none
+  // confirmed before it waits to be sent again.
+  void check_files() {
+    ++starts_checked;
+    const std::string at = "round " + std::to_string(round) + ": ";
+    for (auto& [u, n] : accepted_before)
+      if (!sent_before.count(u) && !archived_before.count(u) && !waiting.count(u) && !kept.count(u))
+        errors += at + "accepted telegram " + std::to_string(u) + " is not in the files\n";
+    for (auto& [u, n] : confirmed_before)
+      if (waiting.count(u)) errors += at + "confirmed telegram " + std::to_string(u) + " waits to be sent again\n";
+  }
 };
 
 // Takes the whole items ("K<number>.") from the front of text.
@@ -219,6 +293,10 @@ void parse(std::string& text, Heard& h) {
     std::string item = text.substr(at, dot - at);
     at = dot + 1;
     while (!item.empty() && !std::isalpha(static_cast<unsigned char>(item[0]))) item.erase(0, 1);
+    if (item == "Q") {
+      h.check_files();
+      continue;
+    }
     if (item.size() < 2) continue;
     const char kind = item[0];
     char* end = nullptr;
@@ -231,6 +309,13 @@ void parse(std::string& text, Heard& h) {
       case 'C': ++h.confirmed[u]; h.order.push_back({kind, u}); break;
       case 'X': ++h.archived[u]; break;
       case 'E': ++h.texts; h.errors += "telegram " + std::to_string(u) + " was given with another text\n"; break;
+      case 'W': h.waiting.insert(u); break;
+      case 'P': h.kept.insert(u); break;
+      case 'B':
+        h.errors += "round " + std::to_string(h.round) + ": " +
+                    (u ? "telegram " + std::to_string(u) + " has a passport or text not its own\n"
+                       : std::string("the store's account disagrees with its files\n"));
+        break;
       default: break;
     }
   }
@@ -239,7 +324,7 @@ void parse(std::string& text, Heard& h) {
 
 // Listens to the far ends of both lines for ms milliseconds of real time
 // (until the child ends when ms is negative), or until done says so.
-void listen(int base, pid_t pid, int ms, Heard& h, bool* ended,
+void listen(int base, pid_t pid, int ms, Heard& h, bool* ended, int* status,
             const std::function<bool(const Heard&)>& done = nullptr) {
   int fd[2] = {-1, -1};
   std::string got[2];
@@ -285,8 +370,7 @@ void listen(int base, pid_t pid, int ms, Heard& h, bool* ended,
       if (i == 1 && fd[i] >= 0 && h.texts != texts) send(fd[i], "2", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
     if (done && done(h)) break;
-    int st = 0;
-    if (waitpid(pid, &st, WNOHANG) == pid) {
+    if (waitpid(pid, status, WNOHANG) == pid) {
       *ended = true;
       break;
     }
@@ -304,6 +388,64 @@ void listen(int base, pid_t pid, int ms, Heard& h, bool* ended,
 
 }  // namespace
 
+namespace crash {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void lay_out(const fs::path& dir, const char* capacity) {
+  std::error_code ec;
+  fs::copy(fs::path(ZUV_SOURCE_DIR) / "data/demo", dir, fs::copy_options::recursive, ec);
+  for (const char* f : {"ZUV_MSG", "ZUV_FRM"}) fs::copy_file(fs::path(ZUV_BINARY_DIR) / "data" / f, dir / f, ec);
+  std::string par = slurp(dir / "PARAM.CFG");
+  // The first value line is the routing switch, the next the capacity.
+  size_t at = par.find("\n1\r\n");
+  if (at == std::string::npos) at = par.find("\n1\n");
+  if (at != std::string::npos) par[at + 1] = '0';
+  const size_t cap = par.find("001000");
+  if (cap != std::string::npos) par.replace(cap, 6, capacity);
+  std::ofstream(dir / "PARAM.CFG", std::ios::binary) << par;
+}
+
+pid_t start(const fs::path& dir, int base, const Run& run) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int out = open((dir / "output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (out >= 0) {
+    dup2(out, 1);
+    dup2(out, 2);
+  }
+  if (chdir(dir.c_str()) != 0) std::_Exit(120);
+  setenv("ZUV_SCREEN_MODE", "headless", 1);
+  setenv("ZUV_CLOCK_MODE", "sim", 1);
+  setenv("ZUV_CLOCK_START", "2026-12-21 10:00:00", 1);
+  setenv("ZUV_DRIVES_D", ZUV_SOURCE_DIR "/data", 1);
+  setenv("ZUV_EMULATOR_PORT_BASE", std::to_string(base).c_str(), 1);
+  setenv("ZUV_CRASH_STORE", run.storing ? "1" : "0", 1);
+  setenv("ZUV_EMULATOR_FAR", run.far.c_str(), 1);
+  // The program as it starts: nothing left of what the test process ran
+  // before (a power-cut sweep leaves the archive's counters).
+  zuv_reset();
+  plat::settings_clear();
+  plat::key_reset();
+  if (!run.kill_at.empty()) {
+    const size_t colon = run.kill_at.find(':');
+    const long n = std::atol(run.kill_at.c_str() + colon + 1);
+    plat::set_fileio(new KillBeforeWrite(run.kill_at.substr(0, colon), n));  // lives until the child ends
+  }
+  BODY_FOR_LINE = run.bodies ? run.bodies : body_for;
+  char name[] = "zuv";
+  char* argv[] = {name, nullptr};
+  std::_Exit(zuv_main(1, argv));
+}
+
+}  // namespace crash
+
+using namespace crash;
+
 CrashReport kill_rounds(int rounds, unsigned seed, int max_ms) {
   CrashReport r;
   char tmpl[] = "/tmp/zuv-kill-XXXXXX";
@@ -318,28 +460,42 @@ CrashReport kill_rounds(int rounds, unsigned seed, int max_ms) {
   std::mt19937 rng(seed);
   Heard h;
   for (int round = 0; round < rounds; ++round) {
-    const pid_t pid = start(dir, base, true);
+    // Every other round dies right before a chosen write to a store file,
+    // a moment a timer almost never hits (or by the timer, when the round
+    // ends before it).
+    Run run;
+    if (round % 2) run.kill_at = "any:" + std::to_string(1 + rng() % 400u);
+    h.new_round(round);
+    const pid_t pid = start(dir, base, run);
     bool ended = false;
-    listen(base, pid, 60 + int(rng() % unsigned(max_ms)), h, &ended);
-    if (ended) {
+    int status = 0;
+    listen(base, pid, 60 + int(rng() % unsigned(max_ms)), h, &ended, &status);
+    if (ended && !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) {
       r.failures += "round " + std::to_string(round) + ": the centre ended by itself\n" + slurp(dir / "output.txt");
       break;
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    if (ended) ++r.restarts;  // killed at its chosen write
+    else {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
     ++r.positions;
   }
   // A last run that only sends, ended in order: everything accepted leaves.
   if (r.failures.empty()) {
-    const pid_t pid = start(dir, base, false);
+    Run run;
+    run.storing = false;
+    h.new_round(rounds);
+    const pid_t pid = start(dir, base, run);
     bool ended = false;
-    listen(base, pid, 60000, h, &ended, [](const Heard& heard) {
+    int status = 0;
+    listen(base, pid, 60000, h, &ended, &status, [](const Heard& heard) {
       for (auto& [u, n] : heard.accepted)
         if (!heard.sent.count(u)) return false;
       return true;
     });
     kill(pid, SIGTERM);
-    listen(base, pid, -1, h, &ended);
+    listen(base, pid, -1, h, &ended, &status);
     waitpid(pid, nullptr, 0);
   }
   r.failures += h.errors;
@@ -355,7 +511,7 @@ CrashReport kill_rounds(int rounds, unsigned seed, int max_ms) {
     if (kind == 'C') done.insert(u);
     else if (done.count(u)) r.failures += "telegram " + std::to_string(u) + " sent again after its confirmation\n";
   }
-  r.restarts = r.positions;
+  r.starts_checked = h.starts_checked;
   if (std::getenv("ZUV_CRASH_VERBOSE")) {
     int again = 0;
     for (auto& [u, n] : h.sent) again += n > 1;

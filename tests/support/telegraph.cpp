@@ -3,6 +3,7 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -148,6 +149,9 @@ void FarEnd::send(const std::string& bytes) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (int queued = 1; std::chrono::steady_clock::now() < until;) {
     if (ioctl(fd_, SIOCOUTQ, &queued) != 0 || queued == 0) break;
+    // A centre that has gone takes nothing more.
+    pollfd p{fd_, POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) break;
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
 }
