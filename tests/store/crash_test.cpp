@@ -18,13 +18,9 @@ TEST(Crash, APowerLossAtAnyWriteKeepsEveryPromise) {
 
 // The host may have written back any of the pages written since the last
 // sync before the power went: the order of the writes and the syncs before
-// each answer still keep every promise. Off until two faults it finds are
-// mended: the start takes the next unique number from the context file
-// only, though passports written back after its last sync hold higher ones;
-// and (in longer sweeps, 1,500 steps) a passport and queue record written
-// back without all the text blocks they name restore a telegram whose text
-// is not its own.
-TEST(Crash, DISABLED_APowerLossAfterTheHostWroteBackSomePagesKeepsEveryPromise) {
+// each answer still keep every promise (docs/durability.md says what longer
+// sweeps still find).
+TEST(Crash, APowerLossAfterTheHostWroteBackSomePagesKeepsEveryPromise) {
   const zuvtest::CrashReport r = zuvtest::power_cut_sweep(200, 20261223, 3, true);
   EXPECT_EQ(r.failures, "");
   EXPECT_GT(r.restarts, 100);
