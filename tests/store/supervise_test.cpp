@@ -27,6 +27,15 @@ class Supervise : public StoreTest {
     TABLIN[39].t_prot = 1;
     from = 0;
   }
+  // Everything out of the store: the schemes' directions and the attention list.
+  void empty_store() {
+    in_line(20, [&] {
+      for (int n : {10, 21, 22, 50})
+        for (int prt = 0; prt < 5; ++prt)
+          while (c_give_comm(n, 0, prt) > 0) c_delete(c_give_arx(CAT[n].COMM[prt]));
+    });
+    while (AT_QUE) att_att_del(AT_QUE);
+  }
   void TearDown() override {
     if (STB_PROT) STB_PROT->line1 = -1;
     StoreTest::TearDown();
@@ -280,12 +289,7 @@ TEST_F(Supervise, ARocketsTimelineWithTheDefaultTimes) {
       EXPECT_EQ(deleted, 420) << "the first whole minute after TIME_ROCKET";
     }
     // Clean up: everything out of the store.
-    in_line(20, [&] {
-      for (int n : {10, 21, 22, 50})
-        for (int prt = 0; prt < 5; ++prt)
-          while (c_give_comm(n, 0, prt) > 0) c_delete(c_give_arx(CAT[n].COMM[prt]));
-    });
-    while (AT_QUE) att_att_del(AT_QUE);
+    empty_store();
   }
   TIME_SXEM[0] = 360;
   STB_SD = STB_OBT;
@@ -334,12 +338,7 @@ TEST_F(Supervise, ARocketsControlLeavesALaterRocketInItsSlotAlone) {
     EXPECT_EQ(text.find(unic), std::string::npos) << cp866::to_utf8(text.c_str());
   }
   EXPECT_EQ(reports, 4) << "at 360, 420, 480 and 540";
-  in_line(20, [&] {
-    for (int n : {10, 21, 22, 50})
-      for (int prt = 0; prt < 5; ++prt)
-        while (c_give_comm(n, 0, prt) > 0) c_delete(c_give_arx(CAT[n].COMM[prt]));
-  });
-  while (AT_QUE) att_att_del(AT_QUE);
+  empty_store();
   TIME_SXEM[0] = 360;
   STB_SD = STB_OBT;
 }

@@ -30,6 +30,10 @@ std::string slurp(const std::filesystem::path& p);
 // The demo centre in dir with the routing switch off and an archive of
 // `capacity` (six digits) slots.
 void lay_out(const std::filesystem::path& dir, const char* capacity = "000048");
+// A new temporary directory (/tmp/<prefix>-XXXXXX) with the demo centre laid
+// out in its folder "centre"; empty when none could be made. The caller
+// removes it (kept when ZUV_CRASH_KEEP is set and on failures).
+std::filesystem::path fresh_centre(const char* prefix, const char* capacity = "000048");
 // Starts the child on dir; its pid.
 pid_t start(const std::filesystem::path& dir, int base, const Run& run);
 

@@ -409,6 +409,15 @@ void lay_out(const fs::path& dir, const char* capacity) {
   std::ofstream(dir / "PARAM.CFG", std::ios::binary) << par;
 }
 
+fs::path fresh_centre(const char* prefix, const char* capacity) {
+  std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
+  if (!mkdtemp(tmpl.data())) return {};
+  const fs::path dir = fs::path(tmpl) / "centre";
+  fs::create_directories(dir);
+  lay_out(dir, capacity);
+  return dir;
+}
+
 pid_t start(const fs::path& dir, int base, const Run& run) {
   std::fflush(nullptr);
   const pid_t pid = fork();
@@ -448,14 +457,11 @@ using namespace crash;
 
 CrashReport kill_rounds(int rounds, unsigned seed, int max_ms) {
   CrashReport r;
-  char tmpl[] = "/tmp/zuv-kill-XXXXXX";
-  if (!mkdtemp(tmpl)) {
+  const fs::path dir = fresh_centre("zuv-kill");
+  if (dir.empty()) {
     r.failures = "no directory";
     return r;
   }
-  const fs::path dir = fs::path(tmpl) / "centre";
-  fs::create_directories(dir);
-  lay_out(dir);
   const int base = free_tcp_ports(24);
   std::mt19937 rng(seed);
   Heard h;
@@ -519,7 +525,7 @@ CrashReport kill_rounds(int rounds, unsigned seed, int max_ms) {
                  h.sent.size(), again, h.confirmed.size(), h.archived.size());
   }
   if (r.failures.size() > 6000) r.failures.resize(6000);
-  if (r.failures.empty() && !std::getenv("ZUV_CRASH_KEEP")) fs::remove_all(tmpl);
+  if (r.failures.empty() && !std::getenv("ZUV_CRASH_KEEP")) fs::remove_all(dir.parent_path());
   else r.failures += "(the centre's directory is kept: " + dir.string() + ")\n";
   return r;
 }

@@ -230,14 +230,11 @@ using namespace crash;
 OfficeCrashReport office_kill_rounds(int rounds, unsigned seed, int max_ms, const std::string& kill_mode,
                                      const char* capacity) {
   OfficeCrashReport r;
-  char tmpl[] = "/tmp/zuv-office-kill-XXXXXX";
-  if (!mkdtemp(tmpl)) {
+  const fs::path dir = fresh_centre("zuv-office-kill", capacity);
+  if (dir.empty()) {
     r.failures = "no directory";
     return r;
   }
-  const fs::path dir = fs::path(tmpl) / "centre";
-  fs::create_directories(dir);
-  lay_out(dir, capacity);
   const int base = free_tcp_ports(24);
   std::mt19937 rng(seed);
   Tally t;
@@ -342,7 +339,7 @@ OfficeCrashReport office_kill_rounds(int rounds, unsigned seed, int max_ms, cons
     std::fprintf(stderr, "offices: %ld acknowledged, %ld answers, %ld refusals, %ld repeats, %ld stored\n",
                  r.acknowledged, t.answers, t.refusals, t.repeats, r.stored);
   if (r.failures.size() > 6000) r.failures.resize(6000);
-  if (r.failures.empty() && !std::getenv("ZUV_CRASH_KEEP")) fs::remove_all(tmpl);
+  if (r.failures.empty() && !std::getenv("ZUV_CRASH_KEEP")) fs::remove_all(dir.parent_path());
   else r.failures += "(the centre's directory is kept: " + dir.string() + ")\n";
   return r;
 }
