@@ -3,7 +3,7 @@
 // protocol file names, the directories the list asks for, and the inventory
 // file of the lines (start_opi).
 //
-// Owns the NAME_* globals and F_OPI. Called by the start-up: start_file_s
+// Sets the NAME_* globals and F_OPI (tables/params.h). Called by the start-up: start_file_s
 // first of all (before the console exists: the only output is the plain
 // line that read_f prints for a directory entry without ';'), start_opi once
 // the line table exists. Every failure returns 0 (start_file_s returns 1) and
@@ -23,14 +23,6 @@
 #include "run/run.h"
 #include "tables/desln.h"
 #include "tables/params.h"
-
-char *NAME_FRM, *NAME_MSG, *NAME_SYS, *NAME_PROT[4], *NAME_HARD, *NAME_NAPR,
-    *NAME_PASP, *NAME_COMM, *NAME_QUE, *NAME_PAR, *NAME_CD, *NAME_SXEM,
-    *NAME_CAT_DARX, *NAME_DIR_DARX, *NAME_ZAP_FLOP, *NAME_CONF_AT,
-    *NAME_C_NUMBER, *NAME_KK_STAT, *NAME_HELP, *NAME_OPI, *NAME_BUF,
-    *NAME_FIND, *NAME_COUNT, *NAME_ABON, *NAME_MACRO, *NAME_A_ANSWER,
-    *NAME_CONFRS, *NAME_LOADER, *NAME_TEL, *NAME_NOTES, *NAME_EVNT;
-int F_OPI = -1;
 
 namespace {
 constexpr int16_t ID_NAMES = 185;  // pool owner id of the names

@@ -25,12 +25,6 @@
 #include "tables/desln.h"
 #include "tables/params.h"
 
-S_VOB VOB[Q_VOB];
-uint16_t QLINES = 0;
-uint16_t QLINES_DOP = 2;
-uint16_t QLINES_TOTAL = 0;
-DESLN* TABLIN = nullptr;
-
 namespace {
 constexpr int CONF_LINE_MAX = 79;
 constexpr int16_t ID_TABLIN = 186, ID_STAT = 187, ID_ANS = 188;

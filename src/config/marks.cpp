@@ -7,6 +7,7 @@
 // the protocol line are kept.
 #include "config/services.h"
 #include "console/syswin.h"
+#include "console/table.h"
 #include "console/window.h"
 #include "kernel/reset.h"
 #include "platform/cp866.h"
@@ -21,6 +22,8 @@ void start_conf() {
   if (wn[0]) WN_outchar_c(wn[0], 'S', 12, 1, 0x94);
   sound_start(SOUND_SAVE, 1);
 }
+// A record stored in a table window is such a change.
+TABLE_HOOK(edit_start, start_conf);
 
 void end_conf() {
   if (!SAVE_CNF) return;

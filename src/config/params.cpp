@@ -23,20 +23,6 @@
 
 HardDrv Devices[Q_DEVICES];
 
-int16_t ZUV_R = 1;
-int32_t EMK_TARX = 0;
-int16_t MAX_QNAPR = 1000;
-int16_t Q_DISCET = 0;
-int16_t FLUSH_SYS = 0, FLUSH_QUE = 0, FLUSH_PASP = 0, FLUSH_COMM = 0, FLUSH_KK_STAT = 0;
-int16_t STAT_RAZM = 0, EP_RAZM = 0;
-int32_t QD_FIND = 0;
-int16_t QTEK_FIND = 0;
-int16_t TARX_MIN = 0, DMEM_MIN = 0;
-int16_t TIME_SXEM[5] = {360, 420, 480, 600, 600};
-int16_t MaxSerFromAba = 5;
-int16_t SizeKriptZZ = 6;
-int16_t disableSaveCnt = 0, disableSaveSts = 0, disableSaveTrx = 0, disableSaveCfg = 0;
-
 namespace {
 constexpr int CONF_LINE_MAX = 79;
 constexpr int16_t MSG_BAD_PARAM = 364;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "console/glyphs.h"
 #include "console/kb.h"
 #include "console/syswin.h"
 #include "console/window.h"
-#include "lines/mtk2.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The table-window engine (see table.h).
 #include "console/table.h"
 
-#include "config/services.h"
+#include "console/glyphs.h"
 #include "console/kb.h"
 #include "console/syswin.h"
-#include "lines/mtk2.h"
+
+TableHooks TABLEHOOK{};
 
 namespace {
 
@@ -118,7 +119,7 @@ int line_edit(tab_screen* t) {
       if (t->fun_line_screen) t->fun_line_screen(t, rec, row_of(t));
       tab_bar(t, 1);
       SW_cursor_del();
-      start_conf();
+      if (TABLEHOOK.edit_start) TABLEHOOK.edit_start();
       return 1;
     }
     if (scan == SC_DEL && cod == 0) {

@@ -3,7 +3,8 @@
 // field. Everything that knows the records is supplied by the editor through
 // the functions of its descriptor `tab_screen`.
 //
-// Owns: nothing global; descriptors are the editors' initialised data.
+// Owns: nothing global but its hook table; descriptors are the editors'
+// initialised data.
 // Called by: the reference-table and tariff editors and the direction list
 // filters. Fails: nothing to fail; moves past either end do nothing.
 #pragma once
@@ -48,3 +49,23 @@ void cursor_right(tab_screen* t);
 void cursor_left(tab_screen* t);
 // Paints the bar on the cursor row in COLOR_I (or COLOR).
 void tab_bar(tab_screen* t, int on);
+
+// What the engine needs from the rooms above it, lent while the program is
+// loaded by the room that owns the function (TABLE_HOOK below, next to it).
+struct TableHooks {
+  // A record stored by line_edit has changed the configuration in memory:
+  // the mark of an unsaved configuration (config/marks.cpp: start_conf).
+  // Empty: nothing is marked.
+  void (*edit_start)();
+};
+extern TableHooks TABLEHOOK;
+
+// Sets a hook of TABLEHOOK while the program is loaded:
+//   TABLE_HOOK(edit_start, start_conf);
+#define TABLE_HOOK_CAT2(a, b) a##b
+#define TABLE_HOOK_CAT(a, b) TABLE_HOOK_CAT2(a, b)
+#define TABLE_HOOK(name, fn)                                                          \
+  [[maybe_unused]] static const bool TABLE_HOOK_CAT(table_hook_, __LINE__) = [] { \
+    TABLEHOOK.name = fn;                                                              \
+    return true;                                                                      \
+  }()

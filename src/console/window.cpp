@@ -7,6 +7,7 @@
 // the kernel sleeps, the screen is brought up to date (its before_sleep hook).
 #include "console/window.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,8 +15,6 @@
 #include "console/syswin.h"
 #include "kernel/hooks.h"
 #include "kernel/reset.h"
-#include "lines/mtk2.h"
-#include "messages/messages.h"
 #include "platform/cp866.h"
 
 int16_t WN_error = 0;
@@ -24,6 +23,7 @@ WN_ts* WN_head = nullptr;
 WN_ts* WN_tail = nullptr;
 plat::Cell WN_screen[plat::kScreenRows * plat::kScreenCols];
 int16_t REG_SYS = 0;
+ConsoleHooks CONSHOOK{};
 
 namespace {
 
@@ -46,7 +46,7 @@ bool on_screen(WN_ts* w, int x, int y, const char* op) {
   if (col < 0 || col > WN_maxx || row < 0 || row > WN_maxy) {
     char text[64];
     std::snprintf(text, sizeof text, "%s - invalid x,y", op);
-    print_debug(0, text);
+    if (CONSHOOK.debug) CONSHOOK.debug(0, text);
     return false;
   }
   return true;
@@ -229,7 +229,7 @@ int WN_printf_a(WN_ts* w, int x, int y, int number, const WnArg* args, int n) {
     ++args;
     --n;
   } else if (number >= 1 && number <= 999) {
-    fmt = make_frm(int16_t(number));
+    fmt = CONSHOOK.frm ? CONSHOOK.frm(int16_t(number)) : nullptr;
   } else {
     fmt = "Ошибка в параметрах WN_printf"_866;
     n = 0;

@@ -6,7 +6,8 @@
 // blank and separator rows of a window.
 //
 // Owns: the list of all windows (WN_head, WN_tail), the screen as it was
-// before the console started (WN_screen), WN_error.
+// before the console started (WN_screen), WN_error, and CONSHOOK, what the
+// windows need of the messages room above them.
 // Called by: the console process and every window of every room; the status
 // writers of other processes use the _fast writers and SW_*.
 // Fails: operations on a record that is not a window give -6; creation gives
@@ -69,6 +70,30 @@ int WN_atrlin(WN_ts* w, int x, int y, int length, int attr);
 int WN_roll_up(WN_ts* w, int x1, int y1, int x2, int y2);
 int WN_roll_down(WN_ts* w, int x1, int y1, int x2, int y2);
 int WN_cursor(WN_ts* w, int x, int y);
+
+// What the windows need from the rooms above them, lent while the program
+// is loaded by the room that owns the function (CONSOLE_HOOK below, next to
+// it). Both start empty.
+struct ConsoleHooks {
+  // The text of format number n of the format file (messages/messages.h:
+  // make_frm), for WN_printf with a number. Empty: such a WN_printf prints
+  // nothing.
+  const char* (*frm)(int16_t n);
+  // A debug notice on the debug line (messages/messages.h: print_debug),
+  // for a position outside the screen. Empty: no notice.
+  void (*debug)(int16_t n, const char* text);
+};
+extern ConsoleHooks CONSHOOK;
+
+// Sets a hook of CONSHOOK while the program is loaded:
+//   CONSOLE_HOOK(frm, make_frm);
+#define CONSOLE_HOOK_CAT2(a, b) a##b
+#define CONSOLE_HOOK_CAT(a, b) CONSOLE_HOOK_CAT2(a, b)
+#define CONSOLE_HOOK(name, fn)                                                            \
+  [[maybe_unused]] static const bool CONSOLE_HOOK_CAT(console_hook_, __LINE__) = [] { \
+    CONSHOOK.name = fn;                                                                   \
+    return true;                                                                          \
+  }()
 
 // WN_printf (w, x, y, number, arguments...): number 0 takes the format from
 // the first argument, 1-999 from the format file, anything else prints

@@ -124,26 +124,6 @@ constexpr AmTable make_am() {
 
 constexpr AmTable AM = make_am();
 
-constexpr struct Displ {
-  uint8_t d[256];
-} DISPL = [] {
-  Displ t{};
-  t.d[LF] = 0xF0;
-  t.d[CR] = 0x1B;
-  for (int i = 0; i < 10; ++i) t.d[0x10 + i] = '0' + i;
-  t.d[0xF0] = 0xB1;
-  t.d[0xF5] = 0xFB;
-  t.d[0xF7] = '#';
-  t.d[0xF8] = 0x18;
-  t.d[0xF9] = 0x19;
-  t.d[0xFA] = 0x12;
-  t.d[0xFB] = 0xF1;
-  t.d[0xFC] = 0xFC;
-  t.d[0xFD] = 0x13;
-  t.d[0xFF] = 0x14;
-  return t;
-}();
-
 constexpr uint8_t marker_of(uint16_t reg) {
   return reg == REG_LAT ? MARK_LAT : reg == REG_DIG ? MARK_DIG : reg == REG_RUS ? MARK_RUS : 0;
 }
@@ -158,10 +138,7 @@ const MTK_TABLES MTK_TAB = make_tables();
     R16(E, 0x50), R16(E, 0x60), R16(E, 0x70), R16(E, 0x80), R16(E, 0x90), R16(E, 0xA0), \
     R16(E, 0xB0), R16(E, 0xC0), R16(E, 0xD0), R16(E, 0xE0), R16(E, 0xF0)
 #define AM_E(i) AM.e[i]
-#define DISPL_E(i) DISPL.d[i]
 const AM_ENTRY am[256] = {R256(AM_E)};
-const uint8_t displ_mtk_rs[256] = {R256(DISPL_E)};
-#undef DISPL_E
 #undef AM_E
 #undef R256
 #undef R16
@@ -217,20 +194,6 @@ int valid_ascii_p(uint8_t ch) { return am[ch].reg != REG_UNKNOWN && am[ch].code 
 int valid_ascii(uint8_t ch) {
   if (ch == LF || ch == CR || ch == MARK_DIG || ch == MARK_LAT || ch == MARK_RUS) return 0;
   return valid_ascii_p(ch);
-}
-
-uint8_t ascii_displ_mtk(uint8_t ch) { return displ_mtk_rs[ch] ? displ_mtk_rs[ch] : ch; }
-
-uint8_t ascii_screen(uint8_t ch) {
-  switch (ch) {
-    case LF: return 0xF7;
-    case CR: return 0x11;
-    case WRU: return '#';
-    case MARK_DIG: return 0x18;
-    case MARK_LAT: return 0x19;
-    case MARK_RUS: return 0x12;
-  }
-  return ch;
 }
 
 // The teleprinter far ends of the board emulator print and type this code.

@@ -1,7 +1,8 @@
 // Telegraph code conversion: the 5-bit line code (MTK-2, three registers:
 // Latin 0, figures 4, Russian 31; 1 = not known yet) to CP866 and back, the
 // boards' raw system bytes (0x20-0x7F) to system codes, and the character
-// tests and display substitutes of the line test terminal and the editors.
+// tests of the line test terminal and the editors (their display
+// substitutes are the console's: console/glyphs.h).
 //
 // Owns only constant tables; every function works on the register byte its
 // caller keeps (the line layer keeps one per line and direction). Nothing
@@ -38,12 +39,9 @@ struct AM_ENTRY {
   uint16_t reg;
 };
 extern const AM_ENTRY am[256];
-extern const uint8_t displ_mtk_rs[256];
 
 uint8_t mtk2_ascii(uint8_t code, uint8_t& reg);
 int ascii_mtk2(uint8_t ch, uint8_t codes[2], uint8_t& reg);
 uint8_t get_new_REG(int line, uint8_t ch, uint8_t& reg);
 int valid_ascii_p(uint8_t ch);
 int valid_ascii(uint8_t ch);
-uint8_t ascii_displ_mtk(uint8_t ch);
-uint8_t ascii_screen(uint8_t ch);

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/services.h"
 #include "console/kb.h"
 #include "console/syswin.h"
 #include "console/window.h"
@@ -423,6 +422,10 @@ namespace {
 void kernel_report(int16_t code, int proc, const char* text) { debug_prot(code, proc, text); }
 }  // namespace
 KERNEL_HOOK(debug, kernel_report);
+// The windows' numbered formats and their notices of a position off the
+// screen (console/window.h).
+CONSOLE_HOOK(frm, make_frm);
+CONSOLE_HOOK(debug, print_debug);
 
 __attribute__((noinline)) void displ_debug(const char* t, int proc) {
   if (!DEBUG) return;

@@ -1,7 +1,8 @@
-// The line descriptor's reset (clear_desc_line) and its 128-byte
-// little-endian form for the reserve journal (desln_encode/desln_decode).
+// The line table and its counts, the line descriptor's reset
+// (clear_desc_line) and its 128-byte little-endian form for the reserve
+// journal (desln_encode/desln_decode).
 //
-// The table itself is allocated by vob_st (hardware.cpp). The encoder writes
+// The table itself is allocated by vob_st (config/hardware.cpp). The encoder writes
 // the 16-bit layout of desln.h: pointers as four zero bytes, option bits
 // packed lowest bit first by shift and mask. The decoder leaves the pointer
 // fields of the target alone. Nothing here fails except a line number
@@ -9,6 +10,11 @@
 #include <cstring>
 
 #include "tables/desln.h"
+
+uint16_t QLINES = 0;
+uint16_t QLINES_DOP = 2;
+uint16_t QLINES_TOTAL = 0;
+DESLN* TABLIN = nullptr;
 
 int clear_desc_line(int line) {
   if (!TABLIN || line < 0 || line >= QLINES_TOTAL) return 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "config/services.h"
 #include "console/table.h"
 #include "console_fixture.h"
 
@@ -104,6 +105,7 @@ TEST_F(Table, EditingTypesAcrossFieldsAndEnterStores) {
   // characters (a digit in field 0) change nothing.
   keys({{2, '1'}, {0x2D, 'X'}, {0x15, 'Y'}, {0x2C, 'Z'}, {3, '4'}, {4, '5'}, {0x1E, 'Q'}, {SC_ENTER, 13}});
   EXPECT_EQ(line_edit(&t), 1);
+  EXPECT_TRUE(SAVE_CNF);  // the stored record marks the configuration changed
   EXPECT_EQ(g_rec[1], "QYZ45");
   EXPECT_EQ(cells(2, 1, 6), "QYZ 45");
   EXPECT_EQ(plat::screen_attr(2, 1), 0x70);  // the bar again
@@ -114,6 +116,7 @@ TEST_F(Table, DelAfterTypingLeavesTheRecordAsItWas) {
   make(3);
   keys({{0x2D, 'X'}, {SC_TAB, 9}, {3, '9'}, {SC_LEFT, 0}, {SC_LEFT, 0}, {SC_RIGHT, 0}, {SC_DEL, 0}});
   EXPECT_EQ(line_edit(&t), 0);
+  EXPECT_FALSE(SAVE_CNF);
   EXPECT_EQ(g_rec[0], "AAA00");
   EXPECT_EQ(cells(1, 1, 6), "AAA 00");
   EXPECT_EQ(plat::screen_attr(1, 5), 0x70);

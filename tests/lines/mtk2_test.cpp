@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/glyphs.h"
 #include "lines/mtk2.h"
 #include "platform/cp866.h"
 
