@@ -120,6 +120,8 @@ void inf_file(int fd) {
   WN_printf(wn[0], 45, 1, 0, "%02d", fd);
 }
 
+FILES_HOOK(opened, inf_file);
+
 void inf_deb() {
   if (!P_VIZ || !wn[0]) return;
   if (DEBUG) WN_outtxt(wn[0], "D", 10, 1, 0x94);

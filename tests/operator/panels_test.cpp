@@ -116,6 +116,24 @@ TEST_F(Panels, TitleMarksFollowTheirFlags) {
   EXPECT_EQ(plat::screen_attr(1, 77), 0x9E);
 }
 
+// The title bar shows the handle of the file opened last, once the
+// start-up is over.
+TEST_F(Panels, TitleShowsTheLastFileOpened) {
+  WN_outtext(wn[0], "  ", 45, 1);
+  int fd = ZUV_creat("C:\\FIRST.TXT", 0);
+  ASSERT_GT(fd, 0);
+  EXPECT_EQ(at(1, 45, 2), "  ");  // still starting: nothing shown
+  START_ZUV = 0;
+  int fd2 = ZUV_creat("C:\\SECOND.TXT", 0);
+  ASSERT_GT(fd2, 0);
+  char t[4];
+  std::snprintf(t, sizeof t, "%02d", fd2);
+  EXPECT_EQ(at(1, 45, 2), t);
+  START_ZUV = 1;
+  ZUV_close(fd2);
+  ZUV_close(fd);
+}
+
 TEST_F(Panels, WorkIndicatorBlinksOnlyWithoutAWindow) {
   P_WORK = 0;
   viz_work();
