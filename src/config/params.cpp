@@ -1,8 +1,8 @@
 // The parameter file (read_par): the centre's numeric parameters, one per
 // line in a fixed order, and the drive table Devices.
 //
-// Owns the parameter globals of params.h and Devices (Q_YPR_LINE belongs to
-// the kernel; this reader sets it). Called once by start_file_s before the
+// Owns the parameter globals of params.h; fills Devices (files/files.h)
+// and Q_YPR_LINE (the kernel's). Called once by start_file_s before the
 // console exists. A missing file, a missing line or a failed check returns 0
 // at once and leaves the values read so far in place; the start-up then ends
 // the program. Besides the checks of the file's own format, capacities and
@@ -21,7 +21,6 @@
 #include "platform/cp866.h"
 #include "tables/params.h"
 
-HardDrv Devices[Q_DEVICES];
 
 namespace {
 constexpr int CONF_LINE_MAX = 79;

@@ -24,22 +24,27 @@
 #include <vector>
 
 #include "kernel/reset.h"
-#include "messages/messages.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"
 #include "platform/durable.h"
 #include "platform/failure.h"
 #include "platform/fileio.h"
-#include "tables/params.h"
-#include "titlebar/cells.h"
 
 FileZuv* FilesZuv = nullptr;
 int16_t cntOpenFile = 0;
 
+HardDrv Devices[Q_DEVICES];
+FilesHooks FILESHOOK = {};
+
 namespace {
 
 constexpr int16_t kPoolId = 13;
+
+// A registry fault for the protocol log; nothing while no log is lent.
+void registry_debug(int16_t code, const char* text) {
+  if (FILESHOOK.debug) FILESHOOK.debug(code, text);
+}
 
 // Position of every handle the layer has served (registered or not).
 std::map<int, int64_t> POS;
@@ -65,7 +70,7 @@ void debug_text(const char* fmt, ...) {
   va_start(ap, fmt);
   std::vsnprintf(buf, sizeof buf, fmt, ap);
   va_end(ap);
-  print_debug(0, buf);
+  registry_debug(0, buf);
 }
 
 // The lookup of ZUV_open and ZUV_creat: the same name opened by this
@@ -169,7 +174,7 @@ void note_io_failure(int fd) {
 // Registering (addFile): one entry per host handle, at the end of the list.
 int addFile(const char* nm, int fd, uint16_t access) {
   if (cntOpenFile >= ZUV_MAX_FILES) {
-    print_debug(690, nullptr);
+    registry_debug(690, nullptr);
     return 0;
   }
   auto* e = static_cast<FileZuv*>(give_mem(sizeof(FileZuv), kPoolId));
@@ -250,7 +255,7 @@ int ZUV_open(const char* path, uint16_t mode) {
     plat::fileio().close(fd);
     return -1;
   }
-  inf_file(fd);
+  if (FILESHOOK.opened) FILESHOOK.opened(fd);
   return fd;
 }
 
@@ -279,7 +284,7 @@ int ZUV_creat(const char* path, int attrib) {
     plat::fileio().close(fd);
     return -1;
   }
-  inf_file(fd);
+  if (FILESHOOK.opened) FILESHOOK.opened(fd);
   return fd;
 }
 

@@ -46,6 +46,42 @@ struct FileZuv {
 extern FileZuv* FilesZuv;
 extern int16_t cntOpenFile;
 
+// One entry of the drive table. The parameter file's reader fills it
+// (config/params.h); the layer's network-drive guard and the disk services
+// read it.
+struct HardDrv {
+  char NAME_DRIVE;   // drive letter; blank when unused
+  logical PR_WINT;   // fixed disk
+  int16_t D_NUMBER;  // letter code - 64 ('A' is 1)
+  logical isLanDrv;  // network drive: the file layer refuses writes to it
+  int32_t free;      // free space, kept by the disk services
+};
+inline constexpr int Q_DEVICES = 15;
+extern HardDrv Devices[Q_DEVICES];
+
+// What the layer tells the rooms above it, lent while the program is loaded
+// (FILES_HOOK below, beside the lending function); each starts empty, and
+// an empty one is skipped.
+struct FilesHooks {
+  // A file was opened or created under handle fd (the title bar's
+  // last-handle cell, titlebar/cells.cpp).
+  void (*opened)(int fd);
+  // A fault of the registry for the protocol log: message `code`, or with
+  // code 0 the text (messages/messages.cpp: print_debug).
+  void (*debug)(int16_t code, const char* text);
+};
+extern FilesHooks FILESHOOK;
+
+// Sets a hook of the layer while the program is loaded, in the file that
+// owns fn:   FILES_HOOK(opened, inf_file);
+#define FILES_HOOK_CAT2(a, b) a##b
+#define FILES_HOOK_CAT(a, b) FILES_HOOK_CAT2(a, b)
+#define FILES_HOOK(name, fn)                                                            \
+  [[maybe_unused]] static const bool FILES_HOOK_CAT(files_hook_, __LINE__) = [] { \
+    FILESHOOK.name = fn;                                                                \
+    return true;                                                                        \
+  }()
+
 // Search block of ZUV_findfirst/ZUV_findnext (the DOS layout of its public
 // fields). ZUV_findfirst reads the directory once; the block names that walk
 // and where it stands in it, so deleting or adding names meanwhile neither

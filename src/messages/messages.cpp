@@ -389,6 +389,8 @@ void print_debug(int16_t nmb, const char* text) {
   write_prot("\n\r", -1);
   write_prot(" ....................\n\r", -1);
 }
+// The file layer's registry faults (files/files.h).
+FILES_HOOK(debug, print_debug);
 
 void debug_prot(int16_t nmb, int proc, const char* text) {
   char line[300];

@@ -1,9 +1,11 @@
-// The title bar and the information screen: the painters that the kernel
-// (inf_proc at every resume), the file layer (inf_file), the clock process,
-// the store, the line-state setter and the information window call.
+// The title bar and the information screen: the painters that the clock
+// process, the store, the line-state setter and the information window call.
+// The cells and panels drawn from figures that the title bar's room may not
+// read (the line state, the store, hot standby) are lent from here to
+// titlebar/cells.h (PANEL_HOOK), through which the rooms below call them.
 //
-// Owns P_WORK, LINE_PRED, IS_BD_MEM, IS_BD_ARX, SRED_M and the border texts
-// of windows 0 and 2. Reads the counters of the current archive, the disk
+// Owns IS_BD_MEM, IS_BD_ARX, SRED_M and the border texts of the windows 0
+// and 2. Reads the counters of the current archive, the disk
 // table, the attention list and the figures of the store and the exchange;
 // while one of those rooms is absent its panel keeps its place and shows
 // dashes, never a figure. The panels are drawn, and their checks made, only
@@ -22,13 +24,11 @@
 #include "console/window.h"
 #include "exchange/exchange.h"
 #include "files/files.h"
-#include "kernel/hooks.h"
 #include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "messages/messages.h"
 #include "operator/operator.h"
 #include "platform/cp866.h"
-#include "platform/screen.h"
 #include "run/run.h"
 #include "standby/standby.h"
 #include "store/store.h"
@@ -36,12 +36,8 @@
 #include "super/macro.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
-#include "tables/linetrace.h"
-#include "tables/names.h"
 #include "tables/params.h"
 
-int16_t P_WORK = 0;
-int16_t LINE_PRED = 0;
 logical IS_BD_MEM = FALSE;
 logical IS_BD_ARX = FALSE;
 int16_t SRED_M = 0;
@@ -82,8 +78,6 @@ void share_text(int32_t v, char* out) {
 
 }  // namespace
 
-int inf_screen_up() { return P_VIZ && NUMBER_WINDOW == 0; }
-
 int32_t tarx_share(uint32_t part, uint32_t total) {
   if (total == 0) return -1;
   if (part > total) part = total;
@@ -93,32 +87,8 @@ int32_t tarx_share(uint32_t part, uint32_t total) {
 // ---------------------------------------------------------------------------
 // Title bar.
 
-namespace {
-int16_t titleShown = -1;  // process number in the title now; -1 after a clear
-}  // namespace
-
-void inf_proc() {
-  if (wn[0] && titleShown != int16_t(P_LINE)) {
-    char t[12];
-    std::snprintf(t, sizeof t, "%s%03d", "ПР.="_866, P_LINE);
-    WN_outtext(wn[0], t, 1, 1);
-    titleShown = int16_t(P_LINE);
-  }
-  if (!inf_screen_up() || !TABLIN) return;
-  // Also when the same process runs again: its own state change may have
-  // repainted its cell in the meantime.
-  if (LINE_PRED >= 0 && LINE_PRED < QLINES_TOTAL) inf_line_diag_l(LINE_PRED);
-  // The clock's and the console's slots own cells too ('T', 'F').
-  if (P_LINE < QLINES_TOTAL && TABLIN[P_LINE].diag) TABLIN[P_LINE].diag[1] = 0x14;
-  LINE_PRED = int16_t(P_LINE);
-}
-
-KERNEL_HOOK(resumed, inf_proc);
-
-void inf_file(int fd) {
-  if (fd <= 0 || START_ZUV || !wn[0]) return;
-  WN_printf(wn[0], 45, 1, 0, "%02d", fd);
-}
+// The line cells that inf_proc redraws (config/linestate.h).
+PANEL_HOOK(line_cell, inf_line_diag_l);
 
 void inf_deb() {
   if (!P_VIZ || !wn[0]) return;
@@ -129,7 +99,10 @@ void inf_deb() {
   else WN_outtxt(wn[0], " ", 12, 1, 0x14);
 }
 
-void inf_BVS() {
+namespace {
+
+// The busy-alarm count (titlebar/cells.h: inf_BVS).
+void busy_cell() {
   if (!wn[0]) return;
   if (N_STB_BVS > 0) {
     char t[12];
@@ -141,19 +114,13 @@ void inf_BVS() {
   }
 }
 
-void viz_work() {
-  // Only on the first window's own view: a window over it (its help, a
-  // question, the date editor) keeps its cells.
-  if (NUMBER_WINDOW != 0 || !P_VIZ) return;
-  P_WORK = P_WORK ? 0 : 1;
-  for (int r = 5; r <= 17; ++r) {
-    plat::Cell& c = plat::screen_cell(r, 77);
-    c.ch = P_WORK ? 222 : ' ';
-    c.attr = P_WORK ? 0x1E : 0x11;
-  }
-}
+}  // namespace
+PANEL_HOOK(busy, busy_cell);
 
-int inf_attention() {
+namespace {
+
+// The attention letters (titlebar/cells.h: inf_attention).
+int attention_cells() {
   if (!wn[0]) return 0;
   // Letters in the order Р В К C: rockets, ВП, crypto, schemes.
   bool kind[4] = {};
@@ -184,6 +151,9 @@ int inf_attention() {
   return 1;
 }
 
+}  // namespace
+PANEL_HOOK(attention, attention_cells);
+
 void CheckABENDinRSV() {
   if (!isRESERV || !isUnderLAN) return;
   for (int k = 0; k < Q_DEVICES && Devices[k].NAME_DRIVE != ' ' && Devices[k].NAME_DRIVE; ++k) {
@@ -198,7 +168,7 @@ void CheckABENDinRSV() {
 void displ_rescreen() {
   if (!wn[0]) return;
   WN_clear(wn[0]);
-  titleShown = -1;
+  inf_proc_clear();
   WN_bord(wn[0], BORDTM, CORTM, COLBT, COLCT);
   WN_bord(wn[2], BORDTI, CORTI, COLBT, COLCT);
   WN_outtext(wn[0], ZUV_NAME, 25, 1);
@@ -206,32 +176,13 @@ void displ_rescreen() {
   SW_cursor_del();
 }
 
-// The watched line's state belongs to the line-monitor window (window 8):
-// drawn only while it is the open one, so that it never writes over the
-// header of the information window on the same row.
-void perexw_state() {
-  if (NUMBER_WINDOW != 8) return;
-  const int row = 3;  // row 0 of window 2
-  const uint8_t attr = uint8_t(win_attr(2));
-  if (PR_PEREX < 0 || !TABLIN || PR_PEREX >= QLINES_TOTAL) {
-    for (int k = 0; k < 8; ++k) plat::screen_cell(row, 55 + k).ch = ' ';
-    return;
-  }
-  const char* name = yk_stat(TABLIN[PR_PEREX].state_line);
-  for (int k = 0; k < 4; ++k) plat::screen_cell(row, 55 + k).ch = uint8_t(name[k] ? name[k] : ' ');
-  const bool loop = PR_PEREX == PR_SHLEIF;
-  const char* t = loop ? "/Ток"_866 : "    ";
-  for (int k = 0; k < 4; ++k) {
-    plat::Cell& c = plat::screen_cell(row, 59 + k);
-    c.ch = uint8_t(t[k]);
-    c.attr = uint8_t(loop ? (attr | 0x80) : attr);
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Information screen panels.
 
-void inf_tarx() {
+namespace {
+
+// The current archive's panel (titlebar/cells.h: inf_tarx).
+void tarx_panel() {
   if (!inf_screen_up() || !wn[2]) return;
   WN_ts* w = wn[2];
   const bool have = store_present() != 0;
@@ -288,6 +239,9 @@ void inf_tarx() {
   sound_start(SOUND_ERRS, 1);
 }
 
+}  // namespace
+PANEL_HOOK(tarx, tarx_panel);
+
 void inf_mem() {
   if (!inf_screen_up() || !wn[2]) return;
   char text[24] = {};
@@ -318,7 +272,10 @@ void inf_mem() {
   WN_printf(wn[2], 4, 17, 332, digits ? text : "--------");
 }
 
-void inf_disk() {
+namespace {
+
+// The drives' panel (titlebar/cells.h: inf_disk).
+void disk_panel() {
   if (!inf_screen_up() || !wn[2]) return;
   int x = 30;
   for (int k = 0; k < 14; ++k) {
@@ -351,6 +308,9 @@ void inf_disk() {
   }
 }
 
+}  // namespace
+PANEL_HOOK(disk, disk_panel);
+
 void proiz_inf() {
   const int16_t v = store_present() ? SRED : 0;
   if (v > SRED_M) SRED_M = v;
@@ -376,7 +336,10 @@ void pereg_inf() {
   WN_printf(wn[2], 22, 16, 0, " :%03d", N_PEREG);
 }
 
-void inf_id() {
+namespace {
+
+// The unique numbers' panel (titlebar/cells.h: inf_id).
+void id_panel() {
   if (!inf_screen_up() || !wn[2]) return;
   if (!store_present()) {
     WN_outtext(wn[2], "Ун:--------  ------"_866, 4, 18);
@@ -385,14 +348,14 @@ void inf_id() {
   WN_printf(wn[2], 4, 18, 0, "Ун:%08ld  %06ld"_866, long(UNIC_COMM), long(UNIC_SERV));
 }
 
-// The reset: nothing shown yet, no shortage ordered.
+}  // namespace
+PANEL_HOOK(id, id_panel);
+
+// The reset: no shortage ordered.
 namespace {
 void info_screen_reset() {
-  P_WORK = 0;
-  LINE_PRED = 0;
   IS_BD_MEM = IS_BD_ARX = FALSE;
   SRED_M = 0;
-  titleShown = -1;
 }
 }  // namespace
 RESET_ON(RESET_ROOMS, info_screen_reset);

@@ -4,8 +4,9 @@
 // file handle, centre name, work indicator, watched-line state, and the
 // panels of the current archive, productivity, exchange conversations, free
 // memory, drives and unique numbers. Two panels also order the busy lines
-// into S_BD once when memory or archive space runs short. The cells that
-// lower rooms paint: titlebar/cells.h.
+// into S_BD once when memory or archive space runs short. The cells and
+// panels that lower rooms paint or refresh (the current archive, the drives,
+// the unique numbers): titlebar/cells.h, which this screen lends them to.
 #pragma once
 
 #include <cstdint>
@@ -25,16 +26,12 @@ extern const char* const CORTI;
 extern const int16_t COLBT, COLCT;
 
 void CheckABENDinRSV();
-void inf_disk();
+// The debug and unsaved-configuration marks of the title bar.
+void inf_deb();
 void inf_mem();
-void inf_tarx();
 void proiz_inf();
 void pereg_inf();
-void inf_id();
 void displ_rescreen();
-
-// 1 while the information screen is up (P_VIZ set, no window open).
-int inf_screen_up();
 // Shares of the current archive in per cent (unsigned 32-bit, integer
 // division); a share whose total is 0 gives -1 (no figure).
 int32_t tarx_share(uint32_t part, uint32_t total);

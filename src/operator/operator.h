@@ -11,9 +11,6 @@ void zuv_inf();
 void debug_inf();
 // Start-up: sets up the board cells of the information window.
 void inf_vob_start();
-// Draws the all-directions overview page when that window is shown (scr
-// 0: queue state graded by waiting time); nothing otherwise.
-void gl_n_screen(int scr, int first);
 // 1 while the operator's configuration password is set.
 int isSetPassword();
 // Console windows 1, 5, 8, 10, 11, 12, 16, 17 and 19; each returns on a

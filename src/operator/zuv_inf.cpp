@@ -1,9 +1,9 @@
 // The centre information window (console window 0) and its command menu.
 //
 // Owns the watched position (cur_vob, cur_lin), the number entry, the
-// switches P_DIAG, PR_SOUND_SW, Vob_wrn_WinINF, and the configuration
-// password, which lives only in memory and only as a hash. Sets PR_PEREX
-// (the line the test terminal follows) to lines below QLINES.
+// switches P_DIAG, PR_SOUND_SW, and the configuration password, which lives
+// only in memory and only as a hash. Sets PR_PEREX (the line the test
+// terminal follows) to lines below QLINES, and Vob_wrn_WinINF.
 // Called by the console dispatcher (zuv_fon) as window 0; the first call
 // ends the start-up (START_ZUV). Runs in the console process and waits in
 // the kernel, so the lines work meanwhile; returns on a window key, left in
@@ -53,7 +53,6 @@ int16_t cur_vob = 0;
 int16_t cur_lin = 0;
 logical P_DIAG = FALSE;
 logical PR_SOUND_SW = TRUE;
-logical Vob_wrn_WinINF = FALSE;
 logical isPassword = FALSE;
 
 const char* const mNamesCmd[N_PARAMS_CMD] = {
@@ -279,9 +278,14 @@ bool next_key() {
 
 }  // namespace
 
-void board_cell(int k) {
+namespace {
+// Board k's cell while the information screen is up (titlebar/cells.h:
+// board_cell).
+void board_cell_shown(int k) {
   if (k >= 0 && k < 8 && inf_screen_up()) draw_board_cell(k);
 }
+}  // namespace
+PANEL_HOOK(board, board_cell_shown);
 
 const char* inf_entry() { return ENTRY; }
 
@@ -808,7 +812,6 @@ void info_window_reset() {
   cur_vob = cur_lin = 0;
   P_DIAG = FALSE;
   PR_SOUND_SW = TRUE;
-  Vob_wrn_WinINF = FALSE;
   isPassword = FALSE;
   ENTRY[0] = 0;
   PASS_HASH.clear();

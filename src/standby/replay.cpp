@@ -39,7 +39,6 @@
 #include "lines/buffer.h"
 #include "lines/prgrs.h"
 #include "messages/messages.h"
-#include "operator/infoscreen.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/le.h"

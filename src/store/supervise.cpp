@@ -22,8 +22,6 @@
 #include "kernel/kernel.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
-#include "operator/infoscreen.h"
-#include "operator/operator.h"
 #include "platform/cp866.h"
 #include "protlog/protlog.h"
 #include "run/run.h"

@@ -14,7 +14,6 @@
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "messages/messages.h"
-#include "operator/infoscreen.h"
 #include "run/run.h"
 #include "standby/standby.h"
 #include "stat/stat.h"

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "files/files.h"
 #include "tables/types.h"
 
 // File names from the main configuration list (pool buffers, whole run).
@@ -48,16 +49,7 @@ extern char* NAME_TEL;       // 29 a name that must be present
 extern char* NAME_NOTES;     // 30 per-line notes file
 extern char* NAME_EVNT;      // 31 reserve journal file
 
-// One entry of the drive table.
-struct HardDrv {
-  char NAME_DRIVE;   // drive letter; blank when unused
-  logical PR_WINT;   // fixed disk
-  int16_t D_NUMBER;  // letter code - 64 ('A' is 1)
-  logical isLanDrv;  // network drive: the file layer refuses writes to it
-  int32_t free;      // free space, kept by the disk services
-};
-inline constexpr int Q_DEVICES = 15;
-extern HardDrv Devices[Q_DEVICES];
+// The drive table (HardDrv, Q_DEVICES, Devices): files/files.h.
 
 // Parameters of the parameter file, in its line order.
 extern int16_t ZUV_R;          // 1  routing switch 0/1

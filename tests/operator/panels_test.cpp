@@ -20,12 +20,14 @@
 #include "kernel/ring.h"
 #include "messages/messages.h"
 #include "operator/infoscreen.h"
+#include "operator/zuv_inf.h"
 #include "platform/cp866.h"
 #include "platform/fileio.h"
 #include "platform/hostmem.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "run/run.h"
+#include "standby/standby.h"
 #include "store/store.h"
 #include "super/fon.h"
 #include "super/macro.h"
@@ -114,6 +116,39 @@ TEST_F(Panels, TitleMarksFollowTheirFlags) {
   F_MACRO = 5;  // a macro file plays: the mark at column 77
   EXPECT_EQ(inf_attention(), 1);
   EXPECT_EQ(plat::screen_attr(1, 77), 0x9E);
+}
+
+// The title bar shows the handle of the file opened last, once the
+// start-up is over.
+TEST_F(Panels, TitleShowsTheLastFileOpened) {
+  WN_outtext(wn[0], "  ", 45, 1);
+  int fd = ZUV_creat("C:\\FIRST.TXT", 0);
+  ASSERT_GT(fd, 0);
+  EXPECT_EQ(at(1, 45, 2), "  ");  // still starting: nothing shown
+  START_ZUV = 0;
+  int fd2 = ZUV_creat("C:\\SECOND.TXT", 0);
+  ASSERT_GT(fd2, 0);
+  char t[4];
+  std::snprintf(t, sizeof t, "%02d", fd2);
+  EXPECT_EQ(at(1, 45, 2), t);
+  START_ZUV = 1;
+  ZUV_close(fd2);
+  ZUV_close(fd);
+}
+
+// The watchdog's board cells reach the map's bottom border only while the
+// information screen is up.
+TEST_F(Panels, BoardCellShowsItsAttributeOnTheInformationScreen) {
+  const int row = W2 + LINE_STR_L + 2 + LINE_Q, col = LINE_STR_S + 2 * 2;
+  DIAG_VOB[2].attr = 0x1E;
+  board_cell(2);
+  EXPECT_EQ(plat::screen_cell(row, col).ch, 254);
+  EXPECT_EQ(plat::screen_attr(row, col), 0x1E);
+  DIAG_VOB[2].attr = 0x14;
+  NUMBER_WINDOW = 3;
+  board_cell(2);
+  EXPECT_EQ(plat::screen_attr(row, col), 0x1E);
+  DIAG_VOB[2].attr = 0;
 }
 
 TEST_F(Panels, WorkIndicatorBlinksOnlyWithoutAWindow) {

@@ -190,6 +190,30 @@ TEST_F(MessageFiles, TheKernelsReportsGoToTheProtocol) {
   STB_PROT = nullptr;
 }
 
+// The file layer's registry faults (here the close of a handle it never
+// gave) go to the protocol as debug entries with their text.
+TEST_F(MessageFiles, TheFileLayersFaultsGoToTheProtocol) {
+  char n1[] = "PROT1.LOG", n2[] = "PROT2.LOG", n3[] = "PROT3.LOG";
+  NAME_PROT[1] = n1;
+  NAME_PROT[2] = n2;
+  NAME_PROT[3] = n3;
+  ASSERT_EQ(prot_st(), 0);
+  STB_ROUTE prot_dir{};
+  prot_dir.line1 = 0;
+  STB_PROT = &prot_dir;
+  START_ZUV = 0;
+  ZUV_close(77);
+  int32_t from = 0;
+  bool debug = false, found = false;
+  for (const std::string& w : zuvtest::protocol_lines(1, &from)) {
+    debug = debug || w.find(" .... DEBUG .........") != std::string::npos;
+    found = found || w.find("Некорректная попытка закрытия файла 77:") != std::string::npos;
+  }
+  EXPECT_TRUE(debug);
+  EXPECT_TRUE(found);
+  STB_PROT = nullptr;
+}
+
 // Error reports and questions in system window 3, before the kernel runs
 // (the console then reads the keyboard directly).
 class Questions : public MessageFiles {

@@ -17,5 +17,3 @@ void stat_inf() { fon_no_window(); }
 void fil_mng() { fon_no_window(); }
 void ff_macro() { fon_no_window(); }
 void wn_index() { fon_no_window(); }
-// No overview page to draw.
-void gl_n_screen(int, int) {}
