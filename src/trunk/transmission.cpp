@@ -386,3 +386,6 @@ int f0_state_end(int line) {
   }
   return 2;
 }
+
+// The line-processing library hands the trunk its end of output inside a step.
+DIALOG_HOOK(state_end, f0_state_end);

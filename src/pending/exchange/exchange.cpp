@@ -7,7 +7,9 @@
 #include "exchange/exchange.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
+#include "stat/stat.h"
 #include "tables/types.h"
+#include "telegram/servtlg.h"
 
 // Process bodies of trunks, exchange lines and delivery lines: the idle body.
 void at_zuv() { f_null(); }
@@ -64,6 +66,9 @@ int test_auto_TELEX(const char* ao, int32_t* num) {
   *num = v;
   return 1;
 }
+// The library reads a payer's number from the answer-back with them.
+EXCH_HOOK(auto_ussr, test_auto_USSR);
+EXCH_HOOK(auto_telex, test_auto_TELEX);
 // No notices of delivery are sent.
 void form_mess_YB_AT(const t_pascom*, const char*) {}
 void at_message_YB(const char*, t_pascom*) {}
@@ -83,3 +88,7 @@ RESET_ON(RESET_ROOMS, stand_in_reset);
 void end_tek_talk() {}
 int gener_kks_f(const char*) { return 1; }
 void beg_tek_talk() {}
+// The statistics' change of day calls them.
+TALK_HOOK(end, end_tek_talk);
+TALK_HOOK(gener, gener_kks_f);
+TALK_HOOK(begin, beg_tek_talk);
