@@ -5,17 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
-#include "service/service.h"
 #include "store/route.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/names.h"
 #include "tables/params.h"
+#include "tables/strings.h"
 #include "trunk/trunk.h"
 
 int16_t F_PROT[4] = {-1, -1, -1, -1};

@@ -38,6 +38,7 @@
 #include "tables/directions.h"
 #include "tables/names.h"
 #include "tables/params.h"
+#include "tables/strings.h"
 #include "tables/types.h"
 #include "telegram/counters.h"
 #include "telegram/opmsg.h"

@@ -26,6 +26,7 @@
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"
+#include "tables/strings.h"
 #include "telegram/telegram.h"
 
 int32_t TIME_WAIT[5] = {360, 360, 1800, 3600, 86400};

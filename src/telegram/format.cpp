@@ -12,6 +12,7 @@
 #include "platform/cp866.h"
 #include "store/passport.h"
 #include "tables/desln.h"
+#include "tables/strings.h"
 #include "telegram/lineerr.h"
 
 FormatHooks FMTHOOK = {};

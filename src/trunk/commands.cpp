@@ -28,6 +28,7 @@
 #include "tables/directions.h"
 #include "tables/names.h"
 #include "tables/params.h"
+#include "tables/strings.h"
 #include "telegram/counters.h"
 #include "telegram/dialog.h"
 #include "telegram/format.h"
@@ -356,7 +357,6 @@ char* f0_diag_canal(const t_pascom* pas) {
   anl_napr(buf, ind, np);
   return buf;
 }
-
 // The line-processing library's diagnostic telegrams carry the state of the
 // directions.
 DIALOG_HOOK(diag_canal, f0_diag_canal);

@@ -21,6 +21,7 @@
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"
+#include "tables/strings.h"
 #include "telegram/dialog.h"
 #include "telegram/format.h"
 #include "telegram/servtlg.h"
