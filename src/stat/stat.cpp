@@ -22,6 +22,7 @@
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
+#include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "messages/messages.h"
 #include "platform/cp866.h"

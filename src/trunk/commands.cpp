@@ -361,14 +361,6 @@ char* f0_diag_canal(const t_pascom* pas) {
 // directions.
 DIALOG_HOOK(diag_canal, f0_diag_canal);
 
-int SectToLine(const STB_ROUTE* stb, int sect) {
-  if (!stb || stb->kline <= 0 || stb->line1 < 0 || stb->line1 >= QLINES) return -1;
-  int l = stb->line1;
-  for (int k = 0; k < stb->kline && l >= 0 && l < QLINES; ++k, l = TABLIN[l].next_ln_pr)
-    if (TABLIN[l].num_sect == sect) return l;
-  return -1;
-}
-
 logical tlg_zas(const char* t) {
   if (!t) return FALSE;
   auto shift = [](char c) { return uint8_t(c) >= 0xF8 && uint8_t(c) <= 0xFA; };

@@ -32,9 +32,6 @@ int16_t N_PEREG = 0;
 int16_t F_KK_STS = -1;
 // No call in progress.
 S_ATT_CKK* AT_CKK = nullptr;
-// No exchange configuration: no automatic tries, no local centre codes.
-int16_t Q_AUTO_RETRY = 0;
-int16_t AT_ROUTE_LOC[30] = {};
 
 // The answer-back readers, as the room will read them: a national one
 // carries CR, LF, the figures shift, "0" and "1" (telegraph network) or "2"
@@ -78,8 +75,6 @@ void stand_in_reset() {
   N_PEREG = 0;
   F_KK_STS = -1;
   AT_CKK = nullptr;
-  Q_AUTO_RETRY = 0;
-  for (int16_t& r : AT_ROUTE_LOC) r = 0;
 }
 }  // namespace
 RESET_ON(RESET_ROOMS, stand_in_reset);
