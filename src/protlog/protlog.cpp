@@ -7,15 +7,14 @@
 
 #include "files/files.h"
 #include "kernel/kernel.h"
+#include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
-#include "store/route.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/names.h"
 #include "tables/params.h"
 #include "tables/strings.h"
-#include "trunk/trunk.h"
 
 int16_t F_PROT[4] = {-1, -1, -1, -1};
 int32_t PROT_END[4] = {0, 0, 0, 0};

@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "config/services.h"
-#include "exchange/exchange.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
