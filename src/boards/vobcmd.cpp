@@ -22,7 +22,6 @@
 #include "messages/messages.h"
 #include "platform/cp866.h"
 #include "protlog/protlog.h"
-#include "store/store.h"
 #include "tables/desln.h"
 #include "tables/hardware.h"
 #include "tables/types.h"

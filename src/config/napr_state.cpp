@@ -9,12 +9,12 @@
 #include <cstdio>
 
 #include "config/directions.h"
+#include "kernel/ring.h"
 #include "lines/rsl.h"
 #include "platform/cp866.h"
 #include "protlog/protlog.h"
 #include "run/run.h"
 #include "standby/standby.h"
-#include "store/route.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/names.h"

@@ -1,14 +1,13 @@
 // Common supervisor services shared by the windows, the line processes and
-// the store: the operating number of a line, reading one entry of a
-// configuration text, cutting trailing blanks, two predicates on line types
-// (services.cpp); the disk-table lookups and the drive question (disks.cpp);
+// the store: the disk-table lookups and the drive question (disks.cpp);
 // the answer-back check (answerback.cpp); the marks of an unsaved
 // configuration and the redraw hooks of the console's windows (marks.cpp);
 // the counters of the current archive and the protections against a full
 // archive and short memory (tarx.cpp). The input fields and the window rows
 // of these services are the console's (console/field.h, console/window.h),
 // the tone sequences, the weekday and the clock in seconds the kernel's
-// (kernel/timers.h).
+// (kernel/timers.h); the operating number of a line and the text entries
+// the tables' (tables/strings.h).
 //
 // Owned by the configuration room. Owns SAVE_CNF and the TR_SOOB_* counters;
 // reads the answer-back file (F_A_ANSWER) and its cache CashAO
@@ -32,13 +31,6 @@ extern logical SAVE_CNF;
 // Telegrams of the current archive: queue 0, 1, 2 of real directions, and
 // queue 1 of direction 0 (telegrams without a direction).
 extern uint32_t TR_SOOB_QUE, TR_SOOB_MOD, TR_SOOB_TRAN, TR_SOOB_BAD;
-
-// Line and text services.
-void form_kass_number(const DESLN* dln, char* buf);  // buf of at least 10 bytes
-char* get_string_k(char* buf, int16_t len, int fd);
-void string_trunc(char* s);
-int prow_type_rk(const DESLN* dln);
-int prow_count_null(const DESLN* dln);
 
 // Disk table and the drive question.
 int test_wint(int16_t number);

@@ -48,11 +48,7 @@ struct S_ATT_CKK {
 };
 extern S_ATT_CKK* AT_CKK;
 
-// Automatic tries on circuit-exchange directions (the exchange's
-// configuration file).
-extern int16_t Q_AUTO_RETRY;
-// The centre codes that count as local in the subscriber network; 0 empty.
-extern int16_t AT_ROUTE_LOC[30];
+// Q_AUTO_RETRY and AT_ROUTE_LOC, the exchange's routing data: tables/directions.h.
 
 // The subscriber number (and network) of a national answer-back, and of a
 // telex answer-back (its first run of at least six digits, within the

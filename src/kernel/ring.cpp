@@ -6,7 +6,8 @@
 // receive flow control, the board-to-line mapping and the code conversion.
 //
 // Owns RSBUF_READ (a fixed array: nothing is allocated per event),
-// READ_KYR/READ_KYW, READ_TAKEN, Q_READ_S/Q_READ_S_M and AttOnLine. The ring holds at
+// READ_KYR/READ_KYW, READ_TAKEN, Q_READ_S/Q_READ_S_M, AttOnLine and RS_QLINES
+// (the line layer sets it). The ring holds at
 // most RSBUF_SIZE-1 events; a full ring refuses and shows its message. The
 // pump asks it (link_room) how much more the board links may give, so that
 // they are held in time and a burst of input waits in the sockets instead.
@@ -28,6 +29,7 @@ uint16_t AttOnLine[64];
 int16_t enableWriteToBufRead = FALSE;
 int16_t WORK_ZUV = FALSE;
 logical RS_ECHO = FALSE;
+int16_t RS_QLINES = 0;
 
 namespace {
 
@@ -101,6 +103,11 @@ int write_inp_rs(SIORS ev) {
 }
 
 int disprs_write_rs_read(SIORS ev) { return store(ev); }
+
+int send_yk(int line, uint8_t code, int16_t a, int16_t b) {
+  if (line < 0 || line >= RS_QLINES) return 0;
+  return write_inp_rs(make_siors(EV_CMD, uint16_t(line), code, 0, uint16_t(a), uint16_t(b)));
+}
 
 int rs_put_irq(SIORS ev) {
   uint16_t next = uint16_t((READ_KYW + 1) & RING_MASK);

@@ -34,10 +34,16 @@ extern int16_t WORK_ZUV;
 // The last event taken was code '5' of a board's service channel: get_rs
 // shows the next one's code on the bottom row (a debug echo).
 extern logical RS_ECHO;
+// The processes of the lines that the line layer has mapped (RSL_START):
+// a command event reaches a line below it.
+extern int16_t RS_QLINES;
 
 // Process-level writers (1 stored, or an attention already pending; 0 refused).
 int write_inp_rs(SIORS ev);
 int disprs_write_rs_read(SIORS ev);
+// Posts the command event (kind 0x35, code, two argument words) to the
+// process of a line below RS_QLINES; 1 when the input ring took it.
+int send_yk(int line, uint8_t code, int16_t a, int16_t b);
 // The receive handlers' writer (board input keeps its error bits): no
 // refusals and no attention filter; 0 when the ring is full (the driver
 // shows its mark).

@@ -125,7 +125,6 @@ SINF_RS*& INFRS = INF_RS;
 SPARRS*& PARRS = PAR_RS;
 int16_t& Q_CHANEL = Q_REAL;
 int16_t& Q_DEVICE = Q_DEV;
-int16_t RS_QLINES = 0;
 
 // --- start and mapping ---------------------------------------------------
 

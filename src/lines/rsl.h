@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "kernel/ring.h"
 #include "kernel/siors.h"
 #include "lines/prgrs.h"
 
@@ -47,7 +48,7 @@ extern SINF_RS*& INFRS;      // INF_RS
 extern SPARRS*& PARRS;       // PAR_RS
 extern int16_t& Q_CHANEL;    // Q_REAL, the ports
 extern int16_t& Q_DEVICE;    // Q_DEV, the devices
-extern int16_t RS_QLINES;
+// RS_QLINES, the lines RSL_START mapped: kernel/ring.h.
 
 // Start and mapping.
 int rs_start();

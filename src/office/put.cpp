@@ -28,6 +28,7 @@
 #include "store/store.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
+#include "tables/strings.h"
 #include "telegram/counters.h"
 #include "telegram/format.h"
 #include "telegram/forming.h"

@@ -5,18 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
+#include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
-#include "service/service.h"
-#include "store/route.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/names.h"
 #include "tables/params.h"
-#include "trunk/trunk.h"
+#include "tables/strings.h"
 
 int16_t F_PROT[4] = {-1, -1, -1, -1};
 int32_t PROT_END[4] = {0, 0, 0, 0};

@@ -31,7 +31,6 @@
 #include "config/services.h"
 #include "console/syswin.h"
 #include "console/window.h"
-#include "exchange/exchange.h"
 #include "files/files.h"
 #include "kernel/reset.h"
 #include "kernel/ring.h"

@@ -19,10 +19,10 @@
 #include "config/services.h"
 #include "console/syswin.h"
 #include "console/window.h"
-#include "exchange/exchange.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
+#include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "messages/messages.h"
 #include "platform/cp866.h"
@@ -39,6 +39,7 @@
 #include "tables/directions.h"
 #include "tables/names.h"
 #include "tables/params.h"
+#include "tables/strings.h"
 #include "tables/types.h"
 #include "telegram/counters.h"
 #include "telegram/opmsg.h"
@@ -48,6 +49,7 @@ t_stat_zuv STAT_ZUV = {};
 t_spis_file STAT_FILE[32] = {};
 char STAT_DAY_FILE[9] = "";
 int16_t F_KK_STAT = -1;
+TalkHooks TALKHOOK = {};
 
 // ---- records ---------------------------------------------------------------
 
@@ -623,9 +625,9 @@ void stat_signal() {
   const t_spis_file day = today();
   const std::string closed = STAT_DAY_FILE;
   const std::vector<NewDayText> texts = stday_new_day_texts();
-  end_tek_talk();
-  gener_kks_f(day_text(day).c_str());
-  beg_tek_talk();
+  if (TALKHOOK.end) TALKHOOK.end();
+  if (TALKHOOK.gener) TALKHOOK.gener(day_text(day).c_str());
+  if (TALKHOOK.begin) TALKHOOK.begin();
   // From the closing of the day's file until its counters are cleared
   // nothing yields: a count made in between would be in neither day.
   STAT_DAY_FILE[0] = 0;  // the closed day may leave the ring

@@ -90,6 +90,25 @@ int control_stat_ln();
 int control_stat_zuv();
 // The change of day (the clock process at midnight).
 void stat_signal();
+// The circuit exchange's call records at the change of day, in this order:
+// close the open calls into the old day, create the new day's file (1, or
+// 0), restart the open calls in it. The exchange lends them while the
+// program is loaded (TALK_HOOK below); empty, there are no call records.
+struct TalkHooks {
+  void (*end)();
+  int (*gener)(const char* date);
+  void (*begin)();
+};
+extern TalkHooks TALKHOOK;
+// Sets a hook while the program is loaded, in the file that owns fn:
+//   TALK_HOOK(end, end_tek_talk);
+#define TALK_HOOK_CAT2(a, b) a##b
+#define TALK_HOOK_CAT(a, b) TALK_HOOK_CAT2(a, b)
+#define TALK_HOOK(name, fn)                                                            \
+  [[maybe_unused]] static const bool TALK_HOOK_CAT(talk_hook_, __LINE__) = [] { \
+    TALKHOOK.name = fn;                                                                \
+    return true;                                                                       \
+  }()
 // Every minute (the clock process): a day whose file could not be created
 // at the change of day is tried again; once created, it gets what memory
 // counted since.

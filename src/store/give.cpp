@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "config/services.h"
-#include "exchange/exchange.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
@@ -21,16 +20,18 @@
 #include "protlog/protlog.h"
 #include "standby/standby.h"
 #include "stat/stat.h"
+#include "store/give.h"
 #include "store/store.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"
+#include "tables/strings.h"
 #include "telegram/telegram.h"
-#include "trunk/trunk.h"
 
 int32_t TIME_WAIT[5] = {360, 360, 1800, 3600, 86400};
 int32_t TIME_DELAY[5] = {120, 240, 1200, 2700, 28800};
 int16_t TIME_ROCKET = 360;
+GiveHooks GIVEHOOK = {};
 
 namespace {
 
@@ -43,6 +44,10 @@ STB_ROUTE* my_napr() {
   DESLN* d = me();
   if (!d || d->ndr < 0 || d->ndr >= MAX_QNAPR || !TB_NAPR) return nullptr;
   return TB_NAPR[d->ndr];
+}
+
+void f0_ccA(const t_pascom* p, int num, int nline) {
+  if (GIVEHOOK.not_repeated) GIVEHOOK.not_repeated(p, num, nline);
 }
 
 bool is_exchange(t_tpln t) { return t == kk_MAG || t == kk_KMG || t == kk_AB; }

@@ -13,7 +13,6 @@
 #include <cstring>
 
 #include "config/services.h"
-#include "exchange/exchange.h"
 #include "kernel/ring.h"
 #include "kernel/siors.h"
 #include "lines/rsl.h"
@@ -60,20 +59,6 @@ void forwarding(t_pascom* p, int32_t ind6) {
     p->net_for = p->type_net;
     p->napr_for = p->nnapr;
   }
-}
-
-bool in_list16(const int16_t* ind, const t_net* net, int32_t v, t_net want) {
-  if (!ind || !net) return false;
-  for (int i = 0; ind[i]; ++i)
-    if (ind[i] == v && net[i] == want) return true;
-  return false;
-}
-
-bool in_list32(const int32_t* ind, const t_net* net, int32_t v, t_net want) {
-  if (!ind || !net) return false;
-  for (int i = 0; ind[i]; ++i)
-    if (ind[i] == v && net[i] == want) return true;
-  return false;
 }
 
 // Redirection by a table of targets (key: priority or category).
@@ -123,19 +108,6 @@ int is_all_line_of_dir_in(const STB_ROUTE* stb, t_stln status) {
 }
 
 // ---------------------------------------------------------------- lookups
-
-int test_6index(int32_t ind, int16_t net) {
-  if (ind <= 0 || !TB_NAPR) return 0;
-  for (int n = 1; n < MAX_QNAPR; ++n)
-    if (const STB_ROUTE* np = TB_NAPR[n]; np && in_list32(np->sp_ind6, np->inet6, ind, t_net(net)))
-      return n;
-  for (int n = 1; n < MAX_QNAPR; ++n) {
-    const STB_ROUTE* np = TB_NAPR[n];
-    if (!np || (net == net_KC && np->hard == h_ckk_zuv)) continue;
-    if (in_list16(np->sp_ind, np->inet, ind / 1000, t_net(net))) return n;
-  }
-  return 0;
-}
 
 int test_mindex(int32_t ind, int16_t net) {
   if (ind <= 0 || !TB_NAPR) return 0;
@@ -484,11 +456,6 @@ void go_RMOTY(t_pascom* p, SQUE* q) { go_queue(p, q, true); }
 void go_new_napr(t_pascom* p, SQUE* q) { go_queue(p, q, false); }
 
 // ---------------------------------------------------------------- events
-
-int send_yk(int line, uint8_t code, int16_t a, int16_t b) {
-  if (line < 0 || line >= RS_QLINES) return 0;
-  return write_inp_rs(make_siors(EV_CMD, uint16_t(line), code, 0, uint16_t(a), uint16_t(b)));
-}
 
 void send_att(int napr) {
   const STB_ROUTE* np = rec(napr);

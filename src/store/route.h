@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "kernel/ring.h"         // send_yk
+#include "tables/directions.h"  // test_6index
 #include "tables/types.h"
 
 class STB_ROUTE;
@@ -30,7 +32,7 @@ void route_go_obt(t_pascom* p);
 void route_go_ind(t_pascom* p);
 int replaceIndForObxod(const STB_ROUTE* stb, t_pascom* p);
 int test_index(int32_t ind, int16_t net);
-int test_6index(int32_t ind, int16_t net);
+// test_6index: tables/directions.h.
 int test_mindex(int32_t ind, int16_t net);
 int test_pc_at(int32_t ind, int16_t net);
 int test_nindex(int32_t ind);
@@ -41,9 +43,7 @@ int find_ln_rocket(int napr);
 int is_all_line_of_dir_in(const STB_ROUTE* stb, t_stln status);
 int is_enable_obx(int prt, uint8_t msk_obx);
 int get_exp_number(const STB_ROUTE* stb, char* t);
-// Posts the command event (kind 0x35, code, two argument words) to the
-// process of a line below RS_QLINES; 1 when the input ring took it.
-int send_yk(int line, uint8_t code, int16_t a, int16_t b);
+// send_yk, the command event to a line's process: kernel/ring.h.
 void send_att(int napr);
 void send_att_sxem(int schem, int16_t value);
 void att_all();

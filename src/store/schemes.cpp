@@ -20,6 +20,7 @@
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"
+#include "tables/strings.h"
 #include "telegram/telegram.h"
 
 S_SXEM** TB_SXEM = nullptr;

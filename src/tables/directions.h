@@ -183,3 +183,22 @@ inline constexpr int32_t A_ANSWER_REC = 20;
 inline constexpr int32_t NOTES_REC = 60;
 inline constexpr int32_t A_ANSWER_SIZE = 20480;  // 1,024 lines
 inline constexpr int32_t NOTES_SIZE = 61440;
+
+// The exchange's part of the routing data: the automatic tries on
+// circuit-exchange directions (from the exchange's configuration file) and
+// the centre codes that count as local in the subscriber network (0 empty).
+extern int16_t Q_AUTO_RETRY;
+extern int16_t AT_ROUTE_LOC[30];
+
+// Look-ups in the directions.
+// The direction of a 6-digit index in network net: first a direction that
+// lists the index itself, then one that lists its 3-digit centre (a
+// centre-exchange direction of the centre's own network not counted for the
+// telegraph network); 0 when none.
+int test_6index(int32_t ind, int16_t net);
+// 1 when a zero-ended list of indexes (with their networks beside them)
+// holds v in network want; a missing list holds nothing.
+bool in_list16(const int16_t* ind, const t_net* net, int32_t v, t_net want);
+bool in_list32(const int32_t* ind, const t_net* net, int32_t v, t_net want);
+// The line of direction stb whose sector is sect, -1 when none.
+int SectToLine(const STB_ROUTE* stb, int sect);

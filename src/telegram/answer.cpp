@@ -12,6 +12,7 @@
 #include "store/store.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
+#include "tables/strings.h"
 #include "tables/types.h"
 #include "telegram/counters.h"
 #include "telegram/destcheck.h"

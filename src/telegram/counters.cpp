@@ -4,6 +4,7 @@
 #include "config/services.h"
 #include "store/context.h"
 #include "tables/desln.h"
+#include "tables/strings.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "standby/standby.h"
 #include "tables/directions.h"
 #include "tables/params.h"
+#include "tables/strings.h"
 #include "telegram/tariff.h"
 
 int16_t Q_COUNTRY = 0;

@@ -10,7 +10,6 @@
 #include "lines/mtk2.h"
 #include "lines/rsl.h"
 #include "platform/cp866.h"
-#include "service/service.h"
 #include "store/passport.h"
 #include "store/queues.h"
 #include "store/route.h"
@@ -19,9 +18,9 @@
 #include "telegram/format.h"
 #include "telegram/lineerr.h"
 #include "telegram/servtlg.h"
-#include "trunk/trunk.h"
 
 const char* ERR_LINE = nullptr;
+DialogHooks DLGHOOK = {};
 
 namespace {
 void dialog_reset() { ERR_LINE = nullptr; }
@@ -42,6 +41,22 @@ bool is_command() { return ACT_PROC.sourc == EV_CMD; }
 bool breaking() { return is_command() && ck_break(); }
 bool shift(uint8_t c) { return c == MARK_DIG || c == MARK_LAT || c == MARK_RUS; }
 bool separator(uint8_t c) { return c == ' ' || c == '\r' || c == '\n'; }
+
+// The protocols' shares through their hooks; an empty hook is done without.
+void f0_comm_sys(int flag) {
+  if (DLGHOOK.sys_comm) DLGHOOK.sys_comm(flag);
+}
+void f0_comm_sys_d() {
+  if (DLGHOOK.sys_comm_d) DLGHOOK.sys_comm_d();
+}
+void f0_comm_sys4() {
+  if (DLGHOOK.sys_comm4) DLGHOOK.sys_comm4();
+}
+void f0_state_end(int line) {
+  if (DLGHOOK.state_end) DLGHOOK.state_end(line);
+}
+char* form_jour(const t_pascom* p, int out) { return DLGHOOK.form_jour ? DLGHOOK.form_jour(p, out) : nullptr; }
+char* f0_diag_canal(const t_pascom* p) { return DLGHOOK.diag_canal ? DLGHOOK.diag_canal(p) : nullptr; }
 
 void set_signal() {
   if (DESLN* d = event_line()) d->signal = 1;

@@ -64,3 +64,37 @@ const char* go_reg(const char* t);
 const char* go_prob(const char* t);
 void f0_diag_P(const t_pascom* pass, int n);
 void f0_diag_PP(const t_pascom* pass);
+
+// What a step needs of the line protocols above the library: the share of
+// an event that reaches a trunk or a keyboard-entry line inside a step, and
+// the journal and direction texts of the diagnostic telegrams. The trunk
+// room (trunk/commands.cpp, transmission.cpp, journal.cpp) and the service
+// lines' room lend them while the program is loaded (DIALOG_HOOK below).
+// Each starts empty, and a step does without an empty one: the command is
+// not acted on, the end of output is not handed on, the text is none.
+struct DialogHooks {
+  // The keyboard-entry line's commands: during a pause (flag 0), and
+  // inside a step.
+  int (*sys_comm)(int flag);
+  void (*sys_comm_d)();
+  // The trunk line's command event, and its end of output on `line`.
+  int (*sys_comm4)();
+  int (*state_end)(int line);
+  // The journal line of a telegram (out 0 received), and the state of the
+  // directions of its route or scheme: new texts the caller frees, null
+  // when there is none.
+  char* (*form_jour)(const t_pascom* p, int out);
+  char* (*diag_canal)(const t_pascom* p);
+};
+
+extern DialogHooks DLGHOOK;
+
+// Sets a hook while the program is loaded, in the file that owns fn:
+//   DIALOG_HOOK(state_end, f0_state_end);
+#define DIALOG_HOOK_CAT2(a, b) a##b
+#define DIALOG_HOOK_CAT(a, b) DIALOG_HOOK_CAT2(a, b)
+#define DIALOG_HOOK(name, fn)                                                              \
+  [[maybe_unused]] static const bool DIALOG_HOOK_CAT(dialog_hook_, __LINE__) = [] { \
+    DLGHOOK.name = fn;                                                                     \
+    return true;                                                                           \
+  }()

@@ -10,10 +10,12 @@
 #include "kernel/timers.h"
 #include "lines/buffer.h"
 #include "platform/cp866.h"
-#include "service/service.h"
 #include "store/passport.h"
 #include "tables/desln.h"
+#include "tables/strings.h"
 #include "telegram/lineerr.h"
+
+FormatHooks FMTHOOK = {};
 
 namespace {
 
@@ -23,6 +25,10 @@ const char* rg = "ПРИНЯТА "_866;
 const char* tg = "ПЕРЕДАНА "_866;
 
 void cat(char* s, const char* t) { std::strcat(s, t); }
+
+void put_unpack_dt(uint32_t t, char* dst, int mode) {
+  if (FMTHOOK.unpack_dt) FMTHOOK.unpack_dt(t, dst, mode);
+}
 
 void acceptance_point(char* s, int line) {
   char k[16] = {};

@@ -29,3 +29,22 @@ char* ZUV_strcat(char* d, const char* s);
 void ff_strcat(char* buf, const char* s, int size);
 void ff_strcpy(char* buf, const char* s, int size);
 int test_end_HH(const char* buf);
+
+// The stored time of a journal line as the service lines' room writes it
+// ("hh:mm dd.mm" for mode 0); that room lends it while the program is
+// loaded (FORMAT_HOOK below). Empty, a journal line goes without its time.
+struct FormatHooks {
+  void (*unpack_dt)(uint32_t t, char* dst, int mode);
+};
+
+extern FormatHooks FMTHOOK;
+
+// Sets a hook while the program is loaded, in the file that owns fn:
+//   FORMAT_HOOK(unpack_dt, put_unpack_dt);
+#define FORMAT_HOOK_CAT2(a, b) a##b
+#define FORMAT_HOOK_CAT(a, b) FORMAT_HOOK_CAT2(a, b)
+#define FORMAT_HOOK(name, fn)                                                              \
+  [[maybe_unused]] static const bool FORMAT_HOOK_CAT(format_hook_, __LINE__) = [] { \
+    FMTHOOK.name = fn;                                                                     \
+    return true;                                                                           \
+  }()

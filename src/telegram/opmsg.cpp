@@ -14,6 +14,7 @@
 #include "store/passport.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
+#include "tables/strings.h"
 #include "telegram/amount.h"
 #include "telegram/answer.h"
 #include "telegram/counters.h"

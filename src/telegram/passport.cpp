@@ -7,6 +7,7 @@
 #include "kernel/kernel.h"
 #include "store/passport.h"
 #include "tables/desln.h"
+#include "tables/strings.h"
 #include "telegram/counters.h"
 #include "telegram/lineerr.h"
 #include "telegram/tariff.h"

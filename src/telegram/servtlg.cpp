@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "config/services.h"
-#include "exchange/exchange.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
 #include "store/store.h"
@@ -93,6 +92,15 @@ int c_creat_BHC_unfree(char* buf, int ndr, int line, int prt, int ctg) {
 }
 
 int c_creat_BHC_s(char* buf, int ndr, int line, int ctg) { return store_free(buf, ndr, line, -1, ctg, 999, true); }
+
+ExchangeHooks EXCHHOOK = {};
+
+namespace {
+int test_auto_USSR(const char* ao, int16_t* net, int32_t* num) {
+  return EXCHHOOK.auto_ussr ? EXCHHOOK.auto_ussr(ao, net, num) : 0;
+}
+int test_auto_TELEX(const char* ao, int32_t* num) { return EXCHHOOK.auto_telex ? EXCHHOOK.auto_telex(ao, num) : 0; }
+}  // namespace
 
 void dpod_prepare(t_pascom* psp) {
   if (!psp) return;

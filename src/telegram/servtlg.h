@@ -27,3 +27,22 @@ int c_creat_BHC_qu(char* buf, int ndr, int line, int ctg);  // priority 2 (urgen
 int c_creat_BHC_unfree(char* buf, int ndr, int line, int prt, int ctg);
 int c_creat_BHC_s(char* buf, int ndr, int line, int ctg);   // head of the queue, no scheme
 void dpod_prepare(t_pascom* psp);
+
+// The answer-back readers of the circuit exchange (its national and its
+// telex form): 1 and the subscriber number, 0 when the answer-back is not
+// one. The exchange lends them while the program is loaded (EXCH_HOOK
+// below); empty, no answer-back is one.
+struct ExchangeHooks {
+  int (*auto_ussr)(const char* ao, int16_t* net, int32_t* num);
+  int (*auto_telex)(const char* ao, int32_t* num);
+};
+extern ExchangeHooks EXCHHOOK;
+// Sets a hook while the program is loaded, in the file that owns fn:
+//   EXCH_HOOK(auto_telex, test_auto_TELEX);
+#define EXCH_HOOK_CAT2(a, b) a##b
+#define EXCH_HOOK_CAT(a, b) EXCH_HOOK_CAT2(a, b)
+#define EXCH_HOOK(name, fn)                                                            \
+  [[maybe_unused]] static const bool EXCH_HOOK_CAT(exch_hook_, __LINE__) = [] { \
+    EXCHHOOK.name = fn;                                                                \
+    return true;                                                                       \
+  }()

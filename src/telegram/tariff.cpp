@@ -30,6 +30,7 @@
 #include "run/run.h"
 #include "standby/standby.h"
 #include "tables/params.h"
+#include "tables/strings.h"
 #include "telegram/telegram.h"
 
 int16_t Q_TARIF = 0;

@@ -22,11 +22,13 @@
 #include "platform/cp866.h"
 #include "run/run.h"
 #include "stat/stat.h"
+#include "store/give.h"
 #include "store/store.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/names.h"
 #include "tables/params.h"
+#include "tables/strings.h"
 #include "telegram/counters.h"
 #include "telegram/dialog.h"
 #include "telegram/format.h"
@@ -135,6 +137,9 @@ int f0_comm_sys4() {
   d.num_ck = d.p_ck1 = d.p_ck2 = 0;
   return 2;
 }
+
+// The line-processing library hands the trunk its command events inside a step.
+DIALOG_HOOK(sys_comm4, f0_comm_sys4);
 
 void f0_status(int n) {
   t_loclnm& m = LM();
@@ -317,6 +322,9 @@ void f0_ccA(const t_pascom* pp, int num, int nline) {
   store_notice(pas, t, tpl, 83, true);
 }
 
+// The store's repeat search queues it for a telegram it cannot repeat.
+GIVE_HOOK(not_repeated, f0_ccA);
+
 char* f0_diag_canal(const t_pascom* pas) {
   if (!pas) return nullptr;
   if (pas->schem) {
@@ -349,14 +357,9 @@ char* f0_diag_canal(const t_pascom* pas) {
   anl_napr(buf, ind, np);
   return buf;
 }
-
-int SectToLine(const STB_ROUTE* stb, int sect) {
-  if (!stb || stb->kline <= 0 || stb->line1 < 0 || stb->line1 >= QLINES) return -1;
-  int l = stb->line1;
-  for (int k = 0; k < stb->kline && l >= 0 && l < QLINES; ++k, l = TABLIN[l].next_ln_pr)
-    if (TABLIN[l].num_sect == sect) return l;
-  return -1;
-}
+// The line-processing library's diagnostic telegrams carry the state of the
+// directions.
+DIALOG_HOOK(diag_canal, f0_diag_canal);
 
 logical tlg_zas(const char* t) {
   if (!t) return FALSE;

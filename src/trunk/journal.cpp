@@ -21,6 +21,8 @@
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"
+#include "tables/strings.h"
+#include "telegram/dialog.h"
 #include "telegram/format.h"
 #include "telegram/servtlg.h"
 #include "trunk/mag.h"
@@ -226,6 +228,9 @@ char* form_jour(const t_pascom* pas, int pr) {
   }
   return s;
 }
+
+// The library's diagnostic telegrams carry the trunk's journal line.
+DIALOG_HOOK(form_jour, form_jour);
 
 char* form_jour_mag(const t_pascom* pas, int pr) {
   if (!pas) return nullptr;

@@ -189,4 +189,3 @@ void f0_restart();
 int f0_cc(int ctg, int nline);
 t_pascom* f0_pas_serv(int prt, int ctg, int ndr, int size, int nline);
 int get_n_index_OBT(int ndr);
-int SectToLine(const class STB_ROUTE* stb, int sect);

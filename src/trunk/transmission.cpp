@@ -26,6 +26,7 @@
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"
+#include "tables/strings.h"
 #include "telegram/counters.h"
 #include "telegram/dialog.h"
 #include "telegram/format.h"
@@ -386,3 +387,6 @@ int f0_state_end(int line) {
   }
   return 2;
 }
+
+// The line-processing library hands the trunk its end of output inside a step.
+DIALOG_HOOK(state_end, f0_state_end);

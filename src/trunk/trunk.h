@@ -30,8 +30,6 @@ char* f0_diag_canal(const t_pascom* p);
 // repeated, queued at the head of the line's direction (the store's repeat
 // search calls it; p may be null).
 void f0_ccA(const t_pascom* p, int num, int nline);
-// The line of direction stb whose sector is sect, -1 when none.
-int SectToLine(const STB_ROUTE* stb, int sect);
 // Whether text t carries the acceptance part that a centre puts in front
 // of the text of a telegram it sends on: "(" within the first 300
 // characters, the centre's number (1 to 999), a blank, the acceptance

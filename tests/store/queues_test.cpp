@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "exchange/exchange.h"
+#include "tables/directions.h"
 #include "lines/buffer.h"
 #include "store/store_check.h"
 #include "store/store_fixture.h"

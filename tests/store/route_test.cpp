@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "exchange/exchange.h"
+#include "tables/directions.h"
 #include "store/store_fixture.h"
 
 namespace {

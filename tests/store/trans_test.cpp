@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "exchange/exchange.h"
+#include "tables/directions.h"
 #include "store/store_fixture.h"
 #include "support/slots.h"
 

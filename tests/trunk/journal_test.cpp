@@ -13,6 +13,7 @@
 #include "store/store.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
+#include "tables/strings.h"
 #include "trunk/trunk_fixture.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include "exchange/exchange.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
+#include "stat/stat.h"
 #include "tables/types.h"
+#include "telegram/servtlg.h"
 
 // Process bodies of trunks, exchange lines and delivery lines: the idle body.
 void at_zuv() { f_null(); }
@@ -30,9 +32,6 @@ int16_t N_PEREG = 0;
 int16_t F_KK_STS = -1;
 // No call in progress.
 S_ATT_CKK* AT_CKK = nullptr;
-// No exchange configuration: no automatic tries, no local centre codes.
-int16_t Q_AUTO_RETRY = 0;
-int16_t AT_ROUTE_LOC[30] = {};
 
 // The answer-back readers, as the room will read them: a national one
 // carries CR, LF, the figures shift, "0" and "1" (telegraph network) or "2"
@@ -64,6 +63,9 @@ int test_auto_TELEX(const char* ao, int32_t* num) {
   *num = v;
   return 1;
 }
+// The library reads a payer's number from the answer-back with them.
+EXCH_HOOK(auto_ussr, test_auto_USSR);
+EXCH_HOOK(auto_telex, test_auto_TELEX);
 // No notices of delivery are sent.
 void form_mess_YB_AT(const t_pascom*, const char*) {}
 void at_message_YB(const char*, t_pascom*) {}
@@ -73,8 +75,6 @@ void stand_in_reset() {
   N_PEREG = 0;
   F_KK_STS = -1;
   AT_CKK = nullptr;
-  Q_AUTO_RETRY = 0;
-  for (int16_t& r : AT_ROUTE_LOC) r = 0;
 }
 }  // namespace
 RESET_ON(RESET_ROOMS, stand_in_reset);
@@ -83,3 +83,7 @@ RESET_ON(RESET_ROOMS, stand_in_reset);
 void end_tek_talk() {}
 int gener_kks_f(const char*) { return 1; }
 void beg_tek_talk() {}
+// The statistics' change of day calls them.
+TALK_HOOK(end, end_tek_talk);
+TALK_HOOK(gener, gener_kks_f);
+TALK_HOOK(begin, beg_tek_talk);

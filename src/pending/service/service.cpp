@@ -8,6 +8,8 @@
 #include "service/service.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
+#include "telegram/dialog.h"
+#include "telegram/format.h"
 
 // Bodies of reference, keyboard entry, test, enquiry and file lines: the
 // idle body.
@@ -19,6 +21,9 @@ void proc_fl() { f_null(); }
 // The keyboard-entry line is absent: its commands are not acted on (2).
 int f0_comm_sys(int) { return 2; }
 void f0_comm_sys_d() {}
+// The line-processing library hands the keyboard-entry line its commands.
+DIALOG_HOOK(sys_comm, f0_comm_sys);
+DIALOG_HOOK(sys_comm_d, f0_comm_sys_d);
 
 // The journal's date and time, as the room will write it.
 void put_unpack_dt(uint32_t t, char* dst, int mode) {
@@ -34,5 +39,7 @@ void put_unpack_dt(uint32_t t, char* dst, int mode) {
   else std::snprintf(b, sizeof b, "%02d.%02d", day, mon);
   std::strcat(dst, b);
 }
+// The library's journal lines carry the time in this form.
+FORMAT_HOOK(unpack_dt, put_unpack_dt);
 // No place-holders are known: the template is copied as it is.
 void m_convert(char* dst, const char* src, const void*) { std::strcpy(dst, src); }

@@ -1,8 +1,8 @@
-// The line and text services of the common supervisor services
-// (config/services.h): the operating number of a line, one entry of a
-// configuration text, trailing blanks cut, and two predicates on line types.
-// Owns nothing; every function works on what its caller hands it.
-#include "config/services.h"
+// The line and text services (tables/strings.h): the operating number of a
+// line, one entry of a configuration text, trailing blanks cut, and two
+// predicates on line types. Owns nothing; every function works on what its
+// caller hands it.
+#include "tables/strings.h"
 
 #include <cstdio>
 #include <cstring>
