@@ -41,7 +41,6 @@
 #include "standby/standby.h"
 #include "store/store.h"
 #include "super/clockproc.h"
-#include "super/start.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/hardware.h"
