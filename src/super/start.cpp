@@ -10,14 +10,14 @@
 // window are the run's (run/run.h); the orderly end, the exit window and the
 // SIGTERM mark are lent to it from here. Called by main (zuv_main), by every
 // room that meets an unrecoverable error (F_END, t_err, file_err) and by the
-// console's exit window (zuv_end). A refused command line or configuration list ends with
-// status 1 before the console exists; any other start-up failure (and a
-// fatal error) shows its message, waits for a key and ends through F_END
-// with status 1; the operator's exit ends with 0, "restart the computer"
-// with 3. Whatever is left printed on the terminal ends with a line break.
-// SIGTERM and SIGHUP (the terminal went away) end the program through
-// F_END, which gives the terminal back; SIGINT (Ctrl-C) asks the
-// operator's exit question.
+// console's exit window (zuv_end). A refused command line or configuration
+// list ends with status 1 before the console exists; any other start-up
+// failure (and a fatal error) shows its message, waits for a key and ends
+// through F_END with status 1; the operator's exit ends with 0, "restart the
+// computer" with 3. Whatever is left printed on the terminal ends with a line
+// break. SIGTERM and SIGHUP (the terminal went away) end the program through
+// F_END, which gives the terminal back; SIGINT (Ctrl-C) asks the operator's
+// exit question.
 #include "super/start.h"
 
 #include <fcntl.h>
