@@ -24,7 +24,6 @@
 #include "platform/settings.h"
 #include "run/run.h"
 #include "standby/standby.h"
-#include "super/start.h"
 
 const uint32_t rs_baud[14] = {110,  300,  600,   1200,  1800,  2400,   3600,
                               4800, 9600, 19200, 38400, 57600, 115200, 0};

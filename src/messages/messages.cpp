@@ -27,7 +27,6 @@
 #include "platform/failure.h"
 #include "protlog/protlog.h"
 #include "run/run.h"
-#include "super/start.h"
 #include "tables/desln.h"
 
 int16_t fdZuvMsg = -1, fdZuvFrm = -1;

@@ -19,7 +19,6 @@
 #include "platform/password.h"
 #include "platform/settings.h"
 #include "run/run.h"
-#include "super/start.h"
 
 namespace {
 

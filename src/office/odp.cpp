@@ -24,7 +24,6 @@
 #include "run/run.h"
 #include "standby/standby.h"
 #include "store/queues.h"
-#include "super/start.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/linetrace.h"

@@ -32,8 +32,6 @@
 #include "run/run.h"
 #include "standby/standby.h"
 #include "store/store.h"
-#include "super/fon.h"
-#include "super/macro.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"
@@ -141,7 +139,7 @@ int attention_cells() {
       mark(wn[0], col[k], 1, 1, ATTR_ALARM);
       any = true;
     }
-  if (F_MACRO > 0) {
+  if (*KHOOK.macro_file > 0) {  // a macro file plays
     mark(wn[0], 77, 1, 1, ATTR_ALARM);
     any = true;
   }

@@ -30,7 +30,6 @@
 #include "store/records.h"
 #include "store/route.h"
 #include "store/store.h"
-#include "super/clockproc.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"

@@ -1,7 +1,8 @@
 // The centre's clock as every room reads and sets it: the checks of a date
 // and a time, the setting of the program's clock (kept as an offset from the
 // host's clock in CLOCK.OFS on drive C), the clock as a wall time, and the
-// mark of the archive line's new-day command.
+// mark of the archive line's new-day command, the clock's texts on row 1 of
+// the title window, and the clock's lines in the protocol.
 #pragma once
 
 #include <cstdint>
@@ -25,3 +26,41 @@ void clock_set(const plat::WallTime& w);
 
 // Writes the clock offset to CLOCK.OFS (1 done, 0 not).
 int clock_offset_save();
+// The clock offset of CLOCK.OFS: read and applied (1), or none (0).
+int clock_offset_load();
+
+// After the program's clock was set (clock_set): the journal event for the
+// reserve on a main machine under a LAN. Lent by the clock process while
+// the program is loaded (CLOCK_HOOK in super/clockproc.cpp); empty, the
+// setting is not journalled.
+struct ClockHooks {
+  void (*set_journal)();
+};
+extern ClockHooks CLOCKHOOK;
+#define CLOCK_HOOK_CAT2(a, b) a##b
+#define CLOCK_HOOK_CAT(a, b) CLOCK_HOOK_CAT2(a, b)
+#define CLOCK_HOOK(name, fn)                                                          \
+  [[maybe_unused]] static const bool CLOCK_HOOK_CAT(clock_hook_, __LINE__) = [] { \
+    CLOCKHOOK.name = fn;                                                              \
+    return true;                                                                      \
+  }()
+
+extern char T_BUF_TIME[12];  // "%02d%02d%04d" of the date (time_print)
+extern char BUF_DATE[12];
+
+// The clock, date and work time on row 1 of the title window (the work time
+// as 0000:00), and T_BUF_TIME.
+void time_print();
+void write_dat(char* buf);   // dd.mm.yyyy
+void write_time(char* buf);  // hh.mm
+void write_work(char* buf);  // hhhh.mm
+// The clock's text on row 1 of the title window from column x on.
+void clock_row1(const char* text, int x, uint8_t attr);
+constexpr uint8_t ATTR_CLOCK = 0x1F;
+
+// A line of the clock in the protocol: a text, or the program's date and
+// time.
+void clock_prot(const char* text);
+void clock_prot_time();
+// Tests: when set, every protocol line the clock writes is passed here too.
+extern void (*CLOCK_PROT_TRACE)(const char* text);

@@ -36,7 +36,6 @@
 #include "standby/replay.h"
 #include "standby/standby.h"
 #include "store/route.h"
-#include "super/start.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/hardware.h"

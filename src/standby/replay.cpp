@@ -49,8 +49,6 @@
 #include "stat/stat.h"
 #include "store/records.h"
 #include "store/store.h"
-#include "super/clockproc.h"
-#include "super/start.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"

@@ -34,7 +34,6 @@
 #include "store/records.h"
 #include "store/store.h"
 #include "store/storeio.h"
-#include "super/start.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"

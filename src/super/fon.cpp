@@ -3,7 +3,9 @@
 // the key line at the bottom of the screen, and the map from Ctrl/Alt with a
 // function key (Shift adds 16) to the operator's windows.
 //
-// Owns the system windows wn, NUMBER_WINDOW, nd, P_VIZ. A window is a
+// The system windows themselves (wn, NUMBER_WINDOW, nd, P_VIZ) and the key
+// tests are the console's (console/syswin.h); the key line's texts and the
+// mark of a window not built yet are lent to it from here. A window is a
 // function called inside the console process; it waits for its keys in the
 // kernel and returns on a window key (prow_c_a), which the dispatcher then
 // serves. A window of the map that is not built yet calls fon_no_window and
@@ -29,54 +31,13 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "store/store.h"
-#include "super/macro.h"
 #include "super/start.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/linetrace.h"
 #include "titlebar/cells.h"
 
-WN_ts* wn[8];
-int16_t NUMBER_WINDOW = 0;
-int16_t nd = 0;
-int16_t P_VIZ = 0;
-
 namespace {
-
-// The system windows: first and last column, first and last row, character
-// colour, background colour.
-const int16_t dwn[8][6] = {
-    {0, 79, 0, 2, 15, 1},    // 0 title
-    {0, 79, 23, 23, 0, 7},   // 1 key line
-    {0, 79, 3, 22, 15, 1},   // 2 main area
-    {10, 70, 10, 14, 15, 4}, // 3 errors and questions
-    {2, 77, 5, 20, 15, 3},   // 4 file window, debug window
-    {16, 65, 2, 23, 15, 3},  // 5
-    {15, 65, 10, 12, 15, 3}, // 6
-    {15, 65, 7, 15, 15, 3},  // 7 macro window
-};
-
-// Border of each window: line characters (top, right, bottom, left),
-// corners (top-left, top-right, bottom-right, bottom-left), attribute.
-struct Bord {
-  const char* lines;
-  const char* corners;
-  int attr;
-};
-const Bord bord[8] = {
-    {"═║═║"_866, "╔╗╣╠"_866, 0x1F},
-    {nullptr, nullptr, 0},
-    {" ║═║"_866, "  ╝╚"_866, 0x1F},
-    {"═║═║"_866, "╔╗╝╚"_866, 0x4F},
-    {"─│─│"_866, "┌┐┘└"_866, 0x3F},
-    {"═║═║"_866, "╔╗╝╚"_866, 0x3F},
-    {"═║═║"_866, "╔╗╝╚"_866, 0x3F},
-    {"═║═║"_866, "╔╗╝╚"_866, 0x3F},
-};
-
-void draw_bord(int i) {
-  if (bord[i].lines) WN_bord(wn[i], bord[i].lines, bord[i].corners, bord[i].attr, bord[i].attr);
-}
 
 // The key-line texts.
 const char* const KL_NONE = "     CTRL или ALT - вход в меню"_866;
@@ -126,8 +87,6 @@ bool window_of(uint16_t scan, int16_t& win, int16_t& item) {
   return true;
 }
 
-void mark_item(int attr) { WN_atrlin(wn[1], nd * 10, 0, 10, attr); }
-
 const char* const NOT_YET = "Функция пока недоступна"_866;
 
 // The screen as it was before a window key, put back when the key's
@@ -143,7 +102,7 @@ bool run_window(int16_t win, int16_t item) {
   NUMBER_WINDOW = win;
   nd = item;
   if (win == 0) disp_dir_n();
-  mark_item(0x1F);
+  wn_mark_item(0x1F);
   wn_inf_clear();
   no_window = false;
   if (WINDOWS[win]) WINDOWS[win]();
@@ -155,77 +114,35 @@ bool run_window(int16_t win, int16_t item) {
   return false;
 }
 
+// The key line of a shift state and the mark of a window not built yet,
+// lent to the console's system windows.
+void draw_key_line(SysKeyLine which) {
+  switch (which) {
+    case SysKeyLine::none: key_line(KL_NONE); break;
+    case SysKeyLine::ctrl: key_line(KL_CTRL); break;
+    case SysKeyLine::ctrl_shift: key_line(KL_CTRL_SHIFT); break;
+    case SysKeyLine::alt: key_line(KL_ALT); break;
+    case SysKeyLine::alt_shift: key_line(KL_ALT_SHIFT); break;
+  }
+}
+
+void mark_no_window() { no_window = true; }
+
 }  // namespace
-
-int wn_dx(int i) { return dwn[i][1] - dwn[i][0] + 1; }
-int wn_dy(int i) { return dwn[i][3] - dwn[i][2] + 1; }
-
-void fon_no_window() { no_window = true; }
-
-void disp_dir_n() { key_line(KL_NONE); }
-void disp_dir() { key_line(KL_CTRL); }
-void disp_dir_shift() { key_line(KL_CTRL_SHIFT); }
-void disp_dir_alt() { key_line(KL_ALT); }
-void disp_dir_alt_shift() { key_line(KL_ALT_SHIFT); }
+SYSWIN_HOOK(key_line, draw_key_line);
+SYSWIN_HOOK(no_window, mark_no_window);
 
 void displ_start() {
   WN_start(0);
-  for (int i = 0; i < 8; ++i)
-    wn[i] = WN_create(dwn[i][0], dwn[i][1], dwn[i][2], dwn[i][3], dwn[i][4], dwn[i][5]);
+  wn_create_all();
   displ_rescreen();
   WN_outtext(wn[0], ZUV_NAME, 25, 1);
   disp_dir_n();
-  for (int i : {0, 3, 2, 4, 5, 6, 7}) draw_bord(i);
+  for (int i : {0, 3, 2, 4, 5, 6, 7}) wn_draw_bord(i);
   WN_displ(wn[0]);
   WN_displ(wn[1]);
   WN_displ(wn[2]);
   SW_cursor_del();
-}
-
-void wn_inf_clear() {
-  WN_clear(wn[2]);
-  draw_bord(2);
-  draw_bord(0);
-}
-
-int prow_c_a() {
-  return KB_COD == 0 &&
-         ((KB_SCAN >= 94 && KB_SCAN <= 100) || KB_SCAN == 103 || (KB_SCAN >= 104 && KB_SCAN <= 111));
-}
-
-namespace {
-
-constexpr uint8_t kEitherShift = plat::kShiftLeft | plat::kShiftRight;
-
-// 1 when neither Shift key is held now.
-int bios_shift_not() { return (plat::key_shift_state() & kEitherShift) == 0; }
-
-}  // namespace
-
-int KB_shift_not() {
-  if (KB_read_macro) {
-    // A key played from a macro file: the Shift recorded with it counts.
-    const int held = (KB_read_shift & kEitherShift) != 0;
-    KB_read_macro = 0;
-    KB_read_shift = 0;
-    return !held;
-  }
-  return bios_shift_not();
-}
-
-int stat_c_a() {
-  if (KB_SCAN != 255) return 0;
-  if (KB_COD & plat::kShiftAlt) {
-    if (bios_shift_not()) disp_dir_alt();
-    else disp_dir_alt_shift();
-  } else if (KB_COD & plat::kShiftCtrl) {
-    if (bios_shift_not()) disp_dir();
-    else disp_dir_shift();
-    mark_item(0x1F);
-  } else {
-    disp_dir_n();
-  }
-  return 1;
 }
 
 void zuv_fon() {
@@ -237,7 +154,7 @@ void zuv_fon() {
     if (dispatch) {
       if (zuv_end_requested()) F_END();
       P_VIZ = 0;
-      mark_item(0x70);
+      wn_mark_item(0x70);
       int16_t win = 0, item = 0;
       if (window_of(KB_SCAN, win, item)) {
         bool ran = run_window(win, item);
@@ -250,7 +167,7 @@ void zuv_fon() {
           ran = run_window(win, nd);
         }
         if (!ran) {
-          mark_item(0x70);
+          wn_mark_item(0x70);
         } else if (win == 7) {
           // The exit was refused: back to window 0.
           ACT_PROC = make_siors(EV_KEY, PROC_FON, 0, 0, 94);
@@ -283,14 +200,8 @@ void zuv_fon() {
   }
 }
 
-// The reset: no system windows (the console frees them), no window open.
+// The reset: no window open.
 namespace {
-void console_process_reset() {
-  for (WN_ts*& w : wn) w = nullptr;
-  NUMBER_WINDOW = 0;
-  nd = 0;
-  P_VIZ = 0;
-  no_window = false;
-}
+void console_process_reset() { no_window = false; }
 }  // namespace
 RESET_ON(RESET_SUPER, console_process_reset);

@@ -9,8 +9,3 @@
 
 void displ_start();
 void zuv_fon();
-void disp_dir_n();
-void disp_dir();
-void disp_dir_shift();
-void disp_dir_alt();
-void disp_dir_alt_shift();

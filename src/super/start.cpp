@@ -6,17 +6,18 @@
 // it stops the boards, closes the context file, the windows, the timer and
 // every file, and returns to zuv_main, which gives the exit status.
 //
-// Owns the command-line settings, the start-up window state and the exit
-// status. Called by main (zuv_main), by every room that meets an
-// unrecoverable error (F_END, t_err, file_err) and by the console's exit
-// window (zuv_end). A refused command line or configuration list ends with
-// status 1 before the console exists; any other start-up failure (and a
-// fatal error) shows its message, waits for a key and ends through F_END
-// with status 1; the operator's exit ends with 0, "restart the computer"
-// with 3. Whatever is left printed on the terminal ends with a line break.
-// SIGTERM and SIGHUP (the terminal went away) end the program through
-// F_END, which gives the terminal back; SIGINT (Ctrl-C) asks the
-// operator's exit question.
+// The command-line settings, the exit status and the writers of the start-up
+// window are the run's (run/run.h); the orderly end, the exit window and the
+// SIGTERM mark are lent to it from here. Called by main (zuv_main), by every
+// room that meets an unrecoverable error (F_END, t_err, file_err) and by the
+// console's exit window (zuv_end). A refused command line or configuration
+// list ends with status 1 before the console exists; any other start-up
+// failure (and a fatal error) shows its message, waits for a key and ends
+// through F_END with status 1; the operator's exit ends with 0, "restart the
+// computer" with 3. Whatever is left printed on the terminal ends with a line
+// break. SIGTERM and SIGHUP (the terminal went away) end the program through
+// F_END, which gives the terminal back; SIGINT (Ctrl-C) asks the operator's
+// exit question.
 #include "super/start.h"
 
 #include <fcntl.h>
@@ -82,24 +83,12 @@
 #include "telegram/telegram.h"
 #include "trunk/trunk.h"
 
-int16_t PAR_DEBUG = 0;
-const char* NAME_CONF = nullptr;
-int16_t isUnderLAN = 0, isUnderDrvLAN = 0, VERIFY_SP_MEM = 0;
-char devLANevt = 0, devLANtrx = 0;
-uint16_t start_code_s = 0;
-int16_t REQUEST_NEW_DAY = 0;
-int ZUV_EXIT_STATUS = 0;
-int16_t T_LINE = 0, T_NX = 2, T_NX_MEM = 28, T_NX_INF = 37, T_NX_ERR = 37;
-int16_t N_LINE_F = 2, K_LINE_F = 11, T_LINE_F = 2;
-uint16_t NLINES_TIME = 0, NLINES_FON = 0;
 void (*F_END_TRACE)(const char* step) = nullptr;
 test_body (*BODY_FOR_LINE)(int line) = nullptr;
 
 namespace {
 
 int end_depth = 0;  // F_END entered (a failure inside it must not loop)
-bool console_up = false;
-bool line_open = false;  // the last text printed did not end its line
 
 // Signals: the handler only notes the signal and wakes the pump through a
 // pipe; the pump's handler turns it into the exit key for the console.
@@ -171,59 +160,9 @@ void refuse(char c) {
   zuv_print("\r\nДопустимы: [-V, -D, -N, -Rxy , -Fname]\r\n"_866);
 }
 
-// Waits for any key; before the console exists nothing can wait.
-void any_key() {
-  if (!console_up) return;
-  uint16_t scan = 0, cod = 0;
-  KB_wait(scan, cod);
-}
-
 // A label padded with blanks to n characters.
 void pad(char* out, size_t size, const char* t, int n) {
   std::snprintf(out, size, "%-*s", n, t);
-}
-
-// ---------------------------------------------------------------------------
-// The file window (system window 4).
-
-char file_lines[16][80];
-int file_count = 0;
-
-// A text in the file window from a column on, cut at the window's frame (a
-// name from the configuration list may be longer than its field).
-void file_text(const char* text, int col, int row) {
-  WN_ts* w = wn[4];
-  const int last = wn_dx(4) - 2;
-  for (int x = col; text && *text && x <= last; ++text, ++x) WN_writes(w, x, row, uint8_t(*text), uint8_t(w->color));
-}
-
-void file_frame(const char* title, int title_col, const char* name) {
-  WN_ts* w = wn[4];
-  WN_clear(w);
-  WN_displ(w);
-  if (title) file_text(title, title_col, 1);
-  if (name) file_text(name, 25, 1);
-  print_razd_row(w, N_LINE_F);
-  print_razd_row(w, N_LINE_F + K_LINE_F);
-  T_LINE_F = N_LINE_F;
-  file_count = 0;
-}
-
-// The platform's line on why a step failed (what failed on the host and the
-// system's reason), under the failure text: in the start-up window on the
-// row below the failure, or below the file window while that is shown; on
-// the plain screen before the console exists. Then it is used up.
-void failure_line() {
-  std::string why = plat::failure_note();
-  plat::clear_failure_note();
-  if (why.empty()) return;
-  if (!console_up) {
-    zuv_print("\n");
-    zuv_print(why.c_str(), true);  // names from the configuration
-    return;
-  }
-  int16_t row = wn[4] && wn[4]->displ == 2 ? int16_t(wn_dy(2) - 2) : int16_t(T_LINE + 1);
-  wr_start(&row, T_NX, why.c_str(), 0x1F);
 }
 
 // ---------------------------------------------------------------------------
@@ -315,7 +254,7 @@ void st_stat() {
   int r = ts_stat_st();
   if (r == 1) {
     WN_outtxt(wn[2], "Ошибка файла статистики"_866, T_NX_INF, T_LINE, 0x1F);
-    file_frame(nullptr, 10, nullptr);
+    file_lab(nullptr);
     step_fail_f(388);
   }
   if (r == 2) std::snprintf(info, sizeof info, "%s", "Файл статистики pасписан"_866);
@@ -427,8 +366,6 @@ const ZStep STEPS[] = {
     {"Тарифы"_866, nullptr, 10, 10, FW_NAME, &NAME_CD, nullptr, st_cod, 0},
 };
 
-int start_scrolls = 0;  // rows the start-up window has scrolled up
-
 void run_step(const ZStep& s) {
   if (s.only && !isUnderLAN) return;
   if (end_requested) F_END();
@@ -440,7 +377,7 @@ void run_step(const ZStep& s) {
   inf_mem_t(mem);
   wr_start(&T_LINE, T_NX_MEM, mem, 0x1F);
   const int16_t row = T_LINE;
-  const int scrolls = start_scrolls;
+  const int scrolls = RUN_START_SCROLLS;
   bool fw = false;
   bool show = s.fw != FW_NONE && !(s.run == st_vob && isRESERV);
   if (show && s.fw == FW_NAME) file_win_clear(s.file ? nm(*s.file) : s.title), fw = true;
@@ -451,7 +388,7 @@ void run_step(const ZStep& s) {
   if (fw) file_norm();
   // The label again and the information on the step's own row, which rows
   // of the step's own below it may have scrolled up.
-  int16_t at = int16_t(row - (start_scrolls - scrolls));
+  int16_t at = int16_t(row - (RUN_START_SCROLLS - scrolls));
   if (at >= 0) {
     pad(text, sizeof text, s.done ? s.done : label, s.pad_done);
     wr_start(&at, T_NX, text, 0x1F);
@@ -495,8 +432,8 @@ void zuv_begin_run() {
   ZUV_EXIT_STATUS = 0;
   end_depth = 0;
   end_requested = 0;
-  console_up = false;
-  line_open = false;
+  RUN_CONSOLE_UP = false;
+  RUN_LINE_OPEN = false;
   T_LINE = 0;
   NLINES_TIME = NLINES_FON = 0;
   DEBUG = 0;
@@ -509,7 +446,7 @@ int finish() {
   signals_remove();
   plat::screen_flush();
   plat::screen_shutdown();
-  if (line_open) zuv_print("\n");  // the shell's prompt on a line of its own
+  if (RUN_LINE_OPEN) zuv_print("\n");  // the shell's prompt on a line of its own
   kernel_reset();
   plat::unlock_data_dir();
   return ZUV_EXIT_STATUS;
@@ -518,16 +455,6 @@ int finish() {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-
-void zuv_print(const char* cp866_text, bool from_file) {
-  const char* t = cp866_text ? cp866_text : "";
-  std::string u = from_file ? cp866::to_utf8_shown(t) : cp866::to_utf8(t);
-  std::fputs(u.c_str(), stderr);
-  std::fflush(stderr);
-  if (!u.empty()) line_open = u.back() != '\n';
-}
-
-int zuv_end_requested() { return end_requested; }
 
 int anl_par(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -584,115 +511,19 @@ void delTemp() {
   }
 }
 
-void wr_start(int16_t* row, int column, const char* text, uint8_t colour) {
-  WN_ts* w = wn[2];
-  if (!w) return;
-  const int dx = wn_dx(2), dy = wn_dy(2);
-  if (*row >= dy - 1) {
-    ++start_scrolls;
-    // Scroll the inside up one row.
-    for (int y = 1; y < dy - 1; ++y)
-      for (int x = 1; x < dx - 1; ++x) {
-        uint16_t c = WN_reads(w, x, y);
-        WN_writes(w, x, y - 1, uint8_t(c), uint8_t(c >> 8));
-      }
-    for (int x = 1; x < dx - 1; ++x) WN_writes(w, x, dy - 2, ' ', 0x1F);
-    *row = int16_t(dy - 2);
-  }
-  for (int x = column; text && *text && x < dx - 1; ++text) {
-    if (*text == '\r' || *text == '\n') continue;
-    WN_writes(w, x++, *row, uint8_t(*text), colour);
-  }
-}
-
-void wr_start_line(const char* text) {
-  if (!console_up) return;
-  ++T_LINE;
-  wr_start(&T_LINE, T_NX, text, 0x1F);
-}
-
-void file_win_clear(const char* name) { file_frame(" Файл:"_866, 10, name); }
-
-void file_lab(const char* title) { file_frame(title, 10, nullptr); }
-
-void file_win_write(const char* text) {
-  if (!console_up || !text) return;
-  WN_ts* w = wn[4];
-  const int dx = wn_dx(4);
-  const int first = N_LINE_F + 1, rows = K_LINE_F - 1;
-  char line[80];
-  int n = 0;
-  for (; *text && n < dx - 2; ++text)  // columns 1 .. dx-2, up to the right border
-    if (*text != '\r' && *text != '\n') line[n++] = *text;
-  line[n] = 0;
-  if (file_count == rows) {
-    for (int i = 1; i < rows; ++i) std::memcpy(file_lines[i - 1], file_lines[i], sizeof file_lines[0]);
-    --file_count;
-  }
-  std::memcpy(file_lines[file_count++], line, size_t(n) + 1);
-  for (int i = 0; i < rows; ++i) {
-    for (int x = 1; x < dx - 1; ++x) WN_writes(w, x, first + i, ' ', 0x3F);
-    if (i < file_count) WN_outtext(w, file_lines[i], 1, first + i);
-  }
-  T_LINE_F = int16_t(N_LINE_F + file_count);
-}
-
-void file_win_rewrite(const char* text) {
-  if (!console_up || !text) return;
-  if (file_count == 0) {
-    file_win_write(text);
-    return;
-  }
-  WN_ts* w = wn[4];
-  const int dx = wn_dx(4), row = N_LINE_F + file_count;
-  int n = 0;
-  char* line = file_lines[file_count - 1];
-  for (; *text && n < dx - 2; ++text)
-    if (*text != '\r' && *text != '\n') line[n++] = *text;
-  line[n] = 0;
-  for (int x = 1; x < dx - 1; ++x) WN_writes(w, x, row, ' ', 0x3F);
-  WN_outtext(w, line, 1, row);
-}
-
-void file_norm() {
-  file_text("Нормально"_866, 10, N_LINE_F + K_LINE_F + 1);
-  proc_pause(1000);
-  WN_undispl(wn[4]);
-}
-
-void file_err(int16_t n, const char* text) {
-  if (console_up) {
-    WN_displ(wn[4]);
-    file_text(n ? make_msg(n) : text, 10, N_LINE_F + K_LINE_F + 1);
-  } else {
-    zuv_print(n ? make_msg(n) : text, n != 0);
-  }
-  failure_line();
-  any_key();
-  zuv_failed_end();
-}
-
-void t_err(int16_t n, const char* text) {
-  if (console_up) wr_start(&T_LINE, T_NX_ERR, n ? make_msg(n) : text, 0x1F);  // cut at the frame
-  else zuv_print(n ? make_msg(n) : text, n != 0);
-  failure_line();
-  any_key();
-  zuv_failed_end();
-}
-
 void zuv_diag_p() { t_err(345, nullptr); }
 
 void zuv_start() {
   plat::clear_failure_note();
   if (start_file_s()) {
     zuv_print("\n\nОшибка в конфигуpационном файле!!"_866);
-    failure_line();
+    wr_start_failure();
     zuv_refuse("\nPабота невозможна"_866);
   }
   T_LINE = 0;
   plat::screen_init();
   displ_start();
-  console_up = true;
+  RUN_CONSOLE_UP = true;
   for (const ZStep& s : STEPS) run_step(s);
 
   if (!isRESERV) {
@@ -729,7 +560,9 @@ void zuv_start() {
   enableWriteToBufRead = TRUE;
 }
 
-void F_END() {
+namespace {
+
+[[noreturn]] void orderly_end() {
   // A failure inside the orderly end: leave at once.
   if (++end_depth > 1) proc_exit_to_main();
   trace("boards");
@@ -761,35 +594,21 @@ void F_END() {
   proc_exit_to_main();
 }
 
+int end_requested_lent() { return end_requested; }
+
+}  // namespace
+RUN_HOOK(end, orderly_end);
+RUN_HOOK(end_requested, end_requested_lent);
+
 // The kernel's own failures (no memory for its tables or a local block).
 namespace {
 void kernel_fatal_end(int16_t n) { fatal_error(n, nullptr); }
 }  // namespace
 KERNEL_HOOK(fatal, kernel_fatal_end);
 
-void zuv_failed_end() {
-  if (ZUV_EXIT_STATUS == 0) ZUV_EXIT_STATUS = 1;
-  F_END();
-}
-
-void zuv_restart() {
-  ZUV_EXIT_STATUS = 3;
-  F_END();
-}
-
-void zuv_quick_exit(int status) {
-  ZUV_EXIT_STATUS = status;
-  proc_exit_to_main();
-}
-
-void zuv_refuse(const char* cp866_text) {
-  plat::screen_shutdown();  // give the terminal back before the message
-  zuv_print(cp866_text);
-  ZUV_EXIT_STATUS = 1;
-  proc_exit_to_main();
-}
-
-int zuv_end() {
+// The exit window: the question, the password, then the orderly end.
+namespace {
+int exit_window() {
   if (!t_ask(406, nullptr)) return 0;
   if (isSetPassword()) {
     t_ask(0, "Выход из ЗУВ защищен паролем"_866);
@@ -798,6 +617,8 @@ int zuv_end() {
   test_debug(P_LINE, 304);
   F_END();
 }
+}  // namespace
+RUN_HOOK(exit_window, exit_window);
 
 int zuv_main(int argc, char** argv) {
   zuv_begin_run();
@@ -871,9 +692,8 @@ void start_reset() {
   start_code_s = 0;
   REQUEST_NEW_DAY = 0;
   T_LINE_F = N_LINE_F;
-  file_count = 0;
   info[0] = 0;
-  start_scrolls = 0;
+  RUN_START_SCROLLS = 0;
 }
 }  // namespace
 RESET_ON(RESET_SUPER, start_reset);

@@ -21,35 +21,14 @@
 // (tests): every run starts from fresh settings.
 int zuv_main(int argc, char** argv);
 
-// The orderly end; returns to zuv_main (never to its caller).
-[[noreturn]] void F_END();
-int zuv_end();
 // 1 when the command line is accepted; 0 after printing the refusal (the
 // caller then exits with code 1).
 int anl_par(int argc, char** argv);
 void delTemp();
 void zuv_start();
 
-[[noreturn]] void t_err(int16_t n, const char* text);
 [[noreturn]] void zuv_diag_p();
 
-// The orderly end of a run that failed (a start-up step, a fatal error):
-// exit status 1, unless a restart was asked for already.
-[[noreturn]] void zuv_failed_end();
-// "Restart the computer": the orderly end, then exit status 3, so that the
-// launcher or service manager starts the centre again. The host is never
-// touched.
-[[noreturn]] void zuv_restart();
-// Ends the run at once without the orderly end (the debug window's F10):
-// back in zuv_main, which puts the terminal back and returns the status.
-[[noreturn]] void zuv_quick_exit(int status);
-// A refused configuration (the port file, the configuration list): the
-// terminal is given back, the CP866 text printed on standard error, and the
-// run ends with status 1 without the orderly end.
-[[noreturn]] void zuv_refuse(const char* cp866_text);
-// 1 once SIGTERM asked for the end of the program: waits give up and the
-// console process runs F_END.
-int zuv_end_requested();
 // Clears the state of a run (zuv_main does it first; tests that call the
 // start-up's pieces directly do it too).
 void zuv_begin_run();

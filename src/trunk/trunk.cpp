@@ -20,7 +20,6 @@
 #include "run/run.h"
 #include "standby/standby.h"
 #include "store/store.h"
-#include "super/start.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"

@@ -21,6 +21,7 @@
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
+#include "operator/setclock.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"

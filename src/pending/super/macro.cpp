@@ -5,9 +5,6 @@
 
 // No macro file open (0).
 int16_t F_MACRO = 0;
-// No key has been played (0).
-int16_t KB_read_macro = 0;
-int16_t KB_read_shift = 0;
 // Produces no event (0).
 int MACRO_read() { return 0; }
 // Counts nothing down.
@@ -16,6 +13,6 @@ void timer_macro_file() {}
 void macro_file_close() { F_MACRO = 0; }
 
 namespace {
-void stand_in_reset() { F_MACRO = KB_read_macro = KB_read_shift = 0; }
+void stand_in_reset() { F_MACRO = 0; }
 }  // namespace
 RESET_ON(RESET_SUPER, stand_in_reset);
