@@ -24,6 +24,7 @@
 #include "console/window.h"
 #include "exchange/exchange.h"
 #include "files/files.h"
+#include "kernel/hooks.h"
 #include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "messages/messages.h"
