@@ -35,12 +35,11 @@
 #include "platform/cp866.h"
 #include "run/run.h"
 #include "standby/standby.h"
-#include "stat/stat.h"
-#include "store/store.h"
 #include "tables/desln.h"
 #include "tables/names.h"
 #include "tables/params.h"
 #include "tables/parprot.h"
+#include "tables/statrec.h"
 
 STB_ROUTE** TB_NAPR = nullptr;
 int16_t K_NAPR = 0;
