@@ -36,6 +36,7 @@
 #include "stat/report.h"
 #include "store/context.h"
 #include "store/route.h"
+#include "store/store.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/names.h"

@@ -1,5 +1,5 @@
 // The counters of the current archive and the protections against a full
-// archive and short memory (config/services.h): the store counts every
+// archive and short memory (store.h): the store counts every
 // telegram that enters or leaves a queue here, and each count judges the
 // free shares of the archive; the clock judges the free memory each second.
 // A shortage orders the lines that take telegrams in into S_BD once.
@@ -7,14 +7,14 @@
 // Owns the TR_SOOB_* counters; the flags IS_BD_ARX and IS_BD_MEM belong to
 // the information screen, which paints what is judged here. Nothing fails:
 // without the line table or an archive size there is no verdict (1).
+#include "store/store.h"
+
 #include <cctype>
 
-#include "config/services.h"
 #include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "operator/infoscreen.h"
 #include "standby/standby.h"
-#include "store/store.h"
 #include "tables/desln.h"
 #include "tables/params.h"
 #include "titlebar/cells.h"
