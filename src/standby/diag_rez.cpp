@@ -159,6 +159,8 @@ int ddiag_vob(SIORS* ev) {
 void vob_watch_clear(int port) {
   if (port >= 0 && port < 8) DIAG_VOB[port].count = 0;
 }
+LINE_HOOK(board_diag, ddiag_vob);
+LINE_HOOK(board_watch_clear, vob_watch_clear);
 
 // --- the switch-over ---------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "config/linestate.h"
 #include "config/services.h"
 #include "console/syswin.h"
 #include "console/window.h"
@@ -246,6 +247,8 @@ int control_stat_line(int line) {
   if (d.type_line != tln_ARX) SaveStsLnForRsv(line, b, b + STAT_BD_SIZE);
   return 1;
 }
+
+LINESTATE_HOOK(stat_changed, control_stat_line);
 
 int control_stat_ln() { return control_stat_line(P_LINE); }
 
