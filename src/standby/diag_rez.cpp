@@ -6,7 +6,7 @@
 // board's cell on the information window (working, suspect, failed in turn)
 // and reports a board that stopped answering once: the protocol line, the
 // alarm lines, its switched lines cleared and, on the reserve, the board
-// marked not loaded. Replies reach it through ddiag_vob from the kernel.
+// marked not loaded. Replies reach it through ddiag_vob, lent to the line layer (LINEHOOK).
 //
 // The switch-over runs in the console process on the operator's command, on
 // a reserve only: it first replays what the main journaled and the reserve
