@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "boards/vobcmd.h"
-#include "config/hardware.h"
 #include "console/syswin.h"
 #include "console/window.h"
 #include "files/files.h"
@@ -39,7 +38,49 @@ void fail_board(int port, int row, int col, const char* label, const char* text)
   VOB[port].regim = -1;
 }
 
+// The boards the port file describes (none before it is read).
+int board_ports() { return INF_RS ? Q_REAL : 0; }
+
+// Splits a DOS path: the file name (at most 8) and extension with its dot
+// (at most 4); false when either is missing.
+bool split_name(const char* path, char* name, char* ext) {
+  const char* base = path;
+  for (const char* s = path; *s; ++s)
+    if (*s == '\\' || *s == '/' || *s == ':') base = s + 1;
+  const char* dot = strrchr(base, '.');
+  if (!dot || dot == base || dot[1] == 0) return false;
+  size_t n = size_t(dot - base);
+  if (n > 8) n = 8;
+  memcpy(name, base, n);
+  name[n] = 0;
+  size_t e = strlen(dot);
+  if (e > 4) e = 4;
+  memcpy(ext, dot, e);
+  ext[e] = 0;
+  return true;
+}
+
 }  // namespace
+
+int setLoaderNameVOB(const char* path, int board) {
+  if (board < 0 || board >= board_ports() || board >= Q_VOB || !path) return 0;
+  char name[9], ext[5];
+  if (!split_name(path, name, ext)) return 0;
+  memcpy(VOB[board].name, name, sizeof name);
+  memcpy(VOB[board].ext, ext, sizeof ext);
+  return 1;
+}
+
+int getLoaderNameVOB(const char* tmpl, int board, char* out) {
+  if (board < 0 || board >= board_ports() || board >= Q_VOB) return 0;
+  size_t dir = 0;
+  if (tmpl)
+    for (size_t i = 0; tmpl[i]; ++i)
+      if (tmpl[i] == '\\' || tmpl[i] == '/' || tmpl[i] == ':') dir = i + 1;
+  // out holds a DOS path: at most 80 characters.
+  snprintf(out, 81, "%.*s%s%s", int(dir), tmpl ? tmpl : "", VOB[board].name, VOB[board].ext);
+  return 1;
+}
 
 int16_t w_file_z(const char* path, int port, uint16_t seg, uint16_t off) {
   int fd = ZUV_open(path, F_RDONLY);

@@ -11,6 +11,13 @@ inline constexpr uint16_t VOB_LOAD_OFF = 0x100;
 inline constexpr int VOB_BLOCK = 126;             // bytes per memory write
 inline constexpr int VOB_TRIES = 6;
 
+// The firmware file of a board: the hardware file sets its name and
+// extension from a DOS path (0 for a board the port file does not describe
+// or a path without both), and the loader's path is the template's directory
+// with that name (out: 81 bytes; 0 for a board not described).
+int setLoaderNameVOB(const char* path, int board);
+int getLoaderNameVOB(const char* tmpl, int board, char* out);
+
 // Loads and starts every board; `row` is the current row of the start-up
 // (the last row used is stored back), `column` the first cell's column.
 // Always 1.

@@ -34,13 +34,13 @@
 #include "messages/messages.h"
 #include "platform/cp866.h"
 #include "run/run.h"
-#include "standby/standby.h"
-#include "stat/stat.h"
-#include "store/store.h"
 #include "tables/desln.h"
 #include "tables/names.h"
 #include "tables/params.h"
 #include "tables/parprot.h"
+#include "tables/statrec.h"
+
+ConfigHooks CONFHOOK = {};
 
 namespace {
 
@@ -1230,7 +1230,7 @@ int save_napr() {
   if (!flush_out()) ok = false;
   g_out.fd = -1;
   if (!ZUV_close_new(fd, NAME_NAPR, ok)) return 0;
-  if (!isRESERV && isUnderLAN) SaveConfigForRsv(26);
+  if (!isRESERV && isUnderLAN && CONFHOOK.save_for_reserve) CONFHOOK.save_for_reserve(26);
   return 1;
 }
 

@@ -20,6 +20,27 @@ int save_napr();
 void go_state_np(STB_ROUTE* np, t_stln state);
 int rsv_mfy_sts_napr(STB_ROUTE* np, t_stln state);
 
+// What the configuration asks of the hot standby above it: on a main
+// working with a reserve, its changes are journalled for the reserve. The
+// standby room lends both while the program is loaded (standby/journal.cpp,
+// CONFIG_HOOK below); while one is empty nothing is journalled.
+struct ConfigHooks {
+  // A configuration file was written (26 the directions, and the codes of
+  // the other files): its record of the reserve journal.
+  int (*save_for_reserve)(int code);
+  // A direction's state by the dispatcher's command: its record of the
+  // reserve journal (the direction and the state in the record itself).
+  int (*dir_state_for_reserve)(int napr, int state);
+};
+extern ConfigHooks CONFHOOK;
+#define CONFIG_HOOK_CAT2(a, b) a##b
+#define CONFIG_HOOK_CAT(a, b) CONFIG_HOOK_CAT2(a, b)
+#define CONFIG_HOOK(name, fn)                                                            \
+  [[maybe_unused]] static const bool CONFIG_HOOK_CAT(config_hook_, __LINE__) = [] { \
+    CONFHOOK.name = fn;                                                                  \
+    return true;                                                                         \
+  }()
+
 // The direction that holds the 6-digit index in net_KC, if it is a direction
 // to which a telegram may be handed for local service; otherwise null.
 STB_ROUTE* findSTB_PM(int32_t index6);

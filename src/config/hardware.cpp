@@ -15,15 +15,16 @@
 #include <cstring>
 
 #include "boards/panel.h"
+#include "boards/vobload.h"
 #include "config/params.h"
 #include "files/files.h"
 #include "kernel/reset.h"
 #include "lines/prgrs.h"
 #include "platform/screen.h"
 #include "run/run.h"
-#include "stat/stat.h"
 #include "tables/desln.h"
 #include "tables/params.h"
+#include "tables/statrec.h"
 
 namespace {
 constexpr int CONF_LINE_MAX = 79;
@@ -35,45 +36,7 @@ int port_lines(int port) {
   return INF_RS[port].K_LINE > 0 ? INF_RS[port].K_LINE : 0;
 }
 
-// Splits a DOS path: the file name (at most 8) and extension with its dot
-// (at most 4); false when either is missing.
-bool split_name(const char* path, char* name, char* ext) {
-  const char* base = path;
-  for (const char* s = path; *s; ++s)
-    if (*s == '\\' || *s == '/' || *s == ':') base = s + 1;
-  const char* dot = strrchr(base, '.');
-  if (!dot || dot == base || dot[1] == 0) return false;
-  size_t n = size_t(dot - base);
-  if (n > 8) n = 8;
-  memcpy(name, base, n);
-  name[n] = 0;
-  size_t e = strlen(dot);
-  if (e > 4) e = 4;
-  memcpy(ext, dot, e);
-  ext[e] = 0;
-  return true;
-}
 }  // namespace
-
-int setLoaderNameVOB(const char* path, int board) {
-  if (board < 0 || board >= ports() || board >= Q_VOB || !path) return 0;
-  char name[9], ext[5];
-  if (!split_name(path, name, ext)) return 0;
-  memcpy(VOB[board].name, name, sizeof name);
-  memcpy(VOB[board].ext, ext, sizeof ext);
-  return 1;
-}
-
-int getLoaderNameVOB(const char* tmpl, int board, char* out) {
-  if (board < 0 || board >= ports() || board >= Q_VOB) return 0;
-  size_t dir = 0;
-  if (tmpl)
-    for (size_t i = 0; tmpl[i]; ++i)
-      if (tmpl[i] == '\\' || tmpl[i] == '/' || tmpl[i] == ':') dir = i + 1;
-  // out holds a DOS path: at most 80 characters.
-  snprintf(out, 81, "%.*s%s%s", int(dir), tmpl ? tmpl : "", VOB[board].name, VOB[board].ext);
-  return 1;
-}
 
 uint8_t* line_cell(int line) {
   // System window 2 begins on screen row 3 at column 0; the map starts five

@@ -1,7 +1,6 @@
 // The hardware file's reader vob_st, which fills the board table VOB
 // (tables/hardware.h), numbers the lines of all boards and allocates the
-// line table with its side blocks; the boards' firmware names; the lines'
-// status cells.
+// line table with its side blocks, and the lines' status cells.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +8,7 @@
 #include "tables/hardware.h"
 
 int vob_st();
-int setLoaderNameVOB(const char* path, int board);
-int getLoaderNameVOB(const char* tmpl, int board, char* out);
+// The boards' firmware names (setLoaderNameVOB, getLoaderNameVOB): boards/vobload.h.
 
 // The line's status cell on the line-status screen (two bytes: character,
 // attribute), as vob_st gives it to the descriptor's diag; null for a line

@@ -1,10 +1,11 @@
 // The line-state setter and the status cells (see linestate.h).
 //
-// Owns N_STB_BVS and TYPE_INF_SCREEN. Reads and writes the line descriptor
-// (state_line, stat_ln, p_break, s_power, loc_ln of an office line) and the
-// busy counters of the line's direction. Calls the statistics writer, the
-// context file, the protocol log, the tone, the alarm lines and the window
-// painters; their failures are reported by them, not here.
+// Owns N_STB_BVS, TYPE_INF_SCREEN and the listeners LSHOOK. Reads and
+// writes the line descriptor (state_line, stat_ln, p_break, s_power) and the
+// busy counters of the line's direction. Calls the protocol log, the tone,
+// the alarm lines and the window painters, and tells the listeners (the
+// statistics writer, the context file, a line type's own report); their
+// failures are reported by them, not here.
 #include "config/linestate.h"
 
 #include <cstdio>
@@ -17,21 +18,20 @@
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "messages/messages.h"
-#include "office/office.h"
 #include "platform/cp866.h"
 #include "platform/screen.h"
 #include "protlog/protlog.h"
 #include "run/run.h"
-#include "stat/stat.h"
-#include "store/store.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/names.h"
 #include "tables/params.h"
+#include "tables/statrec.h"
 #include "titlebar/cells.h"
 
 int16_t N_STB_BVS = 0;
 int16_t TYPE_INF_SCREEN = 0;
+LineStateHooks LSHOOK = {};
 
 namespace {
 bool board_line(int line) { return TABLIN && line >= 0 && line < QLINES; }
@@ -64,7 +64,7 @@ void stat_set_state_ln(int line, t_stln state) {
   };
   begin(state);
   end(old);
-  if (timed(old) || timed(state)) control_stat_line(line);
+  if ((timed(old) || timed(state)) && LSHOOK.stat_changed) LSHOOK.stat_changed(line);
 }
 
 namespace {
@@ -112,19 +112,8 @@ int delay_DNS(int line, t_stln state, const char* text, t_stln old) {
   if (!board_line(line)) return 0;
   DESLN& d = TABLIN[line];
   if (d.type_line == tln_MAG) return (state == S_PB || state == S_CB) && old == state;
-  if (d.type_line == tln_ODP && state == S_BA && old != S_BAsn) {
-    // The office process reports the state itself, from its own block; a
-    // line whose process has no such block yet is reported at once.
-    t_loc_op* op = odp_loc(line);
-    if (!op) return 0;
-    if (text) {
-      strncpy(op->buf_txt, text, 15);
-      op->buf_txt[15] = 0;
-      op->op.tmt_state = 0;
-    }
-    return 1;
-  }
-  return 0;
+  const int type = safe_type(d);
+  return LSHOOK.report[type] ? LSHOOK.report[type](line, state, text, old) : 0;
 }
 
 void set_state_line(int line, t_stln state, const char* text, logical toProt) {
@@ -135,7 +124,7 @@ void set_state_line(int line, t_stln state, const char* text, logical toProt) {
   t_stln old = d.state_line;
   d.state_line = state;
   inf_line_diag_l(line);
-  cont_flush_line_n(line);
+  if (LSHOOK.state_set) LSHOOK.state_set(line);
   if (state >= S_PB && state <= S_BPLT && state != S_CB0 && state != S_PBR) {
     if (state == S_BD) AttOnLine[line / 16] &= uint16_t(~(1u << (line % 16)));
     if (!delay_DNS(line, state, text, old)) {

@@ -3,8 +3,9 @@
 //
 // go_state_np sets the direction's state, tells every line of the
 // direction its new state (the state command, code 4), writes the protocol
-// line and, on a main working with a reserve, journals the change (code 64,
-// the direction and the state in the record itself). The replay sets the
+// line and, on a main working with a reserve, has the standby room journal
+// the change (CONFHOOK: code 64, the direction and the state in the record
+// itself). The replay sets the
 // state alone. Nothing here fails: a null record does nothing.
 #include <cstdio>
 
@@ -14,7 +15,6 @@
 #include "platform/cp866.h"
 #include "protlog/protlog.h"
 #include "run/run.h"
-#include "standby/standby.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/names.h"
@@ -30,13 +30,8 @@ void go_state_np(STB_ROUTE* np, t_stln state) {
     send_yk(l, 4, int16_t(state), 1);
     if (state == S_BD && TABLIN[l].type_line != tln_MAG && TABLIN[l].bod != 0) put_rs_s(l, 213);
   }
-  if (!isRESERV && isUnderLAN) {
-    tEVNT ev{};
-    ev.Cmd = c_MfyStsNapr;
-    ev.set16(0, np->num);
-    ev.set16(2, state);
-    SaveEvntCfgForRsv(&ev, nullptr);
-  }
+  if (!isRESERV && isUnderLAN && CONFHOOK.dir_state_for_reserve)
+    CONFHOOK.dir_state_for_reserve(np->num, state);
 }
 
 int rsv_mfy_sts_napr(STB_ROUTE* np, t_stln state) {

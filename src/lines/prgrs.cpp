@@ -23,7 +23,6 @@
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "run/run.h"
-#include "standby/standby.h"
 
 const uint32_t rs_baud[14] = {110,  300,  600,   1200,  1800,  2400,   3600,
                               4800, 9600, 19200, 38400, 57600, 115200, 0};
@@ -53,6 +52,12 @@ int16_t T_SWITCH[RS_MAXLINES];
 int16_t LPT_0 = -1, LPT_1 = -1;
 int16_t PR_DIAG = 0;
 int16_t LockVob = -1;
+
+namespace {
+int no_board_diag(SIORS*) { return 0; }
+void no_board_watch_clear(int) {}
+}  // namespace
+LineHooks LINEHOOK = {no_board_diag, no_board_watch_clear};
 
 namespace {
 
@@ -473,7 +478,7 @@ void inp_rs(int port, uint8_t status, uint8_t byte) {
     }
     return;
   }
-  if (byte == '2') vob_watch_clear(port);
+  if (byte == '2') LINEHOOK.board_watch_clear(port);
   store_input(make_siors(uint8_t(port), uint16_t(ch), byte, err));
   if (ch >= s.K_LINE) return;
   int partner = T_SWITCH[s.N_LINE + ch];

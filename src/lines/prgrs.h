@@ -112,6 +112,26 @@ extern const char* const MSG_RS_CHANS;
 extern const char* const MSG_RS_TOTAL;
 extern const char* const MSG_RS_FILE;
 
+// What the driver and the line layer tell the board watchdog above them
+// (hot standby, standby/diag_rez.cpp, lends both while the program is
+// loaded: LINE_HOOK below). Both are on the receive path and start as
+// do-nothing defaults, so they are called without a test.
+struct LineHooks {
+  // A board's service event (kind 0x30) reached the line layer: the
+  // watchdog's receiver of it.
+  int (*board_diag)(SIORS* ev);
+  // A working board sent '2' on a channel of port `port`: it is alive.
+  void (*board_watch_clear)(int port);
+};
+extern LineHooks LINEHOOK;
+#define LINE_HOOK_CAT2(a, b) a##b
+#define LINE_HOOK_CAT(a, b) LINE_HOOK_CAT2(a, b)
+#define LINE_HOOK(name, fn)                                                          \
+  [[maybe_unused]] static const bool LINE_HOOK_CAT(line_hook_, __LINE__) = [] { \
+    LINEHOOK.name = fn;                                                              \
+    return true;                                                                     \
+  }()
+
 // Start-up and end. 1, or 0 when a port's link could not be opened.
 int prgrs_start(const char* name);
 // Reads the port file into PAR_RS / INF_RS; nullptr when it is sound,

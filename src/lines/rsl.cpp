@@ -10,7 +10,7 @@
 #include "kernel/ring.h"
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
-#include "standby/standby.h"
+#include "lines/prgrs.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/hardware.h"
@@ -446,7 +446,7 @@ int line_event(SIORS* ev) {
     if (!to_line && chan == 127 && ev->s >= 0x2E && ev->s <= 0x3F) service = true;
     if (service) {
       get_rs_vob(ev);
-      ddiag_vob(ev);
+      LINEHOOK.board_diag(ev);
       return 1;
     }
   }

@@ -339,6 +339,22 @@ t_loc_op* odp_loc(int line) {
   return lop;
 }
 
+// An office line entering S_BA: its process reports the state itself, from
+// its own block (the text kept for it); a line whose process has no such
+// block yet is reported at once.
+int odp_state_report(int line, t_stln state, const char* text, t_stln old) {
+  if (state != S_BA || old == S_BAsn) return 0;
+  t_loc_op* op = odp_loc(line);
+  if (!op) return 0;
+  if (text) {
+    strncpy(op->buf_txt, text, 15);
+    op->buf_txt[15] = 0;
+    op->op.tmt_state = 0;
+  }
+  return 1;
+}
+LINESTATE_HOOK(report[tln_ODP], odp_state_report);
+
 void init_loc_op() {
   DESLN& d = D();
   // A process started again on its line finds its old record: what hangs

@@ -119,6 +119,9 @@ extern const char* STR_SIGNAL;
 // The record of a line when its private block is an office line's record
 // (of the pool, of that size, marked); null otherwise.
 t_loc_op* odp_loc(int line);
+// The line-state setter's report of an office line (config/linestate.h):
+// 1 when the line's process keeps the report of the new state for later.
+int odp_state_report(int line, t_stln state, const char* text, t_stln old);
 
 // The process frame.
 void init_loc_op();

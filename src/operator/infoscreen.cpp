@@ -4,8 +4,7 @@
 // read (the line state, the store, hot standby) are lent from here to
 // titlebar/cells.h (PANEL_HOOK), through which the rooms below call them.
 //
-// Owns IS_BD_MEM, IS_BD_ARX, SRED_M and the border texts of the windows 0
-// and 2. Reads the counters of the current archive, the disk
+// Owns SRED_M and the border texts of the windows 0 and 2. Reads the counters of the current archive, the disk
 // table, the attention list and the figures of the store and the exchange;
 // while one of those rooms is absent its panel keeps its place and shows
 // dashes, never a figure. The panels are drawn, and their checks made, only
@@ -37,8 +36,6 @@
 #include "tables/directions.h"
 #include "tables/params.h"
 
-logical IS_BD_MEM = FALSE;
-logical IS_BD_ARX = FALSE;
 int16_t SRED_M = 0;
 
 const char* const BORDTM = "═║═║"_866;

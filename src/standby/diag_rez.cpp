@@ -6,7 +6,7 @@
 // board's cell on the information window (working, suspect, failed in turn)
 // and reports a board that stopped answering once: the protocol line, the
 // alarm lines, its switched lines cleared and, on the reserve, the board
-// marked not loaded. Replies reach it through ddiag_vob from the kernel.
+// marked not loaded. Replies reach it through ddiag_vob, lent to the line layer (LINEHOOK).
 //
 // The switch-over runs in the console process on the operator's command, on
 // a reserve only: it first replays what the main journaled and the reserve
@@ -158,6 +158,8 @@ int ddiag_vob(SIORS* ev) {
 void vob_watch_clear(int port) {
   if (port >= 0 && port < 8) DIAG_VOB[port].count = 0;
 }
+LINE_HOOK(board_diag, ddiag_vob);
+LINE_HOOK(board_watch_clear, vob_watch_clear);
 
 // --- the switch-over ---------------------------------------------------------
 

@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "config/directions.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
@@ -284,6 +285,20 @@ int SaveConfigForRsv(int code) {
   tEVNT e = event(uint8_t(code));
   return put_record(e, h, false);
 }
+
+CONFIG_HOOK(save_for_reserve, SaveConfigForRsv);
+
+namespace {
+// A direction's state by the dispatcher's command (config/napr_state.cpp).
+int dir_state_for_reserve(int napr, int state) {
+  tEVNT ev{};
+  ev.Cmd = c_MfyStsNapr;
+  ev.set16(0, napr);
+  ev.set16(2, state);
+  return SaveEvntCfgForRsv(&ev, nullptr);
+}
+}  // namespace
+CONFIG_HOOK(dir_state_for_reserve, dir_state_for_reserve);
 
 int SaveEvntCfgForRsv(tEVNT* ev, const void* data) {
   if (refused(CFG) || !ev) return 0;

@@ -23,7 +23,8 @@ struct S_SYSCONT;
 struct t_pascom;
 
 // The board watchdog's receiver of board service events (kind 0x30); 1, or
-// 0 for a port above 8.
+// 0 for a port above 8. It and vob_watch_clear are lent to the line layer
+// (lines/prgrs.h: LINEHOOK).
 int ddiag_vob(SIORS* ev);
 // A working board sent '2' on a channel: it is alive, its watchdog count
 // starts again (called by the driver's receive path).

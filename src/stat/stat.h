@@ -17,41 +17,7 @@
 #include <cstdint>
 #include <cstddef>
 
-// Day counters of one line (128 bytes in the daily statistics file).
-struct t_stat_bd {
-  uint16_t num_rc, num_tr;                   // the line's reception and transmission numbers
-  int32_t sum_popyl, sum_budget, sum_econ;   // amounts by payer
-  uint16_t n_cas_popyl, n_cas_budget, n_cas_econ;
-  int32_t s_cas_popyl, s_cas_budget, s_cas_econ;  // paid in cash
-  uint16_t n_adv_popyl, n_adv_budget, n_adv_econ;
-  int32_t s_adv_popyl, s_adv_budget, s_adv_econ;  // paid in advance
-  uint16_t num_repeat;
-  int32_t sum_opl;
-  uint16_t n_rekl, num_ind;
-  uint16_t count_rc, count_tr;               // telegrams received and transmitted
-  uint16_t tran[5];                          // transmitted, by priority
-  uint16_t slow[5];                          // transmitted late
-  uint16_t que;
-  uint16_t num_s_BD;                         // completed periods in the state,
-  int32_t time_s_BD, time_p_BD;              // seconds in it, start of the current one
-  uint16_t num_s_BA;
-  int32_t time_s_BA, time_p_BA;
-  uint16_t num_s_CB;
-  int32_t time_s_CB, time_p_CB;
-  char REZ[10];
-};
-
-// Shift counters of an operator line (42 bytes in the daily statistics
-// file): amounts, VAT and numbers of telegrams by payer class 0..2.
-struct t_stat_st {
-  uint16_t num_sit;        // the open shift's number, 0 when none
-  int32_t summa1, summa2, summa3;
-  int32_t summa_nds1, summa_nds2, summa_nds3;
-  uint16_t count1, count2, count3;
-  int32_t summa_opl;
-  uint16_t count_rm;
-  int32_t summa_nal;
-};
+#include "tables/statrec.h"
 
 // Writes the line's day counters into the daily statistics file; 1, or 0.
 int control_stat_line(int line);
@@ -121,15 +87,7 @@ int control_stat_np_ln(int napr, int line);
 // Rewrites a line's header (full: also zeroed counters); 1, or 0.
 int ins_stat_line(int line, int full);
 
-// A line's header and a direction's record in the file.
-struct t_stat_hd {
-  uint16_t num_logln;
-  char tpl[4];
-  int16_t ndr;
-  char name_dr[15];
-  char name_exp[10];
-  int16_t next_ln_pr;
-};
+// A direction's record in the file (a line's header: tables/statrec.h).
 struct t_stat_np {
   int16_t num;
   uint16_t net, type;
@@ -163,15 +121,9 @@ int find_min_stat();
 void form_stat_file();
 
 // The record layouts of the file (little-endian, fixed sizes).
-inline constexpr size_t STAT_ZUV_SIZE = 292, STAT_HD_SIZE = 36, STAT_BD_SIZE = 128,
-                        STAT_ST_SIZE = 42, STAT_NP_SIZE = 36, STAT_LINE_SIZE = 206;
+// The line's records and their sizes: tables/statrec.h.
+inline constexpr size_t STAT_ZUV_SIZE = 292, STAT_NP_SIZE = 36, STAT_LINE_SIZE = 206;
 void stat_zuv_encode(const t_stat_zuv& z, uint8_t* out);
 void stat_zuv_decode(const uint8_t* in, t_stat_zuv& z);
-void stat_bd_encode(const t_stat_bd& b, uint8_t* out);
-void stat_bd_decode(const uint8_t* in, t_stat_bd& b);
-void stat_st_encode(const t_stat_st& s, uint8_t* out);
-void stat_st_decode(const uint8_t* in, t_stat_st& s);
-void stat_hd_encode(const t_stat_hd& h, uint8_t* out);
-void stat_hd_decode(const uint8_t* in, t_stat_hd& h);
 void stat_np_encode(const t_stat_np& n, uint8_t* out);
 void stat_np_decode(const uint8_t* in, t_stat_np& n);

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "archive/archive.h"
+#include "config/linestate.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "messages/messages.h"
@@ -109,6 +110,8 @@ int cont_flush_line_n(int line) {
   if (jr_on()) SaveCntForRsv(line, &r);
   return 1;
 }
+
+LINESTATE_HOOK(state_set, cont_flush_line_n);
 
 int cont_flush_line() { return cont_flush_line_n(P_LINE); }
 

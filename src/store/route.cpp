@@ -1,6 +1,6 @@
 // Routing by destination index (store/route.h): the direction of a
 // telegram, its redirections, schedules and bypasses, the moves of waiting
-// telegrams, the index lookups, and the events posted to line processes.
+// telegrams, the index lookups, and the attentions posted to line processes.
 //
 // Owned by the store; keeps no state of its own (it lives in the passport:
 // numroute and the trace accumulate, the forwarding fields are written

@@ -3,8 +3,9 @@
 // and category, schedules and bypasses of directions outside their working
 // period or blocked, the rocket line), the moves of waiting telegrams to
 // another direction, the index lookups that line processes, the schemes and
-// the search use, and the events posted to line processes (send_yk,
-// send_att).
+// the search use, and the attentions posted to line processes (send_att;
+// the command event send_yk is the input ring's, kernel/ring.h, and the
+// 6-digit look-up test_6index the directions', tables/directions.h).
 //
 // Owned by the store. Routing works on the passport in memory: it writes
 // the passport's routing fields and the caller writes passport and queue

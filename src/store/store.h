@@ -45,6 +45,35 @@ extern uint32_t UNIC_SERV;   // the second counter 1..9999
 extern uint32_t IdEVENT;     // order stamp of store changes, never 0
 extern int16_t SRED;         // telegrams stored since the last productivity reading
 
+// Telegrams of the current archive: queue 0, 1, 2 of real directions, and
+// queue 1 of direction 0 (telegrams without a direction).
+extern uint32_t TR_SOOB_QUE, TR_SOOB_MOD, TR_SOOB_TRAN, TR_SOOB_BAD;
+
+// Counters of the current archive (tarx_counts.cpp): every telegram that
+// enters or leaves a queue is counted, and each count judges the archive.
+void tarx_corr_inc(int np, int que);
+void tarx_corr_dec(int np, int que);
+uint32_t inf_tarx_qs();
+
+// Protections against a full current archive and short memory. They are
+// judged whatever the screen shows (the information screen only paints
+// them): a shortage orders the lines that take telegrams in into S_BD once
+// and sets its flag; the next judgement that finds enough clears the flag.
+// The flags belong to the information screen (operator/infoscreen.cpp);
+// both judge with them.
+extern logical IS_BD_MEM, IS_BD_ARX;
+// Orders every configured line of one of the n types into S_BD.
+void order_bd(const t_tpln* types, int n);
+// 1 when the free shares of the passports and of the text blocks are both
+// at least TARX_MIN per cent; called at every count of tarx_corr_inc/dec.
+int tarx_protect();
+// 1 when the free memory is at least DMEM_MIN KB, or cannot be told; for
+// the clock's once-a-second work.
+int mem_protect();
+// The same judgement of a free size given as inf_mem_t writes it (digits
+// grouped by '.'; the digits among its first 20 characters count).
+int mem_judge(const char* text);
+
 // Per-line error bytes (QLINES_TOTAL); arx_error gives 0x1700 + the byte.
 extern uint8_t* ARX_ERR;
 inline constexpr uint8_t err_NO = 0;

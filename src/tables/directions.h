@@ -13,7 +13,9 @@
 // and returns 0 at the first failed write, the old file kept as it was.
 //
 // The 16-bit layouts of the records, as the reserve journal carries them,
-// are in tables/route_rec.h.
+// are in tables/route_rec.h. The look-ups by index and by sector that every
+// floor above uses, and the exchange's two routing settings, are at the end
+// (tables/directions.cpp).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "conf_fixture.h"
+#include "boards/vobload.h"
 #include "config/hardware.h"
 #include "config/params.h"
 #include "lines/prgrs.h"

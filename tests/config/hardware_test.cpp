@@ -2,6 +2,7 @@
 // refusals, and the line table built from it. The ports and their line
 // counts stand in for a port configuration file already read.
 #include "conf_fixture.h"
+#include "boards/vobload.h"
 #include "config/hardware.h"
 #include "lines/prgrs.h"
 #include "platform/screen.h"

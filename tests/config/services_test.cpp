@@ -13,6 +13,7 @@
 #include "lines/rsl.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "store/store.h"
 #include "tables/strings.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "journal_fixture.h"
+#include "config/directions.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
 #include "store/records.h"
@@ -357,6 +358,26 @@ TEST_F(JournalTest, AFailingWriteLeavesTheLastCompleteEvent) {
   EXPECT_EQ(header().Count, 2u);
   EXPECT_EQ(le::get32(record(1).data() + 10), 10u);
   plat::set_fileio(&mem);
+}
+
+// The dispatcher's command on a direction reaches the journal from the
+// configuration room through its hook: code 64 with the direction and the
+// state in the record; a reserve journals nothing.
+TEST_F(JournalTest, ADirectionsStateByTheDispatcherIsJournalled) {
+  STB_ROUTE np{};
+  np.num = 12;
+  np.line1 = -1;
+  go_state_np(&np, S_BD);
+  EXPECT_EQ(np.status, S_BD);
+  ASSERT_EQ(header().Count, 1u);
+  const std::vector<uint8_t> r = record(0);
+  ASSERT_EQ(r.size(), TEVNT_SIZE);
+  EXPECT_EQ(r[0], c_MfyStsNapr);
+  EXPECT_EQ(hex({r.begin() + 10, r.begin() + 14}), "0C 00 " + hex({uint8_t(S_BD)}) + " 00");
+  isRESERV = 1;
+  go_state_np(&np, S_PB);
+  isRESERV = 0;
+  EXPECT_EQ(header().Count, 1u);
 }
 
 }  // namespace

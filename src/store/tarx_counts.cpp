@@ -1,25 +1,26 @@
 // The counters of the current archive and the protections against a full
-// archive and short memory (config/services.h): the store counts every
+// archive and short memory (store.h): the store counts every
 // telegram that enters or leaves a queue here, and each count judges the
 // free shares of the archive; the clock judges the free memory each second.
 // A shortage orders the lines that take telegrams in into S_BD once.
 //
-// Owns the TR_SOOB_* counters; the flags IS_BD_ARX and IS_BD_MEM belong to
-// the information screen, which paints what is judged here. Nothing fails:
+// Owns the TR_SOOB_* counters and the flags IS_BD_ARX and IS_BD_MEM (the
+// information screen paints what is judged here). Nothing fails:
 // without the line table or an archive size there is no verdict (1).
+#include "store/store.h"
+
 #include <cctype>
 
-#include "config/services.h"
 #include "kernel/reset.h"
 #include "kernel/timers.h"
-#include "operator/infoscreen.h"
 #include "standby/standby.h"
-#include "store/store.h"
 #include "tables/desln.h"
 #include "tables/params.h"
 #include "titlebar/cells.h"
 
 uint32_t TR_SOOB_QUE = 0, TR_SOOB_MOD = 0, TR_SOOB_TRAN = 0, TR_SOOB_BAD = 0;
+logical IS_BD_MEM = FALSE;
+logical IS_BD_ARX = FALSE;
 
 static uint32_t* tarx_counter(int np, int que) {
   if (np != 0) {
