@@ -59,8 +59,8 @@ uint32_t inf_tarx_qs();
 // judged whatever the screen shows (the information screen only paints
 // them): a shortage orders the lines that take telegrams in into S_BD once
 // and sets its flag; the next judgement that finds enough clears the flag.
-// The flags belong to the information screen (operator/infoscreen.cpp);
-// both judge with them.
+// The flags live here (tarx_counts.cpp); the information screen's panels
+// judge with them too.
 extern logical IS_BD_MEM, IS_BD_ARX;
 // Orders every configured line of one of the n types into S_BD.
 void order_bd(const t_tpln* types, int n);
