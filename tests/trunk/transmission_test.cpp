@@ -24,7 +24,7 @@ class TrunkTransmission : public TrunkLines {};
 // a service telegram, which those rules would put back at the head for
 // ever, is deleted, as one without a text of a valid size is.
 TEST_F(TrunkTransmission, ATelegramThatCannotBeReRoutedIsFreedOnceAndLeavesTheLine) {
-  in_trunk([this] {
+  in_trunk([&] {
     TABLIN[A].state_line = S_PB;
     STB_ROUTE* const sbr = STB_SBR;
     STB_ROUTE* const kcc = STB_KCC;
