@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "kernel/hooks.h"
 #include "tables/directions.h"
 
 // Reads the directions file and sets up the directions: 0 on success, 1, 2
@@ -33,13 +34,7 @@ struct ConfigHooks {
   int (*dir_state_for_reserve)(int napr, int state);
 };
 extern ConfigHooks CONFHOOK;
-#define CONFIG_HOOK_CAT2(a, b) a##b
-#define CONFIG_HOOK_CAT(a, b) CONFIG_HOOK_CAT2(a, b)
-#define CONFIG_HOOK(name, fn)                                                            \
-  [[maybe_unused]] static const bool CONFIG_HOOK_CAT(config_hook_, __LINE__) = [] { \
-    CONFHOOK.name = fn;                                                                  \
-    return true;                                                                         \
-  }()
+#define CONFIG_HOOK(name, fn) LEND_HOOK(CONFHOOK, name, fn)
 
 // The direction that holds the 6-digit index in net_KC, if it is a direction
 // to which a telegram may be handed for local service; otherwise null.

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "kernel/hooks.h"
 #include "kernel/siors.h"
 #include "tables/types.h"
 
@@ -53,13 +54,7 @@ extern LineStateHooks LSHOOK;
 // Sets a listener while the program is loaded, in the file that owns fn:
 //   LINESTATE_HOOK(state_set, cont_flush_line_n);
 //   LINESTATE_HOOK(report[tln_ODP], odp_state_report);
-#define LINESTATE_HOOK_CAT2(a, b) a##b
-#define LINESTATE_HOOK_CAT(a, b) LINESTATE_HOOK_CAT2(a, b)
-#define LINESTATE_HOOK(name, fn)                                                               \
-  [[maybe_unused]] static const bool LINESTATE_HOOK_CAT(linestate_hook_, __LINE__) = [] { \
-    LSHOOK.name = fn;                                                                          \
-    return true;                                                                               \
-  }()
+#define LINESTATE_HOOK(name, fn) LEND_HOOK(LSHOOK, name, fn)
 
 void viz_diag(int line);
 void inf_line_diag_l(int line);

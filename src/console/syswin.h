@@ -9,6 +9,8 @@
 // (SYSWIN_HOOK); empty, nothing is drawn and nothing marked.
 #pragma once
 
+#include "kernel/hooks.h"
+
 #include <cstdint>
 
 struct WN_ts;
@@ -68,10 +70,4 @@ struct SysWinHooks {
   void (*no_window)();
 };
 extern SysWinHooks SYSWIN;
-#define SYSWIN_HOOK_CAT2(a, b) a##b
-#define SYSWIN_HOOK_CAT(a, b) SYSWIN_HOOK_CAT2(a, b)
-#define SYSWIN_HOOK(name, fn)                                                           \
-  [[maybe_unused]] static const bool SYSWIN_HOOK_CAT(syswin_hook_, __LINE__) = [] { \
-    SYSWIN.name = fn;                                                                   \
-    return true;                                                                        \
-  }()
+#define SYSWIN_HOOK(name, fn) LEND_HOOK(SYSWIN, name, fn)

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "console/window.h"
+#include "kernel/hooks.h"
 
 struct tab_screen {
   WN_ts* wn;
@@ -62,10 +63,4 @@ extern TableHooks TABLEHOOK;
 
 // Sets a hook of TABLEHOOK while the program is loaded:
 //   TABLE_HOOK(edit_start, start_conf);
-#define TABLE_HOOK_CAT2(a, b) a##b
-#define TABLE_HOOK_CAT(a, b) TABLE_HOOK_CAT2(a, b)
-#define TABLE_HOOK(name, fn)                                                          \
-  [[maybe_unused]] static const bool TABLE_HOOK_CAT(table_hook_, __LINE__) = [] { \
-    TABLEHOOK.name = fn;                                                              \
-    return true;                                                                      \
-  }()
+#define TABLE_HOOK(name, fn) LEND_HOOK(TABLEHOOK, name, fn)

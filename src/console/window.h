@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "console/wnfmt.h"
+#include "kernel/hooks.h"
 #include "platform/screen.h"
 
 inline constexpr int WN_maxx = 79;
@@ -87,13 +88,7 @@ extern ConsoleHooks CONSHOOK;
 
 // Sets a hook of CONSHOOK while the program is loaded:
 //   CONSOLE_HOOK(frm, make_frm);
-#define CONSOLE_HOOK_CAT2(a, b) a##b
-#define CONSOLE_HOOK_CAT(a, b) CONSOLE_HOOK_CAT2(a, b)
-#define CONSOLE_HOOK(name, fn)                                                            \
-  [[maybe_unused]] static const bool CONSOLE_HOOK_CAT(console_hook_, __LINE__) = [] { \
-    CONSHOOK.name = fn;                                                                   \
-    return true;                                                                          \
-  }()
+#define CONSOLE_HOOK(name, fn) LEND_HOOK(CONSHOOK, name, fn)
 
 // WN_printf (w, x, y, number, arguments...): number 0 takes the format from
 // the first argument, 1-999 from the format file, anything else prints

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "kernel/hooks.h"
 #include "kernel/kernel.h"
 
 // Open modes (the DOS values, not the host's O_ flags): one access code
@@ -74,13 +75,7 @@ extern FilesHooks FILESHOOK;
 
 // Sets a hook of the layer while the program is loaded, in the file that
 // owns fn:   FILES_HOOK(opened, inf_file);
-#define FILES_HOOK_CAT2(a, b) a##b
-#define FILES_HOOK_CAT(a, b) FILES_HOOK_CAT2(a, b)
-#define FILES_HOOK(name, fn)                                                            \
-  [[maybe_unused]] static const bool FILES_HOOK_CAT(files_hook_, __LINE__) = [] { \
-    FILESHOOK.name = fn;                                                                \
-    return true;                                                                        \
-  }()
+#define FILES_HOOK(name, fn) LEND_HOOK(FILESHOOK, name, fn)
 
 // Search block of ZUV_findfirst/ZUV_findnext (the DOS layout of its public
 // fields). ZUV_findfirst reads the directory once; the block names that walk

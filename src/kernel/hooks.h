@@ -100,12 +100,17 @@ extern KernelHooks KHOOK;
 // through the fatal hook, which ends the program.
 [[noreturn]] void kernel_fatal(int16_t n);
 
-// Sets a hook while the program is loaded, in the file that owns fn:
-//   KERNEL_HOOK(translate, rs_translate);
-#define KERNEL_HOOK_CAT2(a, b) a##b
-#define KERNEL_HOOK_CAT(a, b) KERNEL_HOOK_CAT2(a, b)
-#define KERNEL_HOOK(name, fn)                                                              \
-  [[maybe_unused]] static const bool KERNEL_HOOK_CAT(kernel_hook_, __LINE__) = [] { \
-    KHOOK.name = fn;                                                                       \
-    return true;                                                                           \
+// Sets a field of a hook table while the program is loaded, in the file that
+// owns fn; every room's hook table is lent through it:
+//   LEND_HOOK(KHOOK, translate, rs_translate);
+#define LEND_HOOK_CAT2(a, b) a##b
+#define LEND_HOOK_CAT(a, b) LEND_HOOK_CAT2(a, b)
+#define LEND_HOOK(table, name, fn)                                                  \
+  [[maybe_unused]] static const bool LEND_HOOK_CAT(lent_hook_, __LINE__) = [] { \
+    table.name = fn;                                                                \
+    return true;                                                                    \
   }()
+
+// The kernel's own table:
+//   KERNEL_HOOK(translate, rs_translate);
+#define KERNEL_HOOK(name, fn) LEND_HOOK(KHOOK, name, fn)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "kernel/hooks.h"
 #include "kernel/siors.h"
 #include "platform/boardlink.h"
 
@@ -124,13 +125,7 @@ struct LineHooks {
   void (*board_watch_clear)(int port);
 };
 extern LineHooks LINEHOOK;
-#define LINE_HOOK_CAT2(a, b) a##b
-#define LINE_HOOK_CAT(a, b) LINE_HOOK_CAT2(a, b)
-#define LINE_HOOK(name, fn)                                                          \
-  [[maybe_unused]] static const bool LINE_HOOK_CAT(line_hook_, __LINE__) = [] { \
-    LINEHOOK.name = fn;                                                              \
-    return true;                                                                     \
-  }()
+#define LINE_HOOK(name, fn) LEND_HOOK(LINEHOOK, name, fn)
 
 // Start-up and end. 1, or 0 when a port's link could not be opened.
 int prgrs_start(const char* name);

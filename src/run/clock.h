@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "kernel/hooks.h"
 #include "platform/clock.h"
 
 // 0 while the archive line still needs its new-day command.
@@ -37,13 +38,7 @@ struct ClockHooks {
   void (*set_journal)();
 };
 extern ClockHooks CLOCKHOOK;
-#define CLOCK_HOOK_CAT2(a, b) a##b
-#define CLOCK_HOOK_CAT(a, b) CLOCK_HOOK_CAT2(a, b)
-#define CLOCK_HOOK(name, fn)                                                          \
-  [[maybe_unused]] static const bool CLOCK_HOOK_CAT(clock_hook_, __LINE__) = [] { \
-    CLOCKHOOK.name = fn;                                                              \
-    return true;                                                                      \
-  }()
+#define CLOCK_HOOK(name, fn) LEND_HOOK(CLOCKHOOK, name, fn)
 
 extern char T_BUF_TIME[12];  // "%02d%02d%04d" of the date (time_print)
 extern char BUF_DATE[12];

@@ -9,6 +9,8 @@
 // room ends the run through these names without reaching up to it.
 #pragma once
 
+#include "kernel/hooks.h"
+
 #include <cstdint>
 
 // Command-line settings.
@@ -78,13 +80,7 @@ struct RunHooks {
 extern RunHooks RUN;
 
 // Sets a hook of RUN while the program is loaded, in the file that owns fn.
-#define RUN_HOOK_CAT2(a, b) a##b
-#define RUN_HOOK_CAT(a, b) RUN_HOOK_CAT2(a, b)
-#define RUN_HOOK(name, fn)                                                        \
-  [[maybe_unused]] static const bool RUN_HOOK_CAT(run_hook_, __LINE__) = [] { \
-    RUN.name = fn;                                                                \
-    return true;                                                                  \
-  }()
+#define RUN_HOOK(name, fn) LEND_HOOK(RUN, name, fn)
 
 // The orderly end: stops the boards, closes the context file, the windows,
 // the timer and every file, and returns to zuv_main (never to its caller).

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstddef>
 
+#include "kernel/hooks.h"
 #include "tables/statrec.h"
 
 // Writes the line's day counters into the daily statistics file; 1, or 0.
@@ -68,13 +69,7 @@ struct TalkHooks {
 extern TalkHooks TALKHOOK;
 // Sets a hook while the program is loaded, in the file that owns fn:
 //   TALK_HOOK(end, end_tek_talk);
-#define TALK_HOOK_CAT2(a, b) a##b
-#define TALK_HOOK_CAT(a, b) TALK_HOOK_CAT2(a, b)
-#define TALK_HOOK(name, fn)                                                            \
-  [[maybe_unused]] static const bool TALK_HOOK_CAT(talk_hook_, __LINE__) = [] { \
-    TALKHOOK.name = fn;                                                                \
-    return true;                                                                       \
-  }()
+#define TALK_HOOK(name, fn) LEND_HOOK(TALKHOOK, name, fn)
 // Every minute (the clock process): a day whose file could not be created
 // at the change of day is tried again; once created, it gets what memory
 // counted since.

@@ -6,6 +6,8 @@
 // loaded (GIVE_HOOK below); empty, no notice is queued.
 #pragma once
 
+#include "kernel/hooks.h"
+
 struct t_pascom;
 
 struct GiveHooks {
@@ -16,10 +18,4 @@ extern GiveHooks GIVEHOOK;
 
 // Sets a hook while the program is loaded, in the file that owns fn:
 //   GIVE_HOOK(not_repeated, f0_ccA);
-#define GIVE_HOOK_CAT2(a, b) a##b
-#define GIVE_HOOK_CAT(a, b) GIVE_HOOK_CAT2(a, b)
-#define GIVE_HOOK(name, fn)                                                            \
-  [[maybe_unused]] static const bool GIVE_HOOK_CAT(give_hook_, __LINE__) = [] { \
-    GIVEHOOK.name = fn;                                                                \
-    return true;                                                                       \
-  }()
+#define GIVE_HOOK(name, fn) LEND_HOOK(GIVEHOOK, name, fn)

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "kernel/hooks.h"
 #include "kernel/kernel.h"
 
 struct t_pascom;
@@ -91,10 +92,4 @@ extern DialogHooks DLGHOOK;
 
 // Sets a hook while the program is loaded, in the file that owns fn:
 //   DIALOG_HOOK(state_end, f0_state_end);
-#define DIALOG_HOOK_CAT2(a, b) a##b
-#define DIALOG_HOOK_CAT(a, b) DIALOG_HOOK_CAT2(a, b)
-#define DIALOG_HOOK(name, fn)                                                              \
-  [[maybe_unused]] static const bool DIALOG_HOOK_CAT(dialog_hook_, __LINE__) = [] { \
-    DLGHOOK.name = fn;                                                                     \
-    return true;                                                                           \
-  }()
+#define DIALOG_HOOK(name, fn) LEND_HOOK(DLGHOOK, name, fn)

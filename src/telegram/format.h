@@ -9,6 +9,8 @@
 // them; nothing else here fails.
 #pragma once
 
+#include "kernel/hooks.h"
+
 #include <cstdint>
 
 struct t_pascom;
@@ -41,10 +43,4 @@ extern FormatHooks FMTHOOK;
 
 // Sets a hook while the program is loaded, in the file that owns fn:
 //   FORMAT_HOOK(unpack_dt, put_unpack_dt);
-#define FORMAT_HOOK_CAT2(a, b) a##b
-#define FORMAT_HOOK_CAT(a, b) FORMAT_HOOK_CAT2(a, b)
-#define FORMAT_HOOK(name, fn)                                                              \
-  [[maybe_unused]] static const bool FORMAT_HOOK_CAT(format_hook_, __LINE__) = [] { \
-    FMTHOOK.name = fn;                                                                     \
-    return true;                                                                           \
-  }()
+#define FORMAT_HOOK(name, fn) LEND_HOOK(FMTHOOK, name, fn)

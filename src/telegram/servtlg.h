@@ -12,6 +12,8 @@
 // callers do not report it.
 #pragma once
 
+#include "kernel/hooks.h"
+
 #include <cstdint>
 
 struct t_pascom;
@@ -39,10 +41,4 @@ struct ExchangeHooks {
 extern ExchangeHooks EXCHHOOK;
 // Sets a hook while the program is loaded, in the file that owns fn:
 //   EXCH_HOOK(auto_telex, test_auto_TELEX);
-#define EXCH_HOOK_CAT2(a, b) a##b
-#define EXCH_HOOK_CAT(a, b) EXCH_HOOK_CAT2(a, b)
-#define EXCH_HOOK(name, fn)                                                            \
-  [[maybe_unused]] static const bool EXCH_HOOK_CAT(exch_hook_, __LINE__) = [] { \
-    EXCHHOOK.name = fn;                                                                \
-    return true;                                                                       \
-  }()
+#define EXCH_HOOK(name, fn) LEND_HOOK(EXCHHOOK, name, fn)

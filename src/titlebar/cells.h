@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "kernel/hooks.h"
 #include "kernel/kernel.h"
 
 extern int16_t P_WORK;     // phase of the work indicator
@@ -68,10 +69,4 @@ extern PanelHooks PANELHOOK;
 
 // Sets a hook of the title bar while the program is loaded, in the file
 // that owns fn:   PANEL_HOOK(tarx, tarx_panel);
-#define PANEL_HOOK_CAT2(a, b) a##b
-#define PANEL_HOOK_CAT(a, b) PANEL_HOOK_CAT2(a, b)
-#define PANEL_HOOK(name, fn)                                                            \
-  [[maybe_unused]] static const bool PANEL_HOOK_CAT(panel_hook_, __LINE__) = [] { \
-    PANELHOOK.name = fn;                                                                \
-    return true;                                                                        \
-  }()
+#define PANEL_HOOK(name, fn) LEND_HOOK(PANELHOOK, name, fn)
