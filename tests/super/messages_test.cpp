@@ -53,6 +53,20 @@ std::string u8(const char* cp866_text) { return cp866::to_utf8(cp866_text); }
 
 class MessageFiles : public ::testing::Test {
  protected:
+  // The protocol's three files and its direction with line 0; it takes
+  // lines once the start-up is over.
+  void open_protocol() {
+    static char n1[] = "PROT1.LOG", n2[] = "PROT2.LOG", n3[] = "PROT3.LOG";
+    NAME_PROT[1] = n1;
+    NAME_PROT[2] = n2;
+    NAME_PROT[3] = n3;
+    ASSERT_EQ(prot_st(), 0);
+    prot_dir_ = STB_ROUTE{};
+    prot_dir_.line1 = 0;
+    STB_PROT = &prot_dir_;
+    START_ZUV = 0;
+  }
+  STB_ROUTE prot_dir_{};
   void SetUp() override {
     char tmpl[] = "/tmp/zuv-msg-XXXXXX";
     dir_ = mkdtemp(tmpl);
@@ -171,15 +185,7 @@ TEST_F(MessageFiles, ShippedFilesAreWhatTheSourcesBuildAndPassTheCheck) {
 // The kernel's reports (a full deferred queue, a bad free of the pool) go
 // to the protocol as debug entries with the process and the text.
 TEST_F(MessageFiles, TheKernelsReportsGoToTheProtocol) {
-  char n1[] = "PROT1.LOG", n2[] = "PROT2.LOG", n3[] = "PROT3.LOG";
-  NAME_PROT[1] = n1;
-  NAME_PROT[2] = n2;
-  NAME_PROT[3] = n3;
-  ASSERT_EQ(prot_st(), 0);
-  STB_ROUTE prot_dir{};
-  prot_dir.line1 = 0;
-  STB_PROT = &prot_dir;
-  START_ZUV = 0;
+  open_protocol();
   ASSERT_TRUE(KHOOK.debug);
   KHOOK.debug(0, 7, "Очередь полна"_866);
   int32_t from = 0;
@@ -193,15 +199,7 @@ TEST_F(MessageFiles, TheKernelsReportsGoToTheProtocol) {
 // The file layer's registry faults (here the close of a handle it never
 // gave) go to the protocol as debug entries with their text.
 TEST_F(MessageFiles, TheFileLayersFaultsGoToTheProtocol) {
-  char n1[] = "PROT1.LOG", n2[] = "PROT2.LOG", n3[] = "PROT3.LOG";
-  NAME_PROT[1] = n1;
-  NAME_PROT[2] = n2;
-  NAME_PROT[3] = n3;
-  ASSERT_EQ(prot_st(), 0);
-  STB_ROUTE prot_dir{};
-  prot_dir.line1 = 0;
-  STB_PROT = &prot_dir;
-  START_ZUV = 0;
+  open_protocol();
   ZUV_close(77);
   int32_t from = 0;
   bool debug = false, found = false;
