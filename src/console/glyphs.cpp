@@ -32,16 +32,7 @@ constexpr struct Displ {
 }  // namespace
 
 // The table above as the plain array.
-#define R16(E, b) E(b), E(b + 1), E(b + 2), E(b + 3), E(b + 4), E(b + 5), E(b + 6), E(b + 7), \
-    E(b + 8), E(b + 9), E(b + 10), E(b + 11), E(b + 12), E(b + 13), E(b + 14), E(b + 15)
-#define R256(E) R16(E, 0x00), R16(E, 0x10), R16(E, 0x20), R16(E, 0x30), R16(E, 0x40), \
-    R16(E, 0x50), R16(E, 0x60), R16(E, 0x70), R16(E, 0x80), R16(E, 0x90), R16(E, 0xA0), \
-    R16(E, 0xB0), R16(E, 0xC0), R16(E, 0xD0), R16(E, 0xE0), R16(E, 0xF0)
-#define DISPL_E(i) DISPL.d[i]
-const uint8_t displ_mtk_rs[256] = {R256(DISPL_E)};
-#undef DISPL_E
-#undef R256
-#undef R16
+const uint8_t (&displ_mtk_rs)[256] = DISPL.d;
 
 uint8_t ascii_displ_mtk(uint8_t ch) { return displ_mtk_rs[ch] ? displ_mtk_rs[ch] : ch; }
 

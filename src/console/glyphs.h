@@ -10,7 +10,7 @@
 #include <cstdint>
 
 // Per CP866 byte its substitute in the raw text viewer; 0: the byte itself.
-extern const uint8_t displ_mtk_rs[256];
+extern const uint8_t (&displ_mtk_rs)[256];
 
 // The raw viewer's glyph of a byte (displ_mtk_rs, or the byte).
 uint8_t ascii_displ_mtk(uint8_t ch);
