@@ -37,8 +37,10 @@ E;
 class OperatorLine : public LineCentre {
  protected:
   static constexpr int LINE = 2;
+  // The directions file of the centre.
+  virtual std::string napr() const { return operator_napr(); }
   void SetUp() override {
-    SetUpCentre(operator_napr());
+    SetUpCentre(napr());
     for (const char* f : {"CODES.CFG", "COUNTRY.CFG"})
       std::filesystem::copy_file(std::string(ZUV_SOURCE_DIR) + "/data/demo/" + f, root + "/" + f);
     NAME_CD = cd_;

@@ -97,7 +97,8 @@ TEST_F(OperatorLine, WithoutTheOperatorsAnswerBackNoDialogStarts) {
     call(f);
     wait_s(40);
     EXPECT_EQ(printed(f).find("ВВЕДИТЕ"), std::string::npos);
-    EXPECT_EQ(seen("f_err_comm"), std::vector<std::string>{"f_err_comm 0 0 0"});
+    EXPECT_EQ(d().state_line, S_PBR) << "an error ending";
+    EXPECT_EQ(locln(LINE)->q_error, 1);
     EXPECT_EQ(d().sit->num_sit, 0);
   });
 }
@@ -117,8 +118,10 @@ TEST_F(OperatorLine, APositionWithAWrongAnswerBackOpensNoShift) {
       call(f);
       f.type(right ? "ОПЕРАТОР ДВА ЗДЕСЬ Я" : "ОПЕРАТОР ТРИ ЗДЕСЬ Я");
       wait_s(15);
-      EXPECT_EQ(printed(f).find("ВВЕДИТЕ") != std::string::npos, right);
-      EXPECT_EQ(seen("f_err_ao").size(), 1u) << "only the wrong one is an answer-back error";
+      const std::string text = printed(f);
+      EXPECT_EQ(text.find("ВВЕДИТЕ") != std::string::npos, right);
+      EXPECT_EQ(text.find("ПРОВЕРЬТЕ СВОЙ АВТООТВЕТ") != std::string::npos, !right)
+          << "only the wrong one is an answer-back error: " << text;
       f.hang_up();
       wait_s(60);
     }
