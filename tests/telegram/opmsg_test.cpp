@@ -180,7 +180,7 @@ TEST_F(Messages, TheAcceptanceAnswerAndTheRefusals) {
     for (int m : c.marks) mark_set(l.trf.mas_cod, m);
     lines[0].type_line = c.type;
     form_second_mess();
-    EXPECT_EQ(asked.size(), c.receipt ? 1u : 0u) << c.kassa << " " << c.type;
+    EXPECT_EQ(buf().find("КВИТАНЦИЯ ЗА ТЕЛЕГРАММУ") != std::string::npos, c.receipt) << c.kassa << " " << c.type;
     if (!c.receipt) {
       EXPECT_NE(buf().find("00004711 123456/03"), std::string::npos) << buf();
     }
