@@ -14,6 +14,7 @@
 #include "messages/messages.h"
 #include "tables/desln.h"
 #include "telegram/crypt.h"
+#include "telegram/lists.h"
 #include "telegram/locln.h"
 #include "telegram/textscan.h"
 
@@ -43,6 +44,7 @@ t_locln* init_loc_ln() {
   if (!l) fatal_error(64, nullptr);
   InitLocBuffers(lin, l->head.buffers);
   TABLIN[lin].loc_ln = l;
+  list_restore(lin);
   return l;
 }
 

@@ -13,6 +13,15 @@
 
 struct t_pascom;
 
+// The list of accepted telegrams in progress (telegram/lists.h).
+struct t_list {
+  int32_t cost;   // sum of the telegrams' costs, kopecks
+  int32_t nds;    // sum of their VAT
+  int32_t nal;    // sum of their sales tax
+  int16_t count;  // telegram records, 0 .. 20
+  char buf[140];  // the record being written or read
+};
+
 struct t_locln {
   loc_dsc head;             // buffer windows of areas 0 and 1, LAN binding
   int16_t state_dil;        // state of the reception dialog; 10 during output
@@ -42,11 +51,13 @@ struct t_locln {
   logical sign_dist;        // a distorted character in the current input
   int32_t tel_number;       // second number typed on a telephone position
   logical sign_ASY_KW;      // the enquiry carries the "КТ" directive
+  t_list list_tel;          // the list of accepted telegrams
 };
 
 // The record of line lin, null when the line has none.
 t_locln* locln(int lin);
 // Takes and clears the record of the current event's line, sets up its
-// buffer windows and hangs it in loc_ln; out of memory: message 64 and the
-// orderly end.
+// buffer windows and hangs it in loc_ln, and takes up the list of accepted
+// telegrams the line left open; out of memory: message 64 and the orderly
+// end.
 t_locln* init_loc_ln();
