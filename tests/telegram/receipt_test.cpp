@@ -180,3 +180,24 @@ TEST_F(Receipts, TheNotificationGoesToItsIndexOrBackToTheLinesDirection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Receipts, TheJournalFormOfANotificationGoesToTheExchangeService) {
+  STB_ROUTE* was = STB_KCC;
+  STB_KCC = TB_NAPR[10];  // the processing workplace stands in for it
+  pass.ln_rec = LINE;
+  pass.prt = 3;
+  pass.ctg = 4;
+  form_jour_YB(&pass, cp866::from_utf8("ДОСТАВЛЕНА").c_str());
+  ASSERT_EQ(list(10, 0, 3).size(), 1u);
+  const std::string t = u8(stored_text(list(10, 0, 3)[0]));
+  const std::string title = "СООБЩЕНИЕ ОБ УВЕДОМЛЕНИИ\n\r";
+  EXPECT_EQ(t.substr(0, title.size()), title);
+  EXPECT_NE(t.find("ЖPН"), std::string::npos) << "the journal line: " << t;
+  EXPECT_NE(t.find("\r\nДОСТАВЛЕНА"), std::string::npos) << t;
+  EXPECT_EQ(stored_passport(list(10, 0, 3)[0]).nline, -1);
+  STB_KCC = was;
+}
+
+}  // namespace
