@@ -21,6 +21,7 @@
 #include "platform/cp866.h"
 #include "store/passport.h"
 #include "store/route.h"
+#include "store/store.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"
@@ -63,6 +64,7 @@ constexpr int MAX_TEL = RECS - 1;  // telegrams in one list
 constexpr int TAIL = 14;           // the amounts and the list's number
 constexpr int PRINTED = REC - TAIL - 1;
 constexpr int16_t ID_LIST = 78;
+constexpr int RANK_OPI = RANK_QUE + 1;
 
 DESLN& D(int lin) { return TABLIN[lin]; }
 
@@ -113,6 +115,9 @@ int32_t get32(const uint8_t* p) {
 logical rec_io(int lin, int n, char* buf, bool write) {
   if (F_OPI < 0 || !buf || lin < 0 || lin >= QLINES || n < 0 || n >= RECS) return FALSE;
   const int32_t at = int32_t(lin) * REC * RECS + n * REC;
+  // A listed telegram has been answered as accepted: its record reaches
+  // the disk before the next output, after the store's files.
+  if (write) ZUV_durable(F_OPI, RANK_OPI);
   if (ZUV_lseek(F_OPI, at, 0) != at) return FALSE;
   const int r = write ? ZUV_write(F_OPI, buf, uint16_t(REC)) : ZUV_read(F_OPI, buf, uint16_t(REC));
   return r == REC ? TRUE : FALSE;

@@ -12,6 +12,7 @@
 #include "files/files.h"
 #include "kernel/timers.h"
 #include "platform/clock.h"
+#include "platform/durable.h"
 #include "store/passport.h"
 #include "telegram/country.h"
 #include "telegram/lists.h"
@@ -78,6 +79,7 @@ TEST_F(Lists, TheAdvanceAccountFormGoesBackToThePosition) {
   accepted("ТВЕРЬ СИДОРОВУ ПЕТРУ=ПОЗДРАВЛЯЮ", 4712, 950, 171);
   EXPECT_EQ(d().sign_serii, 1);
   EXPECT_EQ(count_list(), 2);
+  EXPECT_TRUE(plat::is_durable(F_OPI)) << "a listed record is on the disk before the answer leaves";
   ASSERT_TRUE(close_list(LINE));
   EXPECT_EQ(d().sign_serii, 0);
   const auto lists = sent(30);
