@@ -215,3 +215,22 @@ TEST_F(Handlers, AStateCommandToTheLinesOwnStateDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Handlers, AnOverlongInputIsToldToTheOperator) {
+  position([&] {
+    wait_s(2);
+    FarEnd f;
+    open_shift(f);
+    f.type(std::string(5200, 'A'));
+    wait_s(60);
+    const std::string raw = f.take();
+    zuvtest::Reg reg = zuvtest::Reg::none;
+    EXPECT_NE(zuvtest::text_of(raw, reg).find("ДЛИHАТЛГ ПPЕВЫШАЕТ ДОПУСТИМУЮ"), std::string::npos);
+    EXPECT_EQ(raw.back(), zuvtest::RAW_CLEAR);
+    EXPECT_EQ(d().state_line, S_PB) << "the operator was told: no error ending";
+  });
+}
+
+}  // namespace
