@@ -1,8 +1,9 @@
 // The command-result handlers of an operator line on the real kernel and
 // the simulated clock, with the position at the emulated board: the count
 // of error endings (three into S_PBR, the fourth out of work with the
-// dispatcher's notice), the wrong answer-back, and the state-change command
-// from the dispatcher and from the working schedule.
+// dispatcher's notice), the wrong answer-back, the overlong input, a
+// pending command the process does not act on, and the state-change
+// command from the dispatcher and from the working schedule.
 #include "position/cmdres.h"
 #include "store/passport.h"
 #include "store/queues.h"
