@@ -375,6 +375,7 @@ int get_time(int x, int y, uint8_t* h, uint8_t* m) {
       return 0;
     }
     say(469, nullptr);
+    if (zuv_end_requested()) return 1;  // the program ends: no field waits any more
   }
 }
 
@@ -699,6 +700,7 @@ int index_entry(WN_ts* w, int x, int y, int32_t* value, t_net* net) {
       return 0;
     }
     say(0, "Неверный индекс"_866);
+    if (zuv_end_requested()) return 1;
   }
 }
 
@@ -726,6 +728,7 @@ void get_msk_obx(WN_ts* w, int x, int y, uint8_t* mask) {
       return;
     }
     say(471, nullptr);
+    if (zuv_end_requested()) return;
   }
 }
 
