@@ -2,13 +2,16 @@
 // reserve's replays of them (napr_edit.h).
 #include "config/napr_edit.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "config/directions.h"
 #include "kernel/kernel.h"
+#include "platform/cp866.h"
 #include "platform/le.h"
 #include "run/run.h"
+#include "tables/names.h"
 #include "tables/params.h"
 #include "tables/parprot.h"
 
@@ -89,12 +92,15 @@ R* table_of(R*& slot) {
   return slot;
 }
 
+// Every day without a working period (the hours' five bits all set: 31),
+// without an index, priorities 0..2 allowed.
 void clear_schedule(SBLOCK_TIME* b) {
-  std::memset(b, 0xFF, sizeof *b);
   for (SBL_TIM& d : b->bl_tim) {
-    d.st_min = 0;
-    d.en_min = 0;
+    d.obx = -1;
+    d.net = t_net(-1);
     d.msk_obx = 7;
+    d.st_hour = d.en_hour = 31;
+    d.st_min = d.en_min = 0;
   }
 }
 
@@ -415,6 +421,14 @@ int napr_set_k_trf(STB_ROUTE* np, const int k[3]) {
     np->pk_trf = nullptr;
   }
   return 1;
+}
+
+int napr_print_heading(char* out, std::size_t n, const STB_ROUTE* np, int page) {
+  // "%015s" of the centre's old printouts: its C library padded a string
+  // with blanks, never with zeros.
+  const int k = std::snprintf(out, n, "НАПРАВЛЕНИЕ: %03d %.05s %.06s %15.15s Стр: %02d\r\n"_866, int(np->num),
+                              yk_typ(np->type), np->ikspl_num, np->adr, page);
+  return k < 0 ? 0 : k >= int(n) ? int(n) - 1 : k;
 }
 
 // --- replays -----------------------------------------------------------------------

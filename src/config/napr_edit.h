@@ -101,6 +101,10 @@ int is_enable_trf_d(int type);
 // all three are 100. 0 when the pool is short.
 int napr_set_k_trf(STB_ROUTE* np, const int k[3]);
 
+// The heading line of a page printed as a service telegram (page from 1);
+// the title is padded with blanks to 15 characters. Its length.
+int napr_print_heading(char* out, std::size_t n, const STB_ROUTE* np, int page);
+
 // The reserve's replays.
 int rsv_del_napr(int napr, uint32_t waiting);
 int rsv_mfy_par_napr(int napr, const STB_ROUTE* blk);

@@ -581,11 +581,7 @@ struct Printer {
     }
     len = 0;
     ++page;
-    char adr[16];
-    std::snprintf(adr, sizeof adr, "%s", np->adr);
-    // The C library of this machine pads a string with blanks for "%015s".
-    len += std::snprintf(buf + len, size_t(PRN_BUF - len), "НАПРАВЛЕНИЕ: %03d %.05s %.06s %15s Стр: %02d\r\n"_866,
-                         int(np->num), yk_typ(np->type), np->ikspl_num, adr, page);
+    len += napr_print_heading(buf + len, size_t(PRN_BUF - len), np, page);
     if (title) len += std::snprintf(buf + len, size_t(PRN_BUF - len), "%s", title);
   }
   void close_line() {

@@ -8,6 +8,7 @@
 // screen the keys leave.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "kernel/kernel.h"
 #include "run/run.h"
+#include "config/directions.h"
 #include "platform/cp866.h"
 #include "support/centre.h"
 #include "tables/directions.h"
@@ -290,4 +292,31 @@ TEST(DirectionsWindow, PrintingAPageQueuesAServiceTelegram) {
            std::vector<Key>{enter(), esc()},
        {{-1, "║ 031 100031 ШЕСТЬ           ГОС 000  РБ    00000 00000 00000 00000 00000"}}},
   });
+}
+
+// A 6-digit index added to 014 on its page is in the directions file once
+// the configuration is saved, and the centre started again on its data
+// shows it.
+TEST(DirectionsWindow, AnIndexAddedSurvivesSaveAndRestart) {
+  CentreOptions o = centre(std::vector<Key>{ch('1'), ch('4'), enter(), TAB, INS} + typed("100777") +
+                           std::vector<Key>{enter(), esc()});
+  auto done = settled(1500);
+  o.later[1].when = [done] {
+    if (!done()) return false;
+    return save_napr() == 1;  // what saving the configuration writes of it
+  };
+  o.keep_dir = true;
+  CentreResult r = run_centre(o);
+  ASSERT_EQ(r.screens_then.size(), 2u) << r.screen;
+  std::ifstream in(r.dir + "/NAPR.CFG", std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_TRUE(has(file, "Z100777\r\n")) << file;
+
+  CentreOptions again = centre({ch('1'), ch('4'), enter(), TAB});
+  again.files.clear();
+  again.dir = r.dir;
+  CentreResult s = run_centre(again);
+  ASSERT_EQ(s.screens_then.size(), 2u) << s.screen;
+  EXPECT_TRUE(has(row(s.screens_then[1], 7), "║ 100201 100777 ...... ")) << s.screens_then[1];
+  std::filesystem::remove_all(r.dir);
 }
