@@ -770,9 +770,14 @@ void napr_red(STB_ROUTE* np) {
         }
         case SC_F5: print_inf_stb(np, TP_SCREEN_R); break;
         case SC_F6:
-          if (is_enable_trf_d(np->type)) napr_mod_k_trf(np);
-          else dir_refuse();
-          redraw = false;
+          // The coefficients' form takes the whole window: the page is
+          // drawn again after it.
+          if (is_enable_trf_d(np->type)) {
+            napr_mod_k_trf(np);
+          } else {
+            dir_refuse();
+            redraw = false;
+          }
           break;
         case SC_LEFT: case SC_RIGHT:
           redraw = false;

@@ -118,6 +118,8 @@ void napr_line(int napr, int row) {
 }
 DIRWIN_HOOK(napr_line, napr_line);
 
+}  // namespace
+
 void napr_screen() {
   WN_ts* w = W();
   wn_inf_clear();
@@ -134,6 +136,8 @@ void napr_screen() {
   }
   krs(T_LINE_NP);
 }
+
+namespace {
 
 int kb_up() {
   if (T_LINE_NP > 0) {
@@ -314,6 +318,11 @@ RESET_ON(RESET_CONFIG, dirwin_reset);
 
 void dir_refuse() { sound_start(SOUND_ERRS, 1); }
 
+void napr_page_down() {
+  for (int k = 0; k < KOL_LINE; ++k) kb_down();
+  test_null();
+}
+
 const char* net_kc_at(t_net net) { return net == net_KC ? "КС"_866 : "АТ"_866; }
 const char* net_kc_at_lat(t_net net) { return net == net_KC ? "KC" : "AT"; }
 
@@ -438,8 +447,7 @@ void route_inf() {
           break;
         case SC_PGDN:
           rs_go();
-          for (int k = 0; k < KOL_LINE; ++k) kb_down();
-          test_null();
+          napr_page_down();
           break;
         case SC_HOME:
           rs_go();

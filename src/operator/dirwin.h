@@ -42,3 +42,8 @@ const char* net_kc_at(t_net net);
 const char* net_kc_at_lat(t_net net);
 // The error tone.
 void dir_refuse();
+
+// The list's whole redraw and its scroll by one page (PgDn), as the keys
+// of the window do them (for the benchmark of the window).
+void napr_screen();
+void napr_page_down();

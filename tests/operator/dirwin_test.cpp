@@ -50,13 +50,14 @@ std::string directions() {
 }
 
 // The keys go once the start-up is over; the screen is taken when they
-// have done their work (a message still waits for its key then).
+// have done their work (a message still waits for its key then); Esc
+// closes what is still open before the run ends.
 CentreOptions centre(std::vector<Key> keys) {
   CentreOptions o = demo_centre();
   o.files = {{"NAPR.CFG", directions()}};
   o.start = "2026-12-21 00:00:05";
   keys.insert(keys.begin(), ctrl_f(4));
-  o.later = {{[] { return START_ZUV == 0; }, keys}, {settled(1500), {}}};
+  o.later = {{[] { return START_ZUV == 0; }, keys}, {settled(1500), {esc(), esc(), esc(), esc()}}};
   o.stop_when = settled(2000);
   return o;
 }
@@ -319,4 +320,16 @@ TEST(DirectionsWindow, AnIndexAddedSurvivesSaveAndRestart) {
   ASSERT_EQ(s.screens_then.size(), 2u) << s.screen;
   EXPECT_TRUE(has(row(s.screens_then[1], 7), "║ 100201 100777 ...... ")) << s.screens_then[1];
   std::filesystem::remove_all(r.dir);
+}
+
+// F6 edits the tariff coefficients of a type that has them (an office);
+// a trunk's page refuses it.
+TEST(DirectionsWindow, TariffCoefficients) {
+  run_cases({
+      {"an office takes 1.50 and shows it again",
+       std::vector<Key>{ch('1'), ch('1'), enter(), fkey(6)} + typed("01.50") + std::vector<Key>{enter(), esc(), fkey(6)},
+       {{-1, "01.50"}}},
+      {"the page is drawn again after the form",
+       std::vector<Key>{ch('1'), ch('1'), enter(), fkey(6), esc()}, {{6, "Линии направления"}}},
+  });
 }
