@@ -329,24 +329,13 @@ void napr_del_index6(STB_ROUTE* np) {
 
 // --- schedule ---------------------------------------------------------------------
 
-bool next_key() {
-  for (;;) {
-    get_rs_p();
-    if (zuv_end_requested()) return false;
-    if (ACT_PROC.sourc == EV_KEY) {
-      KB_SCAN = ACT_PROC.p.inf[0];
-      KB_COD = ACT_PROC.s;
-      return true;
-    }
-  }
-}
 
 // A row 0..n-1 chosen with Up, Down and Enter (or Right); -1 on Esc or a
 // window key.
 int pick_row(int n, int col, int* k) {
   for (;;) {
     WN_atrlin(W(), col, 6 + *k, 11, 112);
-    if (!next_key()) return -1;
+    if (!dir_next_key()) return -1;
     WN_atrlin(W(), col, 6 + *k, 11, 31);
     if (stat_c_a()) continue;
     if (prow_c_a() || KB_COD == 27) return -1;
@@ -738,7 +727,7 @@ void napr_red(STB_ROUTE* np) {
   p_line_1(np);
   p_nline(np);
   for (;;) {
-    if (!next_key()) return;
+    if (!dir_next_key()) return;
     if (stat_c_a()) continue;
     if (prow_c_a() || KB_COD == 27) break;
     np = napr_of(num);
@@ -756,18 +745,7 @@ void napr_red(STB_ROUTE* np) {
       redraw = false;
     } else {
       switch (scan) {
-        case SC_F1: {
-          WN_ts* h = wn[4];
-          WN_clear(h);
-          WN_displ(h);
-          if (help(h, NAME_HELP ? NAME_HELP : "", "route_1.hlp") < 0) {
-            WN_undispl(h);
-            t_error(0, "Нет файла помощи route_1.hlp"_866);
-          } else {
-            WN_undispl(h);
-          }
-          break;
-        }
+        case SC_F1: dir_help("route_1.hlp"); break;
         case SC_F5: print_inf_stb(np, TP_SCREEN_R); break;
         case SC_F6:
           // The coefficients' form takes the whole window: the page is

@@ -593,17 +593,6 @@ void store_existing() {
   start_conf();
 }
 
-bool next_key() {
-  for (;;) {
-    get_rs_p();
-    if (zuv_end_requested()) return false;
-    if (ACT_PROC.sourc == EV_KEY) {
-      KB_SCAN = ACT_PROC.p.inf[0];
-      KB_COD = ACT_PROC.s;
-      return true;
-    }
-  }
-}
 
 void setup(WN_ts* w, bool own) {
   g_w = w;
@@ -620,7 +609,7 @@ void setup(WN_ts* w, bool own) {
 void edit_param_route() {
   for (;;) {
     draw_list();
-    if (!next_key()) return;
+    if (!dir_next_key()) return;
     if (stat_c_a()) continue;
     if (prow_c_a()) return;
     const uint16_t cod = KB_COD, scan = KB_SCAN;

@@ -286,17 +286,6 @@ void show_time_que(const STB_ROUTE* np) {
   krs(T_LINE_NP);
 }
 
-bool next_key() {
-  for (;;) {
-    get_rs_p();
-    if (zuv_end_requested()) return false;
-    if (ACT_PROC.sourc == EV_KEY) {
-      KB_SCAN = ACT_PROC.p.inf[0];
-      KB_COD = ACT_PROC.s;
-      return true;
-    }
-  }
-}
 
 void to_top() {
   T_LINE_NP = 0;
@@ -318,6 +307,31 @@ RESET_ON(RESET_CONFIG, dirwin_reset);
 
 void dir_refuse() { sound_start(SOUND_ERRS, 1); }
 
+bool dir_next_key() {
+  for (;;) {
+    get_rs_p();
+    if (zuv_end_requested()) return false;
+    if (ACT_PROC.sourc == EV_KEY) {
+      KB_SCAN = ACT_PROC.p.inf[0];
+      KB_COD = ACT_PROC.s;
+      return true;
+    }
+  }
+}
+
+void dir_help(const char* name) {
+  WN_ts* h = wn[4];
+  WN_clear(h);
+  WN_displ(h);
+  const int shown = help(h, NAME_HELP ? NAME_HELP : "", name);
+  WN_undispl(h);
+  if (shown < 0) {
+    char t[64];
+    std::snprintf(t, sizeof t, "Нет файла помощи %s"_866, name);
+    t_error(0, t);
+  }
+}
+
 void napr_page_down() {
   for (int k = 0; k < KOL_LINE; ++k) kb_down();
   test_null();
@@ -337,7 +351,7 @@ void route_inf() {
   napr_screen();
   for (;;) {
     korr_perex();
-    if (!next_key()) return;
+    if (!dir_next_key()) return;
     if (stat_c_a()) continue;
     if (prow_c_a()) {
       const STB_ROUTE* np = cursor();
@@ -382,20 +396,11 @@ void route_inf() {
       redraw = false;
     } else {
       switch (scan) {
-        case SC_F1: {
+        case SC_F1:
           P_VIZ = 0;
-          WN_ts* h = wn[4];
-          WN_clear(h);
-          WN_displ(h);
-          if (help(h, NAME_HELP ? NAME_HELP : "", "route.hlp") < 0) {
-            WN_undispl(h);
-            t_error(0, "Нет файла помощи route.hlp"_866);
-          } else {
-            WN_undispl(h);
-          }
+          dir_help("route.hlp");
           P_VIZ = 1;
           break;
-        }
         case SC_F2: TYPE_SCREEN = int16_t((TYPE_SCREEN + 1) % 3); break;
         case SC_F3:
           // The list filters are not built yet: every direction is listed.

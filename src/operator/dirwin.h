@@ -42,6 +42,11 @@ const char* net_kc_at(t_net net);
 const char* net_kc_at_lat(t_net net);
 // The error tone.
 void dir_refuse();
+// The next key of the console process (KB_SCAN, KB_COD); false when the
+// program is ending.
+bool dir_next_key();
+// Shows a help file of the help directory in window 4 until Esc.
+void dir_help(const char* name);
 
 // The list's whole redraw and its scroll by one page (PgDn), as the keys
 // of the window do them (for the benchmark of the window).
