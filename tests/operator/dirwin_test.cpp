@@ -201,6 +201,12 @@ TEST(DirectionsWindow, ParameterEditor) {
       {"an exchange type for a KC direction",
        std::vector<Key>{ch('N'), DOWN, DOWN, DOWN, enter()} + std::vector<Key>(18, RIGHT) + std::vector<Key>{enter()},
        {{-1, "Несоответствие типу сети"}}},
+      {"the network of a direction with indexes stays",
+       {ch('3'), ch('0'), fkey(7), DOWN, enter(), RIGHT, enter()}, {{-1, "Тип сети направления                    ПС"}}},
+      {"the network of a plain new direction changes", {ch('N'), DOWN, enter(), RIGHT, enter()},
+       {{-1, "Тип сети направления                    АТ"}}},
+      {"an AT direction lists the exchange's parameters", {ch('2'), ch('1'), fkey(7), Key{79, 0, 0}},
+       {{-1, "Процент поврежд линий в напр для АВАРИИ 100"}}},
       {"the own number as bypass",
        std::vector<Key>{ch('1'), ch('2'), fkey(7)} + std::vector<Key>(8, DOWN) + std::vector<Key>{enter()} +
            typed("012") + std::vector<Key>{enter()},
@@ -332,4 +338,24 @@ TEST(DirectionsWindow, TariffCoefficients) {
       {"the page is drawn again after the form",
        std::vector<Key>{ch('1'), ch('1'), enter(), fkey(6), esc()}, {{6, "Линии направления"}}},
   });
+}
+
+// The parameter editor stores only its own members: a failed-call count
+// that a line process changes while the editor is open is kept.
+TEST(DirectionsWindow, StoringParametersKeepsTheRunTimeMembers) {
+  CentreOptions o = centre({});
+  o.later = {{[] { return START_ZUV == 0; }, {ctrl_f(4), ch('2'), ch('1'), fkey(7)}},
+             {[done = settled(1000)] {
+                if (!done()) return false;
+                TB_NAPR[21]->Calls = 1000;
+                TB_NAPR[21]->Errs = 700;
+                return true;
+              },
+              {fkey(10)}},
+             {settled(1500), {}}};
+  CentreResult r = run_centre(o);
+  ASSERT_EQ(r.screens_then.size(), 3u) << r.screen;
+  EXPECT_TRUE(has(row(r.screens_then[2], 6), "║ 021 100021 СТАНЦИЯ АТ      МГА 002  РБ    070%  00000"))
+      << r.screens_then[2];
+  EXPECT_TRUE(has(row(r.screens_then[2], 1), "S")) << r.screens_then[2];
 }
