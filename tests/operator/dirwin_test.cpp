@@ -288,12 +288,23 @@ TEST(DirectionsWindow, BypassForm) {
 }
 
 // F5 prints the 3-digit page of 012 as a service telegram to 031 (which
-// has no line to take it): 031 then has one waiting telegram of priority 3.
+// has no line to take it): 031 then has one waiting telegram of priority 3,
+// which F5 on the list moves to 032, and which keeps 031 from deletion.
 TEST(DirectionsWindow, PrintingAPageQueuesAServiceTelegram) {
   run_cases({
       {"printed to 013",
        std::vector<Key>{ch('1'), ch('2'), enter(), TAB, TAB, fkey(5)} + typed("031") + std::vector<Key>{enter(), esc()},
        {{-1, "║ 031 100031 ШЕСТЬ           ГОС 000  РБ    00000 00000 00000 00001 00000"}}},
+      {"F5 moves the waiting telegram to 032",
+       std::vector<Key>{ch('1'), ch('2'), enter(), TAB, TAB, fkey(5)} + typed("031") +
+           std::vector<Key>{enter(), esc(), ch('3'), ch('1'), fkey(5), esc()} + typed("032") +
+           std::vector<Key>{enter(), esc(), esc()},
+       {{-1, "║ 031 100031 ШЕСТЬ           ГОС 000  РБ    00000 00000 00000 00000 00000"},
+        {-1, "║ 032 100032 ПУСТОЕ          ГОС 000  РБ    00000 00000 00000 00001 00000"}}},
+      {"a direction with a waiting telegram is not deleted",
+       std::vector<Key>{ch('1'), ch('2'), enter(), TAB, TAB, fkey(5)} + typed("031") +
+           std::vector<Key>{enter(), esc(), ch('3'), ch('1'), DEL, ch('Y')},
+       {{-1, "В направлении есть ожидающие телеграммы"}}},
       {"the parameters page prints nothing",
        std::vector<Key>{ch('1'), ch('2'), enter(), TAB, TAB, TAB, fkey(5)} + typed("032") +
            std::vector<Key>{enter(), esc()},
