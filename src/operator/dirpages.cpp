@@ -208,6 +208,15 @@ void p_nline(STB_ROUTE* np) {
   }
 }
 
+// The page kept from the last opening, corrected for this direction.
+int16_t opening_page(int16_t p, const STB_ROUTE* np) {
+  if (p > 7 || (p == 3 && !is_enable_blt(np->type))) p = 0;
+  if (p == 5 && !is_enable_red_prt(np->type)) p = 6;
+  if (p == 6 && !is_enable_red_ctg(np->type)) p = 7;
+  return p > 7 ? 0 : p;
+}
+
+// The page after p (Tab, F3).
 int16_t correct_page(int16_t p, const STB_ROUTE* np) {
   if (p > 7) p = 0;
   if (p == 3 && !is_enable_blt(np->type)) p = 4;
@@ -723,7 +732,7 @@ void napr_red(STB_ROUTE* np) {
   if (!np) return;
   const int num = np->num;
   wn_inf_clear();
-  TP_SCREEN_R = correct_page(TP_SCREEN_R, np);
+  TP_SCREEN_R = opening_page(TP_SCREEN_R, np);
   p_line_1(np);
   p_nline(np);
   for (;;) {

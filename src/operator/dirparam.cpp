@@ -331,6 +331,8 @@ void draw_item(int i) {
   char v[48];
   value_of(i, v, sizeof v);
   WN_outtext(g_w, v, 42, row);
+  // A template number in yellow: the office has no such template loaded
+  // (the office line does not load its templates yet).
   if (handler() == Handler::office && (i == 16 || i == 18)) WN_atrlin(g_w, 42, row, 1, 30);
   WN_atrlin(g_w, 1, row, width, i == g_cur ? 112 : 31);
 }
