@@ -2,6 +2,7 @@
 // reserve's replays of them (napr_edit.h).
 #include "config/napr_edit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -11,6 +12,7 @@
 #include "platform/cp866.h"
 #include "platform/le.h"
 #include "run/run.h"
+#include "tables/desln.h"
 #include "tables/names.h"
 #include "tables/params.h"
 #include "tables/parprot.h"
@@ -429,6 +431,127 @@ int napr_print_heading(char* out, std::size_t n, const STB_ROUTE* np, int page) 
   const int k = std::snprintf(out, n, "НАПРАВЛЕНИЕ: %03d %.05s %.06s %15.15s Стр: %02d\r\n"_866, int(np->num),
                               yk_typ(np->type), np->ikspl_num, np->adr, page);
   return k < 0 ? 0 : k >= int(n) ? int(n) - 1 : k;
+}
+
+namespace {
+
+const char* const DAYS[7] = {"Понедельник:"_866, "Вторник    :"_866, "Среда      :"_866, "Четверг    :"_866,
+                             "Пятница    :"_866, "Суббота    :"_866, "Воскресенье:"_866};
+
+constexpr int PRN_BUF = 4071;  // one telegram's text, its terminator included
+constexpr int PRN_LINE = 69;   // a printed line closes when it would reach this
+
+// The entries of a page collected into printed lines and the lines into
+// telegrams of PRN_BUF bytes.
+struct Printer {
+  const STB_ROUTE* np;
+  const char* title;
+  const std::function<void(char*)>& send;
+  char* buf = nullptr;
+  int len = 0, page = 0;
+  char line[160] = {};
+  int line_len = 0;
+  bool failed = false;
+
+  void add(const char* text) {
+    const int k = std::snprintf(buf + len, size_t(PRN_BUF - len), "%s", text);
+    len = k < 0 ? len : std::min(PRN_BUF - 1, len + k);
+  }
+  bool start() {
+    buf = static_cast<char*>(give_mem(PRN_BUF, 0));
+    if (!buf) {
+      failed = true;
+      return false;
+    }
+    len = 0;
+    len += napr_print_heading(buf, PRN_BUF, np, ++page);
+    if (title) add(title);
+    return true;
+  }
+  void close_line() {
+    if (line_len == 0) return;
+    add(line);
+    add("\r\n");
+    line_len = 0;
+    line[0] = 0;
+  }
+  void flush() {
+    if (!buf) return;
+    close_line();
+    char* t = buf;
+    buf = nullptr;
+    send(t);
+  }
+  void entry(const char* e) {
+    if (failed || (!buf && !start())) return;
+    const int n = int(std::strlen(e));
+    std::memcpy(line + line_len, e, size_t(n) + 1);
+    line_len += n;
+    if (line_len + n >= PRN_LINE) close_line();
+    if (len + PRN_LINE > PRN_BUF - 1) flush();
+  }
+};
+
+}  // namespace
+
+void napr_day_text(int day, const SBLOCK_TIME* b, char* out, std::size_t n) {
+  const SBL_TIM& t = b->bl_tim[day];
+  int k = std::snprintf(out, n, "%s", DAYS[day]);
+  if (t.st_hour == 31) {
+    std::snprintf(out + k, n - size_t(k), "--.--         --.--         XXXXXX    00000");
+    return;
+  }
+  k += std::snprintf(out + k, n - size_t(k), "%02d.%02d         %02d.%02d         ", t.st_hour, t.st_min, t.en_hour,
+                     t.en_min);
+  if (t.obx == -1) {
+    std::snprintf(out + k, n - size_t(k), "XXXXXX    00000");
+    return;
+  }
+  const uint8_t m = t.msk_obx;
+  std::snprintf(out + k, n - size_t(k), "%06ld%s  %01d%01d%01d%01d%01d", long(t.obx) % 1000000,
+                t.net == net_KC ? "КС"_866 : "АТ"_866, m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1, (m >> 4) & 1);
+}
+
+int napr_print_page(const STB_ROUTE* np, int page, const std::function<void(char*)>& send) {
+  if (!np || page == 7) return 1;
+  Printer p{np, nullptr, send};
+  char e[48];
+  if (page == 0) {
+    p.title = "ЛИНИИ: NN   Линия Сектор Тип Скорость\r\n"_866;
+    int l = np->line1;
+    for (int k = 0; TABLIN && l >= 0 && l < QLINES_TOTAL && k < np->kline; ++k, l = TABLIN[l].next_ln_pr) {
+      const DESLN& d = TABLIN[l];
+      const char* t = d.type_trans == t_inp ? "Вхд"_866 : d.type_trans == t_out ? "Исх"_866 : "Смщ"_866;
+      std::snprintf(e, sizeof e, "%03d:%03d/%02d %.03s %03d  ", (k + 1) % 1000, l, int(d.num_sect) % 100, t,
+                    int(d.bod) % 1000);
+      p.entry(e);
+    }
+  } else if (page == 1) {
+    p.title = "ШЕСТИЗНАЧНЫЕ ИНДЕКСЫ:\r\n"_866;
+    for (int k = 0; k < list_len(np->sp_ind6); ++k) {
+      std::snprintf(e, sizeof e, "%03d:%06ld %.02s  ", (k + 1) % 1000, long(np->sp_ind6[k]) % 1000000,
+                    np->inet6[k] == net_AT ? "AT" : "KC");
+      p.entry(e);
+    }
+  } else if (page == 2) {
+    p.title = "ТРЕХЗНАЧНЫЕ ИНДЕКСЫ:\r\n"_866;
+    for (int k = 0; k < list_len(np->sp_ind); ++k) {
+      std::snprintf(e, sizeof e, "%03d:%03d %.02s  ", (k + 1) % 1000, int(np->sp_ind[k]) % 1000,
+                    np->inet[k] == net_AT ? "AT" : "KC");
+      p.entry(e);
+    }
+  } else {
+    if (page == 3) p.title = "РАСПИСАНИЕ РАБОТЫ:\r\n           Начало         Конец         Обход     РАСПБ\r\n"_866;
+    if (!p.start()) return 0;
+    for (int d = 0; page == 3 && d < 7; ++d) {
+      char t[100];
+      napr_day_text(d, np->blt ? np->blt : BLT, t, sizeof t);
+      p.add(t);
+      p.add("\r\n");
+    }
+  }
+  p.flush();
+  return p.failed ? 0 : 1;
 }
 
 // --- replays -----------------------------------------------------------------------

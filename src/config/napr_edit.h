@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "tables/directions.h"
 
@@ -104,6 +105,14 @@ int napr_set_k_trf(STB_ROUTE* np, const int k[3]);
 // The heading line of a page printed as a service telegram (page from 1);
 // the title is padded with blanks to 15 characters. Its length.
 int napr_print_heading(char* out, std::size_t n, const STB_ROUTE* np, int page);
+// One day line of the schedule page (day 0 Monday), as shown and printed.
+void napr_day_text(int day, const SBLOCK_TIME* b, char* out, std::size_t n);
+// Page `page` of the page editor (0 lines, 1 6-digit, 2 3-digit indexes, 3
+// schedule; 4..6 the heading alone; 7 nothing) as service telegrams: each
+// text is built in a buffer of 4,071 bytes from the pool and handed to
+// send, which takes it. An empty list sends nothing. 0 when the pool is
+// short (what was built so far has been sent).
+int napr_print_page(const STB_ROUTE* np, int page, const std::function<void(char*)>& send);
 
 // The reserve's replays.
 int rsv_del_napr(int napr, uint32_t waiting);

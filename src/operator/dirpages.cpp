@@ -134,31 +134,9 @@ void pr_ind6(const STB_ROUTE* np) {
   }
 }
 
-const char* const DAYS[7] = {"Понедельник:"_866, "Вторник    :"_866, "Среда      :"_866, "Четверг    :"_866,
-                             "Пятница    :"_866, "Суббота    :"_866, "Воскресенье:"_866};
-
-// One day line of the schedule display (also printed).
-void day_text(int d, const SBLOCK_TIME* b, char* out, size_t n) {
-  const SBL_TIM& t = b->bl_tim[d];
-  int k = std::snprintf(out, n, "%s", DAYS[d]);
-  if (t.st_hour == 31) {
-    std::snprintf(out + k, n - size_t(k), "--.--         --.--         XXXXXX    00000");
-    return;
-  }
-  k += std::snprintf(out + k, n - size_t(k), "%02d.%02d         %02d.%02d         ", t.st_hour, t.st_min, t.en_hour,
-                     t.en_min);
-  if (t.obx == -1) {
-    std::snprintf(out + k, n - size_t(k), "XXXXXX    00000");
-    return;
-  }
-  const uint8_t m = t.msk_obx;
-  std::snprintf(out + k, n - size_t(k), "%06ld%s  %01d%01d%01d%01d%01d", long(t.obx), net_kc_at(t.net), m & 1,
-                (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1, (m >> 4) & 1);
-}
-
 void pr_line_b(int d, const SBLOCK_TIME* b) {
   char t[100];
-  day_text(d, b, t, sizeof t);
+  napr_day_text(d, b, t, sizeof t);
   WN_printf(W(), 15, 6 + d, 0, "%-62s", t);
 }
 
@@ -559,60 +537,6 @@ void napr_mod_k_trf(STB_ROUTE* np) {
 
 // --- printing ------------------------------------------------------------------------------
 
-constexpr int PRN_BUF = 4071;
-
-struct Printer {
-  const STB_ROUTE* np;
-  int target;
-  const char* title;
-  char* buf = nullptr;
-  int len = 0, page = 0;
-  char line[160] = {};
-  int line_len = 0;
-  bool failed = false;
-
-  void start() {
-    buf = static_cast<char*>(give_mem(PRN_BUF, 0));
-    if (!buf) {
-      failed = true;
-      return;
-    }
-    len = 0;
-    ++page;
-    len += napr_print_heading(buf + len, size_t(PRN_BUF - len), np, page);
-    if (title) len += std::snprintf(buf + len, size_t(PRN_BUF - len), "%s", title);
-  }
-  void close_line() {
-    if (line_len == 0) return;
-    len += std::snprintf(buf + len, size_t(PRN_BUF - len), "%s\r\n", line);
-    line_len = 0;
-    line[0] = 0;
-  }
-  void send() {
-    if (!buf) return;
-    c_creat_BHC(buf, target, -1, -1);
-    buf = nullptr;
-  }
-  void entry(const char* e) {
-    if (failed) return;
-    if (!buf) start();
-    if (failed) return;
-    const int n = int(std::strlen(e));
-    std::memcpy(line + line_len, e, size_t(n) + 1);
-    line_len += n;
-    if (line_len + n >= 69) close_line();
-    if (len + 69 > PRN_BUF - 1) {
-      close_line();
-      send();
-    }
-  }
-  void finish() {
-    if (!buf) return;
-    close_line();
-    send();
-  }
-};
-
 void print_inf_stb(STB_ROUTE* np, int page) {
   WN_ts* w = form(6);
   WN_outtext(w, "Номер напpавления печати:"_866, 6, 1);
@@ -622,43 +546,7 @@ void print_inf_stb(STB_ROUTE* np, int page) {
   if (esc) return;
   const int target = std::atoi(b);
   if (!napr_of(target)) return dir_refuse();
-  if (page == 7) return;
-  Printer p{np, target, nullptr};
-  char e[48];
-  if (page == 0) {
-    p.title = "ЛИНИИ: NN   Линия Сектор Тип Скорость\r\n"_866;
-    int l = np->line1;
-    for (int k = 0; TABLIN && l >= 0 && l < QLINES_TOTAL && k < np->kline; ++k, l = TABLIN[l].next_ln_pr) {
-      const DESLN& d = TABLIN[l];
-      const char* t = d.type_trans == t_inp ? "Вхд"_866 : d.type_trans == t_out ? "Исх"_866 : "Смщ"_866;
-      std::snprintf(e, sizeof e, "%03d:%03d/%02d %.03s %03d  ", k + 1, l, int(d.num_sect), t, int(d.bod));
-      p.entry(e);
-    }
-  } else if (page == 1) {
-    p.title = "ШЕСТИЗНАЧНЫЕ ИНДЕКСЫ:\r\n"_866;
-    for (int k = 0; k < list_len32(np->sp_ind6); ++k) {
-      std::snprintf(e, sizeof e, "%03d:%06ld %.02s  ", k + 1, long(np->sp_ind6[k]), np->inet6[k] == net_AT ? "AT" : "KC");
-      p.entry(e);
-    }
-  } else if (page == 2) {
-    p.title = "ТРЕХЗНАЧНЫЕ ИНДЕКСЫ:\r\n"_866;
-    for (int k = 0; k < list_len16(np->sp_ind); ++k) {
-      std::snprintf(e, sizeof e, "%03d:%03d %.02s  ", k + 1, int(np->sp_ind[k]), np->inet[k] == net_AT ? "AT" : "KC");
-      p.entry(e);
-    }
-  } else if (page == 3) {
-    p.title = "РАСПИСАНИЕ РАБОТЫ:\r\n           Начало         Конец         Обход     РАСПБ\r\n"_866;
-    p.start();
-    for (int d = 0; !p.failed && d < 7; ++d) {
-      char t[100];
-      day_text(d, np->blt ? np->blt : BLT, t, sizeof t);
-      p.len += std::snprintf(p.buf + p.len, size_t(PRN_BUF - p.len), "%s\r\n", t);
-    }
-  } else {
-    p.start();
-  }
-  if (p.failed) return dir_refuse();
-  p.finish();
+  if (!napr_print_page(np, page, [target](char* text) { c_creat_BHC(text, target, -1, -1); })) dir_refuse();
 }
 
 void dirpages_reset() {

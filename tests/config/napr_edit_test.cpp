@@ -6,11 +6,15 @@
 // their defaults, and the heading of a printed page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "config/dir_fixture.h"
 #include "config/napr_edit.h"
+#include "kernel/kernel.h"
 #include "tables/params.h"
 
 namespace {
@@ -128,3 +132,67 @@ TEST_F(NaprEdit, ThePrintedHeadingPadsTheTitleWithBlanks) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> printed(const STB_ROUTE* np, int page) {
+  std::vector<std::string> texts;
+  EXPECT_EQ(napr_print_page(np, page, [&](char* t) {
+    texts.emplace_back(t);
+    free_mem(t, 0);
+  }), 1);
+  return texts;
+}
+std::vector<std::string> lines_of(const std::string& t) {
+  std::vector<std::string> v;
+  for (size_t at = 0; at < t.size();) {
+    const size_t e = t.find("\r\n", at);
+    v.push_back(t.substr(at, e - at));
+    at = e == std::string::npos ? t.size() : e + 2;
+  }
+  return v;
+}
+size_t count_of(const std::string& s, char c) { return size_t(std::count(s.begin(), s.end(), c)); }
+
+}  // namespace
+
+// 40 lines print as 14 lines of 3 entries (the last with 1) in one
+// telegram; 998 3-digit indexes, 5 a line, take several telegrams, each
+// with its heading, its page number and the section's title.
+TEST_F(NaprEdit, APagePrintsAsServiceTelegramsOfWholeLines) {
+  STB_ROUTE* np = TB_NAPR[11];
+  np->line1 = 100;
+  np->kline = 40;
+  for (int k = 0; k < 40; ++k) TABLIN[100 + k].next_ln_pr = int16_t(k == 39 ? -1 : 101 + k);
+  std::vector<std::string> t = printed(np, 0);
+  ASSERT_EQ(t.size(), 1u);
+  std::vector<std::string> l = lines_of(t[0]);
+  ASSERT_EQ(l.size(), 2u + 14u) << t[0];
+  EXPECT_EQ(l[0], cp866::from_utf8("НАПРАВЛЕНИЕ: 011 ГОС 000011       С ОБХОДОМ Стр: 01"));
+  EXPECT_EQ(l[1], cp866::from_utf8("ЛИНИИ: NN   Линия Сектор Тип Скорость"));
+  EXPECT_EQ(l[2].substr(0, 20), cp866::from_utf8("001:100/00 Смщ 000  "));
+  for (int k = 2; k < 15; ++k) EXPECT_EQ(count_of(l[size_t(k)], '/'), 3u) << l[size_t(k)];
+  EXPECT_EQ(count_of(l[15], '/'), 1u);
+
+  for (int i = 1; i <= 998; ++i) ASSERT_EQ(ind3_insert(np, i, net_KC, false), 1);
+  t = printed(np, 2);
+  ASSERT_GT(t.size(), 1u);
+  size_t entries = 0;
+  for (size_t k = 0; k < t.size(); ++k) {
+    EXPECT_LE(t[k].size(), 4070u);
+    l = lines_of(t[k]);
+    char page[16];
+    std::snprintf(page, sizeof page, "Стр: %02d"_866, int(k + 1));
+    EXPECT_NE(l[0].find(page), std::string::npos) << l[0];
+    EXPECT_EQ(l[1], cp866::from_utf8("ТРЕХЗНАЧНЫЕ ИНДЕКСЫ:"));
+    for (size_t n = 2; n < l.size(); ++n) {
+      EXPECT_LE(count_of(l[n], ':'), 5u);
+      entries += count_of(l[n], ':');
+    }
+  }
+  EXPECT_EQ(entries, 998u);
+  // An empty list sends nothing; the parameters page nothing either.
+  EXPECT_TRUE(printed(TB_NAPR[12], 1).empty());
+  EXPECT_TRUE(printed(np, 7).empty());
+  EXPECT_EQ(printed(np, 5).size(), 1u);
+}
