@@ -370,3 +370,32 @@ TEST(DirectionsWindow, StoringParametersKeepsTheRunTimeMembers) {
       << r.screens_then[2];
   EXPECT_TRUE(has(row(r.screens_then[2], 1), "S")) << r.screens_then[2];
 }
+
+// The network rules of the type: a new direction's network, then its type
+// picked from the lists (Right steps through them).
+TEST(DirectionsWindow, TheTypeMustFitTheNetwork) {
+  struct Rule {
+    const char* what;
+    int net, type;  // places in the lists: networks КС, АТ, ..., LAN 4; types by number
+    bool fits;
+  } const rules[] = {
+      {"an office in AT", 1, 12, true},   {"a trunk in AT", 1, 10, false}, {"an office in KC", 0, 12, true},
+      {"a LAN input in LAN", 4, 28, true}, {"a LAN input in KC", 0, 28, false}, {"an exchange office in AT", 1, 18, true},
+  };
+  std::vector<Case> cases;
+  for (const Rule& r : rules) {
+    std::vector<Key> k = {ch('N'), DOWN};
+    if (r.net) {
+      k.push_back(enter());
+      k.insert(k.end(), size_t(r.net), RIGHT);
+      k.push_back(enter());
+    }
+    k.insert(k.end(), {DOWN, DOWN, enter()});
+    k.insert(k.end(), size_t(r.type), RIGHT);
+    k.push_back(enter());
+    Case c{r.what, k, {{-1, "Несоответствие типу сети", r.fits}}};
+    if (r.net == 4) c.rows.push_back({-1, "Среда обмена информацией                LAN"});
+    cases.push_back(c);
+  }
+  run_cases(cases);
+}
