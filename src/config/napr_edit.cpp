@@ -567,6 +567,13 @@ int rsv_mfy_par_napr(int napr, const STB_ROUTE* blk) {
   if (!blk || !TB_NAPR || napr < 1 || napr >= MAX_QNAPR) return 0;
   if (STB_ROUTE* np = TB_NAPR[napr]) {
     CopyParNapr(np, blk);
+    // The main's editor changes the network and the type only of a
+    // direction without lines and index lists: the reserve follows it there,
+    // so that both write the same directions file.
+    if (np->kline == 0 && !np->sp_ind && !np->sp_ind6) {
+      np->net = blk->net;
+      np->type = blk->type;
+    }
     return 1;
   }
   STB_ROUTE b = *blk;

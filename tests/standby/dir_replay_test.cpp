@@ -189,3 +189,19 @@ TEST_F(ReplayTest, AParameterBlockKeepsTheReservesChain) {
   EXPECT_STREQ(live->adr, "FROM MAIN");
   EXPECT_EQ(live->wt_cnct, 77);
 }
+
+// A direction without lines and indexes whose network and type the main's
+// editor changed takes them on the reserve too; one with lines keeps its own.
+TEST_F(ReplayTest, ANewTypeOfAnUnequippedDirectionReachesTheReserve) {
+  STB_ROUTE b = new_direction(70, tln_RKG, "LATER AT");
+  ASSERT_EQ(rsv_mfy_par_napr(70, &b), 1);
+  b.net = net_AT;
+  b.type = tln_ODP;
+  ASSERT_EQ(rsv_mfy_par_napr(70, &b), 1);
+  EXPECT_EQ(TB_NAPR[70]->net, net_AT);
+  EXPECT_EQ(TB_NAPR[70]->type, tln_ODP);
+  STB_ROUTE trunk = *TB_NAPR[20];
+  trunk.type = tln_RKG;
+  ASSERT_EQ(rsv_mfy_par_napr(20, &trunk), 1);
+  EXPECT_EQ(TB_NAPR[20]->type, tln_MAG);
+}
