@@ -20,6 +20,7 @@
 #include "config/directions.h"
 #include "platform/cp866.h"
 #include "support/centre.h"
+#include "store/queues.h"
 #include "tables/directions.h"
 
 using namespace zuvtest;
@@ -398,4 +399,50 @@ TEST(DirectionsWindow, TheTypeMustFitTheNetwork) {
     cases.push_back(c);
   }
   run_cases(cases);
+}
+
+// The redirection page by priority of 011: a row takes a direction and an
+// index; an index answered with 000000 keeps the old one, Esc clears it;
+// Del clears a row.
+TEST(DirectionsWindow, RedirectionRows) {
+  const std::vector<Key> page5 = {ch('1'), ch('1'), enter(), TAB, TAB, TAB, TAB};
+  const std::vector<Key> row1 = page5 + std::vector<Key>{INS, DOWN, enter()} + typed("013") +
+                                std::vector<Key>{enter()} + typed("100201К") + std::vector<Key>{enter()};
+  run_cases({
+      {"the page", page5, {{8, "Ктг срочности:          Напр: Индекс/Сеть:"}, {9, "XXX  XXXXXX"}}},
+      {"a direction and an index", row1 + std::vector<Key>{esc()}, {{10, "013  100201KC"}, {1, "S"}}},
+      {"000000 keeps the index",
+       row1 + std::vector<Key>{enter()} + typed("000") + std::vector<Key>{enter()} + typed("000000") +
+           std::vector<Key>{enter(), esc()},
+       {{10, "XXX  100201KC"}}},
+      {"Esc clears it",
+       row1 + std::vector<Key>{enter()} + typed("013") + std::vector<Key>{enter(), esc(), esc()},
+       {{10, "013  XXXXXX"}}},
+      {"Del clears the row", row1 + std::vector<Key>{esc(), DEL, DOWN, enter(), esc()}, {{10, "XXX  XXXXXX"}}},
+      {"an index without its network letter is refused",
+       page5 + std::vector<Key>{INS, enter(), enter()} + typed("100201П") + std::vector<Key>{enter()},
+       {{-1, "Неверный индекс"}}},
+  });
+}
+
+// F6 on a direction whose oldest telegram of priority 3 has waited 3,720
+// seconds: 01:02 in that priority's column.
+TEST(DirectionsWindow, WaitingTimeOfTheOldestTelegram) {
+  CentreOptions o = centre({});
+  o.later = {{[] { return START_ZUV == 0; },
+              std::vector<Key>{ctrl_f(4), ch('1'), ch('2'), enter(), TAB, TAB, fkey(5)} + typed("031") +
+                  std::vector<Key>{enter(), esc(), ch('3'), ch('1')}},
+             {[done = settled(1000)] {
+                if (!done() || !CAT || !QUE) return false;
+                const uint32_t s = CAT[31].COMM[3];
+                if (s == NO_SLOT) return false;
+                QUE[s].time_que = 3720;
+                return true;
+              },
+              {fkey(6)}},
+             {settled(1500), {}}};
+  CentreResult r = run_centre(o);
+  ASSERT_EQ(r.screens_then.size(), 3u) << r.screen;
+  EXPECT_TRUE(has(row(r.screens_then[2], 6), "║ 031 100031 ШЕСТЬ           ГОС 000  РБ    00:00 00:00 00:00 01:02 00:00"))
+      << r.screens_then[2];
 }
