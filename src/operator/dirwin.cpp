@@ -224,6 +224,7 @@ void napr_delete(STB_ROUTE* np) {
 
 // F5: waiting telegrams of the direction under the cursor to another one.
 void move_queue(STB_ROUTE* np) {
+  P_VIZ = 0;  // the form covers the list; the moves below redraw both rows
   WN_ts* w = wn[5];
   WN_clear(w);
   wn_draw_bord(5);
@@ -241,6 +242,7 @@ void move_queue(STB_ROUTE* np) {
   int target = 0;
   if (esc || std::sscanf(b, "%3d", &target) != 1 || !exists(target) || target < 1) {
     WN_undispl(w);
+    P_VIZ = 1;
     return;
   }
   char c[4] = "00";
@@ -258,6 +260,7 @@ void move_queue(STB_ROUTE* np) {
   }
   WN_undispl(w);
   ClearEsc();
+  P_VIZ = 1;
   if (target == np->num) return;
   for (int p = prt < 0 ? 0 : prt; p <= (prt < 0 ? 4 : prt); ++p)
     que_copy_prt(target, np->num, p, cnt, uint16_t(index));
