@@ -32,6 +32,10 @@ struct ConfigHooks {
   // A direction's state by the dispatcher's command: its record of the
   // reserve journal (the direction and the state in the record itself).
   int (*dir_state_for_reserve)(int napr, int state);
+  // A change by the direction editors (config/napr_edit.h): the code, the
+  // direction and a second value (the day of a schedule) in the record, and
+  // the block, already in its journal layout, of the code's size.
+  int (*event_for_reserve)(int code, int napr, int value, const void* block);
 };
 extern ConfigHooks CONFHOOK;
 #define CONFIG_HOOK(name, fn) LEND_HOOK(CONFHOOK, name, fn)

@@ -8,6 +8,7 @@
 #include "config/services.h"
 #include "config/windows.h"
 #include "console/syswin.h"
+#include "kernel/reset.h"
 #include "tables/linetrace.h"
 
 void line_displ() {
@@ -28,11 +29,26 @@ void control_auto() {
 void control_att() {
   if (P_VIZ && NUMBER_WINDOW == 11) pbk_screen();
 }
+int16_t KOL_LINE = 16;
+int16_t NL_LINE = 3;
+int16_t DISPL_SCREEN[25] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                            -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+DirWindowHooks DIRWIN = {};
+
 void napr_line_dd(int np) {
-  if (!P_VIZ || NUMBER_WINDOW != 3 || np == -1) return;
+  if (!P_VIZ || NUMBER_WINDOW != 3 || np == -1 || !DIRWIN.napr_line) return;
   for (int i = 0; i < KOL_LINE && i < 25; ++i)
     if (DISPL_SCREEN[i] == np) {
-      napr_line(np, i + NL_LINE);
+      DIRWIN.napr_line(np, i + NL_LINE);
       return;
     }
 }
+
+namespace {
+void dir_rows_reset() {
+  KOL_LINE = 16;
+  NL_LINE = 3;
+  for (int16_t& r : DISPL_SCREEN) r = -1;
+}
+}  // namespace
+RESET_ON(RESET_CONFIG, dir_rows_reset);

@@ -300,6 +300,18 @@ int dir_state_for_reserve(int napr, int state) {
 }  // namespace
 CONFIG_HOOK(dir_state_for_reserve, dir_state_for_reserve);
 
+namespace {
+// A change by the direction editors (config/napr_edit.cpp).
+int dir_event_for_reserve(int code, int napr, int value, const void* block) {
+  tEVNT ev{};
+  ev.Cmd = uint8_t(code);
+  ev.set16(0, napr);
+  ev.set16(2, value);
+  return SaveEvntCfgForRsv(&ev, block);
+}
+}  // namespace
+CONFIG_HOOK(event_for_reserve, dir_event_for_reserve);
+
 int SaveEvntCfgForRsv(tEVNT* ev, const void* data) {
   if (refused(CFG) || !ev) return 0;
   tEVNT e = event(ev->Cmd);

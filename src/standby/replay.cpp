@@ -27,6 +27,7 @@
 #include <string>
 
 #include "config/directions.h"
+#include "config/napr_edit.h"
 #include "config/linestate.h"
 #include "config/services.h"
 #include "console/syswin.h"
@@ -52,6 +53,8 @@
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"
+#include "tables/parprot.h"
+#include "tables/route_rec.h"
 #include "tables/types.h"
 #include "titlebar/cells.h"
 
@@ -67,8 +70,6 @@ constexpr uint8_t CODE_NEXT = 196;
 constexpr int UNSEEN_TRIES = 20;    // reads of a record that does not look written yet
 
 int g_unseen = 0;  // reads of the current record that did not look written
-
-STB_ROUTE* napr_of(int n) { return TB_NAPR && n >= 1 && n < MAX_QNAPR ? TB_NAPR[n] : nullptr; }
 
 bool get_at(int fd, int32_t off, void* b, uint16_t n) {
   return fd >= 0 && off >= 0 && ZUV_lseek(fd, off, 0) == off && ZUV_read(fd, b, n) == int(n);
@@ -536,8 +537,63 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
       if (state < 0 || state > 15) return 0;
       return rsv_mfy_sts_napr(napr_of(e->p16(0)), t_stln(state));
     }
+    case c_DelNapr: {
+      const int n = e->p16(0);
+      uint32_t waiting = 0;
+      if (const SCAT* c = napr_of(n) ? cat_yk(n) : nullptr)
+        for (int p = 0; p < 5; ++p) waiting += c->KCOMM[p];
+      return rsv_del_napr(n, waiting);
+    }
+    case c_MfyParNapr: {
+      if (!fixed_block(*e, 4, uint16_t(STB_ROUTE_SIZE))) return 0;
+      STB_ROUTE b{};
+      stb_route_decode(g_blk, b);
+      return rsv_mfy_par_napr(e->p16(0), &b);
+    }
+    case c_AddInd3Napr: case c_DelInd3Napr: {
+      if (!fixed_block(*e, 4, uint16_t(IND_3_SIZE))) return 0;
+      IND_3 b{};
+      ind3_decode(g_blk, b);
+      return e->Cmd == c_AddInd3Napr ? rsv_ins_ind3_napr(e->p16(0), &b) : rsv_del_ind3_napr(e->p16(0), &b);
+    }
+    case c_AddInd6Napr: case c_DelInd6Napr: {
+      if (!fixed_block(*e, 4, uint16_t(IND_6_SIZE))) return 0;
+      IND_6 b{};
+      ind6_decode(g_blk, b);
+      return e->Cmd == c_AddInd6Napr ? rsv_ins_ind6_napr(e->p16(0), &b) : rsv_del_ind6_napr(e->p16(0), &b);
+    }
+    case c_MfyRaspNapr: {
+      if (!fixed_block(*e, 4, uint16_t(SBL_TIM_SIZE))) return 0;
+      SBL_TIM t{};
+      sbl_tim_decode(g_blk, t);
+      return rsv_mfy_rasp_napr(e->p16(0), e->p16(2), &t);
+    }
+    case c_MfyRedNaprPrt: {
+      if (!fixed_block(*e, 4, uint16_t(SRED_BY_PRT_SIZE))) return 0;
+      SRED_BY_PRT r{};
+      sred_by_prt_decode(g_blk, r);
+      return rsv_mfy_red_napr_prt(e->p16(0), &r);
+    }
+    case c_MfyRedNapr: {
+      if (!fixed_block(*e, 4, uint16_t(SRED_BY_CTG_SIZE))) return 0;
+      SRED_BY_CTG r{};
+      sred_by_ctg_decode(g_blk, r);
+      return rsv_mfy_red_napr(e->p16(0), &r);
+    }
+    case c_MfyObxNapr: {
+      if (!fixed_block(*e, 4, uint16_t(SAVR_OBX_SIZE))) return 0;
+      SAVR_OBX o{};
+      savr_obx_decode(g_blk, o);
+      return rsv_mfy_obx_napr(e->p16(0), &o);
+    }
+    case c_MfyKTrf: {
+      if (!fixed_block(*e, 4, uint16_t(K_TRF_D_SIZE))) return 0;
+      K_TRF_D k;
+      k_trf_decode(g_blk, k);
+      return rsv_mfy_k_trf(e->p16(0), k.k_trf);
+    }
     default:
-      // Subscribers, schemes, the line and direction editors, tariffs and
+      // Subscribers, schemes, the line editors, tariffs and the country
       // indexes: their rooms, which alone apply such a record, are not
       // built yet.
       return 0;

@@ -1,7 +1,8 @@
 // A main and its reserve on one machine, each in its own data directory and
 // its own terminal (tmux), sharing one board through the board emulator
 // program: the main (tests/standby/centre, -N) takes telegrams on line 0 and
-// sends them on line 1, changes a line's state, a direction and its clock;
+// sends them on line 1, changes a line's state, a direction and its clock,
+// and its operator adds an index to a direction in the directions window;
 // the reserve (-N -RZZ, drive Z the main's directory) follows its journal
 // and ends with the same archive, queue, counters and directions files.
 // Then the main is killed (SIGKILL), the reserve's operator switches it to
@@ -227,6 +228,16 @@ TEST_F(Twin, TheReserveFollowsTheMainAndTakesOverWithNothingLost) {
   // five telegrams stored, sent and confirmed.
   rx.say("LINE 5 3\nDIR 40 3\nCLOCK 90\n");
   ASSERT_TRUE(until([&] { return rx.got.find("CLOCK") != std::string::npos; }, 10)) << rx.got;
+  // The main's operator adds the trunk index 777 to direction 040 in the
+  // directions window (its 3-digit page), and leaves the window.
+  main_pane.keys("C-F4");
+  text = main_pane.wait_for("HАПРАВЛЕHИЯ ЗУВ", 10);
+  ASSERT_NE(text.find("HАПРАВЛЕHИЯ ЗУВ"), std::string::npos) << text;
+  for (const char* k : {"4", "0", "Enter", "Tab", "Tab", "Insert", "7", "7", "7", "Enter"}) main_pane.keys(k);
+  text = main_pane.wait_for("777 ...", 10);
+  ASSERT_NE(text.find("777 ..."), std::string::npos) << text;
+  main_pane.keys("Escape");
+  main_pane.keys("C-F1");
   for (int k = 1; k <= 5; ++k) rx.say("TLG A" + std::to_string(k) + "\n");
   ASSERT_TRUE(until([&] { return count(rx.got, "OK A") == 5 && delivered().size() == 5; }, 20))
       << rx.got << "\n" << tx.got;
@@ -242,6 +253,7 @@ TEST_F(Twin, TheReserveFollowsTheMainAndTakesOverWithNothingLost) {
     return true;
   }, 20);
   for (const char* f : files) EXPECT_TRUE(slurp(M / f) == slurp(R / f)) << f << " differs";
+  EXPECT_NE(slurp(R / "NAPR.CFG").find("I777\r\n"), std::string::npos) << "the index reached the reserve";
   // Today's statistics file: the reserve took the main's at its start and
   // replayed every record written since. Only the start times of the lines'
   // periods differ: each machine sets its own at the end of its start-up,

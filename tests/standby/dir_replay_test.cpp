@@ -1,0 +1,207 @@
+// The direction editors' changes through the reserve journal: a main
+// creates, edits and deletes directions as the editors do (the operation,
+// then its record), each record's block is checked byte for byte as it is
+// written; the reserve replays them all, and the directions file that each
+// machine writes when the main saves comes out byte for byte the same.
+// Then the replays' refusals.
+#include <cstring>
+
+#include "config/napr_edit.h"
+#include "platform/le.h"
+#include "replay_fixture.h"
+#include "tables/parprot.h"
+#include "tables/route_rec.h"
+
+namespace {
+
+// The record the editor writes: the operation's block as it reaches the
+// journal, and the record's own values.
+void journal_checked(int code, int napr, int value, const std::vector<uint8_t>& block) {
+  const int32_t at = CurPosWrtTxtEvent;
+  hdrFEVNT h;
+  ASSERT_EQ(read_hdr_fevnt(F_EVNT, &h), 1);
+  jr_napr(code, napr, value, block.empty() ? nullptr : block.data());
+  uint8_t rb[TEVNT_SIZE];
+  ZUV_lseek(F_EVNT, evnt_slot_offset(h.Count), 0);
+  ASSERT_EQ(ZUV_read(F_EVNT, rb, uint16_t(TEVNT_SIZE)), int(TEVNT_SIZE));
+  tEVNT e{};
+  tevnt_decode(rb, e);
+  EXPECT_EQ(e.Cmd, code);
+  EXPECT_EQ(e.p16(0), napr);
+  EXPECT_EQ(e.p16(2), value);
+  if (block.empty()) return;
+  EXPECT_EQ(int32_t(e.p32(4)), at);
+  std::vector<uint8_t> got(block.size());
+  ZUV_lseek(F_TXT_EVNT, at + int32_t(HDR_PRM_SIZE), 0);
+  ASSERT_EQ(ZUV_read(F_TXT_EVNT, got.data(), uint16_t(got.size())), int(got.size()));
+  EXPECT_EQ(got, block) << "block of code " << code;
+}
+
+template <typename R>
+std::vector<uint8_t> bytes(const R& r, void (*encode)(const R&, uint8_t*), std::size_t n) {
+  std::vector<uint8_t> b(n);
+  encode(r, b.data());
+  return b;
+}
+
+STB_ROUTE new_direction(int num, t_tpln type, const char* adr) {
+  STB_ROUTE b{};
+  b.num = int16_t(num);
+  b.net = net_KC;
+  b.type = type;
+  b.status = S_PB;
+  b.hard = t_hard(9);
+  b.line1 = -1;
+  b.obxod.msk_obx = 7;
+  b.pc_BVS = 100;
+  std::snprintf(b.ikspl_num, sizeof b.ikspl_num, "%06d", num);
+  std::snprintf(b.adr, sizeof b.adr, "%s", adr);
+  return b;
+}
+
+void created(int num, t_tpln type, const char* adr) {
+  STB_ROUTE* np = napr_create(new_direction(num, type, adr), is_enable_blt(type) != 0, true, nullptr);
+  ASSERT_NE(np, nullptr);
+  journal_checked(c_MfyParNapr, num, 0, bytes(*np, stb_route_encode, STB_ROUTE_SIZE));
+}
+
+}  // namespace
+
+TEST_F(ReplayTest, DirectionEditsReachTheReserveAndBothWriteOneDirectionsFile) {
+  const std::string original = file_of(main_root, "NAPR.CFG");
+
+  // A new office 060 with a 3-digit base index and a 6-digit index, a day
+  // of its schedule, both redirection tables, its bypasses and tariffs.
+  created(60, tln_RKG, "NEW OFFICE");
+  created(61, tln_RKG, "TO DELETE");
+  STB_ROUTE* np = TB_NAPR[60];
+  ASSERT_EQ(ind3_insert(np, 801, net_KC, true), 1);
+  journal_checked(c_AddInd3Napr, 60, 0, {0x21, 0x03, 0, 0, 1, 0});
+  ASSERT_EQ(ind6_insert(np, 123601, net_AT, false), 1);
+  journal_checked(c_AddInd6Napr, 60, 0, {0xD1, 0xE2, 0x01, 0, 1, 0, 0, 0});
+  SBLOCK_TIME* b = own_schedule(np);
+  ASSERT_NE(b, nullptr);
+  b->bl_tim[2] = SBL_TIM{123110, 3, net_KC, 9, 30, 18, 0};
+  journal_checked(c_MfyRaspNapr, 60, 2, bytes(b->bl_tim[2], sbl_tim_encode, SBL_TIM_SIZE));
+  SRED_BY_PRT* rp = red_prt_of(np);
+  ASSERT_NE(rp, nullptr);
+  rp->obx_np[1] = 61;
+  rp->obx[3] = 123110;
+  journal_checked(c_MfyRedNaprPrt, 60, 0, bytes(*rp, sred_by_prt_encode, SRED_BY_PRT_SIZE));
+  SRED_BY_CTG* rc = red_ctg_of(np);
+  ASSERT_NE(rc, nullptr);
+  rc->obx_np[6] = 31;
+  journal_checked(c_MfyRedNapr, 60, 0, bytes(*rc, sred_by_ctg_encode, SRED_BY_CTG_SIZE));
+  np->obxod = SAVR_OBX{{0, 123250}, {net_KC, net_KC}, {61, 0}, 0x1B};
+  journal_checked(c_MfyObxNapr, 60, 0,
+                  {0, 0, 0, 0, 0x72, 0xE1, 0x01, 0, 0, 0, 0, 0, 61, 0, 0, 0, 0x1B, 0});
+  const int k[3] = {120, 100, 90};
+  ASSERT_EQ(napr_set_k_trf(np, k), 1);
+  journal_checked(c_MfyKTrf, 60, 0, {120, 0, 100, 0, 90, 0});
+
+  // An existing office edited: its title, its check times.
+  STB_ROUTE* o = TB_NAPR[31];
+  std::strcpy(o->adr, "EDITED");
+  o->wt_cnct = 120;
+  journal_checked(c_MfyParNapr, 31, 0, bytes(*o, stb_route_encode, STB_ROUTE_SIZE));
+  // Indexes taken away: a 6-digit one of 031, the 3-digit one of 020.
+  ASSERT_EQ(ind6_remove(o, 123110, net_KC), 1);
+  journal_checked(c_DelInd6Napr, 31, 0, {0xE6, 0xE0, 0x01, 0, 0, 0, 0, 0});
+  ASSERT_EQ(ind3_remove(TB_NAPR[20], 200, net_KC), 1);
+  journal_checked(c_DelInd3Napr, 20, 0, {200, 0, 0, 0, 0, 0});
+  // 061 deleted: the redirection and the bypass of 060 that named it go.
+  ASSERT_EQ(napr_del_refusal(TB_NAPR[61], 0), 0);
+  journal_checked(c_DelNapr, 61, 0, {});
+  napr_remove(61);
+  EXPECT_EQ(TB_NAPR[61], nullptr);
+  EXPECT_EQ(np->obxod.npr_obx[0], 0);
+  EXPECT_EQ(np->pbl_red_by_prt->obx_np[1], 0);
+
+  ASSERT_EQ(save_napr(), 1);  // journals the directions file as written
+  const std::string saved = file_of(main_root, "NAPR.CFG");
+  ASSERT_NE(saved, original);
+  {  // the reserve starts from the file the main had at its start
+    std::ofstream out(main_root + "/NAPR.CFG", std::ios::binary | std::ios::trunc);
+    out << original;
+  }
+  const hdrFEVNT main_header = [] {
+    hdrFEVNT h;
+    read_hdr_fevnt(F_EVNT, &h);
+    return h;
+  }();
+
+  become_reserve();
+  ASSERT_EQ(TB_NAPR[60], nullptr);
+  EXPECT_EQ(replay(), int(main_header.Count));
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  // The replay of the file's record wrote the reserve's own.
+  EXPECT_TRUE(file_of(root, "NAPR.CFG") == saved) << file_of(root, "NAPR.CFG");
+  ASSERT_NE(TB_NAPR[60], nullptr);
+  EXPECT_EQ(TB_NAPR[60]->sp_ind[0], 801);
+  EXPECT_EQ(TB_NAPR[60]->pk_trf->get_k_trf(0), 120);
+  EXPECT_EQ(TB_NAPR[61], nullptr);
+  EXPECT_STREQ(TB_NAPR[31]->adr, "EDITED");
+}
+
+// The replays refuse what the main could not have done and change nothing.
+TEST_F(ReplayTest, DirectionReplaysRefuseBadRecords) {
+  const IND_3 dup{200, net_KC, 0};   // 020 holds it
+  const IND_6 dup6{123110, net_KC, 0};  // 031 holds it
+  const SAVR_OBX bad{{0, 0}, {net_KC, net_KC}, {int16_t(MAX_QNAPR), 0}, 7};
+  const SBL_TIM day{-1, 7, net_KC, 8, 0, 17, 0};
+  const int k[3] = {100, 100, 100};
+  EXPECT_EQ(rsv_ins_ind3_napr(31, &dup), 0);
+  EXPECT_EQ(rsv_ins_ind6_napr(30, &dup6), 0);
+  EXPECT_EQ(rsv_ins_ind3_napr(0, &dup), 0);
+  EXPECT_EQ(rsv_ins_ind3_napr(31, nullptr), 0);
+  EXPECT_EQ(rsv_del_ind3_napr(50, &dup), 0);  // none to remove
+  EXPECT_EQ(rsv_mfy_obx_napr(30, &bad), 0);
+  EXPECT_EQ(rsv_mfy_rasp_napr(30, 7, &day), 0);
+  EXPECT_EQ(rsv_mfy_rasp_napr(99, 0, &day), 0);
+  EXPECT_EQ(rsv_mfy_red_napr_prt(20, TB_NAPR[30]->pbl_red_by_prt), 0);  // a trunk has none
+  EXPECT_EQ(rsv_mfy_k_trf(998, k), 0);
+  EXPECT_EQ(rsv_del_napr(20, 0), 0);   // it has lines
+  EXPECT_EQ(rsv_del_napr(50, 0), 0);   // it has an index
+  EXPECT_EQ(rsv_del_napr(2, 0), 0);    // a protected type
+  EXPECT_EQ(rsv_mfy_par_napr(MAX_QNAPR, TB_NAPR[30]), 0);
+  EXPECT_NE(TB_NAPR[20], nullptr);
+  EXPECT_NE(TB_NAPR[50], nullptr);
+}
+
+// The parameter block of a direction replayed on the reserve keeps the
+// reserve's own chain of lines and run-time members (the main's may differ
+// while its line records are still on their way).
+TEST_F(ReplayTest, AParameterBlockKeepsTheReservesChain) {
+  STB_ROUTE* live = TB_NAPR[30];
+  const int16_t line1 = live->line1, kline = live->kline;
+  live->Calls = 7;
+  STB_ROUTE blk = *live;
+  blk.line1 = 5;
+  blk.kline = 9;
+  blk.cur_line = 3;
+  blk.Calls = 0;
+  std::strcpy(blk.adr, "FROM MAIN");
+  blk.wt_cnct = 77;
+  EXPECT_EQ(rsv_mfy_par_napr(30, &blk), 1);
+  EXPECT_EQ(live->line1, line1);
+  EXPECT_EQ(live->kline, kline);
+  EXPECT_EQ(live->Calls, 7);
+  EXPECT_STREQ(live->adr, "FROM MAIN");
+  EXPECT_EQ(live->wt_cnct, 77);
+}
+
+// A direction without lines and indexes whose network and type the main's
+// editor changed takes them on the reserve too; one with lines keeps its own.
+TEST_F(ReplayTest, ANewTypeOfAnUnequippedDirectionReachesTheReserve) {
+  STB_ROUTE b = new_direction(70, tln_RKG, "LATER AT");
+  ASSERT_EQ(rsv_mfy_par_napr(70, &b), 1);
+  b.net = net_AT;
+  b.type = tln_ODP;
+  ASSERT_EQ(rsv_mfy_par_napr(70, &b), 1);
+  EXPECT_EQ(TB_NAPR[70]->net, net_AT);
+  EXPECT_EQ(TB_NAPR[70]->type, tln_ODP);
+  STB_ROUTE trunk = *TB_NAPR[20];
+  trunk.type = tln_RKG;
+  ASSERT_EQ(rsv_mfy_par_napr(20, &trunk), 1);
+  EXPECT_EQ(TB_NAPR[20]->type, tln_MAG);
+}
