@@ -3,13 +3,11 @@
 // and arguments before they do their nothing.
 //
 //   prot_state (line, state, text), write_prot (text), write_prot_t_time,
-//   tarif_opODP, check_tarif_cod_ODP (off, dl), beg_tarif_opODP,
 //   the operator line's handlers f_sys_comm, f_err_comm (with_break),
 //   f_rem_comm, f_ower_comm, f_break_comm, f_BD_comm, f_err_ao (flag),
 //   put_err_list, its dialogs dil_put_comm (call), f_ck_rocket,
-//   f_timer_rocket, put_comm_rocket, form_receipt, find_count_word_MAG
-//   (text), and what the acceptance asks of unbuilt rooms: form_list,
-//   form_mess_YB
+//   f_timer_rocket, put_comm_rocket, form_receipt, and what the acceptance
+//   asks of unbuilt rooms: form_list, form_mess_YB
 //
 // Not a stand-in itself (no room will own it): compiled always. When the
 // room of such a stand-in is built, the tests that watched it here read the
