@@ -184,6 +184,14 @@ void analysis(t_loc_op& lop, Loop& v) {
   t_getop& op = lop.op;
   lop.state_rcv = rcv_TXT;
   if (priced(&op)) {
+    if (!v.isEquel) {
+      // A text shorter than three lines that never gave its tariff part:
+      // refused as one whose tariff line is missing, not priced with what
+      // the card holds of another telegram.
+      si(6, 23);
+      restart(lop, v);
+      return;
+    }
     tarif_opODP(&op, 1);
     clear_scheme_costs(op.trf);
     si(61);

@@ -9,7 +9,8 @@
 // the pump's tick, in step with the centre's simulated clock; what it finds
 // is written to a report the test reads after the centre's orderly end.
 // A second test sends a telegram from that office to a second office of
-// the demo centre.
+// the demo centre; a third has the second office, which prices, hand in a
+// priced telegram and one with a mark its line may not use.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "support/report.h"
 #include "support/telegraph.h"
 #include "tables/desln.h"
+#include "tables/statrec.h"
 
 namespace {
 
@@ -293,6 +295,146 @@ TEST(OfficeEndToEnd, ATelegramGoesFromOneOfficeOfTheCentreToAnother) {
   EXPECT_NE(seen["counts at the end"].find(":00001  00000 00000 00001"), std::string::npos) << seen["counts at the end"];
   EXPECT_EQ(seen["as formed"], "yes") << seen["heard"] << "\n" << seen["expected"];
   EXPECT_EQ(seen["ncom_tr ln_tr"], "1 8");
+}
+
+// The demo's second office (line 8, direction 014) prices its telegrams
+// and gets receipts; it may not send the mark РР. It hands in a telegram
+// with an empty tariff part (the ordinary mark): the cost message comes,
+// the office agrees, the telegram waits for office 1 with its words and
+// cost, the receipt telegram reaches the office and the line's day record
+// counts it. The same telegram with РР is refused with code 24 and nothing
+// is stored.
+struct PricingOffice {
+  static constexpr int LINE = 8, OWN = 14, OFFICE1 = 11;
+  int port = 0;
+  std::string report_path;
+  zuvtest::FarEnd far;
+  zuvtest::Reg reg = zuvtest::Reg::none;
+  int phase = 0, ticks = 0;
+  std::string heard;
+  std::map<std::string, std::string> seen;
+
+  void after(int n, int next) {
+    if (++ticks >= n) {
+      ticks = 0;
+      phase = next;
+    }
+  }
+  void once(bool ready, int next) {
+    if (ready || ++ticks > 3000) {
+      ticks = 0;
+      phase = next;
+    }
+  }
+  bool heard_has(const char* s) const { return heard.find(s) != std::string::npos; }
+  // Telegrams waiting in a direction's queue 0 (of every priority), and
+  // the first of them.
+  static int waiting_for(int napr) {
+    const SCAT* c = cat_yk(napr);
+    int n = 0;
+    for (int k = 0; c && k < 5; ++k) n += int(c->KCOMM[k]);
+    return c ? n : -1;
+  }
+  static uint32_t first_waiting(int napr) {
+    const SCAT* c = cat_yk(napr);
+    for (int k = 0; c && k < 5; ++k)
+      if (c->KCOMM[k]) return c->COMM[k];
+    return 0;
+  }
+  void step() {
+    if (phase >= 3) heard += zuvtest::text_of(far.take(), reg);
+    switch (phase) {
+      case 0:
+        if (!START_ZUV && TABLIN && TABLIN[LINE].loc_ln) after(40, 1);
+        break;
+      case 1:
+        seen["dialled"] = far.dial(port) ? "yes" : "no";
+        phase = 2;
+        break;
+      case 2:
+        after(20, 3);
+        if (phase == 3) far.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
+        break;
+      case 3:
+        after(60, 4);
+        if (phase == 4) {
+          heard.clear();
+          far.send(zuvtest::codes_of("ЗЦЗЦ 001 П 100101\n=\nМОСКВА ИВАНОВУ=ТЕКСТ\nНННН  ", reg));
+        }
+        break;
+      case 4:
+        once(heard_has("ИТОГО:") && heard.find("НННН", heard.find("ИТОГО:")) != std::string::npos, 5);
+        if (phase == 5) {
+          const size_t at = heard.find("СЛ:");
+          seen["cost message"] = at == std::string::npos ? heard : heard.substr(at, heard.find("НННН", at) - at);
+          seen["stored before yes"] = std::to_string(waiting_for(OFFICE1));
+          far.send(zuvtest::codes_of("ДА", reg));
+        }
+        break;
+      case 5:
+        once(waiting_for(OFFICE1) > 0 && heard_has("КВИТАНЦИЯ ЗА ТЕЛЕГРАММУ") && heard_has("CО ДНЯ ПОДАЧИ"), 6);
+        if (phase == 6) {
+          look();
+          heard.clear();
+          far.send(zuvtest::codes_of("ЗЦЗЦ 002 П 100101\nРР=\nМОСКВА ИВАНОВУ=ТЕКСТ\nНННН  ", reg));
+        }
+        break;
+      case 6:
+        once(heard_has("КД 24"), 7);
+        if (phase == 7) {
+          seen["refusal"] = heard_has("КД 24") ? "code 24" : heard;
+          after(0, 7);
+        }
+        break;
+      case 7:
+        after(100, 8);  // nothing more comes of it
+        if (phase == 8) {
+          seen["waiting after the refusal"] = std::to_string(waiting_for(OFFICE1));
+          seen["count_rc after the refusal"] = std::to_string(TABLIN[LINE].count_rc);
+          write_report(report_path, seen);
+          zuvtest::inject_exit();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  void look() {
+    seen["waiting for office 1"] = std::to_string(waiting_for(OFFICE1));
+    if (const uint32_t slot = first_waiting(OFFICE1)) {
+      t_pascom p{};
+      if (pasp_read(&p, slot, F_PASP) == 1)
+        seen["words cost"] = std::to_string(p.c_count_t) + " " + std::to_string(p.cost);
+    }
+    const size_t at = heard.find("КВИТАНЦИЯ");
+    seen["receipt"] = at == std::string::npos ? heard : heard.substr(at, heard.find("ПРЕТЕНЗИИ", at) - at);
+    if (const t_stat_bd* b = TABLIN[LINE].stat_ln)
+      seen["day record"] = std::to_string(b->sum_popyl) + " " + std::to_string(b->n_cas_popyl) + " " +
+                           std::to_string(b->s_cas_popyl);
+  }
+};
+
+PricingOffice g_priced;
+
+TEST(OfficeEndToEnd, AnOfficeThatPricesHandsInAPricedTelegramAndIsRefusedAMarkItMayNotUse) {
+  auto seen = run_demo(
+      [](int base, const std::string& report) {
+        g_priced.port = base + PricingOffice::LINE;
+        g_priced.report_path = report;
+        plat::on_tick([] { g_priced.step(); });
+      },
+      120);
+  EXPECT_EQ(seen["dialled"], "yes");
+  // Three words: 3 x 1.50 + 5.00 per telegram, 18 % VAT.
+  EXPECT_EQ(seen["cost message"], "СЛ:0003 СТ-ТЬ:9.50 НДС:1.71 ИТОГО:11.21 ");
+  EXPECT_EQ(seen["stored before yes"], "0");
+  EXPECT_EQ(seen["waiting for office 1"], "1");
+  EXPECT_EQ(seen["words cost"], "3 1121");
+  EXPECT_NE(seen["receipt"].find("СТОИМОСТЬ: 9.50 HДС: 1.71 ИТОГО: 11.21"), std::string::npos) << seen["receipt"];
+  EXPECT_EQ(seen["day record"], "1121 1 1121");
+  EXPECT_EQ(seen["refusal"], "code 24");
+  EXPECT_EQ(seen["waiting after the refusal"], "1");
+  EXPECT_EQ(seen["count_rc after the refusal"], "1");
 }
 
 }  // namespace

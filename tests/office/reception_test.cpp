@@ -465,6 +465,7 @@ TEST_F(PricedOffice, ATariffPartTheCentreRefusesStoresNothing) {
         {"ЗЦЗЦ 001 П 200123\nУВ УС=\nТЕКСТ\nНННН  ", "6 23"},  // marks that do not go together
         {"ЗЦЗЦ 001 П 200123\nЖЖ=\nТЕКСТ\nНННН  ", "6 23"},   // no such mark
         {"ЗЦЗЦ 001 П 200123\nТЕКСТ\nЕЩЕ\nНННН  ", "6 23"},   // no tariff line: refused at the third line
+        {"ЗЦЗЦ 001 П 200123\nТЕКСТ\nНННН  ", "6 23"},         // nor at its end, before it is third
     };
     for (const Row& r : rows) {
       SCOPED_TRACE(r.telegram);
