@@ -14,76 +14,32 @@
 //
 // Run: build/release/bench/bench_office_tariff.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "console/syswin.h"
-#include "files/files.h"
-#include "kernel/kernel.h"
-#include "lines/buffer.h"
+#include "bench_tariffs.h"
 #include "office/odp.h"
 #include "office/odptarif.h"
 #include "platform/cp866.h"
-#include "platform/drives.h"
-#include "platform/settings.h"
-#include "super/fon.h"
-#include "tables/desln.h"
-#include "tables/directions.h"
-#include "tables/params.h"
-#include "telegram/country.h"
-#include "telegram/tariff.h"
 
 namespace {
 
-std::string g_dir;
-std::vector<DESLN> g_lines;
-loc_dsc g_loc{};
+TariffBench g;
 STB_ROUTE g_route{};
-char g_cd[32] = "C:\\CODES.CFG", g_country[32] = "C:\\COUNTRY.CFG";
 double g_priced_per_s = 0;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void setup() {
-  if (!g_dir.empty()) return;
-  char tmpl[] = "/tmp/zuv_bench_odptarif_XXXXXX";
-  g_dir = mkdtemp(tmpl);
-  plat::settings_set("drives", "C", g_dir);
-  plat::dos_chdir("C:\\");
-  F_fstart(50);
-  displ_start();
-  g_lines.assign(3, DESLN{});
-  TABLIN = g_lines.data();
-  QLINES = 1;
-  QLINES_TOTAL = 3;
-  for (auto& d : g_lines) d.ndr = -1;
-  DESLN& d = g_lines[0];
-  d.loc_ln = &g_loc;
+  if (!g.start("zuv_bench_odptarif")) return;
+  DESLN& d = g.lines[0];
   d.type_line = tln_ODP;
   d.ndr = 11;
   d.snp = &g_route;
   d.t_higher = d.t_rocket = d.t_cript = d.t_inter = d.t_schem = 1;
   d.sign_list = 1;
-  ROUTE_LOC = 100;
-  NAME_CD = g_cd;
-  NAME_COUNT = g_country;
-  const std::string demo = std::string(ZUV_SOURCE_DIR) + "/data/demo/";
-  std::ofstream(g_dir + "/CODES.CFG", std::ios::binary) << slurp(demo + "CODES.CFG");
-  std::ofstream(g_dir + "/COUNTRY.CFG", std::ios::binary) << slurp(demo + "COUNTRY.CFG");
-  count_st();
-  proc1_st_cod();
-  bufer_start("C:\\BUF.DAT");
-  InitLocBuffers(0, g_loc.buffers);
-  P_LINE = 0;
   ACT_PROC.line = 0;
 }
 
@@ -135,7 +91,7 @@ void BM_OfficeTelegrams(benchmark::State& state) {
       state.PauseTiming();
       buf_kyw(0, 1, 0);
       for (char c : t.bytes) buf_write(0, 1, uint8_t(c));
-      g_lines[0].sign_edit = uint8_t(i % 2);
+      g.lines[0].sign_edit = uint8_t(i % 2);
       state.ResumeTiming();
       auto t0 = std::chrono::steady_clock::now();
       for (int k = 0; k < 100; ++k, ++n) {
@@ -160,6 +116,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("office telegrams (10,000 a round): %.0f priced_per_s\n", g_priced_per_s);
-  if (!g_dir.empty()) std::filesystem::remove_all(g_dir);
+  if (!g.dir.empty()) std::filesystem::remove_all(g.dir);
   return 0;
 }

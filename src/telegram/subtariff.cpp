@@ -286,32 +286,18 @@ int analiz_cod_trf(t_tarif* trf, int off, int dl, int nb, bool strict) {
 
 void set_cod_by_predz(uint16_t* cod, int c, int p, int yw, bool office) {
   if (!cod) return;
-  switch (c) {
-    case 0:
-      if (p == 0) add(cod, NUM_RR);
-      if (p == 1) add(cod, NUM_RF);
-      if (p == 2) add(cod, NUM_WP);
-      break;
-    case 1:
-      if (p == 2) add(cod, NUM_SK);
-      if (p == 3) add(cod, NUM_PK);
-      break;
-    case 2:
-      if (office && p == 2) add(cod, NUM_CM);
-      if (office && p == 3) add(cod, NUM_PM);
-      break;
-    case 3: add(cod, p == 2 ? NUM_BS : NUM_BP); break;
-    case 4:
-      if (p == 1) add(cod, NUM_AB);
-      if (p == 2) add(cod, NUM_SR);
-      if (p == 3) add(cod, NUM_PR_TLG);
-      if (p == 4) add(cod, NUM_PI);
-      break;
-    case 6:
-      if (p == 4) add(cod, NUM_PI);
-      break;
-    default: break;
-  }
+  // The mark of each category code (rows) and priority code (columns).
+  static const int16_t* const by_header[7][5] = {
+      {&NUM_RR, &NUM_RF, &NUM_WP, nullptr, nullptr},
+      {nullptr, nullptr, &NUM_SK, &NUM_PK, nullptr},
+      {nullptr, nullptr, &NUM_CM, &NUM_PM, nullptr},  // the office's only
+      {&NUM_BP, &NUM_BP, &NUM_BS, &NUM_BP, &NUM_BP},
+      {nullptr, &NUM_AB, &NUM_SR, &NUM_PR_TLG, &NUM_PI},
+      {nullptr, nullptr, nullptr, nullptr, nullptr},
+      {nullptr, nullptr, nullptr, nullptr, &NUM_PI},
+  };
+  if (c >= 0 && c < 7 && p >= 0 && p < 5 && (c != 2 || office))
+    if (const int16_t* n = by_header[c][p]) add(cod, *n);
   if (yw) add(cod, p == 1 || p == 2 ? NUM_YS : NUM_YW);
 }
 

@@ -37,11 +37,9 @@ constexpr int OFFICE = 2, TRUNK = 12;
 using zuvtest::read_report;
 using zuvtest::write_report;
 
-// The office's far end: one step per tick of the centre's pump.
-struct Office {
-  int port = 0;
-  std::string report_path;
-  zuvtest::FarEnd far;
+// The phases of a far end's script, one step per tick of the centre's
+// pump, and what it found.
+struct Script {
   int phase = 0, ticks = 0;
   std::map<std::string, std::string> seen;
 
@@ -51,27 +49,40 @@ struct Office {
       phase = next;
     }
   }
-  // Goes on once `ready` holds, or after `kPatience` ticks when it never
+  // Goes on once `ready` holds, or after `patience` ticks when it never
   // does: what the next phase writes down then shows what is missing. The
   // loopback sockets may hold a byte for a while on a busy host, and the
   // centre's clock does not wait for them.
   static constexpr int kPatience = 2000;
-  void once(bool ready, int next) {
-    if (ready || ++ticks > kPatience) {
+  void once(bool ready, int next, int patience = kPatience) {
+    if (ready || ++ticks > patience) {
       ticks = 0;
       phase = next;
     }
   }
+  // Phases 0 and 1: the start-up is over and the line's process runs, then
+  // the far end dials. True while in them.
+  bool dialling(int line, zuvtest::FarEnd& far, int port) {
+    if (phase == 0) {
+      if (!START_ZUV && TABLIN && TABLIN[line].loc_ln) after(40, 1);
+      return true;
+    }
+    if (phase != 1) return false;
+    seen["dialled"] = far.dial(port) ? "yes" : "no";
+    phase = 2;
+    return true;
+  }
+};
+
+// The office's far end.
+struct Office : Script {
+  int port = 0;
+  std::string report_path;
+  zuvtest::FarEnd far;
   static bool has(const std::string& s, char c) { return s.find(c) != std::string::npos; }
   void step() {
+    if (dialling(OFFICE, far, port)) return;
     switch (phase) {
-      case 0:  // the start-up is over and the office line's process runs
-        if (!START_ZUV && TABLIN && TABLIN[OFFICE].loc_ln) after(40, 1);
-        break;
-      case 1:
-        seen["dialled"] = far.dial(port) ? "yes" : "no";
-        phase = 2;
-        break;
       case 2:
         once(has(far.heard(), zuvtest::RAW_ANSWERED), 3);
         if (phase == 3) {
@@ -181,22 +192,13 @@ TEST(OfficeEndToEnd, TheDemoCentreTakesATelegramFromItsOffice) {
 // centre stores and routes it and sends it to the second office's far end,
 // which reads it as the centre forms it; the telegram ends confirmed in
 // queue 2, and the information window counts it there.
-struct TwoOffices {
+struct TwoOffices : Script {
   static constexpr int FIRST = 2, SECOND = 8, NAPR2 = 14;
   int base = 0;
   std::string report_path;
   zuvtest::FarEnd one, two;
   zuvtest::Reg reg = zuvtest::Reg::none;
-  int phase = 0, ticks = 0;
   std::string heard;
-  std::map<std::string, std::string> seen;
-
-  void after(int n, int next) {
-    if (++ticks >= n) {
-      ticks = 0;
-      phase = next;
-    }
-  }
   static std::string counts() {
     for (int r = 0; r + 1 < plat::kScreenRows; ++r)
       if (plat::screen_row_utf8(r).find("Тек Архив") != std::string::npos) return plat::screen_row_utf8(r + 1);
@@ -304,28 +306,13 @@ TEST(OfficeEndToEnd, ATelegramGoesFromOneOfficeOfTheCentreToAnother) {
 // cost, the receipt telegram reaches the office and the line's day record
 // counts it. The same telegram with РР is refused with code 24 and nothing
 // is stored.
-struct PricingOffice {
-  static constexpr int LINE = 8, OWN = 14, OFFICE1 = 11;
+struct PricingOffice : Script {
+  static constexpr int LINE = 8, OFFICE1 = 11;
   int port = 0;
   std::string report_path;
   zuvtest::FarEnd far;
   zuvtest::Reg reg = zuvtest::Reg::none;
-  int phase = 0, ticks = 0;
   std::string heard;
-  std::map<std::string, std::string> seen;
-
-  void after(int n, int next) {
-    if (++ticks >= n) {
-      ticks = 0;
-      phase = next;
-    }
-  }
-  void once(bool ready, int next) {
-    if (ready || ++ticks > 3000) {
-      ticks = 0;
-      phase = next;
-    }
-  }
   bool heard_has(const char* s) const { return heard.find(s) != std::string::npos; }
   // Telegrams waiting in a direction's queue 0 (of every priority), and
   // the first of them.
@@ -343,14 +330,8 @@ struct PricingOffice {
   }
   void step() {
     if (phase >= 3) heard += zuvtest::text_of(far.take(), reg);
+    if (dialling(LINE, far, port)) return;
     switch (phase) {
-      case 0:
-        if (!START_ZUV && TABLIN && TABLIN[LINE].loc_ln) after(40, 1);
-        break;
-      case 1:
-        seen["dialled"] = far.dial(port) ? "yes" : "no";
-        phase = 2;
-        break;
       case 2:
         after(20, 3);
         if (phase == 3) far.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
@@ -363,7 +344,7 @@ struct PricingOffice {
         }
         break;
       case 4:
-        once(heard_has("ИТОГО:") && heard.find("НННН", heard.find("ИТОГО:")) != std::string::npos, 5);
+        once(heard_has("ИТОГО:") && heard.find("НННН", heard.find("ИТОГО:")) != std::string::npos, 5, 3000);
         if (phase == 5) {
           const size_t at = heard.find("СЛ:");
           seen["cost message"] = at == std::string::npos ? heard : heard.substr(at, heard.find("НННН", at) - at);
@@ -372,7 +353,7 @@ struct PricingOffice {
         }
         break;
       case 5:
-        once(waiting_for(OFFICE1) > 0 && heard_has("КВИТАНЦИЯ ЗА ТЕЛЕГРАММУ") && heard_has("CО ДНЯ ПОДАЧИ"), 6);
+        once(waiting_for(OFFICE1) > 0 && heard_has("КВИТАНЦИЯ ЗА ТЕЛЕГРАММУ") && heard_has("CО ДНЯ ПОДАЧИ"), 6, 3000);
         if (phase == 6) {
           look();
           heard.clear();
@@ -380,11 +361,8 @@ struct PricingOffice {
         }
         break;
       case 6:
-        once(heard_has("КД 24"), 7);
-        if (phase == 7) {
-          seen["refusal"] = heard_has("КД 24") ? "code 24" : heard;
-          after(0, 7);
-        }
+        once(heard_has("КД 24"), 7, 3000);
+        if (phase == 7) seen["refusal"] = heard_has("КД 24") ? "code 24" : heard;
         break;
       case 7:
         after(100, 8);  // nothing more comes of it

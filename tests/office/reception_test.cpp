@@ -19,6 +19,25 @@ namespace {
 
 using zuvtest::FarEnd;
 
+// Scheme 17, one member taking two copies, in the scheme table while it
+// lives.
+struct Scheme17 {
+  S_SXIND members[1] = {{200001, 2, 0, net_KC}};
+  S_SXEM scheme{17, 1, members};
+  S_SXEM* table[20] = {};
+  Scheme17() {
+    table[17] = &scheme;
+    TB_SXEM = table;
+    Q_SXEM = 20;
+  }
+  ~Scheme17() {
+    TB_SXEM = nullptr;
+    Q_SXEM = 0;
+  }
+  Scheme17(const Scheme17&) = delete;
+  Scheme17& operator=(const Scheme17&) = delete;
+};
+
 TEST_F(OfficeLine, ATelegramInEachRegisterIsStoredWithItsPassportAndText) {
   struct Case {
     const char* start;
@@ -174,12 +193,7 @@ TEST_F(OpenOffice, OnABlockedLineTelegramsAreNotTakenButControlGroupsAre) {
 }
 
 TEST_F(OpenOffice, PassportsOfSchemeServiceGovernmentalAndRocketTelegrams) {
-  S_SXIND members[1] = {{200001, 2, 0, net_KC}};
-  S_SXEM scheme{17, 1, members};
-  S_SXEM* table[20] = {};
-  table[17] = &scheme;
-  TB_SXEM = table;
-  Q_SXEM = 20;
+  const Scheme17 scheme;
   with_office([&](FarEnd& f) {
     // A scheme: no destination of its own, its member's two copies.
     send(f, "ЗЦЗЦ 001 СЦ 017=017\nТЕКСТ ПО СХЕМЕ\nНННН  ");
@@ -233,8 +247,6 @@ TEST_F(OpenOffice, PassportsOfSchemeServiceGovernmentalAndRocketTelegrams) {
     EXPECT_TRUE(copy);
     EXPECT_EQ(si(), (std::vector<std::string>{"25 144 3"}));  // 144: the letter Р
   });
-  TB_SXEM = nullptr;
-  Q_SXEM = 0;
 }
 
 TEST_F(OpenOffice, TheHeaderCheckRefusesWithItsCodes) {
@@ -409,12 +421,7 @@ TEST_F(PricedOffice, APricedTelegramIsAgreedStoredCountedAndReceipted) {
 // number (ДП), VAT, the zero amounts of a scheme telegram without its
 // payer class; a cash desk that gives no receipt telegram answers SI 60.
 TEST_F(PricedOffice, TheReceiptsAmountsAndTheCashDesksWithout) {
-  S_SXIND members[1] = {{200001, 2, 0, net_KC}};
-  S_SXEM scheme{17, 1, members};
-  S_SXEM* table[20] = {};
-  table[17] = &scheme;
-  TB_SXEM = table;
-  Q_SXEM = 20;
+  const Scheme17 scheme;
   TABCOD[f_number("ДЛ"_866, 1)].kassa = 3;  // an advance cash desk
   TABLIN[LINE].sign_kwit = 1;
   with_office([&](FarEnd& f) {
@@ -448,8 +455,6 @@ TEST_F(PricedOffice, TheReceiptsAmountsAndTheCashDesksWithout) {
     }
     EXPECT_EQ(TABLIN[LINE].count_rc, 3);
   });
-  TB_SXEM = nullptr;
-  Q_SXEM = 0;
 }
 
 TEST_F(PricedOffice, ATariffPartTheCentreRefusesStoresNothing) {
