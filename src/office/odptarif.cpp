@@ -164,9 +164,7 @@ int beg_tarif_opODP(t_getop* op, int BUF_L) {
   t.dl_text = int16_t(int(s.size()) - int(at));
   if (!is_auto_count_word_opODP(op->ctg) && find_count_word_opODP(&t, BUF_L, op->ctg)) return 1;
   count_tlg(&t, BUF_L);
-  // The count takes the end signal for a word.
-  if (t.t_word > 0) --t.t_word;
-  if (t.d_word > 0) --t.d_word;
+  count_less_one(&t);
   return 1;
 }
 

@@ -582,6 +582,8 @@ int odp_anl_comm(t_getop* op) {
     if ((d.sign_list || d.sign_edit) && op->typ != tlg_SIMPL) {
       t_tarif local{};
       beg_tarif_at_ODP(p, &local, p->size, 1);
+      p->c_count_t = local.t_word;
+      p->c_count_d = local.d_word;
       p->cost = lwGetFullCost(&local);
     }
   } else if (price) {

@@ -18,6 +18,7 @@
 #include "telegram/passport.h"
 #include "telegram/tariff.h"
 #include "telegram/telegram.h"
+#include "telegram/textscan.h"
 
 namespace {
 
@@ -167,6 +168,54 @@ int find_count_word_MAG(const char* t) {
   }
 }
 
+namespace {
+
+// Where a subscriber's or a trunk's text starts in t: after its n-th "="
+// (no "=": after the second carriage return, else the first); beyond 210,
+// after the second carriage return (else the first).
+int text_start(const char* t, int n) {
+  auto after_cr = [&] {
+    const int second = dl_adr_comm(t, '\r', 2);
+    return second ? second : dl_adr_comm(t, '\r', 1);
+  };
+  int at = dl_adr_comm(t, '=', n);
+  if (!at) at = after_cr();
+  if (at > 210) at = after_cr();
+  return at;
+}
+
+}  // namespace
+
+int get_count_word_MAG(const char* t, int dl, const t_pascom* psp) {
+  if (!t || !psp) return 0;
+  if (psp->ctg == 1) return find_count_word_MAG(t);
+  const int at = text_start(t, psp->schem ? 2 : 1);
+  if (at >= dl) return 0;
+  int tw = 0, dw = 0;
+  count_mag_word(t + at, dl - at, &tw, &dw);
+  return dw;
+}
+
+void beg_tarif_at(const t_pascom* pass, t_tarif* trf, int dl, const char* t, int nb) {
+  if (!pass || !trf || !t || ROUTE_TLG_AT) return;
+  if (pass->ctg == 1) {
+    trf->t_word = trf->d_word = int16_t(find_count_word_MAG(t));
+    return;
+  }
+  if (pass->ctg != 0 && pass->ctg != 3 && pass->ctg != 4) return;
+  const int at = text_start(t, 1);
+  trf->text = int16_t(at);
+  trf->dl_text = int16_t(dl > at ? dl - at : 0);
+  trf->t_word = trf->d_word = 0;
+  count_word(trf, nb);
+  if (!trf->bank) count_less_one(trf);
+}
+
+void count_less_one(t_tarif* trf) {
+  if (trf->t_word > 0) --trf->t_word;
+  if (trf->d_word > 0) --trf->d_word;
+}
+
 int get_count_word_abODP(int nb, int off, int dl) { return office_count(area_bytes(nb, off, dl), false); }
 
 int get_count_word_pt(int nb, int off, int dl, int ctg) {
@@ -207,9 +256,7 @@ int beg_tarif_at_ODP(t_pascom* pass, t_tarif* trf, uint16_t dl, int nb) {
   if (!is_auto_count_word_ab_odp(pass) && find_count_word_abODP(trf, nb)) return 1;
   trf->t_word = trf->d_word = 0;
   count_word(trf, nb);
-  // The count takes the end signal for a word.
-  if (trf->t_word > 0) --trf->t_word;
-  if (trf->d_word > 0) --trf->d_word;
+  count_less_one(trf);
   return 1;
 }
 

@@ -24,6 +24,15 @@ struct t_tarif;
 // t, zero-terminated), 0 when not found.
 int find_count_word_MAG(const char* t);
 
+// The words as written of a trunk telegram of dl bytes in memory at t
+// (a crypt's: its service line's count), for the search of telegrams.
+int get_count_word_MAG(const char* t, int dl, const t_pascom* psp);
+// Counts the words of a subscriber telegram of dl bytes in area nb of the
+// running line (its copy in memory at t finds where the text starts): a
+// crypt takes its service line's count; categories other than 0, 3 and 4
+// are not counted.
+void beg_tarif_at(const t_pascom* pass, t_tarif* trf, int dl, const char* t, int nb);
+
 // The word count an office wrote on the second line of its telegram: the
 // dl bytes of buffer area nb of the running line from index off. The word
 // after the first on that line whose first byte is a digit (and whose
@@ -44,6 +53,9 @@ int is_auto_count_word_ab_odp(const t_pascom* pass);
 // Counts the words of a subscriber office's telegram of dl bytes in area
 // nb (the office's count, or the text's less one).
 int beg_tarif_at_ODP(t_pascom* pass, t_tarif* trf, uint16_t dl, int nb);
+
+// A text's count less the one word its end signal made (never below 0).
+void count_less_one(t_tarif* trf);
 
 // The readers of a mark text. skip_razd: the blanks, line ends and
 // register shifts at index off of area nb (at most dl bytes), counted.

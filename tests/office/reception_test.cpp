@@ -457,6 +457,30 @@ TEST_F(PricedOffice, TheReceiptsAmountsAndTheCashDesksWithout) {
   });
 }
 
+// A subscriber office's telegram (line 4, of the subscriber network) is
+// priced at its delivery, from the words its passport carries.
+TEST_F(OfficeLine, ASubscriberOfficesTelegramCarriesItsWords) {
+  constexpr int AB = 4;
+  TABLIN[AB].sign_edit = 1;  // the centre counts
+  ROUTE_TLG_AT = 0;          // and not a workplace of the subscriber network
+  office(
+      [&] {
+        wait_s(11);
+        FarEnd f;
+        ASSERT_TRUE(f.dial(port(AB)));
+        wait_s(1);
+        open_link(f);
+        drain(f, AB);
+        f.type("ЗЦЗЦ 001 П 200123\nМОСКВА ИВАНОВУ=ТЕКСТ ИЗ ТРЕХ\nНННН  ");
+        wait_s(2);
+        ASSERT_EQ(waiting(20).size(), 1u);
+        const t_pascom p = stored_passport(waiting(20)[0]);
+        EXPECT_EQ(p.c_count_t, 3);
+        EXPECT_EQ(p.c_count_d, 3);
+      },
+      {AB});
+}
+
 TEST_F(PricedOffice, ATariffPartTheCentreRefusesStoresNothing) {
   TABLIN[LINE].t_rocket = 0;
   with_office([&](FarEnd& f) {

@@ -359,4 +359,67 @@ TEST_F(OfficeTariffs, ADeliveredSubscriberTelegramIsPricedOnce) {
   EXPECT_EQ(p.tcost, 0u) << "no subscriber is listed: unpriced";
 }
 
+TEST_F(OfficeTariffs, TheWordsOfSubscriberAndTrunkTelegrams) {
+  const std::string head = "ЗЦЗЦ 042 П200 100 1\r\n(123 654321/03 0042)\r\nМОСКВА 17 25 21/12 1000=\r\n";
+  struct Row {
+    const char* rest;  // after the service line
+    int ctg, schem;
+    int trunk;       // get_count_word_MAG: the words as written
+    int16_t words;   // beg_tarif_at: both counts (-1: untouched)
+  };
+  const Row rows[] = {
+      {"ОДИН ДВА ТРИ\r\nНННН  ", 4, 0, 3, 3},
+      {"АДРЕС=ОДИН ДВА\r\nНННН  ", 4, 1, 2, 3},  // a scheme: the trunk count after its second "="
+      {"ОДИН ДВА ТРИ\r\nНННН  ", 1, 0, 25, 25},  // a crypt: its service line's count
+      {"ОДИН ДВА ТРИ\r\nНННН  ", 2, 0, 3, -1},   // an international one is not counted here
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.rest);
+    const std::string t = cp866::from_utf8(head + r.rest);
+    t_pascom p{};
+    p.ctg = uint8_t(r.ctg), p.schem = uint16_t(r.schem);
+    EXPECT_EQ(get_count_word_MAG(t.c_str(), int(t.size()), &p), r.trunk);
+    t_tarif trf{};
+    in_buffer(t, trf, 0);
+    trf.t_word = trf.d_word = -1;
+    beg_tarif_at(&p, &trf, int(t.size()), t.c_str(), 0);
+    EXPECT_EQ(trf.t_word, r.words);
+    EXPECT_EQ(trf.d_word, r.words);
+  }
+  // The directions file's setting leaves subscriber telegrams uncounted.
+  const std::string t = cp866::from_utf8(head + "ОДИН\r\nНННН  ");
+  t_tarif trf{};
+  in_buffer(t, trf, 0);
+  t_pascom p{};
+  p.ctg = 4;
+  ROUTE_TLG_AT = 100950;
+  beg_tarif_at(&p, &trf, int(t.size()), t.c_str(), 0);
+  EXPECT_EQ(beg_tarif_at_ODP(&p, &trf, uint16_t(t.size()), 0), 0);
+  ROUTE_TLG_AT = 0;
+  EXPECT_EQ(trf.t_word, 0);
+}
+
+// A subscriber office's telegram: the office's written count unless its
+// line counts, and a crypt's always.
+TEST_F(OfficeTariffs, ASubscriberOfficesTelegramTakesItsWrittenCount) {
+  route.net = net_AT;
+  const std::string t = cp866::from_utf8("ЗЦЗЦ 001 П 200123\r\nМОСКВА 5 12 10 1200=\r\nОДИН ДВА\r\nНННН  ");
+  struct Row {
+    uint8_t sign_edit;
+    int ctg;
+    int16_t words;
+  };
+  const Row rows[] = {{0, 4, 12}, {1, 4, 2}, {1, 1, 12}};
+  for (const Row& r : rows) {
+    lines[0].sign_edit = r.sign_edit;
+    t_pascom p{};
+    p.ctg = uint8_t(r.ctg);
+    t_tarif trf{};
+    in_buffer(t, trf, 1);
+    trf = t_tarif{};
+    EXPECT_EQ(beg_tarif_at_ODP(&p, &trf, uint16_t(t.size()), 1), 1);
+    EXPECT_EQ(trf.t_word, r.words) << int(r.sign_edit) << " " << r.ctg;
+  }
+}
+
 }  // namespace
