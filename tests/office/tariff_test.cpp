@@ -226,6 +226,11 @@ TEST_F(OfficeTariffs, TheOfficesWrittenCountOrTheCentres) {
   in_buffer(cp866::from_utf8("ЗЦЗЦ 001 П 200123\r\nМОСКВА 5 12 10 1200\r\n"), t, 1);
   EXPECT_EQ(get_count_word_abODP(1, 0, t.dl_text), 12);
   EXPECT_EQ(get_count_word_abODP(1, 0, 25), 0) << "the count lies beyond the length";
+  // The telephone-taking office's international telegrams: a number in the
+  // first word, a count ended by "/".
+  in_buffer(cp866::from_utf8("ЗЦЗЦ 001 П 200123\r\nМОСКВА5 12/ 10 1200\r\n"), t, 1);
+  EXPECT_EQ(get_count_word_pt(1, 0, t.dl_text, 2), 12);
+  EXPECT_EQ(get_count_word_pt(1, 0, t.dl_text, 4), 10) << "otherwise 12/ is the number and 10 the count";
   // A crypt's count is always the office's.
   lines[0].sign_edit = 1;
   EXPECT_EQ(is_auto_count_word_opODP(1), 0);
