@@ -14,41 +14,20 @@
 //
 // Run: build/release/bench/bench_tariff_count.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "console/syswin.h"
-#include "files/files.h"
-#include "kernel/kernel.h"
-#include "lines/buffer.h"
+#include "bench_tariffs.h"
 #include "platform/cp866.h"
-#include "platform/drives.h"
-#include "platform/settings.h"
-#include "super/fon.h"
-#include "tables/desln.h"
-#include "tables/directions.h"
-#include "tables/params.h"
-#include "telegram/country.h"
-#include "telegram/tariff.h"
 
 namespace {
 
-std::string g_dir;
-std::vector<DESLN> g_lines;
-loc_dsc g_loc{};
-char g_cd[32] = "C:\\CODES.CFG", g_country[32] = "C:\\COUNTRY.CFG";
+TariffBench g;
 double g_long_per_s = 0, g_typical_per_s = 0, g_load_ms = 0, g_load_100x_ms = 0;
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The largest tariff codes file the format takes: 15 groups, 254 marks
 // (the demo marks first, the rest plain fee marks).
@@ -112,33 +91,10 @@ std::string large_countries(const std::string& demo) {
 }
 
 void setup() {
-  if (!g_dir.empty()) return;
-  char tmpl[] = "/tmp/zuv_bench_tariff_XXXXXX";
-  g_dir = mkdtemp(tmpl);
-  plat::settings_set("drives", "C", g_dir);
-  plat::dos_chdir("C:\\");
-  F_fstart(50);
-  displ_start();
-  g_lines.assign(3, DESLN{});
-  TABLIN = g_lines.data();
-  QLINES = 1;
-  QLINES_TOTAL = 3;
-  for (auto& d : g_lines) d.ndr = -1;
-  g_lines[0].loc_ln = &g_loc;
-  ROUTE_LOC = 100;
-  NAME_CD = g_cd;
-  NAME_COUNT = g_country;
-  const std::string demo = std::string(ZUV_SOURCE_DIR) + "/data/demo/";
-  std::ofstream(g_dir + "/CODES.CFG", std::ios::binary) << slurp(demo + "CODES.CFG");
-  std::ofstream(g_dir + "/COUNTRY.CFG", std::ios::binary) << slurp(demo + "COUNTRY.CFG");
-  std::ofstream(g_dir + "/CODES100.CFG", std::ios::binary) << large_codes(slurp(demo + "CODES.CFG"));
-  std::ofstream(g_dir + "/COUNT100.CFG", std::ios::binary)
-      << large_countries(slurp(demo + "COUNTRY.CFG"));
-  count_st();
-  proc1_st_cod();
-  bufer_start("C:\\BUF.DAT");
-  InitLocBuffers(0, g_loc.buffers);
-  P_LINE = 0;
+  g.start("zuv_bench_tariff", [] {
+    g.put("CODES100.CFG", large_codes(g.demo("CODES.CFG")));
+    g.put("COUNT100.CFG", large_countries(g.demo("COUNTRY.CFG")));
+  });
 }
 
 // A text of about n characters: words of 3 to 11 letters, a city with its
@@ -214,8 +170,8 @@ void BM_TypicalTelegrams(benchmark::State& state) {
 BENCHMARK(BM_TypicalTelegrams)->Unit(benchmark::kMillisecond);
 
 double load(const char* codes, const char* countries) {
-  std::snprintf(g_cd, sizeof g_cd, "%s", codes);
-  std::snprintf(g_country, sizeof g_country, "%s", countries);
+  std::snprintf(g.cd, sizeof g.cd, "%s", codes);
+  std::snprintf(g.country, sizeof g.country, "%s", countries);
   auto t0 = std::chrono::steady_clock::now();
   count_st();
   proc1_st_cod();
@@ -250,6 +206,6 @@ int main(int argc, char** argv) {
   std::printf("5,000-character telegram: %.0f telegrams_per_s\n", g_long_per_s);
   std::printf("typical telegrams (10,000 a round): %.0f telegrams_per_s\n", g_typical_per_s);
   std::printf("load_ms %.2f, load_100x_ms %.2f\n", g_load_ms, g_load_100x_ms);
-  if (!g_dir.empty()) std::filesystem::remove_all(g_dir);
+  if (!g.dir.empty()) std::filesystem::remove_all(g.dir);
   return 0;
 }

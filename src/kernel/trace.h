@@ -3,9 +3,8 @@
 // and arguments before they do their nothing.
 //
 //   prot_state (line, state, text), write_prot (text), write_prot_t_time,
-//   tarif_opODP, check_tarif_cod_ODP (off, dl), beg_tarif_opODP,
 //   the operator line's dialogs dil_put_comm (call), f_ck_rocket,
-//   f_timer_rocket, put_comm_rocket, find_count_word_MAG (text)
+//   f_timer_rocket, put_comm_rocket
 //
 // Not a stand-in itself (no room will own it): compiled always. When the
 // room of such a stand-in is built, the tests that watched it here read the

@@ -39,6 +39,7 @@
 #include "telegram/forming.h"
 #include "telegram/lineerr.h"
 #include "telegram/servtlg.h"
+#include "telegram/subtariff.h"
 #include "telegram/tariff.h"
 #include "telegram/textscan.h"
 
@@ -76,6 +77,15 @@ void clear_window(t_getop* op) {
 }
 
 bool priced(const t_getop* op) { return isTarifODP(&D()) && isTarifTLG(op); }
+
+// A scheme telegram with a payer's number (ДП) and without a payer class
+// (ХЗ, БЖ) is paid by the payer's account: the office is shown no amounts.
+// A telegram with its payer class keeps its costs, for its receipt too.
+void clear_scheme_costs(t_tarif& t) {
+  if (!t.schem || !t.dpod || mark_in(t, NUM_KX) || mark_in(t, NUM_KB)) return;
+  t.full_cost = t.nds_cost = t.nal_cost = 0;
+  t.type_cost = 0;
+}
 
 void restart(t_loc_op& lop, Loop& v) {
   t_getop& op = lop.op;
@@ -174,16 +184,16 @@ void analysis(t_loc_op& lop, Loop& v) {
   t_getop& op = lop.op;
   lop.state_rcv = rcv_TXT;
   if (priced(&op)) {
-    if (!tarif_opODP(&op, 1)) {
-      // Not priced: refused as a telegram whose cost the office refused.
-      not_taken();
+    if (!v.isEquel) {
+      // A text shorter than three lines that never gave its tariff part:
+      // refused as one whose tariff line is missing, not priced with what
+      // the card holds of another telegram.
+      si(6, 23);
       restart(lop, v);
       return;
     }
-    if (op.trf.schem && op.trf.dpod && !mark_in(op.trf, NUM_KX) && !mark_in(op.trf, NUM_KB)) {
-      op.trf.full_cost = op.trf.nds_cost = op.trf.nal_cost = 0;
-      op.trf.type_cost = 0;
-    }
+    tarif_opODP(&op, 1);
+    clear_scheme_costs(op.trf);
     si(61);
     lop.state_rcv = rcv_CNF;
     op.pause = op.tmt_state = op.n_zn = 0;
@@ -572,6 +582,8 @@ int odp_anl_comm(t_getop* op) {
     if ((d.sign_list || d.sign_edit) && op->typ != tlg_SIMPL) {
       t_tarif local{};
       beg_tarif_at_ODP(p, &local, p->size, 1);
+      p->c_count_t = local.t_word;
+      p->c_count_d = local.d_word;
       p->cost = lwGetFullCost(&local);
     }
   } else if (price) {
@@ -618,10 +630,9 @@ int odp_anl_comm(t_getop* op) {
   if (!service) {
     op_count_rec_inc();
     if (price) {
-      trf_stat_ln_ODP(op);
+      trf_stat_ln_ODP(&d, op);
       if (op->trf.schem && op->trf.dpod) {
-        op->trf.full_cost = op->trf.nds_cost = op->trf.nal_cost = 0;
-        op->trf.type_cost = 0;
+        clear_scheme_costs(op->trf);
         formRIschem(&op->trf, p);
       }
     }

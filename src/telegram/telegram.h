@@ -1,5 +1,4 @@
-// Telegram processing and tariffing: what other rooms call of it. Not built
-// yet: the tariff of the subscriber network (stand-ins: src/pending/telegram/telegram.cpp).
+// Telegram processing and tariffing: what other rooms call of it.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +26,8 @@ void state_PBR();
 // in the text; 0 when none (textscan.cpp).
 int tx_give_country(const char* text);
 // Finishes the tariff of a telegram of the subscriber network at its
-// confirmation.
+// confirmation (subtariff.cpp): priced once, from its passport and the
+// payer type of its sender; an unlisted sender leaves it unpriced.
 void end_tarif_at(t_pascom* p);
 // The priority letters and the centre's service telegrams, built.
 #include "telegram/passport.h"

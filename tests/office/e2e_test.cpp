@@ -9,7 +9,8 @@
 // the pump's tick, in step with the centre's simulated clock; what it finds
 // is written to a report the test reads after the centre's orderly end.
 // A second test sends a telegram from that office to a second office of
-// the demo centre.
+// the demo centre; a third has the second office, which prices, hand in a
+// priced telegram and one with a mark its line may not use.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "support/report.h"
 #include "support/telegraph.h"
 #include "tables/desln.h"
+#include "tables/statrec.h"
 
 namespace {
 
@@ -35,11 +37,9 @@ constexpr int OFFICE = 2, TRUNK = 12;
 using zuvtest::read_report;
 using zuvtest::write_report;
 
-// The office's far end: one step per tick of the centre's pump.
-struct Office {
-  int port = 0;
-  std::string report_path;
-  zuvtest::FarEnd far;
+// The phases of a far end's script, one step per tick of the centre's
+// pump, and what it found.
+struct Script {
   int phase = 0, ticks = 0;
   std::map<std::string, std::string> seen;
 
@@ -49,27 +49,40 @@ struct Office {
       phase = next;
     }
   }
-  // Goes on once `ready` holds, or after `kPatience` ticks when it never
+  // Goes on once `ready` holds, or after `patience` ticks when it never
   // does: what the next phase writes down then shows what is missing. The
   // loopback sockets may hold a byte for a while on a busy host, and the
   // centre's clock does not wait for them.
   static constexpr int kPatience = 2000;
-  void once(bool ready, int next) {
-    if (ready || ++ticks > kPatience) {
+  void once(bool ready, int next, int patience = kPatience) {
+    if (ready || ++ticks > patience) {
       ticks = 0;
       phase = next;
     }
   }
+  // Phases 0 and 1: the start-up is over and the line's process runs, then
+  // the far end dials. True while in them.
+  bool dialling(int line, zuvtest::FarEnd& far, int port) {
+    if (phase == 0) {
+      if (!START_ZUV && TABLIN && TABLIN[line].loc_ln) after(40, 1);
+      return true;
+    }
+    if (phase != 1) return false;
+    seen["dialled"] = far.dial(port) ? "yes" : "no";
+    phase = 2;
+    return true;
+  }
+};
+
+// The office's far end.
+struct Office : Script {
+  int port = 0;
+  std::string report_path;
+  zuvtest::FarEnd far;
   static bool has(const std::string& s, char c) { return s.find(c) != std::string::npos; }
   void step() {
+    if (dialling(OFFICE, far, port)) return;
     switch (phase) {
-      case 0:  // the start-up is over and the office line's process runs
-        if (!START_ZUV && TABLIN && TABLIN[OFFICE].loc_ln) after(40, 1);
-        break;
-      case 1:
-        seen["dialled"] = far.dial(port) ? "yes" : "no";
-        phase = 2;
-        break;
       case 2:
         once(has(far.heard(), zuvtest::RAW_ANSWERED), 3);
         if (phase == 3) {
@@ -179,22 +192,13 @@ TEST(OfficeEndToEnd, TheDemoCentreTakesATelegramFromItsOffice) {
 // centre stores and routes it and sends it to the second office's far end,
 // which reads it as the centre forms it; the telegram ends confirmed in
 // queue 2, and the information window counts it there.
-struct TwoOffices {
+struct TwoOffices : Script {
   static constexpr int FIRST = 2, SECOND = 8, NAPR2 = 14;
   int base = 0;
   std::string report_path;
   zuvtest::FarEnd one, two;
   zuvtest::Reg reg = zuvtest::Reg::none;
-  int phase = 0, ticks = 0;
   std::string heard;
-  std::map<std::string, std::string> seen;
-
-  void after(int n, int next) {
-    if (++ticks >= n) {
-      ticks = 0;
-      phase = next;
-    }
-  }
   static std::string counts() {
     for (int r = 0; r + 1 < plat::kScreenRows; ++r)
       if (plat::screen_row_utf8(r).find("Тек Архив") != std::string::npos) return plat::screen_row_utf8(r + 1);
@@ -293,6 +297,122 @@ TEST(OfficeEndToEnd, ATelegramGoesFromOneOfficeOfTheCentreToAnother) {
   EXPECT_NE(seen["counts at the end"].find(":00001  00000 00000 00001"), std::string::npos) << seen["counts at the end"];
   EXPECT_EQ(seen["as formed"], "yes") << seen["heard"] << "\n" << seen["expected"];
   EXPECT_EQ(seen["ncom_tr ln_tr"], "1 8");
+}
+
+// The demo's second office (line 8, direction 014) prices its telegrams
+// and gets receipts; it may not send the mark РР. It hands in a telegram
+// with an empty tariff part (the ordinary mark): the cost message comes,
+// the office agrees, the telegram waits for office 1 with its words and
+// cost, the receipt telegram reaches the office and the line's day record
+// counts it. The same telegram with РР is refused with code 24 and nothing
+// is stored.
+struct PricingOffice : Script {
+  static constexpr int LINE = 8, OFFICE1 = 11;
+  int port = 0;
+  std::string report_path;
+  zuvtest::FarEnd far;
+  zuvtest::Reg reg = zuvtest::Reg::none;
+  std::string heard;
+  bool heard_has(const char* s) const { return heard.find(s) != std::string::npos; }
+  // Telegrams waiting in a direction's queue 0 (of every priority), and
+  // the first of them.
+  static int waiting_for(int napr) {
+    const SCAT* c = cat_yk(napr);
+    int n = 0;
+    for (int k = 0; c && k < 5; ++k) n += int(c->KCOMM[k]);
+    return c ? n : -1;
+  }
+  static uint32_t first_waiting(int napr) {
+    const SCAT* c = cat_yk(napr);
+    for (int k = 0; c && k < 5; ++k)
+      if (c->KCOMM[k]) return c->COMM[k];
+    return 0;
+  }
+  void step() {
+    if (phase >= 3) heard += zuvtest::text_of(far.take(), reg);
+    if (dialling(LINE, far, port)) return;
+    switch (phase) {
+      case 2:
+        after(20, 3);
+        if (phase == 3) far.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
+        break;
+      case 3:
+        after(60, 4);
+        if (phase == 4) {
+          heard.clear();
+          far.send(zuvtest::codes_of("ЗЦЗЦ 001 П 100101\n=\nМОСКВА ИВАНОВУ=ТЕКСТ\nНННН  ", reg));
+        }
+        break;
+      case 4:
+        once(heard_has("ИТОГО:") && heard.find("НННН", heard.find("ИТОГО:")) != std::string::npos, 5, 3000);
+        if (phase == 5) {
+          const size_t at = heard.find("СЛ:");
+          seen["cost message"] = at == std::string::npos ? heard : heard.substr(at, heard.find("НННН", at) - at);
+          seen["stored before yes"] = std::to_string(waiting_for(OFFICE1));
+          far.send(zuvtest::codes_of("ДА", reg));
+        }
+        break;
+      case 5:
+        once(waiting_for(OFFICE1) > 0 && heard_has("КВИТАНЦИЯ ЗА ТЕЛЕГРАММУ") && heard_has("CО ДНЯ ПОДАЧИ"), 6, 3000);
+        if (phase == 6) {
+          look();
+          heard.clear();
+          far.send(zuvtest::codes_of("ЗЦЗЦ 002 П 100101\nРР=\nМОСКВА ИВАНОВУ=ТЕКСТ\nНННН  ", reg));
+        }
+        break;
+      case 6:
+        once(heard_has("КД 24"), 7, 3000);
+        if (phase == 7) seen["refusal"] = heard_has("КД 24") ? "code 24" : heard;
+        break;
+      case 7:
+        after(100, 8);  // nothing more comes of it
+        if (phase == 8) {
+          seen["waiting after the refusal"] = std::to_string(waiting_for(OFFICE1));
+          seen["count_rc after the refusal"] = std::to_string(TABLIN[LINE].count_rc);
+          write_report(report_path, seen);
+          zuvtest::inject_exit();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  void look() {
+    seen["waiting for office 1"] = std::to_string(waiting_for(OFFICE1));
+    if (const uint32_t slot = first_waiting(OFFICE1)) {
+      t_pascom p{};
+      if (pasp_read(&p, slot, F_PASP) == 1)
+        seen["words cost"] = std::to_string(p.c_count_t) + " " + std::to_string(p.cost);
+    }
+    const size_t at = heard.find("КВИТАНЦИЯ");
+    seen["receipt"] = at == std::string::npos ? heard : heard.substr(at, heard.find("ПРЕТЕНЗИИ", at) - at);
+    if (const t_stat_bd* b = TABLIN[LINE].stat_ln)
+      seen["day record"] = std::to_string(b->sum_popyl) + " " + std::to_string(b->n_cas_popyl) + " " +
+                           std::to_string(b->s_cas_popyl);
+  }
+};
+
+PricingOffice g_priced;
+
+TEST(OfficeEndToEnd, AnOfficeThatPricesHandsInAPricedTelegramAndIsRefusedAMarkItMayNotUse) {
+  auto seen = run_demo(
+      [](int base, const std::string& report) {
+        g_priced.port = base + PricingOffice::LINE;
+        g_priced.report_path = report;
+        plat::on_tick([] { g_priced.step(); });
+      },
+      120);
+  EXPECT_EQ(seen["dialled"], "yes");
+  // Three words: 3 x 1.50 + 5.00 per telegram, 18 % VAT.
+  EXPECT_EQ(seen["cost message"], "СЛ:0003 СТ-ТЬ:9.50 НДС:1.71 ИТОГО:11.21 ");
+  EXPECT_EQ(seen["stored before yes"], "0");
+  EXPECT_EQ(seen["waiting for office 1"], "1");
+  EXPECT_EQ(seen["words cost"], "3 1121");
+  EXPECT_NE(seen["receipt"].find("СТОИМОСТЬ: 9.50 HДС: 1.71 ИТОГО: 11.21"), std::string::npos) << seen["receipt"];
+  EXPECT_EQ(seen["day record"], "1121 1 1121");
+  EXPECT_EQ(seen["refusal"], "code 24");
+  EXPECT_EQ(seen["waiting after the refusal"], "1");
+  EXPECT_EQ(seen["count_rc after the refusal"], "1");
 }
 
 }  // namespace

@@ -6,13 +6,37 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "office/office_fixture.h"
+#include "store/schemes.h"
+#include "tables/params.h"
 #include "telegram/counters.h"
+#include "telegram/country.h"
+#include "telegram/tariff.h"
 
 namespace {
 
 using zuvtest::FarEnd;
+
+// Scheme 17, one member taking two copies, in the scheme table while it
+// lives.
+struct Scheme17 {
+  S_SXIND members[1] = {{200001, 2, 0, net_KC}};
+  S_SXEM scheme{17, 1, members};
+  S_SXEM* table[20] = {};
+  Scheme17() {
+    table[17] = &scheme;
+    TB_SXEM = table;
+    Q_SXEM = 20;
+  }
+  ~Scheme17() {
+    TB_SXEM = nullptr;
+    Q_SXEM = 0;
+  }
+  Scheme17(const Scheme17&) = delete;
+  Scheme17& operator=(const Scheme17&) = delete;
+};
 
 TEST_F(OfficeLine, ATelegramInEachRegisterIsStoredWithItsPassportAndText) {
   struct Case {
@@ -169,12 +193,7 @@ TEST_F(OpenOffice, OnABlockedLineTelegramsAreNotTakenButControlGroupsAre) {
 }
 
 TEST_F(OpenOffice, PassportsOfSchemeServiceGovernmentalAndRocketTelegrams) {
-  S_SXIND members[1] = {{200001, 2, 0, net_KC}};
-  S_SXEM scheme{17, 1, members};
-  S_SXEM* table[20] = {};
-  table[17] = &scheme;
-  TB_SXEM = table;
-  Q_SXEM = 20;
+  const Scheme17 scheme;
   with_office([&](FarEnd& f) {
     // A scheme: no destination of its own, its member's two copies.
     send(f, "ЗЦЗЦ 001 СЦ 017=017\nТЕКСТ ПО СХЕМЕ\nНННН  ");
@@ -228,8 +247,6 @@ TEST_F(OpenOffice, PassportsOfSchemeServiceGovernmentalAndRocketTelegrams) {
     EXPECT_TRUE(copy);
     EXPECT_EQ(si(), (std::vector<std::string>{"25 144 3"}));  // 144: the letter Р
   });
-  TB_SXEM = nullptr;
-  Q_SXEM = 0;
 }
 
 TEST_F(OpenOffice, TheHeaderCheckRefusesWithItsCodes) {
@@ -318,15 +335,174 @@ TEST_F(OpenOffice, TheTextIsSizedForWhatIsWrittenAndTheStoreLimitsIt) {
   });
 }
 
-TEST_F(OpenOffice, APricedTelegramIsRefusedAsOneWhoseCostWasRefused) {
+// An office that prices its telegrams, on the demo tariff codes.
+class PricedOffice : public OpenOffice {
+ protected:
+  void SetUp() override {
+    OpenOffice::SetUp();
+    for (const char* f : {"CODES.CFG", "COUNTRY.CFG"}) {
+      std::ifstream in(std::string(ZUV_SOURCE_DIR) + "/data/demo/" + f, std::ios::binary);
+      put(f, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    NAME_CD = cd;
+    NAME_COUNT = country;
+    count_st();
+    proc1_st_cod();
+    TABLIN[LINE].sign_list = 1;
+  }
+  void TearDown() override {
+    NAME_CD = NAME_COUNT = nullptr;
+    OpenOffice::TearDown();
+  }
+  // The telegram's cost agreed.
+  static void agree(FarEnd& f, const char* answer = "ДА") {
+    drain(f);
+    send(f, answer);
+  }
+  char cd[16] = "C:\\CODES.CFG";
+  char country[16] = "C:\\COUNTRY.CFG";
+};
+
+TEST_F(PricedOffice, APricedTelegramIsAgreedStoredCountedAndReceipted) {
+  TABLIN[LINE].sign_kwit = 1;
   with_office([&](FarEnd& f) {
-    TABLIN[LINE].sign_list = 1;  // an office that prices its telegrams
-    send(f, "ЗЦЗЦ 001 П 200123\nСР=\nТЕКСТ\nНННН  ");
-    EXPECT_EQ(si(), (std::vector<std::string>{"27 1"})) << "ТЛГ № 001 НЕ ПРИНЯТА";
+    // An empty tariff part: the header's ordinary mark. Three words (the
+    // end signal is not one): 3 x 1.50 + 5.00 per telegram, 18 % VAT.
+    send(f, "ЗЦЗЦ 001 П 200123\n=\nМОСКВА ИВАНОВУ=ТЕКСТ\nНННН  ");
+    EXPECT_EQ(si(), (std::vector<std::string>{"61 0"}));
+    EXPECT_TRUE(waiting(20).empty()) << "nothing is stored before the office agrees";
+    EXPECT_EQ(record().op.trf.t_word, 3);
+    EXPECT_EQ(record().op.trf.full_cost, 950);
+    EXPECT_EQ(record().op.trf.nds_cost, 171);
+    agree(f);
+    ASSERT_EQ(waiting(20).size(), 1u);
+    const t_pascom p = stored_passport(waiting(20)[0]);
+    EXPECT_EQ(p.c_count_t, 3);
+    EXPECT_EQ(p.c_count_d, 3);
+    EXPECT_EQ(p.cost, 1121);
+    EXPECT_EQ(TABLIN[LINE].count_rc, 1);
+    EXPECT_EQ(si(), none()) << "the receipt telegram, not SI 60";
+    // The receipt goes to the office's own direction.
+    ASSERT_EQ(waiting(30).size(), 1u);
+    const t_pascom k = stored_passport(waiting(30)[0]);
+    EXPECT_EQ(k.type, 1);
+    EXPECT_EQ(k.prt, 2);
+    char line4[64];
+    std::snprintf(line4, sizeof line4, "%08u 123456/032001 П %02d.%02d.%02d %02d%02d", unsigned(p.unic),
+                  int(TEK_DAT.da_day), int(TEK_DAT.da_mon), int(TEK_DAT.da_year % 100), int(TEK_TIME.ti_hour),
+                  int(TEK_TIME.ti_min));
+    // The address as received, its register shifts with it.
+    EXPECT_EQ(stored_text(waiting(30)[0]),
+              cp866::from_utf8(std::string("\r\n") + "  REVIZOZIVIRE ZUVER UV\r\n" +
+                               "       ОТДЕЛЕНИЕ       КВИТАНЦИЯ ЗА ТЕЛЕГРАММУ\r\n" + line4 + "\r\n") +
+                  "КУДА:"_866 + "\xFA" + "МОСКВА ИВАНОВУ"_866 + "\xF8\r\n" +
+                  cp866::from_utf8(std::string("  СТОИМОСТЬ: 9.50 HДС: 1.71 ИТОГО: 11.21\r\n") +
+                                   "  ПРЕТЕНЗИИ ПРИНИМАЮТСЯ\r\n" + "   B ТЕЧЕНИЕ 7 МЕСЯЦЕВ\r\n" +
+                                   "     CО ДНЯ ПОДАЧИ\r\n" + "\r\nНННН  "))
+        << u8(stored_text(waiting(30)[0]));
+    // The line's day record counts it: paid in cash by a private payer.
+    ASSERT_NE(TABLIN[LINE].stat_ln, nullptr);
+    const t_stat_bd& b = *TABLIN[LINE].stat_ln;
+    EXPECT_EQ(b.sum_popyl, 1121);
+    EXPECT_EQ(b.n_cas_popyl, 1);
+    EXPECT_EQ(b.s_cas_popyl, 1121);
+
+    // Refused by the office: SI 27, nothing stored.
+    send(f, "ЗЦЗЦ 002 П 200123\nХЗ=\nМОСКВА ИВАНОВУ=ТЕКСТ\nНННН  ");
+    EXPECT_EQ(si(), (std::vector<std::string>{"61 0"}));
+    agree(f, "НЕ");
+    EXPECT_EQ(si(), (std::vector<std::string>{"27 2"}));
+    EXPECT_EQ(waiting(20).size(), 1u);
+    EXPECT_EQ(TABLIN[LINE].count_rc, 1);
+  });
+}
+
+// The amounts of the receipt: copies of a scheme telegram with a payer's
+// number (ДП), VAT, the zero amounts of a scheme telegram without its
+// payer class; a cash desk that gives no receipt telegram answers SI 60.
+TEST_F(PricedOffice, TheReceiptsAmountsAndTheCashDesksWithout) {
+  const Scheme17 scheme;
+  TABCOD[f_number("ДЛ"_866, 1)].kassa = 3;  // an advance cash desk
+  TABLIN[LINE].sign_kwit = 1;
+  with_office([&](FarEnd& f) {
+    struct Row {
+      const char* telegram;
+      const char* amounts;  // line 6 of the receipt; nullptr: SI 60
+    };
+    // Four words (the text's three, and one of СР): commercial 4 x 4.00 +
+    // 6.00, two copies.
+    const Row rows[] = {
+        {"ЗЦЗЦ 001 СЦ 017=017\nСР ХЗ ДП123456=\nТЕКСТ ПО СХЕМЕ\nНННН  ",
+         "  СТОИМОСТЬ: 002 *22.00 HДС: 002 *3.96 ИТОГО: 51.92"},
+        {"ЗЦЗЦ 002 СЦ 017=017\nСР ДП123456=\nТЕКСТ ПО СХЕМЕ\nНННН  ", "  СТОИМОСТЬ: 002 *0.00"},
+        {"ЗЦЗЦ 003 П 200123\nДЛ=\nТЕКСТ\nНННН  ", nullptr},
+    };
+    size_t receipts = 0;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.telegram);
+      send(f, r.telegram);
+      EXPECT_EQ(si(), (std::vector<std::string>{"61 0"}));
+      agree(f);
+      if (!r.amounts) {
+        EXPECT_EQ(si(), (std::vector<std::string>{"60 0"}));
+        EXPECT_EQ(waiting(30).size(), receipts);
+        continue;
+      }
+      EXPECT_EQ(si(), none());
+      ASSERT_EQ(waiting(30).size(), ++receipts);
+      const std::string text = u8(stored_text(waiting(30).back()));
+      EXPECT_NE(text.find(std::string("\r\n") + r.amounts + "\r\n  ПРЕТЕНЗИИ"), std::string::npos) << text;
+    }
+    EXPECT_EQ(TABLIN[LINE].count_rc, 3);
+  });
+}
+
+// A subscriber office's telegram (line 4, of the subscriber network) is
+// priced at its delivery, from the words its passport carries.
+TEST_F(OfficeLine, ASubscriberOfficesTelegramCarriesItsWords) {
+  constexpr int AB = 4;
+  TABLIN[AB].sign_edit = 1;  // the centre counts
+  ROUTE_TLG_AT = 0;          // and not a workplace of the subscriber network
+  office(
+      [&] {
+        wait_s(11);
+        FarEnd f;
+        ASSERT_TRUE(f.dial(port(AB)));
+        wait_s(1);
+        open_link(f);
+        drain(f, AB);
+        f.type("ЗЦЗЦ 001 П 200123\nМОСКВА ИВАНОВУ=ТЕКСТ ИЗ ТРЕХ\nНННН  ");
+        wait_s(2);
+        ASSERT_EQ(waiting(20).size(), 1u);
+        const t_pascom p = stored_passport(waiting(20)[0]);
+        EXPECT_EQ(p.c_count_t, 3);
+        EXPECT_EQ(p.c_count_d, 3);
+      },
+      {AB});
+}
+
+TEST_F(PricedOffice, ATariffPartTheCentreRefusesStoresNothing) {
+  TABLIN[LINE].t_rocket = 0;
+  with_office([&](FarEnd& f) {
+    struct Row {
+      const char* telegram;
+      const char* answer;
+    };
+    const Row rows[] = {
+        {"ЗЦЗЦ 001 П 200123\nРР=\nТЕКСТ\nНННН  ", "6 24"},   // a mark the line may not use
+        {"ЗЦЗЦ 001 П 200123\nСР=\nТЕКСТ\nНННН  ", "6 24"},   // an urgent mark under an ordinary header
+        {"ЗЦЗЦ 001 П 200123\nУВ УС=\nТЕКСТ\nНННН  ", "6 23"},  // marks that do not go together
+        {"ЗЦЗЦ 001 П 200123\nЖЖ=\nТЕКСТ\nНННН  ", "6 23"},   // no such mark
+        {"ЗЦЗЦ 001 П 200123\nТЕКСТ\nЕЩЕ\nНННН  ", "6 23"},   // no tariff line: refused at the third line
+        {"ЗЦЗЦ 001 П 200123\nТЕКСТ\nНННН  ", "6 23"},         // nor at its end, before it is third
+    };
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.telegram);
+      send(f, r.telegram);
+      EXPECT_EQ(si(), (std::vector<std::string>{r.answer}));
+      drain(f);
+    }
     EXPECT_TRUE(waiting(20).empty());
-    // Without its tariff line the telegram is refused at its third line.
-    send(f, "ЗЦЗЦ 001 П 200123\nТЕКСТ\nЕЩЕ\nНННН  ");
-    EXPECT_EQ(si(), (std::vector<std::string>{"6 23"}));
     EXPECT_EQ(TABLIN[LINE].count_rc, 0);
   });
 }

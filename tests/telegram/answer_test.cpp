@@ -141,12 +141,11 @@ TEST_F(Answers, ARocketGetsItsDiagnosticAndACopy) {
 TEST_F(Answers, ACryptIsStoredWithTheCountOfItsServiceLine) {
   l.kript = 1;
   ASSERT_EQ(accept("?ПК+ЗЗЗЗЗЗ 12345 67890 ЗЗЗЗЗЗ'200100"), 1);
-  EXPECT_EQ(seen, (std::vector<std::string>{"find_count_word_MAG"}));
   const std::vector<uint32_t> sent = waiting(20);
   ASSERT_EQ(sent.size(), 1u);
   const t_pascom p = stored_passport(sent[0]);
-  // The subscriber and trunk tariffing is not built: its count is 0 and
-  // the cost is figured again from it.
+  // The count is the one its title line wrote (the words counted before
+  // acceptance: none for a crypt), and the cost is figured again from it.
   EXPECT_EQ(p.c_count_t, 0);
   EXPECT_EQ(p.c_count_d, 0);
   EXPECT_EQ(p.cost, lwGetFullCost(&l.trf));

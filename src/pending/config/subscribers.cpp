@@ -4,3 +4,5 @@
 
 // Loads no subscribers (the result is not checked).
 int abon_st() { return 0; }
+// No subscriber is listed.
+t_abon_type get_abon_type(int32_t) { return anull; }
