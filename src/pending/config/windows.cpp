@@ -1,19 +1,14 @@
-// Stand-ins of the windows not built yet (config/windows.h): the lines
-// window, the directions window, the centre parameters, the subscribers and
-// the attention list open and draw nothing.
+// Stand-ins of the windows not built yet (config/windows.h): the directions
+// window, the centre parameters, the subscribers and the attention list
+// open and draw nothing.
 #include "config/windows.h"
 #include "console/syswin.h"
 #include "kernel/reset.h"
 
-// Console windows 2, 3, 4 and 14: the key opens nothing.
-void lin_inf() { fon_no_window(); }
+// Console windows 3, 4 and 14: the key opens nothing.
 void route_inf() { fon_no_window(); }
 void zuv_par() { fon_no_window(); }
 void ckk_abon() { fon_no_window(); }
-// The lines window's rows draw nothing.
-void line_displ_x() {}
-void line_displ_count_x() {}
-void line_displ_auto_x() {}
 // The directions window's row table: 16 rows from row 3, all empty.
 int16_t KOL_LINE = 16;
 int16_t NL_LINE = 3;
