@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/dir_fixture.h"
+#include "config/lineparam.h"
 #include "config/lines.h"
 #include "console/kb.h"
 #include "console/syswin.h"
@@ -300,6 +301,138 @@ TEST_F(Lines, ANewTraceReplacesTheOldAndTheCapEndsIt) {
   EXPECT_LE(full.size(), size_t(TRACE_CAP));
   EXPECT_GT(full.size(), size_t(TRACE_CAP) - 100);
   EXPECT_NE(cp866::to_utf8(full.substr(full.size() - 60)).find("Конец  протокола по линии 005."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> g_block;  // the last descriptor journalled (event 48)
+std::vector<uint8_t> g_ao;     // the last answer-back journalled (event 49)
+int record_block(uint8_t code, const uint8_t* v, const void* block) {
+  record(code, v, block);
+  if (code == 48 && block) g_block.assign(static_cast<const uint8_t*>(block), static_cast<const uint8_t*>(block) + 128);
+  if (code == 49 && block) g_ao.assign(static_cast<const uint8_t*>(block), static_cast<const uint8_t*>(block) + 20);
+  return 1;
+}
+
+class ParamEditor : public Lines {
+ protected:
+  void SetUp() override {
+    Lines::SetUp();
+    LINEOPS.journal = record_block;
+    g_block.clear();
+  }
+  // Opens the editor on the line, moves to the item, presses Enter, types
+  // the keys given and leaves with Esc.
+  void edit(int line, int item, const std::vector<std::pair<uint8_t, uint8_t>>& keys = {}) {
+    for (int k = 0; k < item; ++k) plat::key_inject(SC_DOWN, 0);
+    plat::key_inject(SC_ENTER, 13);
+    for (auto [scan, code] : keys) plat::key_inject(scan, code);
+    plat::key_inject(SC_ESC, 27);
+    ModParLine(line);
+  }
+};
+
+TEST_F(ParamEditor, EachKindOfItemChangesItsFieldByItsRule) {
+  struct Case {
+    t_tpln type;
+    int item;
+    uint8_t DESLN::*field;
+    int before, after;
+    bool reserve = false;
+    std::vector<std::pair<uint8_t, uint8_t>> keys = {};
+  } const cases[] = {
+      {tln_RKG, 18, &DESLN::t_note_razd, 1, 1, false, {{0, '7'}, {SC_ENTER, 13}}},  // 7 is no receipt format
+      {tln_RKG, 18, &DESLN::t_note_razd, 0, 2, false, {{0, '2'}, {SC_ENTER, 13}}},
+      {tln_RKG, 15, &DESLN::t_auto, 1, 1},  // set, never cleared here
+      {tln_RKG, 15, &DESLN::t_auto, 0, 1},
+      {tln_RT, 15, &DESLN::t_auto, 1, 0},   // toggles
+      {tln_RKG, 23, &DESLN::cat_serv_line, 0, 7, false, {{0, '7'}, {SC_ENTER, 13}}},
+      {tln_RKG, 4, &DESLN::t_rocket, 0, 1},
+      {tln_ARX, 1, &DESLN::t_sound, 1, 0},        // the delete mode: off on a main
+      {tln_ARX, 1, &DESLN::t_sound, 0, 0},
+      {tln_ARX, 1, &DESLN::t_sound, 0, 1, true},  // toggles on a reserve
+      {kk_AB, 10, &DESLN::t_cnt, 0, 0},           // channel control: only off
+      {kk_AB, 10, &DESLN::t_cnt, 1, 0},
+      {tln_ODP, 10, &DESLN::sign_edit, 0, 0},     // word count needs tariffing
+      {tln_ODP, 11, &DESLN::sign_kwit, 0, 0},
+      {tln_ODP, 18, &DESLN::sz_sign_tltp, 0, 69 & 0x3F, false, {{0, '6'}, {0, '9'}, {SC_ENTER, 13}}},
+      {tln_RKG, 21, &DESLN::t_chk_ao, 0, 0, false, {{SC_ESC, 27}}},  // the entry cancelled
+  };
+  for (const Case& c : cases) {
+    DESLN& d = TABLIN[9];
+    d.type_line = c.type;
+    d.*c.field = uint8_t(c.before);
+    SAVE_CNF = FALSE;
+    isRESERV = c.reserve ? 1 : 0;
+    edit(9, c.item, c.keys);
+    isRESERV = 0;
+    EXPECT_EQ(d.*c.field, c.after) << "type " << c.type << " item " << c.item << " from " << c.before;
+    if (c.before == c.after && c.item == 18) {
+      EXPECT_FALSE(SAVE_CNF) << "nothing changed, nothing marked";
+    }
+  }
+  // With tariffing on, the word count toggles.
+  TABLIN[9].type_line = tln_ODP;
+  TABLIN[9].sign_list = 1;
+  edit(9, 10);
+  EXPECT_EQ(TABLIN[9].sign_edit, 1);
+  // The line kind of an exchange line steps combined, outgoing, incoming.
+  TABLIN[9].type_line = kk_AB;
+  TABLIN[9].type_trans = t_inp_out;
+  for (t_type_trans want : {t_out, t_inp, t_inp_out}) {
+    edit(9, 3);
+    EXPECT_EQ(TABLIN[9].type_trans, want);
+  }
+}
+
+TEST_F(ParamEditor, ChangesAreJournalledWholeAndTheReserveTakesThem) {
+  TABLIN[8].t_rocket = 0;
+  edit(8, 4);  // duplex office: rocket acceptance on
+  ASSERT_EQ(TABLIN[8].t_rocket, 1);
+  ASSERT_FALSE(g_journal.empty());
+  EXPECT_EQ(g_journal.back().code, 48);
+  EXPECT_EQ(g_journal.back().values[0], 8);
+  uint8_t want[DESLN_SIZE];
+  desln_encode(TABLIN[8], want);
+  EXPECT_EQ(g_block, std::vector<uint8_t>(want, want + DESLN_SIZE));
+  // The reserve takes the options from the block and keeps its own links.
+  DESLN from{};
+  desln_decode(g_block.data(), from);
+  TABLIN[8].t_rocket = 0;
+  STB_ROUTE* own = TABLIN[8].snp;
+  ASSERT_EQ(rsv_mfy_par_line(8, &from), 1);
+  EXPECT_EQ(TABLIN[8].t_rocket, 1);
+  EXPECT_EQ(TABLIN[8].snp, own);
+  EXPECT_EQ(rsv_mfy_par_line(QLINES, &from), 0);
+  EXPECT_EQ(rsv_mfy_par_line(8, nullptr), 0);
+}
+
+TEST_F(ParamEditor, AnAnswerBackEnteredIsStoredJournalledAndAsked) {
+  DESLN& d = TABLIN[5];
+  d.t_chk_ao = 0;
+  d.t_auto = 0;
+  // The template "\r\n<figures>01..." with a blank and six digits typed
+  // after it, accepted with F10.
+  std::vector<std::pair<uint8_t, uint8_t>> keys;
+  for (int k = 0; k < 5; ++k) keys.push_back({SC_RIGHT, 0});
+  for (char c : std::string(" 123456")) keys.push_back({0, uint8_t(c)});
+  keys.push_back({SC_F10, 0});
+  edit(5, 21, keys);
+  EXPECT_EQ(d.t_chk_ao, 1);
+  EXPECT_EQ(d.t_auto, 1) << "the general list asks for the answer-back it checks";
+  const std::string want = std::string("\r\n\xF8" "01 123456......." "\xF9", 20);
+  char got[21] = {};
+  ASSERT_EQ(read_chk_ao(5, got), 1);
+  EXPECT_EQ(std::string(got, 20), want);
+  EXPECT_EQ(std::string(g_ao.begin(), g_ao.end()), want);
+  EXPECT_EQ(g_journal[g_journal.size() - 2].code, 49);
+  // The reserve writes the record it is given; a line outside the table is refused.
+  EXPECT_EQ(rsv_mfy_par_AO(6, want.c_str()), 1);
+  ASSERT_EQ(read_chk_ao(6, got), 1);
+  EXPECT_EQ(std::string(got, 20), want);
+  EXPECT_EQ(rsv_mfy_par_AO(QLINES, want.c_str()), 0);
 }
 
 }  // namespace
