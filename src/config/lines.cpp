@@ -383,6 +383,11 @@ void fkey(uint16_t scan, int line) {
 
 }  // namespace
 
+void lines_window_page(int first) {
+  if (line_menu.window != wn[2] || line_menu.total_line != QLINES) menu_init();
+  page_to(first);
+}
+
 void line_reserv() {
   if (QLINES == 0) return;
   line_reserv_l(cursor_line());

@@ -32,6 +32,9 @@ extern int16_t LINE_TP;
 // line itself without a direction or in S_RS; 0 for a line outside the
 // table or a broken chain.
 int next_line_dir(int line);
+// Draws the window's page with line `first` on its top row (kept inside
+// the last page), as PgUp and PgDn do.
+void lines_window_page(int first);
 // Sends the line's speed to its board and the line's break mode to the line.
 void load_baud(int line, DESLN* d);
 
