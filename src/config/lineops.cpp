@@ -151,6 +151,22 @@ bool replaceable(t_tpln t) {
   }
 }
 
+// The descriptor `from` in `to`, keeping what belongs to `to`'s own line
+// (its LAN binding, status cell, statistics, answer-back, cash statistics
+// and timings); until it joins a chain the line is in none.
+void take_place(DESLN* to, const DESLN& from) {
+  const DESLN own = *to;
+  *to = from;
+  to->loc_ln = own.loc_ln;
+  to->diag = own.diag;
+  to->stat_ln = own.stat_ln;
+  to->auto_ans = own.auto_ans;
+  to->num_line = own.num_line;
+  to->sit = own.sit;
+  to->pParProt = own.pParProt;
+  to->next_ln_pr = -1;
+}
+
 // The new line of a replacement gets timings of its own equal to the old
 // line's (or none when the old line had none): two lines never share one
 // record.
@@ -436,21 +452,10 @@ void line_zamena(int line) {
   if (d->auto_ans) std::memcpy(answer, d->auto_ans, 20);
   const DESLN spare = *nd;
   if (!self) {
-    // The new line takes the old one's place and settings, keeping what is
-    // its own: its LAN binding, status cell, statistics, answer-back,
-    // cash statistics and protocol timings (a copy of the old line's).
-    DESLN own = *nd;
-    *nd = *d;
-    nd->loc_ln = own.loc_ln;
-    nd->diag = own.diag;
-    nd->stat_ln = own.stat_ln;
-    nd->auto_ans = own.auto_ans;
-    nd->num_line = own.num_line;
-    nd->sit = own.sit;
-    nd->pParProt = own.pParProt;
+    // The new line takes the old one's place and settings; its timings
+    // become a copy of the old line's once it has joined the chain.
+    take_place(nd, *d);
     nd->state_line = S_BD;
-    // Until it joins the chain the new line is in no direction's chain.
-    nd->next_ln_pr = -1;
   }
   line_reserv_l(line);
   if (d->snp) {
@@ -460,15 +465,7 @@ void line_zamena(int line) {
     return;
   }
   if (self) {
-    DESLN own = *d;
-    *d = kept;
-    d->loc_ln = own.loc_ln;
-    d->diag = own.diag;
-    d->stat_ln = own.stat_ln;
-    d->auto_ans = own.auto_ans;
-    d->sit = own.sit;
-    d->pParProt = own.pParProt;
-    d->next_ln_pr = -1;
+    take_place(d, kept);
     nd = d;
   }
   if (!line_include_napr(nd)) {
