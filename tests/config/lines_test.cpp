@@ -281,6 +281,35 @@ TEST_F(Lines, TheTraceWritesSentInUpperAndReceivedInLowerCase) {
   EXPECT_EQ(LogChr('a', 'R'), -1);
 }
 
+TEST_F(Lines, AnEmulatedLineAnswersWhileTheLineViewIsShown) {
+  TABLIN[8].p_emulat = 1;
+  ASSERT_EQ(test_line_emul(8), 1);
+  EXPECT_EQ(test_line_emul(-1), 0);
+  ASSERT_GE(Log_open(8), 0);
+  const size_t head = trace_file().size();
+  SIORS ask = make_siors(EV_LINE, 8, 247);
+  // With P_VIZ clear the trace goes on, the answer does not come.
+  P_VIZ = 0;
+  perexwat_line(&ask, 'W');
+  EXPECT_EQ(trace_file().substr(head), "\x18#");
+  // Shown: the answer-back request is answered with the line's own
+  // answer-back, received (lower case) after the request sent.
+  P_VIZ = 1;
+  perexwat_line(&ask, 'W');
+  // The shifts are written as the trace writes them: figures 0x18,
+  // Russian 0x12, Latin 0x19.
+  char number[16];
+  std::snprintf(number, sizeof number, "02 %03d008/01", int(ROUTE_LOC));
+  const std::string want = "\x18#\x18#\r\n\x18" + std::string(number) + "\x12" + cp866::from_utf8("зув") + "\x19";
+  EXPECT_EQ(trace_file().substr(head), want);
+  // A call is answered with 253, a clear with a clear.
+  SIORS call = make_siors(EV_LINE, 8, 245);
+  perexwat_line(&call, 'W');
+  EXPECT_NE(cp866::to_utf8(trace_file()).find("<ВЫЗОВ>\r\n<df>"), std::string::npos);
+  P_VIZ = 0;
+  Log_close();
+}
+
 TEST_F(Lines, ANewTraceReplacesTheOldAndTheCapEndsIt) {
   ASSERT_GE(Log_open(7), 0);
   SIORS ev = make_siors(EV_LINE, 7, 'x');

@@ -149,4 +149,19 @@ TEST(LinesWindow, F10LeavesALineWithDefaultTimingsWithoutARecord) {
   EXPECT_FALSE(kept) << "defaults only: the record is given back";
 }
 
+TEST(LinesWindow, RTakesALineIntoTheReserveAndATracesItIntoTheCentresDirectory) {
+  // Line 2 is not blocked: both questions answered yes.
+  CentreOptions o = demo({ctrl_f(3), ch('3'), ch('a'), ch('Y'), ch('2'), ch('R'), ch('Y'), ch('Y')});
+  o.keep_dir = true;
+  CentreResult r = run_centre(o);
+  EXPECT_TRUE(has(row(r.screen, 6), " 002:                              000 0000  0000  0000     РЗ    РЗ")) << r.screen;
+  EXPECT_TRUE(has(row(r.screen, 7), "+003:KC ОТДЕЛЕНИЕ 1     100011/02  050")) << r.screen;
+  EXPECT_TRUE(some_file_has(r.dir, " ЛИНИЯ 002 100011/01 ОТКЛЮЧЕНА ОТ НАП. 011 ПЕРЕВ. В РЕЗЕРВ"));
+  EXPECT_TRUE(some_file_has(r.dir, " СЧЕТЧИКИ:  Ц.ПР-000 Ц.ПРД-000 С.ПР-0000 С.ПРД-0000"));
+  std::ifstream trace(r.dir + "/LINE000.LOG", std::ios::binary);
+  const std::string t((std::istreambuf_iterator<char>(trace)), {});
+  EXPECT_TRUE(has(cp866::to_utf8(t), "Начало протокола по линии 003/050 100011/02 ОДП ОТДЕЛЕНИЕ 1")) << cp866::to_utf8(t);
+  std::filesystem::remove_all(r.dir);
+}
+
 }  // namespace
