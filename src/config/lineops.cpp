@@ -482,6 +482,7 @@ void line_zamena(int line) {
     *nd->sit = cash;
   }
   cpy_sts_line(nd, &kept);
+  journal_line_par(to);  // the reserve takes the options the defaults overwrote
   restart(to, nd->type_line);
   char t[64];
   std::snprintf(t, sizeof t, " ЗАМЕНА ЛИНИИ %03d НА ЛИНИЮ %03d\n\r"_866, line, to);

@@ -459,14 +459,6 @@ int chosen(int n, const char* const* items) {
 
 bool reserve_journal() { return !isRESERV && isUnderLAN && LINEOPS.journal; }
 
-void journal_line() {
-  if (!reserve_journal()) return;
-  uint8_t v[8] = {uint8_t(ED.line), uint8_t(unsigned(ED.line) >> 8)};
-  uint8_t b[DESLN_SIZE];
-  desln_encode(TABLIN[ED.line], b);
-  LINEOPS.journal(c_mfy_par_line, v, b);
-}
-
 // Enter on the item under the cursor; true when a descriptor field changed.
 bool edit_item() {
   const Item& it = ED.lst.items[ED.cursor];
@@ -584,7 +576,7 @@ int EditParamLine() {
     if (cod == 13) {
       if (edit_item()) {
         start_conf();
-        journal_line();
+        journal_line_par(ED.line);
       }
       paint_all();
       continue;
@@ -614,6 +606,14 @@ bool line_ok(int line) { return TABLIN && line >= 0 && line < QLINES; }
 }  // namespace
 
 int neg_bit(int value) { return value == 0 ? 1 : 0; }
+
+void journal_line_par(int line) {
+  if (!reserve_journal() || !line_ok(line)) return;
+  uint8_t v[8] = {uint8_t(line), uint8_t(unsigned(line) >> 8)};
+  uint8_t b[DESLN_SIZE];
+  desln_encode(TABLIN[line], b);
+  LINEOPS.journal(c_mfy_par_line, v, b);
+}
 
 int is_enable_red_auto(const DESLN* d) {
   if (!d) return 0;

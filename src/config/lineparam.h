@@ -32,6 +32,10 @@ int write_chk_ao(int line, const char* ao);    // 20 bytes, internal form
 int input_chk_ao(int line);
 int input_notes(int line);
 
+// On a main working with a reserve, journals the line's whole descriptor
+// (event 48), which the reserve takes with rsv_mfy_par_line.
+void journal_line_par(int line);
+
 // The reserve's replays: 1 applied, 0 for a bad line, a null record or a
 // file error.
 int rsv_mfy_par_line(int line, const DESLN* d);

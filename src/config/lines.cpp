@@ -233,6 +233,7 @@ void speed_key(int line) {
   write_prot_time(-1);
   write_prot(t, -1);
   start_conf();
+  journal_line_par(line);
 }
 
 void timings_key(int line) {

@@ -188,6 +188,11 @@ TEST_F(Lines, AReplacementGivesTheNewLineTheOldPlaceAndNothingShared) {
   EXPECT_EQ(old.state_line, S_RS);
   EXPECT_EQ(old.snp, nullptr);
   EXPECT_EQ(old.sit, SIT);
+  // The reserve hears the move and the options the defaults overwrote.
+  std::vector<uint8_t> codes;
+  for (const Record& r : g_journal) codes.push_back(r.code);
+  EXPECT_EQ(codes, (std::vector<uint8_t>{39, 38, 48}));
+  EXPECT_EQ(g_journal.back().values[0], 9);
   delete now.pParProt;
   delete old.pParProt;
   now.pParProt = old.pParProt = nullptr;
@@ -216,6 +221,31 @@ TEST_F(Lines, AReplacementIsRefusedUnlessBlockedAndByAReserveLine) {
   line_zamena(6);
   EXPECT_EQ(chain(40), (std::vector<int>{5, 6, 7}));
   EXPECT_TRUE(g_journal.empty());
+}
+
+TEST_F(Lines, AnAttachedLineTakesAFreeSectionOfItsDirection) {
+  // Direction 040: section 2 is taken, asked again; 4 is free.
+  type("2");
+  plat::key_inject(SC_ESC, 27);  // ends the notice
+  type("4");
+  ASSERT_EQ(line_podkl_rt(9, dir(40)), 1);
+  EXPECT_EQ(chain(40), (std::vector<int>{5, 6, 7, 9}));
+  EXPECT_EQ(TABLIN[9].num_sect, 4);
+  EXPECT_EQ(TABLIN[9].type_line, tln_RKG);
+  EXPECT_EQ(TABLIN[9].state_line, S_BD);
+  // A line that is no reserve line is refused at once.
+  plat::key_inject(SC_ESC, 27);
+  EXPECT_EQ(line_podkl_rt(9, dir(41)), 0);
+  // The printer direction takes sections 1 to 3 only; Esc gives up.
+  type("5");
+  plat::key_inject(SC_ESC, 27);
+  plat::key_inject(SC_ESC, 27);
+  EXPECT_EQ(line_podkl_rt(10, dir(1)), 0);
+  EXPECT_EQ(TABLIN[10].type_line, tln_RS);
+  type("3");
+  ASSERT_EQ(line_podkl_rt(10, dir(1)), 1);
+  EXPECT_EQ(TABLIN[10].type_line, tln_PRT);
+  EXPECT_EQ(TABLIN[10].num_sect, 3);
 }
 
 TEST_F(Lines, TheReserveReplaysTheMovesAndRefusesWhatDoesNotFit) {
