@@ -316,24 +316,27 @@ uint8_t to_internal(uint8_t c) {
   }
 }
 
+// The shown value of an item: at most a notes text of 60 characters.
+constexpr size_t kValue = 72;
+
 void shown_value(const DESLN& d, const Item& it, char* out, int width) {
   const int v = value_of(d, it.field);
   out[0] = 0;
   switch (it.kind) {
-    case K_SPEED: std::snprintf(out, 8, "%03d", v); break;
-    case K_COUNTER: std::snprintf(out, 8, "%04d", v); break;
+    case K_SPEED: std::snprintf(out, kValue, "%03d", v); break;
+    case K_COUNTER: std::snprintf(out, kValue, "%04d", v); break;
     case K_YESNO: case K_REQUEST: case K_IFLIST: case K_SETNO: case K_DELMODE:
-      std::snprintf(out, 8, "%s", v ? YES : NO);
+      std::snprintf(out, kValue, "%s", v ? YES : NO);
       break;
-    case K_WHOLE: std::snprintf(out, 8, "%s", v == 0 ? NO : YES); break;
-    case K_DIGIT2: case K_DIGIT9: std::snprintf(out, 8, "%01d", v); break;
-    case K_TWO69: std::snprintf(out, 8, "%02d", v); break;
-    case K_PROTO: std::snprintf(out, 8, "%s", PROTOCOLS[v & 3]); break;
-    case K_LINEKIND: std::snprintf(out, 16, "%s", KINDS[v >= 0 && v <= 2 ? v : 0]); break;
-    case K_STATDUMP: std::snprintf(out, 8, "%s", v ? "001" : NO); break;
+    case K_WHOLE: std::snprintf(out, kValue, "%s", v == 0 ? NO : YES); break;
+    case K_DIGIT2: case K_DIGIT9: std::snprintf(out, kValue, "%01d", v); break;
+    case K_TWO69: std::snprintf(out, kValue, "%02d", v); break;
+    case K_PROTO: std::snprintf(out, kValue, "%s", PROTOCOLS[v & 3]); break;
+    case K_LINEKIND: std::snprintf(out, kValue, "%s", KINDS[v >= 0 && v <= 2 ? v : 0]); break;
+    case K_STATDUMP: std::snprintf(out, kValue, "%s", v ? "001" : NO); break;
     case K_CHKAO: {
       if (!d.t_chk_ao) {
-        std::snprintf(out, 8, "%s", NO);
+        std::snprintf(out, kValue, "%s", NO);
         break;
       }
       char ao[21] = {};
@@ -341,7 +344,7 @@ void shown_value(const DESLN& d, const Item& it, char* out, int width) {
         for (int k = 0; k < 20 && ao[k]; ++k) out[k] = char(to_screen(uint8_t(ao[k])));
         out[20] = 0;
       } else {
-        std::snprintf(out, 8, "%s", YES);
+        std::snprintf(out, kValue, "%s", YES);
       }
       break;
     }
@@ -369,9 +372,9 @@ void paint_item(int i) {
   blank[width] = 0;
   WN_outtxt(ED.w, blank, 2, row, a);
   WN_outtxt(ED.w, it.label, 2, row, a);
-  char v[72];
+  char v[kValue];
   const int col = 2 + int(std::strlen(it.label)) + 1;
-  shown_value(TABLIN[ED.line], it, v, ED.w->dx - 4 - (it.kind == K_NOTES ? 0 : 0));
+  shown_value(TABLIN[ED.line], it, v, ED.w->dx - 4);
   if (it.kind == K_NOTES) WN_outtxt(ED.w, v, 2, row, a);
   else WN_outtxt(ED.w, v, col, row, a);
 }
