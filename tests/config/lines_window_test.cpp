@@ -13,6 +13,8 @@
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
 #include "support/centre.h"
+#include "support/ports.h"
+#include "support/telegraph.h"
 #include "tables/desln.h"
 
 using namespace zuvtest;
@@ -162,6 +164,42 @@ TEST(LinesWindow, RTakesALineIntoTheReserveAndATracesItIntoTheCentresDirectory) 
   const std::string t((std::istreambuf_iterator<char>(trace)), {});
   EXPECT_TRUE(has(cp866::to_utf8(t), "Начало протокола по линии 003/050 100011/02 ОДП ОТДЕЛЕНИЕ 1")) << cp866::to_utf8(t);
   std::filesystem::remove_all(r.dir);
+}
+
+// The speed goes to the line's board: the channel's speed letter and its
+// break mode, then the break mode to the line ("A", "S", "S" for 100 baud
+// on a line that cannot be broken into), which a raw far end hears.
+TEST(LinesWindow, F7SendsTheSpeedToTheLinesBoard) {
+  CentreOptions o = demo({});
+  o.stop_when = nullptr;
+  const int base = free_tcp_ports(24);
+  o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
+  o.env.push_back({"ZUV_EMULATOR_FAR", "raw"});
+  FarEnd far;
+  bool dialled = false;
+  int speed = -1, ticks = 0;
+  // Steps counted in ticks of the centre's pump: the board takes the call
+  // on a later tick than the dial, and the loopback socket may hold a byte
+  // for a while on a busy host.
+  o.later = {
+      {[&] {
+         if (START_ZUV) return false;
+         dialled = far.dial(base + 9);
+         return true;
+       },
+       {}},
+      {[&] { return ++ticks > 40; }, {ctrl_f(3), ch('9'), fkey(7), ch('1'), ch('0'), ch('0'), enter()}},
+      {[&] {
+         speed = TABLIN[9].bod;
+         return (speed == 100 && far.heard().find("ASS") != std::string::npos) || ++ticks > 2000;
+       },
+       {ctrl_f(10), ch('Y')}},
+  };
+  CentreResult r = run_centre_here(o);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(dialled);
+  EXPECT_EQ(speed, 100);
+  EXPECT_NE(far.heard().find("ASS"), std::string::npos) << far.heard() << r.output;
 }
 
 }  // namespace
