@@ -127,6 +127,29 @@ TEST(LinesWindow, F7TakesOnlyTheSpeedsOfTheLinesAndLogsTheChange) {
   std::filesystem::remove_all(r.dir);
 }
 
+TEST(LinesWindow, F2AndF3CorrectTheCentreCountersInTheirViewOnly) {
+  struct Case {
+    std::vector<Key> keys;  // after Ctrl-F3 and line 2
+    const char* row;        // the list's first row
+    bool logged;
+  } const cases[] = {
+      {{fkey(2), ch('0'), ch('0'), ch('1'), ch('7'), enter()}, "100011/01  050 0000  0017  0000", true},
+      {{fkey(3), ch('4'), ch('2'), ch(' '), ch(' '), enter()}, "100011/01  050 0000  0000  0042", false},
+      // In view 2 F2 opens nothing: the digits after it jump to line 17.
+      {{ch('\t'), fkey(2), ch('1'), ch('7'), enter()}, " 008:KC ОТДЕЛЕНИЕ 2", false},
+  };
+  for (const Case& c : cases) {
+    std::vector<Key> keys{ctrl_f(3), ch('2')};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    CentreOptions o = demo(keys);
+    o.keep_dir = true;
+    CentreResult r = run_centre(o);
+    EXPECT_TRUE(has(row(r.screen, 6), c.row)) << c.row << "\n" << r.screen;
+    EXPECT_EQ(some_file_has(r.dir, "ЗАМЕНА Ц.СЧЕТЧИКА ПО ПРИЕМУ: ЛН:002  0000 НА 0017"), c.logged) << c.row;
+    std::filesystem::remove_all(r.dir);
+  }
+}
+
 TEST(LinesWindow, F10LeavesALineWithDefaultTimingsWithoutARecord) {
   CentreOptions o = demo({ctrl_f(3), ch('2'), fkey(10)});
   o.stop_when = nullptr;
