@@ -1,7 +1,8 @@
-// Windows that are not built yet (the lines window, the centre parameters,
-// the subscribers, the attention list) and the directions window: what the
-// console dispatcher opens and what the supervisor services' redraw hooks
-// and counters call of them. Stand-ins, which draw or open nothing:
+// The configuration windows (the lines window, config/lines.cpp; the
+// directions window, operator/dirwin.cpp; the centre parameters, the
+// subscribers, the attention list): what the console dispatcher opens and
+// what the supervisor services' redraw hooks and counters call of them.
+// Stand-ins of those not built yet, which draw or open nothing:
 // src/pending/config/windows.cpp.
 #pragma once
 
@@ -10,7 +11,7 @@
 #include "kernel/hooks.h"
 
 // Lines window (console window 2): the running process's row, its counters,
-// its automatic-mode fields.
+// its answer-back field; each draws only a row on the page shown.
 void line_displ_x();
 void line_displ_count_x();
 void line_displ_auto_x();

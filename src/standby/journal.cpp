@@ -23,6 +23,7 @@
 #include <string>
 
 #include "config/directions.h"
+#include "config/lines.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
@@ -311,6 +312,18 @@ int dir_event_for_reserve(int code, int napr, int value, const void* block) {
 }
 }  // namespace
 CONFIG_HOOK(event_for_reserve, dir_event_for_reserve);
+
+namespace {
+// A change of the line editors (config/lines.h, config/lineparam.h): the
+// code, the eight values of the record and the code's block.
+int line_for_reserve(uint8_t code, const uint8_t* values, const void* block) {
+  tEVNT ev{};
+  ev.Cmd = code;
+  if (values) std::memcpy(ev.Prm, values, sizeof ev.Prm);
+  return SaveEvntCfgForRsv(&ev, block);
+}
+}  // namespace
+LINEOPS_HOOK(journal, line_for_reserve);
 
 int SaveEvntCfgForRsv(tEVNT* ev, const void* data) {
   if (refused(CFG) || !ev) return 0;

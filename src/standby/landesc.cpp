@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/lines.h"
 #include "kernel/reset.h"
 #include "lines/prgrs.h"
 #include "platform/cp866.h"
@@ -88,6 +89,18 @@ void delNCB_PLINE(int ncb, int node, int sect) {
       return;
     }
 }
+
+namespace {
+// A line taken out of its direction gives back its binding to a LAN node.
+void lan_unbind(int line) {
+  if (!TABLIN || line < 0 || line >= QLINES_TOTAL) return;
+  const DESLN& d = TABLIN[line];
+  if (!d.loc_ln || !d.snp || d.snp->media != 1) return;
+  const auto* loc = static_cast<const loc_dsc*>(d.loc_ln);
+  if (loc->NCBNum != 0) delNCB_PLINE(loc->NCBNum, loc->RNode, loc->NSect);
+}
+}  // namespace
+LINEOPS_HOOK(lan_unbind, lan_unbind);
 
 int ncb_line(int ncb, int sect, int node) {
   for (const tNCB_LINE& e : TABL_NCB)

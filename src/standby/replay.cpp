@@ -28,6 +28,8 @@
 
 #include "config/directions.h"
 #include "config/napr_edit.h"
+#include "config/lineparam.h"
+#include "config/lines.h"
 #include "config/linestate.h"
 #include "config/services.h"
 #include "console/syswin.h"
@@ -592,10 +594,25 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
       k_trf_decode(g_blk, k);
       return rsv_mfy_k_trf(e->p16(0), k.k_trf);
     }
+    // The lines window's moves: the values in the record itself.
+    case c_DelLnNapr: return rsv_del_ln_napr(e->p16(0), e->p16(2));
+    case c_AddLnNapr: return rsv_add_ln_napr(e->p16(0), e->p16(2), e->p16(4), e->p16(6));
+    // The line parameter editor: the line, then its block.
+    case c_MfyParLine: {
+      if (!fixed_block(*e, 4, uint16_t(DESLN_SIZE))) return 0;
+      DESLN d{};
+      desln_decode(g_blk, d);
+      return rsv_mfy_par_line(e->p16(0), &d);
+    }
+    case c_MfyParLAO:
+      if (!fixed_block(*e, 4, uint16_t(A_ANSWER_REC))) return 0;
+      return rsv_mfy_par_AO(e->p16(0), reinterpret_cast<const char*>(g_blk));
+    case c_MfyParLNotes:
+      if (!fixed_block(*e, 4, uint16_t(NOTES_REC))) return 0;
+      return rsv_mfy_par_notes(e->p16(0), reinterpret_cast<const char*>(g_blk));
     default:
-      // Subscribers, schemes, the line editors, tariffs and the country
-      // indexes: their rooms, which alone apply such a record, are not
-      // built yet.
+      // Subscribers, schemes, tariffs and the country indexes: their rooms,
+      // which alone apply such a record, are not built yet.
       return 0;
   }
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "config/lines.h"
 #include "config/linestate.h"
 #include "config/services.h"
 #include "console/syswin.h"
@@ -285,6 +286,8 @@ int control_stat_np_ln(int n, int line) {
     ok &= ins_stat_line(k, k == line);
   return ok;
 }
+
+LINEOPS_HOOK(dir_stat, control_stat_np_ln);
 
 int read_stday_rec(int line, int fd, t_stat_hd* hd, t_stat_bd* bd, t_stat_st* st) {
   uint8_t b[STAT_LINE_SIZE];

@@ -38,6 +38,7 @@
 #include "boards/vobload.h"
 #include "config/directions.h"
 #include "config/hardware.h"
+#include "config/lines.h"
 #include "config/params.h"
 #include "config/subscribers.h"
 #include "console/kb.h"
@@ -301,20 +302,22 @@ void st_count() { count_st(); }
 
 void st_abon() { abon_st(); }
 
+// The body of line k's process for its type.
+proc_body body_for(int k, int type) {
+  proc_body body = f_null;
+  if (type >= 0 && type < Q_TPLN && PAR_PROC[type].fun) body = PAR_PROC[type].fun;
+  if (type == 21 && TABLIN[k].num_exp_line != 1) body = ibm_op1;  // tln_IBM
+  if (BODY_FOR_LINE)
+    if (proc_body own = BODY_FOR_LINE(k)) body = own;
+  return body;
+}
+
 void st_proc() {
   if (!proc_start_start(QLINES_TOTAL)) step_fail_t(362);
   for (int k = 0; k < QLINES; ++k) {
-    int type = int(TABLIN[k].type_line);
-    proc_body body = f_null;
-    int stack = 3000;
-    if (type >= 0 && type < Q_TPLN && PAR_PROC[type].fun) {
-      body = PAR_PROC[type].fun;
-      stack = PAR_PROC[type].stksize;
-    }
-    if (type == 21 && TABLIN[k].num_exp_line != 1) body = ibm_op1;  // tln_IBM
-    if (BODY_FOR_LINE)
-      if (proc_body own = BODY_FOR_LINE(k)) body = own;
-    if (!proc_start_st(k, body, stack)) zuv_diag_p();
+    const int type = int(TABLIN[k].type_line);
+    const int stack = type >= 0 && type < Q_TPLN && PAR_PROC[type].fun ? PAR_PROC[type].stksize : 3000;
+    if (!proc_start_st(k, body_for(k, type), stack)) zuv_diag_p();
   }
   if (!proc_start_st(NLINES_TIME, time_diag_start, 3500)) zuv_diag_p();
   if (!proc_start_st(NLINES_FON, zuv_fon, 3500)) zuv_diag_p();
@@ -422,6 +425,16 @@ void stop_statistics(uint32_t now) {
 }
 
 }  // namespace
+
+namespace {
+// A line moved between a direction and the reserve: its process starts anew
+// with the body of its new type.
+int restart_line(int line, t_tpln type) {
+  if (!TABLIN || line < 0 || line >= QLINES) return 0;
+  return proc_restart(line, body_for(line, int(type)));
+}
+}  // namespace
+LINEOPS_HOOK(restart, restart_line);
 
 void zuv_begin_run() {
   PAR_DEBUG = 0;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "config/lines.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
 #include "platform/cp866.h"
@@ -101,6 +102,16 @@ int test_auto_USSR(const char* ao, int16_t* net, int32_t* num) {
 }
 int test_auto_TELEX(const char* ao, int32_t* num) { return EXCHHOOK.auto_telex ? EXCHHOOK.auto_telex(ao, num) : 0; }
 }  // namespace
+
+namespace {
+// The line parameter editor warns of an answer-back of neither form.
+int answer_back_standard(const char* ao) {
+  int16_t net = 0;
+  int32_t num = 0;
+  return test_auto_USSR(ao, &net, &num) || test_auto_TELEX(ao, &num);
+}
+}  // namespace
+LINEOPS_HOOK(answer_back_standard, answer_back_standard);
 
 void dpod_prepare(t_pascom* psp) {
   if (!psp) return;

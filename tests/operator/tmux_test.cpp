@@ -92,10 +92,17 @@ TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
   EXPECT_NE(later, first) << "row 1 never changed: " << first;
   EXPECT_NE(first.find(".20"), std::string::npos) << first;  // the year dd.mm.20yy
 
-  // A hot key of a window that does not exist yet leaves the information
-  // window on the screen and says so; a key ends the notice, and the
-  // information window takes keys again.
+  // Ctrl-F3 opens the lines window with its rows; Ctrl-F1 goes back.
   keys("C-F3");
+  text = pane_with("Л И Н И И   З У В");
+  EXPECT_NE(text.find(" 002:KC ОТДЕЛЕНИЕ 1     100011/01  050"), std::string::npos) << text;
+  keys("C-F1");
+  text = pane_with("Количество линий 024");
+
+  // A hot key of a window that does not exist yet (the line test
+  // terminal) leaves the information window on the screen and says so; a
+  // key ends the notice, and the information window takes keys again.
+  keys("M-F1");
   text = pane_with("Функция пока недоступна");
   EXPECT_NE(text.find("Функция пока недоступна"), std::string::npos) << text;
   EXPECT_NE(text.find("Количество линий 024"), std::string::npos) << text;

@@ -6,6 +6,8 @@
 // and the backlog on the screen, and a main that starts again.
 #include <cstring>
 
+#include "config/lineparam.h"
+#include "config/lines.h"
 #include "config/linestate.h"
 #include "kernel/timers.h"
 #include "platform/le.h"
@@ -463,6 +465,57 @@ TEST_F(ReplayTest, TheReserveStartsWithTheMainsContextFile) {
   ASSERT_STREQ(NAME_SYS, "ZUV.SYS");
   ASSERT_EQ(cont_start_0(), 0);  // not laid out: the main's
   EXPECT_EQ(file_of(root, "ZUV.SYS").substr(20), main_sys.substr(20));
+}
+
+// The lines window's moves and the line parameter editor's records, written
+// by the main's own operations, are made again on the reserve.
+TEST_F(ReplayTest, LineMovesAndLineParametersReachTheReserve) {
+  const int out = TB_NAPR[20]->line1;
+  ASSERT_GE(out, 0);
+  int in = -1;
+  for (int l = 0; l < ST_LINES && in < 0; ++l)
+    if (TABLIN[l].type_line == tln_RS) in = l;
+  ASSERT_GE(in, 0);
+  const std::string ao("\r\n\xF8" "01 200001/07......" "\xF9", 20);
+  const std::string notes = std::string("ЗАПАСНАЯ") + std::string(60 - std::strlen("ЗАПАСНАЯ"), ' ');
+  main_line(in, [&] {
+    ASSERT_EQ(line_delete_napr(&TABLIN[out]), 1);
+    DESLN& d = TABLIN[in];
+    d.snp = TB_NAPR[20];
+    d.ndr = 20;
+    d.type_line = TB_NAPR[20]->type;
+    d.num_sect = 7;
+    d.bod = 100;
+    ASSERT_EQ(line_include_napr(&d), 1);
+    ASSERT_EQ(write_chk_ao(in, ao.c_str()), 1);
+    ASSERT_EQ(write_notes(in, notes.c_str()), 1);
+    // The parameter editor's record: the whole descriptor with a changed option.
+    DESLN changed = d;
+    changed.t_rocket = 1;
+    changed.cat_serv_line = 6;
+    uint8_t v[8] = {uint8_t(in), 0};
+    uint8_t b[DESLN_SIZE];
+    desln_encode(changed, b);
+    ASSERT_EQ(LINEOPS.journal(c_MfyParLine, v, b), 1);
+  });
+  become_reserve();
+  replay();
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  EXPECT_GE(RSV_REPLAYED, 5u);
+  EXPECT_EQ(TABLIN[out].type_line, tln_RS);
+  EXPECT_EQ(TABLIN[out].snp, nullptr);
+  const DESLN& d = TABLIN[in];
+  ASSERT_EQ(d.snp, TB_NAPR[20]);
+  EXPECT_EQ(d.num_sect, 7);
+  EXPECT_EQ(d.bod, 100);
+  EXPECT_EQ(d.state_line, S_BD);
+  EXPECT_EQ(d.t_rocket, 1);
+  EXPECT_EQ(d.cat_serv_line, 6);
+  char got[61] = {};
+  ASSERT_EQ(read_chk_ao(int16_t(in), got), 1);
+  EXPECT_EQ(std::string(got, 20), ao);
+  ASSERT_EQ(read_notes(in, got), 1);
+  EXPECT_EQ(std::string(got, 60), notes);
 }
 
 }  // namespace
