@@ -176,7 +176,8 @@ double load(const char* codes, const char* countries) {
   count_st();
   proc1_st_cod();
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  mem_release_all();  // the tables of every load come from the pool
+  // Each load's tables stay in the pool (a few kilobytes a load): releasing
+  // the whole pool here would free the file layer's registry with them.
   return ms;
 }
 

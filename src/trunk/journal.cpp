@@ -66,7 +66,12 @@ void prefix(char* s, const char* p) {
 }
 
 void cat(char* s, const char* t) { std::strcat(s, t); }
-void cat_n(char* s, const char* t, size_t n) { std::strncat(s, t, n); }
+// At most n characters of t: a field of the passport need not end in a zero.
+void cat_n(char* s, const char* t, size_t n) {
+  const size_t k = strnlen(t, n), e = std::strlen(s);
+  std::memcpy(s + e, t, k);
+  s[e + k] = 0;
+}
 
 // The acceptance point of a line; a telegram received at the console has
 // the console's own.
