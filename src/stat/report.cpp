@@ -3,10 +3,12 @@
 // A report line is an image filled as the printed form has it: texts put
 // at fixed columns, the gaps between them blanked (del_null), the line
 // ending after the last text put. The image is a growing string, so no
-// text (a long country name, a wide number) can run past it; write_prot
-// cuts each line at the protocol's width. The chains of a direction's
-// lines are read from the day's file and walked at most once per line, so
-// a damaged or stale chain ends the walk instead of looping.
+// text (a long country name, a wide number) can run past it; every line
+// is cut at the protocol's width by the protocol writer (write_prot into
+// the protocol; prot_line for a text file, which is gathered and written
+// in one go). The chains of a direction's lines are read from the day's
+// file and walked at most once per line, so a damaged or stale chain ends
+// the walk instead of looping.
 #include "stat/report.h"
 
 #include <algorithm>
@@ -73,21 +75,43 @@ class Image {
   char fill_ = '\0';
 };
 
-void write(const std::string& text, int fd) { write_prot(text.c_str(), int16_t(fd)); }
+// Where a report's lines go: the protocol line by line (fd -1), or a file,
+// whose lines are gathered and written in one go when the report ends.
+class Out {
+ public:
+  explicit Out(int fd) : fd_(fd) {}
+  Out(const Out&) = delete;
+  Out& operator=(const Out&) = delete;
+  ~Out() {
+    if (fd_ < 0 || text_.empty()) return;
+    for (size_t at = 0; at < text_.size(); at += 32768) {
+      const size_t n = std::min<size_t>(32768, text_.size() - at);
+      if (ZUV_write(fd_, text_.data() + at, uint16_t(n)) != int(n)) break;
+    }
+    ZUV_flush(fd_);
+  }
+  void line(const std::string& text) {
+    if (fd_ < 0) write_prot(text.c_str(), -1);
+    else text_ += prot_line(text.c_str());
+  }
+  void time() { line(prot_time_text()); }
+  // The rule: a line feed, a carriage return and 65 dashes.
+  void rule() { line("\n\r" + std::string(65, '-')); }
+  // The blank line pair, the date-and-time line and a title with the day.
+  void heading(const char* title, const char* date) {
+    line("\n\r\n\r");
+    time();
+    Image im;
+    im.put(0, title);
+    im.del_null();
+    im.put(std::strlen(title), stat_put_date(date));
+    line(im.line());
+  }
 
-// The rule: a line feed, a carriage return and 65 dashes.
-void write_r1(int fd) { write("\n\r" + std::string(65, '-'), fd); }
-
-// The blank line pair, the date-and-time line and a title with the day.
-void heading(const char* title, const char* date, int fd) {
-  write("\n\r\n\r", fd);
-  write_prot_time(int16_t(fd));
-  Image im;
-  im.put(0, title);
-  im.del_null();
-  im.put(std::strlen(title), stat_put_date(date));
-  write(im.line(), fd);
-}
+ private:
+  int fd_;
+  std::string text_;
+};
 
 bool read_zuv(int f, t_stat_zuv& z) {
   uint8_t b[STAT_ZUV_SIZE];
@@ -115,17 +139,18 @@ bool walk_lines(int f, int line1, Fn fn) {
   return true;
 }
 
-// ---- the traffic report ----------------------------------------------------
-
 }  // namespace
+
+// ---- the traffic report ----------------------------------------------------
 
 int stat_country(const char* date, int f, int fd) {
   t_stat_zuv z{};
   if (!read_zuv(f, z)) return 0;
-  heading("ТРАФИК "_866, date, fd);
-  write("                       Входящий трафик      Исходящий трафик"_866, fd);
-  write("                       Простые  Срочные     Простые  Срочные"_866, fd);
-  write_r1(fd);
+  Out out(fd);
+  out.heading("ТРАФИК "_866, date);
+  out.line("                       Входящий трафик      Исходящий трафик"_866);
+  out.line("                       Простые  Срочные     Простые  Срочные"_866);
+  out.rule();
   for (int n = 1; n <= Q_COUNTRY && n <= 15; ++n) {
     const char* name = cn_give_country_t(n);
     Image im;
@@ -134,10 +159,10 @@ int stat_country(const char* date, int f, int fd) {
     im.put(25, str_printf("%06u   %06u      %06u   %06u", unsigned(z.ST_COUNT_SIMPL_INP[n - 1]),
                           unsigned(z.ST_COUNT_QUIC_INP[n - 1]), unsigned(z.ST_COUNT_SIMPL_OUT[n - 1]),
                           unsigned(z.ST_COUNT_QUIC_OUT[n - 1])));
-    write(im.line(), fd);
+    out.line(im.line());
   }
-  write_r1(fd);
-  write(str_printf("\r\nНеопределено      :%06ld"_866, long(z.ST_REST)), fd);
+  out.rule();
+  out.line(str_printf("\r\nНеопределено      :%06ld"_866, long(z.ST_REST)));
   return 1;
 }
 
@@ -219,7 +244,7 @@ void count_takings(int type, const t_stat_bd& bd, Takings& m) {
 
 // One direction of the first part: its line rows, its own line, its
 // totals and its priorities; false on a failed read.
-bool report_direction(int f, int fd, const t_stat_np& np, Totals& tek, Takings& money, int& q_lin) {
+bool report_direction(int f, Out& out, const t_stat_np& np, Totals& tek, Takings& money, int& q_lin) {
   const bool cross = crossed(np.type);
   const bool ok = walk_lines(f, np.line1, [&](int k, const t_stat_hd& hd, const t_stat_bd& bd, const t_stat_st&) {
     ++q_lin;
@@ -247,7 +272,7 @@ bool report_direction(int f, int fd, const t_stat_np& np, Totals& tek, Takings& 
       im.put(0, str_printf(row, exp.c_str(), k, tpl.c_str(), int(bd.num_rc), int(bd.num_tr), int(bd.count_rc),
                            int(bd.count_tr)));
     }
-    write(im.line(), fd);
+    out.line(im.line());
     for (int i = 1; i < 5; ++i) tek.tran[size_t(i)] += bd.tran[i], tek.slow[size_t(i)] += bd.slow[i];
     count_takings(np.type, bd, money);
   });
@@ -256,7 +281,7 @@ bool report_direction(int f, int fd, const t_stat_np& np, Totals& tek, Takings& 
   const std::string ikspl(np.ikspl_num, strnlen(np.ikspl_num, sizeof np.ikspl_num));
   const std::string adr(np.adr, strnlen(np.adr, sizeof np.adr));
   im.put(0, str_printf("%03d %.7s/00     %s %s", int(np.num), ikspl.c_str(), yk_typ(np.type), adr.c_str()));
-  write(im.line(), fd);
+  out.line(im.line());
   tek.que = np.que;
   im.clear();
   if (np.type == kk_MAG || cross)
@@ -270,8 +295,8 @@ bool report_direction(int f, int fd, const t_stat_np& np, Totals& tek, Takings& 
   im.put(54, stat_put_time(tek.time_blok));
   im.del_null();
   im.put(63, str_printf("%05d", int(tek.que)));
-  write(im.line(), fd);
-  write(priorities(tek), fd);
+  out.line(im.line());
+  out.line(priorities(tek));
   return true;
 }
 
@@ -281,24 +306,25 @@ int stat_count(const char* date, int f, int fd) {
   std::array<Totals, Q_GROUPS> groups{};
   Takings money;
   int q_npr = 0, q_lin = 0;
-  heading("СТАТИСТИЧЕСКИЕ ДАННЫЕ ПО ОБМЕНУ ТЕЛЕГРАММ "_866, date, fd);
-  write("\n\r", fd);
-  write(" N   КАНАЛ/    N  ТИП  НАИМЕНОВАНИЕ                БЛОКИРОВ. ОЧ.НАП"_866, fd);
-  write("НАП   НАП     КАН      НАПРАВЛЕНИЯ    ВХОД  ИСХОД К-ВО ВРЕМЯ  МАКС"_866, fd);
-  write_r1(fd);
+  Out out(fd);
+  out.heading("СТАТИСТИЧЕСКИЕ ДАННЫЕ ПО ОБМЕНУ ТЕЛЕГРАММ "_866, date);
+  out.line("\n\r");
+  out.line(" N   КАНАЛ/    N  ТИП  НАИМЕНОВАНИЕ                БЛОКИРОВ. ОЧ.НАП"_866);
+  out.line("НАП   НАП     КАН      НАПРАВЛЕНИЯ    ВХОД  ИСХОД К-ВО ВРЕМЯ  МАКС"_866);
+  out.rule();
   for (int n = 1; n < MAX_QNAPR; ++n) {
     t_stat_np np{};
     if (!read_stday_nap(n, f, &np)) return 0;
     if (np.num == 0) continue;
     Totals tek;
-    if (!report_direction(f, fd, np, tek, money, q_lin)) return 0;
-    write("\n\r", fd);
+    if (!report_direction(f, out, np, tek, money, q_lin)) return 0;
+    out.line("\n\r");
     ++q_npr;
     for (int g : groups_of(np)) groups[size_t(g)].add(tek);
     rs_go();  // the other processes run between directions
   }
 
-  write("\n\r", fd);
+  out.line("\n\r");
   unsigned max_que = 0;
   for (int i = 0; i < Q_GROUPS; ++i) {
     const Totals& g = groups[size_t(i)];
@@ -318,29 +344,28 @@ int stat_count(const char* date, int f, int fd) {
       im.del_null();
       im.put(63, str_printf("%05d", int(max_que)));
     }
-    write(im.line(), fd);
-    write(priorities(g), fd);
-    write("\n\r", fd);
+    out.line(im.line());
+    out.line(priorities(g));
+    out.line("\n\r");
   }
-  write(str_printf("ВСЕГО НАПРАВЛЕНИЙ %03d  КАНАЛОВ %03d"_866, q_npr, q_lin), fd);
-  write_r1(fd);
+  out.line(str_printf("ВСЕГО НАПРАВЛЕНИЙ %03d  КАНАЛОВ %03d"_866, q_npr, q_lin));
+  out.rule();
 
   t_stat_zuv z{};
   if (!read_zuv(f, z)) return 0;
-  heading("СТАТИСТИКА ПО КОМПЛЕКСУ "_866, date, fd);
-  write_r1(fd);
-  const auto line = [fd](const char* format, int64_t v) { write(str_printf(format, long(v)), fd); };
+  out.heading("СТАТИСТИКА ПО КОМПЛЕКСУ "_866, date);
+  out.rule();
+  const auto line = [&out](const char* format, int64_t v) { out.line(str_printf(format, long(v))); };
   line("\r\nВходящий   обмен  :%06ld"_866, z.ST_INP);
   line("\r\nИсходящий  обмен  :%06ld"_866, z.ST_OUT);
   line("\r\nТранзитный обмен  :%06ld"_866, z.ST_TRANS);
   line("\r\nМестный    обмен  :%06ld"_866, z.ST_LOCAL);
   line("\r\nОстаток в очередях:%06ld"_866, z.ST_QUE);
   line("\r\nУНИЧТОЖЕНО:%06ld"_866, z.ST_DEL);
-  write("\n\r\n\r", fd);
-  write(str_printf("\r\nНаличные :%011ld\r\nАвансовые:%011ld\r\nКредит   :%011ld"_866, long(money.nal),
-                   long(money.aw), long(money.kred)),
-        fd);
-  write(str_printf("\r\nРЕКЛАМНЫХ ТЛГ     :%05u"_866, unsigned(money.rekl)), fd);
+  out.line("\n\r\n\r");
+  out.line(str_printf("\r\nНаличные :%011ld\r\nАвансовые:%011ld\r\nКредит   :%011ld"_866, long(money.nal),
+                   long(money.aw), long(money.kred)));
+  out.line(str_printf("\r\nРЕКЛАМНЫХ ТЛГ     :%05u"_866, unsigned(money.rekl)));
   line("\r\nНЕПЕРЕДАНО ПО АТ  :%05ld"_866, z.ST_INTR_AT);
   line("\r\nПЕРЕДАНО ПО ОБХОДУ:%05ld"_866, z.ST_ROUND);
   line("\r\nЗАПРОСОВ К АВТОКСС:%05ld"_866, z.ST_AUTOKCC);
@@ -348,34 +373,32 @@ int stat_count(const char* date, int f, int fd) {
   line("\r\nПЕРЕДАНО В СТРАНЫ СНГ ИЗ ОП:%05ld"_866, z.ST_CNG);
   for (int g = 1; S_TARIF && g < Q_TARIF && g < 15; ++g) {
     const std::string cnt(S_TARIF[g].cnt, strnlen(S_TARIF[g].cnt, sizeof S_TARIF[g].cnt));
-    write(str_printf("\r\nПЕРЕДАНО ИЗ ОП В РЕГИОН %s:%05u"_866, cnt.c_str(), unsigned(z.ST_REGION[g])), fd);
+    out.line(str_printf("\r\nПЕРЕДАНО ИЗ ОП В РЕГИОН %s:%05u"_866, cnt.c_str(), unsigned(z.ST_REGION[g])));
   }
-  const auto five = [fd](const int32_t* v) {
-    write(str_printf("\r\n%06ld  %06ld  %06ld  %06ld  %06ld", long(v[0]), long(v[1]), long(v[2]), long(v[3]),
-                     long(v[4])),
-          fd);
+  const auto five = [&out](const int32_t* v) {
+    out.line(str_printf("\r\n%06ld  %06ld  %06ld  %06ld  %06ld", long(v[0]), long(v[1]), long(v[2]), long(v[3]),
+                     long(v[4])));
   };
-  write("\r\nЗАМЕДЛЕНО ПО КАТЕГОРИЯМ СРОЧНОСТИ:"_866, fd);
-  write("\r\nРАКЕТЫ  АВИА    СРОЧН.  ПРОСТ.  ПРАЗД."_866, fd);
+  out.line("\r\nЗАМЕДЛЕНО ПО КАТЕГОРИЯМ СРОЧНОСТИ:"_866);
+  out.line("\r\nРАКЕТЫ  АВИА    СРОЧН.  ПРОСТ.  ПРАЗД."_866);
   five(z.ST_SLOW);
-  write("\r\nОБРАБОТАНО ПО КАТЕГОРИЯМ СРОЧНОСТИ:"_866, fd);
-  write("\r\nРАКЕТЫ  АВИА    СРОЧН.  ПРОСТ.  ПРАЗД."_866, fd);
+  out.line("\r\nОБРАБОТАНО ПО КАТЕГОРИЯМ СРОЧНОСТИ:"_866);
+  out.line("\r\nРАКЕТЫ  АВИА    СРОЧН.  ПРОСТ.  ПРАЗД."_866);
   five(z.ST_DESTR_PRT);
-  write("\r\nОБРАБОТАНО ПО КАТЕГОРИЯМ ОБРАБОТКИ:"_866, fd);
-  write("\r\nВП     КРИПТ  МТ     ПП     ПРСТ   СЛ     ПС     ВНС    СИ   "_866, fd);
+  out.line("\r\nОБРАБОТАНО ПО КАТЕГОРИЯМ ОБРАБОТКИ:"_866);
+  out.line("\r\nВП     КРИПТ  МТ     ПП     ПРСТ   СЛ     ПС     ВНС    СИ   "_866);
   const int32_t* c = z.ST_DESTR_CTG;
-  write(str_printf("\r\n%05ld  %05ld  %05ld  %05ld  %05ld  %05ld  %05ld  %05ld  %05ld", long(c[0]), long(c[1]),
-                   long(c[2]), long(c[3]), long(c[4]), long(c[5]), long(c[6]), long(c[7]), long(c[8])),
-        fd);
+  out.line(str_printf("\r\n%05ld  %05ld  %05ld  %05ld  %05ld  %05ld  %05ld  %05ld  %05ld", long(c[0]), long(c[1]),
+                   long(c[2]), long(c[3]), long(c[4]), long(c[5]), long(c[6]), long(c[7]), long(c[8])));
   line("\r\nПРИНЯТО ПО СЕТИ ОП И ПЕРЕДАНО ПО АТ: %05ld"_866, z.ST_COUNT_PC_AT);
   line("\r\nОБРАБОТАНО ЗАСЫЛОВ :%05ld"_866, z.ST_SEND_UP);
-  write(str_printf("\r\nЧИСЛО ОСТАНОВОВ ЦЕНТРА: %03d"_866, int(z.ST_STOP)), fd);
+  out.line(str_printf("\r\nЧИСЛО ОСТАНОВОВ ЦЕНТРА: %03d"_866, int(z.ST_STOP)));
   Image im;
   im.put(0, "\r\nВРЕМЯ ОСТАНОВОВ ЦЕНТРА :"_866);
   im.del_null();
   im.put(26, stat_put_time(z.ST_TIME_STOP));
-  write(im.line(), fd);
-  write_r1(fd);
+  out.line(im.line());
+  out.rule();
   return 1;
 }
 
