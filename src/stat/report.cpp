@@ -212,7 +212,20 @@ std::vector<int> groups_of(const t_stat_np& np) {
 // telegrams stand in the first pair.
 bool crossed(int type) { return type == kk_KMG || type == kk_AB; }
 
-std::string blocks_999(int64_t n) { return str_printf("%03d", int(std::min<int64_t>(n, 999))); }
+// The figures of a totals line: the first pair at 24 (both pairs for the
+// subscriber and trunk kinds), the blocking periods at 50 (at most 999)
+// and their time at 54.
+void put_totals(Image& im, const Totals& t, bool both_pairs) {
+  if (both_pairs)
+    im.put(24, str_printf("%05ld %05ld (%05ld %05ld)", long(t.num_rc), long(t.num_tr), long(t.count_rc),
+                          long(t.count_tr)));
+  else
+    im.put(24, str_printf("%05ld %05ld", long(t.num_rc), long(t.num_tr)));
+  im.del_null();
+  im.put(50, str_printf("%03d", int(std::min<int64_t>(t.num_blok, 999))));
+  im.del_null();
+  im.put(54, stat_put_time(t.time_blok));
+}
 
 std::string priorities(const Totals& t) {
   return str_printf("           А-%05d(%05d)C-%05d(%05d)П-%05d(%05d)Б-%05d(%05d)"_866, int(t.tran[1]),
@@ -284,15 +297,7 @@ bool report_direction(int f, Out& out, const t_stat_np& np, Totals& tek, Takings
   out.line(im.line());
   tek.que = np.que;
   im.clear();
-  if (np.type == kk_MAG || cross)
-    im.put(24, str_printf("%05ld %05ld (%05ld %05ld)", long(tek.num_rc), long(tek.num_tr), long(tek.count_rc),
-                          long(tek.count_tr)));
-  else
-    im.put(24, str_printf("%05ld %05ld", long(tek.num_rc), long(tek.num_tr)));
-  im.del_null();
-  im.put(50, blocks_999(tek.num_blok));
-  im.del_null();
-  im.put(54, stat_put_time(tek.time_blok));
+  put_totals(im, tek, np.type == kk_MAG || cross);
   im.del_null();
   im.put(63, str_printf("%05d", int(tek.que)));
   out.line(im.line());
@@ -330,15 +335,7 @@ int stat_count(const char* date, int f, int fd) {
     const Totals& g = groups[size_t(i)];
     Image im;
     im.put(0, GROUP_LABEL[i]);
-    if (i >= 1 && i <= 3)
-      im.put(24, str_printf("%05ld %05ld (%05ld %05ld)", long(g.num_rc), long(g.num_tr), long(g.count_rc),
-                            long(g.count_tr)));
-    else
-      im.put(24, str_printf("%05ld %05ld", long(g.num_rc), long(g.num_tr)));
-    im.del_null();
-    im.put(50, blocks_999(g.num_blok));
-    im.del_null();
-    im.put(54, stat_put_time(g.time_blok));
+    put_totals(im, g, i >= 1 && i <= 3);
     max_que = std::max(max_que, g.que);
     if (i == 11) {
       im.del_null();

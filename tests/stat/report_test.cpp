@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "config/conf_fixture.h"
 #include "console/syswin.h"
 #include "kernel/timers.h"
 #include "messages/messages.h"
@@ -20,6 +19,7 @@
 #include "protlog/protlog.h"
 #include "stat/report.h"
 #include "stat/stat.h"
+#include "stat/stat_fixture.h"
 #include "super/fon.h"
 #include "support/protocol.h"
 #include "tables/desln.h"
@@ -47,17 +47,10 @@ TEST(StatPutTime, AtItsBoundaries) {
 
 constexpr int LINES = 20, SLOTS = 10, PRINTER = 17;
 
-class DayReport : public ConfDir {
+class DayReport : public StatDir {
  protected:
   void SetUp() override {
-    ConfDir::SetUp();
-    plat::use_sim_clock(plat::WallTime{2026, 12, 26, 23, 50, 0, 0});
-    time_read_dos();
-    ASSERT_EQ(checkMsg("ZUV_MSG", 0), 1);
-    displ_start();
-    std::filesystem::create_directories(root + "/STAT");
-    NAME_KK_STAT = stat_dir;
-    STAT_RAZM = 10;
+    StatDir::SetUp();
     table.assign(LINES, DESLN{});
     bd.assign(LINES, t_stat_bd{});
     st.assign(LINES, t_stat_st{});
@@ -111,12 +104,7 @@ class DayReport : public ConfDir {
     Q_COUNTRY = 0;
     S_TARIF = nullptr;
     Q_TARIF = 0;
-    TABLIN = nullptr;
-    TB_NAPR = nullptr;
-    QLINES = QLINES_TOTAL = 0;
-    NAME_KK_STAT = nullptr;
-    plat::use_real_clock();
-    ConfDir::TearDown();
+    StatDir::TearDown();
   }
   void direction(int n, t_tpln type, const char* name, const char* ikspl, std::vector<int> chain) {
     STB_ROUTE& r = dirs[n];
@@ -163,7 +151,6 @@ class DayReport : public ConfDir {
   }
   std::string text_file(const char* day) { return cp866::to_utf8(get("STAT/" + std::string(day) + ".TXT")); }
 
-  char stat_dir[16] = "C:\\STAT\\";
   std::vector<DESLN> table;
   std::vector<t_stat_bd> bd;
   std::vector<t_stat_st> st;

@@ -22,12 +22,7 @@ namespace {
 constexpr int ASKING = 1;  // the first line of the first telephone office
 
 std::string directions() {
-  std::string t =
-      "123 000 ЦЕНТР МАРШРУТОВ\n"
-      "123100 123101; РИ\n123102  ; УВ\n123103  ; АТ\n123950  ; ПЭЙДЖ\n"
-      "N001 NOP ZUV_T  PRT 000001 M 000 000 (11111) 0 ПРОТОКОЛ\nZ123001\nE;\n"
-      "N002 NOP ZUV_T  ASY 000002 M 000 000 (11111) 0 АСУ\nE;\n"
-      "N003 NOP ZUV_T  AKC 000003 M 000 000 (11111) 0 АКС\nE;\n";
+  std::string t = store_head_directions();
   auto office = [&](int n, const char* type, const char* name, int from, int count) {
     t += str_printf("N%03d NOP ZUV_T  %s 1000%02d M 000 000 (11111) 0 ", n, type, n) + name + "\n";
     for (int k = 0; k < count; ++k)

@@ -19,18 +19,13 @@ namespace {
 // of three lines bypassed by 6 and 7; a direction with fifty indexes; one
 // without lines or bypasses.
 std::string directions() {
-  std::string t =
-      "123 000 ЦЕНТР МАРШРУТОВ\n"
-      "123100 123101; РИ\n123102  ; УВ\n123103  ; АТ\n123950  ; ПЭЙДЖ\n"
-      "N001 NOP ZUV_T  PRT 000001 M 000 000 (11111) 0 ПРОТОКОЛ\nZ123001\nE;\n"
-      "N002 NOP ZUV_T  ASY 000002 M 000 000 (11111) 0 АСУ\nE;\n"
-      "N003 NOP ZUV_T  AKC 000003 M 000 000 (11111) 0 АКС\nE;\n"
-      "N005 NOP ZUV_T  MAG 000005 M 006 007 (11111) 0 ЦЕНТР 200\n"
-      "L001/050 001 0 B 00000000000000000 0 0 00 00 0\n"
-      "L002/050 002 0 B 00000000000000000 0 0 00 00 0\n"
-      "L003/050 003 0 B 00000000000000000 0 0 00 00 0\n"
-      "I200\nE;\n"
-      "N006 NOP ZUV_T  RKG 000006 M 000 000 (11111) 0 ОТДЕЛЕНИЕ\n";
+  std::string t = store_head_directions() +
+                  "N005 NOP ZUV_T  MAG 000005 M 006 007 (11111) 0 ЦЕНТР 200\n"
+                  "L001/050 001 0 B 00000000000000000 0 0 00 00 0\n"
+                  "L002/050 002 0 B 00000000000000000 0 0 00 00 0\n"
+                  "L003/050 003 0 B 00000000000000000 0 0 00 00 0\n"
+                  "I200\nE;\n"
+                  "N006 NOP ZUV_T  RKG 000006 M 000 000 (11111) 0 ОТДЕЛЕНИЕ\n";
   for (int i = 0; i < 50; ++i) t += "Z" + std::to_string(123201 + i) + "\n";
   t += "E;\nN007 NOP ZUV_T  RKG 000007 M 000 000 (11111) 0 ПУСТОЕ\nI123\nE;\n";
   return t;
