@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -26,13 +27,8 @@ namespace {
 
 // One line at the handle's position: at most 77 characters and CR LF.
 int put_line(int fd, const char* text) {
-  char line[PROT_LINE_MAX + 2];
-  size_t n = std::strlen(text);
-  if (n > size_t(PROT_LINE_MAX)) n = PROT_LINE_MAX;
-  std::memcpy(line, text, n);
-  line[n++] = '\r';
-  line[n++] = '\n';
-  return ZUV_write(fd, line, uint16_t(n)) == int(n) ? 1 : 0;
+  const std::string line = prot_line(text);
+  return ZUV_write(fd, line.data(), uint16_t(line.size())) == int(line.size()) ? 1 : 0;
 }
 
 // The protocol is kept only while its direction has a line.
@@ -62,6 +58,11 @@ int prot_st() {
     F_PROT[h] = int16_t(fd);
   }
   return 0;
+}
+
+std::string prot_line(const char* text) {
+  std::string line(text ? text : "", text ? strnlen(text, size_t(PROT_LINE_MAX)) : 0);
+  return line + "\r\n";
 }
 
 int16_t GetNFProt(int16_t line) {
@@ -97,13 +98,15 @@ int write_prot_stop(const char* text) {
   return 1;
 }
 
-int write_prot_time(int16_t fd) {
+std::string prot_time_text() {
   char t[40];
   std::snprintf(t, sizeof t, "\r\n%02d-%02d-%04d %02d:%02d:%02d", TEK_DAT.da_day % 100, TEK_DAT.da_mon % 100,
                 TEK_DAT.da_year % 10000, TEK_TIME.ti_hour % 100, TEK_TIME.ti_min % 100, TEK_TIME.ti_sec % 100);
   t[0] = char(0xF8);  // the figures shift
-  return write_prot(t, fd);
+  return t;
 }
+
+int write_prot_time(int16_t fd) { return write_prot(prot_time_text().c_str(), fd); }
 
 int write_prot_t_time(int16_t fd) {
   char t[16];

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Size of a protocol file; a write position past PROT_WRAP goes back to 0.
 inline constexpr int32_t PROT_SIZE = 524288;
@@ -35,12 +36,16 @@ int prot_st();
 // failure. Nothing is written while START_ZUV is set or for a null text
 // (both 1).
 int write_prot(const char* text, int16_t fd);
+// A protocol line as write_prot writes it: the text cut at PROT_LINE_MAX
+// characters, and CR LF (a report that writes a file whole builds it so).
+std::string prot_line(const char* text);
 // The reason why the start-up stops, as one line at the end of protocol
 // file 1, written while START_ZUV is still set (the next start keeps the
 // file as its ".bak"); 1, or 0 when there is no protocol to write to.
 int write_prot_stop(const char* text);
 // The date-and-time line "\xF8\n dd-mm-yyyy hh:mm:ss" of the program's clock.
 int write_prot_time(int16_t fd);
+std::string prot_time_text();  // its text
 // "hh:mm:ss" of the program's clock.
 int write_prot_t_time(int16_t fd);
 // The line's protocol file 1-3, or 0.

@@ -4,6 +4,7 @@
 // caller hands it.
 #include "tables/strings.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -60,4 +61,17 @@ int prow_type_rk(const DESLN* dln) {
 int prow_count_null(const DESLN* dln) {
   if (!dln) return 0;
   return dln->type_line != tln_MAG && dln->type_line != tln_ODP && dln->type_line != tln_PT;
+}
+
+std::string str_printf(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  va_list again;
+  va_copy(again, ap);
+  const int n = std::vsnprintf(nullptr, 0, format, ap);
+  va_end(ap);
+  std::string out(n > 0 ? size_t(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
+  va_end(again);
+  return out;
 }

@@ -1,11 +1,12 @@
 // The line and text services that every room uses (strings.cpp): the
 // operating number of a line, reading one entry of a configuration text,
-// cutting trailing blanks, and two predicates on line types. They own
-// nothing and work on what their caller hands them; a missing line or
-// buffer gives the "none" value (an empty number, null, 0).
+// cutting trailing blanks, two predicates on line types, and printf into a
+// string. They own nothing and work on what their caller hands them; a
+// missing line or buffer gives the "none" value (an empty number, null, 0).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct DESLN;
 
@@ -22,3 +23,6 @@ void string_trunc(char* s);
 // counters start anew every day (every type but trunks and offices).
 int prow_type_rk(const DESLN* dln);
 int prow_count_null(const DESLN* dln);
+// printf into a string of any length (the reports build their lines and
+// texts in growing strings).
+std::string str_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

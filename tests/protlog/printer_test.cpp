@@ -435,3 +435,31 @@ TEST(Printer, PrintsQueuedTelegramsAndGivesBackWhatFailed) {
   EXPECT_GT(stored_after_test, stored_before_test);
   EXPECT_TRUE(heard("COUNT TRANS")) << g_heard;
 }
+
+// НАП prints the state card of the direction named, ТАБ the route table of
+// every direction, each as a service telegram to the printer's direction.
+TEST(Printer, NapAndTabPrintADirectionsCardAndTheRouteTable) {
+  std::string card, table;
+  zuvtest::CentreResult r = run([&] {
+    wait_until([] { return heard("--СТАРТ (К.СБЩ="); }, 600);
+    settle();
+    size_t mark = g_heard.size();
+    directive("НАП 12");
+    if (!wait_until([&] { return heard("К-ВО ЗАМЕДЛ", mark); }, 120)) g_failure += "no card\n";
+    settle();
+    card = g_heard.substr(mark);
+    mark = g_heard.size();
+    directive("ТАБ");
+    if (!wait_until([&] { return heard("ЛИСТ 1", mark) && printer_idle(); }, 600)) g_failure += "no table\n";
+    settle();
+    table = g_heard.substr(mark);
+  });
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(g_failure, "") << card << table;
+  EXPECT_NE(card.find("СОСТОЯНИЕ НАПРАВЛЕНИЯ 012"), std::string::npos) << card;
+  EXPECT_NE(card.find("012-10/00 МАГИСТРАЛЬ"), std::string::npos) << card;
+  EXPECT_NE(card.find("200012/01 0004 МАГ ВХ"), std::string::npos) << card;
+  EXPECT_NE(table.find("ТАБЛИЦА ИНДЕКСОВ"), std::string::npos) << table;
+  EXPECT_NE(table.find("        012-10/00   НЕТ"), std::string::npos) << table;
+  EXPECT_NE(table.find("000200"), std::string::npos) << table;
+}

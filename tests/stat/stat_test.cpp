@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "config/conf_fixture.h"
 #include "console/syswin.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
@@ -19,6 +18,7 @@
 #include "platform/le.h"
 #include "protlog/protlog.h"
 #include "stat/stat.h"
+#include "stat/stat_fixture.h"
 #include "super/fon.h"
 #include "support/protocol.h"
 #include "tables/desln.h"
@@ -29,26 +29,11 @@
 
 namespace {
 
-class DayFiles : public ConfDir {
+class DayFiles : public StatDir {
  protected:
   void SetUp() override {
-    ConfDir::SetUp();
-    plat::use_sim_clock(plat::WallTime{2026, 12, 26, 23, 50, 0, 0});
-    time_read_dos();
-    ASSERT_EQ(checkMsg("ZUV_MSG", 0), 1);
-    displ_start();
-    std::filesystem::create_directories(root + "/STAT");
-    NAME_KK_STAT = stat_dir;
-    STAT_RAZM = 10;
+    StatDir::SetUp();
     lines(40, 20);
-  }
-  void TearDown() override {
-    TABLIN = nullptr;
-    TB_NAPR = nullptr;
-    QLINES = QLINES_TOTAL = 0;
-    NAME_KK_STAT = nullptr;
-    plat::use_real_clock();
-    ConfDir::TearDown();
   }
   // The protocol: its three files and its direction with a line; it takes
   // lines once the start-up is over.
@@ -102,7 +87,6 @@ class DayFiles : public ConfDir {
   void put_day(const char* day, size_t size) { put("STAT/" + std::string(day) + ".STS", std::string(size, '\0')); }
   bool exists(const char* day) { return std::filesystem::exists(root + "/STAT/" + day + ".STS"); }
 
-  char stat_dir[16] = "C:\\STAT\\";
   std::vector<DESLN> table;
   std::vector<t_stat_bd> bd;
   std::vector<t_stat_st> st;

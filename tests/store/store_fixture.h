@@ -45,6 +45,17 @@ inline std::vector<std::string> store_params(int32_t emk, bool zuv_r = false) {
           "1 1 1 1"};
 }
 
+// The head of a directions file of centre 123 and the three directions
+// every file has (the protocol's, 1, with its index 123001), for a test's
+// own directions after it.
+inline std::string store_head_directions() {
+  return "123 000 ЦЕНТР МАРШРУТОВ\n"
+         "123100 123101; РИ\n123102  ; УВ\n123103  ; АТ\n123950  ; ПЭЙДЖ\n"
+         "N001 NOP ZUV_T  PRT 000001 M 000 000 (11111) 0 ПРОТОКОЛ\nZ123001\nE;\n"
+         "N002 NOP ZUV_T  ASY 000002 M 000 000 (11111) 0 АСУ\nE;\n"
+         "N003 NOP ZUV_T  AKC 000003 M 000 000 (11111) 0 АКС\nE;\n";
+}
+
 class StoreTest : public DirDir {
  protected:
   void SetUp() override { SetUpStore(1000); }
