@@ -212,7 +212,7 @@ std::string list_text(int lin, const t_list& list) {
 
 void write_rec_dan(int lin, t_locln& l) {
   char r[REC] = {};
-  std::strncpy(r, l.data_give, REC - 1);
+  std::memcpy(r, l.data_give, strnlen(l.data_give, REC - 1));
   wr_rec_list_ln(lin, 0, r);
 }
 
