@@ -106,6 +106,10 @@ int darx_commit(DarxWriter* w, const S_CATFLOP& copy, bool automatic, int* why);
 // Both files on the disk (before the telegram is marked or deleted); 1.
 int darx_writer_sync(DarxWriter* w);
 
+// After a stop: every telegram of queue 2 that file k holds a record of and
+// that has no archive mark gets it (and in the delete mode is deleted), so
+// that no telegram is written twice. The count of telegrams marked.
+int darx_reconcile(int k, bool delete_mode);
 // Rebuilds both catalogues of archive file k (data file on drive `drive`)
 // by reading its data file. ask(n) is asked at the first damaged record
 // (n records found so far): false ends the scan. The count of records
