@@ -529,3 +529,97 @@ int darx_rebuild(int k, char drive, bool (*ask)(uint32_t n), int* why) {
   if (k == T_DISCET) TR_SOOB_ARX = r.kcomm;
   return int(found);
 }
+
+// ------------------------------------------- the interval and the counts
+
+uint32_t K_DARX_TLG = 0, K_DARX_TLG_TEK = 0;
+uint32_t DARX_DT_MIN = 0, DARX_DT_MAX = 0;
+
+namespace {
+uint32_t g_fdt1 = 0, g_fdt2 = 0;
+void interval_reset() {
+  K_DARX_TLG = K_DARX_TLG_TEK = 0;
+  DARX_DT_MIN = DARX_DT_MAX = 0;
+  g_fdt1 = g_fdt2 = 0;
+}
+
+// Every queue-2 element, direction by direction, at most EMK_TARX of them.
+template <typename Fn>
+void walk_queue2(Fn fn) {
+  DARX_DT_MIN = DARX_DT_MAX = 0;
+  int32_t seen = 0;
+  for (int napr = 0; CAT && QUE && napr < MAX_QNAPR; ++napr)
+    for (int prt = 0; prt < 5; ++prt)
+      for (uint32_t s = CAT[napr].COMM[2 * 5 + prt]; s != NO_SLOT && !isInvalid(s) && seen < EMK_TARX;
+           s = QUE[s].next, ++seen) {
+        SQUE& q = QUE[s];
+        if (q.nom_que != 2) continue;
+        if (q.time_tr > ZUV_TIME_FLOOR) {
+          if (DARX_DT_MIN == 0 || q.time_tr < DARX_DT_MIN) DARX_DT_MIN = q.time_tr;
+          if (q.time_tr > DARX_DT_MAX) DARX_DT_MAX = q.time_tr;
+        }
+        fn(q);
+      }
+}
+
+bool in_interval(const SQUE& q, const uint32_t* dt1, const uint32_t* dt2) {
+  if (!dt1 || !dt2 || *dt1 <= ZUV_TIME_FLOOR) return true;
+  return q.time_tr >= *dt1 && q.time_tr <= *dt2;
+}
+}  // namespace
+RESET_ON(RESET_ROOMS, interval_reset);
+
+void GetIntervalDat(uint32_t* dt1, uint32_t* dt2) {
+  if (dt1) *dt1 = g_fdt1;
+  if (dt2) *dt2 = g_fdt2;
+}
+
+void SetIntervalDat(uint32_t dt1, uint32_t dt2) {
+  g_fdt1 = dt1;
+  g_fdt2 = dt2;
+}
+
+int32_t inf_darx(const uint32_t* dt1, const uint32_t* dt2) {
+  int32_t n = 0;
+  walk_queue2([&](SQUE& q) {
+    if (!q.pr_arx && in_interval(q, dt1, dt2)) ++n;
+  });
+  return n;
+}
+
+int32_t inf_clear_darx(const uint32_t* dt1, const uint32_t* dt2) {
+  int32_t n = 0;
+  walk_queue2([&](SQUE& q) {
+    if (q.pr_arx && in_interval(q, dt1, dt2)) {
+      q.pr_arx = 0;
+      ++n;
+    }
+  });
+  return n;
+}
+
+// ------------------------------------------------------ laying a file out
+
+int darx_lay_out(int k, const S_CATARX& c, bool keep_asked) {
+  const std::string data = darx_data_name(char(c.ny), k);
+  if (!keep_asked && get_file_size(data.c_str()) > 0) save_farx(data.c_str());
+  if (!write_cat_flop(k, &c)) return 0;
+  ZUV_flush(F_CAT_DARX);
+  const std::string cat = darx_cat_name(k);
+  ZUV_remove(cat.c_str());
+  int fd = ZUV_creat(cat.c_str(), 0);
+  if (fd < 0) return 0;
+  ZUV_close(fd);
+  // The data files' directory on a drive that has none yet (a new diskette).
+  std::string dir = data;
+  const auto cut = dir.find_last_of('\\');
+  if (cut != std::string::npos && cut > 2) {
+    dir.resize(cut + 1);
+    CheckExistSubDirDarx(dir.c_str());
+  }
+  fd = ZUV_creat(data.c_str(), 0);
+  if (fd < 0) return 0;
+  ZUV_close(fd);
+  if (k == T_DISCET) TR_SOOB_ARX = c.kcomm;
+  return 1;
+}

@@ -21,6 +21,10 @@ namespace zuvtest {
 using SlotBody = std::function<void()>;
 
 void run_in_slots(int slots, const std::vector<std::pair<int, SlotBody>>& bodies, int limit_s = 36000);
+// The same with `services`: bodies that never return (a line's own process
+// body), started with the others; the run ends once `bodies` have returned.
+void run_with_services(int slots, const std::vector<std::pair<int, SlotBody>>& bodies,
+                       const std::vector<std::pair<int, SlotBody>>& services, int limit_s = 36000);
 
 // In a body: lets every other process that has an event run before the
 // body goes on (posts itself an event and waits until it arrives).
