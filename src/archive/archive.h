@@ -126,6 +126,18 @@ int darx_writer_sync(DarxWriter* w);
 // that has no archive mark gets it (and in the delete mode is deleted), so
 // that no telegram is written twice. The count of telegrams marked.
 int darx_reconcile(int k, bool delete_mode);
+// The operator's work (console process): 1 when the current file can take
+// a dump (prepared; on a hard disk still empty with more than 1,000,000
+// bytes free); the dump of the selection into the current file, from
+// diskette to diskette on a removable drive; the deletion of the selection's
+// archived telegrams; the preparation of file n on drive number `drive`
+// (1 prepared; a drive the settings mark as removable is cleared first).
+int test_sbros();
+void sbroc_arx(t_fnarx* sel);
+void del_darx(t_fnarx* sel);
+int prepare_flop(int drive, int n);
+void clear_flop(int drive);
+
 // Rebuilds both catalogues of archive file k (data file on drive `drive`)
 // by reading its data file. ask(n) is asked at the first damaged record
 // (n records found so far): false ends the scan. The count of records

@@ -47,7 +47,13 @@ void slot_body() {
 
 void console_body() {
   for (auto& [slot, body] : g_services) post(slot, CODE_START);
-  for (auto& [slot, body] : g_bodies) post(slot, CODE_START);
+  for (auto& [slot, body] : g_bodies)
+    if (slot != int(P_LINE)) post(slot, CODE_START);
+  // A body of the console's own slot runs here, as a console window does.
+  if (auto it = g_bodies.find(int(P_LINE)); it != g_bodies.end()) {
+    it->second();
+    --g_left;
+  }
   int seconds = 0;
   timer_start_n(PROC_FON, 1);
   while (g_left > 0) {

@@ -8,6 +8,9 @@
 //
 //   zuvtest::run_in_slots(8, {{0, [] { ... }}, {1, [] { ... }}});
 //
+// A body given for the console's slot (slots-1) runs as the console process
+// itself, which the kernel hands the keys to.
+//
 // A run whose bodies have not all returned after `limit_s` simulated
 // seconds fails the test and ends.
 #pragma once
