@@ -290,6 +290,7 @@ void arx_di() {
   count_interval();
   WN_displ(win());
   for (;;) {
+    if (zuv_end_requested()) return;  // what the last key opened stays on the screen
     arx_screen_k();
     KB_wait(KB_SCAN, KB_COD);
     if (zuv_end_requested()) return;
