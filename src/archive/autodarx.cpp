@@ -115,6 +115,20 @@ int drive_ok(const S_CATARX& r, bool now) {
   return 1;
 }
 
+// The current file's catalogue record, read and prepared; 0 after
+// stopping the line.
+int current_record(S_CATARX* r) {
+  if (!read_cat_flop(T_DISCET, r)) {
+    stop_line("Ош чтения огл д.архива"_866);
+    return 0;
+  }
+  if (r->dtwork == 0) {
+    stop_line("Нужно расписать текущий файл сброса"_866);
+    return 0;
+  }
+  return 1;
+}
+
 // The daily preparation of the delete mode.
 int InitAutoDarx() {
   if (!delete_mode()) return 1;
@@ -123,14 +137,7 @@ int InitAutoDarx() {
   g_sel.dt1 = day_start(now);
   g_sel.dt2 = day_end(now);
   S_CATARX r{};
-  if (!read_cat_flop(T_DISCET, &r)) {
-    stop_line("Ош чтения огл д.архива"_866);
-    return 0;
-  }
-  if (r.dtwork == 0) {
-    stop_line("Нужно расписать текущий файл сброса"_866);
-    return 0;
-  }
+  if (!current_record(&r)) return 0;
   if (r.dtwork < g_sel.dt1 || r.dtwork > g_sel.dt2) {
     stop_line("Нужно подготовить текущий файл сброса"_866);
     return 0;
@@ -155,14 +162,7 @@ int TestSbros() {
   g_sel.pr_arx = 0;
   g_sel.q_rem = 1;
   S_CATARX r{};
-  if (!read_cat_flop(T_DISCET, &r)) {
-    stop_line("Ош чтения огл д.архива"_866);
-    return 0;
-  }
-  if (r.dtwork == 0) {
-    stop_line("Нужно расписать текущий файл сброса"_866);
-    return 0;
-  }
+  if (!current_record(&r)) return 0;
   g_counted = r.kcomm;
   if (!drive_ok(r, false)) return 0;
   if (open_elsewhere(darx_cat_name(T_DISCET)) || open_elsewhere(darx_data_name(char(r.ny), T_DISCET))) {
