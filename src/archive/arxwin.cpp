@@ -47,6 +47,12 @@ void arxwin_reset() {
 }
 
 WN_ts* win() { return wn[2]; }
+// The window emptied with its border drawn again (the separators of the
+// last view leave none behind).
+void clear_win() {
+  WN_clear(win());
+  wn_draw_bord(2);
+}
 
 void date_of(uint32_t t, char* out, size_t n) {
   ZDATE d{};
@@ -73,7 +79,7 @@ void count_interval() {
 
 void arx_screen_k() {
   WN_ts* w = win();
-  WN_clear(w);
+  clear_win();
   char a[16], b[16], s[100];
   date_of(DARX_DT_MIN, a, sizeof a);
   date_of(DARX_DT_MAX, b, sizeof b);
@@ -210,6 +216,7 @@ void key_dump() {
   t_fnarx f{dt1, dt2, 0, 0, 10, NO_SLOT};
   K_DARX_TLG_TEK = 0;
   sbroc_arx(&f);
+  count_total();
   count_interval();
 }
 
@@ -403,7 +410,7 @@ struct RecWin {
 
 void rec_paint(RecWin& rw) {
   WN_ts* w = win();
-  WN_clear(w);
+  clear_win();
   char s[96], a[16];
   std::snprintf(s, sizeof s, "Каталог флоппи диска %03d (%05u телеграмм) "_866, rw.n, unsigned(rw.cat.kcomm));
   WN_outtext(w, s, 2, 0);
@@ -545,7 +552,7 @@ void displ_zap(RecWin& rw) {
   WN_ts* w = win();
   for (;;) {
     if (!hard(char(rw.cat.ny))) {
-      WN_clear(w);
+      clear_win();
       WN_printf(w, 2, 2, 14, rw.n);
       KB_wait(KB_SCAN, KB_COD);
       if (KB_SCAN == SC_ESC) return;
@@ -556,7 +563,7 @@ void displ_zap(RecWin& rw) {
     const int r = fd < 0 ? -1 : darx_read_rec(fd, e.yk, nullptr, &c, text, sizeof text);
     if (fd >= 0) ZUV_close(fd);
     if (r == DARX_OK) {
-      WN_clear(w);
+      clear_win();
       print_razd(w, 0);
       WN_printf(w, 40, 0, 15);
       displ_pasp_d(&c);
@@ -580,6 +587,7 @@ void work_cat_flop(int n) {
   const int count = rw.cat.kcomm;
   auto last_page = [&] { return count > REC_ROWS ? count - REC_ROWS : 0; };
   for (;;) {
+    if (zuv_end_requested()) break;  // what the last key opened stays on the screen
     rec_paint(rw);
     KB_wait(KB_SCAN, KB_COD);
     if (zuv_end_requested()) break;
@@ -642,14 +650,14 @@ int restore_cat_arx(int k) {
   if (!letter || get_number_disc(letter) < 1) return 0;
   WN_ts* w = win();
   if (!hard(letter)) {
-    WN_clear(w);
+    clear_win();
     WN_printf(w, 2, 2, 14, k);
     KB_wait(KB_SCAN, KB_COD);
     if (KB_SCAN == SC_ESC) return 0;
   }
   int why = 0;
   const int n = darx_rebuild(k, letter, rebuild_ask, &why);
-  WN_clear(w);
+  clear_win();
   if (n < 0) {
     if (why == 2) WN_printf(w, 2, 2, 30);
     else if (why == 3) WN_printf(w, 2, 2, 32);

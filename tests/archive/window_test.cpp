@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "archive/darx.h"
+#include "kernel/timers.h"
+#include "platform/cp866.h"
 #include "support/centre.h"
 
 using namespace zuvtest;
@@ -25,8 +28,9 @@ std::vector<Key> text(const char* s) {
   return v;
 }
 
-CentreResult run(std::vector<Key> keys) {
+CentreResult run(std::vector<Key> keys, std::vector<std::pair<std::string, std::string>> files = {}) {
   CentreOptions o = demo_centre();
+  o.files = std::move(files);
   o.stop_when = settled();
   o.start = "2026-12-21 00:00:05";
   o.keys = std::move(keys);
@@ -77,6 +81,58 @@ TEST(ArchiveWindow, KeysPrepareAFileSetTheIntervalAndOpenItsRecords) {
     const CentreResult r = run(c.keys);
     EXPECT_EQ(row(r.screen, c.row).substr(0, std::string(c.want).size()), c.want) << c.what << "\n" << r.screen;
   }
+}
+
+// An archive whose file 0 on drive C holds one telegram.
+std::vector<std::pair<std::string, std::string>> one_record() {
+  const uint32_t t = 1608541200;  // 21.12.2020 09:00 UTC
+  std::string cat;
+  for (int k = 0; k < 10; ++k) {
+    S_CATARX r = catarx_unprepared(uint16_t(k));
+    if (k == 0) {
+      r.ny = 'C', r.kcomm = 1, r.size = 1474560, r.dtwork = r.dtstart = r.dtend = t;
+      r.unic_s = r.unic_e = 4242;
+    }
+    uint8_t b[S_CATARX_SIZE];
+    catarx_encode(r, b);
+    cat.append(reinterpret_cast<char*>(b), sizeof b);
+  }
+  const std::string text = "ZCZC 001 TEXT OF THE ARCHIVED TELEGRAM";
+  S_CATFLOP c{};
+  c.unic = 4242, c.route = 100, c.index = 201, c.prt = 3, c.ctg = 4, c.type_net = net_KC;
+  c.rc_time = c.tr_time = t, c.ln_rec = 2, c.ln_tr = 8, c.ncom_rec = 7, c.ncom_tr = 9, c.nnapr_rc = 11, c.nnapr = 14;
+  c.size = uint16_t(text.size());
+  uint8_t b[S_CATFLOP_SIZE];
+  catflop_encode(c, b);
+  const std::string copy(reinterpret_cast<char*>(b), sizeof b);
+  const std::string data = std::string("A\0\0\0\0", 5) + copy + text;
+  return {{"DARX.CAT", cat}, {"ARX/000", data}, {"FLOP/000", copy}};
+}
+
+TEST(ArchiveWindow, ARecordIsViewedAndSentAgain) {
+  const CentreResult view = run({alt_f(2), enter(), enter()}, one_record());
+  const std::string& s = view.screen;
+  EXPECT_NE(row(s, 4).find(" 00004242"), std::string::npos) << s;
+  EXPECT_NE(row(s, 4).find("ПРТ="), std::string::npos) << s;
+  EXPECT_NE(row(s, 4).find("Инд:100201"), std::string::npos) << s;
+  EXPECT_NE(row(s, 5).find("Принята :21.12.2020"), std::string::npos) << s;
+  EXPECT_NE(row(s, 5).find("Л.002 (Ц0007/С0000) Напр:011 Дл=38"), std::string::npos) << s;
+  EXPECT_NE(row(s, 6).find("Передана:21.12.2020"), std::string::npos) << s;
+  EXPECT_NE(s.find("ZCZC 001 TEXT OF THE ARCHIVED TELEGRAM"), std::string::npos) << s;
+  // Tab in the text asks for a direction; the telegram goes to the store.
+  std::vector<Key> again = {alt_f(2), enter(), enter(), Key{15, 9, 0}};
+  for (Key k : text("014")) again.push_back(k);
+  again.push_back(enter());
+  CentreOptions o = demo_centre();
+  o.files = one_record();
+  o.start = "2026-12-21 00:00:05";
+  o.keys = again;
+  const char* answer = "Телеграмма передана для отправки";
+  o.later = {{[answer] { return screen_text().find(answer) != std::string::npos; }, {enter()}}};
+  o.stop_when = settled();
+  const CentreResult sent = run_centre(o);
+  ASSERT_EQ(sent.screens_then.size(), 1u) << sent.screen;
+  EXPECT_NE(sent.screens_then[0].find(answer), std::string::npos);
 }
 
 }  // namespace
