@@ -347,14 +347,10 @@ int darx_put(DarxWriter* w, t_pascom* p, uint32_t* chain, S_CATFLOP* copy) {
 }
 
 namespace {
-// Times as the catalogue keeps them: through a DOS date and back, so that
-// anything before 1990 is the floor.
-uint32_t dos_time(uint32_t t) {
-  ZDATE d{};
-  ZTIME tm{};
-  ZUVunixtodos(t, &d, &tm);
-  return ZUVdostounix(&d, &tm);
-}
+// Times as the catalogue keeps them, as a DOS date and time would: anything
+// before 1990 is the floor (the conversion itself is not made for every
+// telegram: it reads the time zone each time).
+uint32_t dos_time(uint32_t t) { return t < ZUV_TIME_FLOOR ? ZUV_TIME_FLOOR : t; }
 }  // namespace
 
 int darx_commit(DarxWriter* w, const S_CATFLOP& c, bool automatic, int* why) {

@@ -58,7 +58,8 @@ void date_of(uint32_t t, char* out, size_t n) {
   ZDATE d{};
   ZTIME tm{};
   ZUVunixtodos(t, &d, &tm);
-  std::snprintf(out, n, "%02d.%02d.%04d", d.da_day, d.da_mon, d.da_year);
+  std::snprintf(out, n, "%02u.%02u.%04u", unsigned(d.da_day) % 100u, unsigned(d.da_mon) % 100u,
+                unsigned(d.da_year) % 10000u);
 }
 
 bool hard(char letter) {
