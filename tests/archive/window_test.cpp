@@ -4,6 +4,8 @@
 // refused), the typed file number, and the records window of a file.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,36 @@ TEST(ArchiveWindow, KeysPrepareAFileSetTheIntervalAndOpenItsRecords) {
   };
   for (const Case& c : cases) {
     const CentreResult r = run(c.keys);
+    EXPECT_EQ(row(r.screen, c.row).substr(0, std::string(c.want).size()), c.want) << c.what << "\n" << r.screen;
+  }
+}
+
+// The demo's parameter file with 100 archive files.
+std::string params_100() {
+  std::ifstream in(std::string(ZUV_SOURCE_DIR) + "/data/demo/PARAM.CFG", std::ios::binary);
+  std::string t((std::istreambuf_iterator<char>(in)), {});
+  const std::string from = "; long-term archive files\r\n0010";
+  const size_t at = t.find(from);
+  if (at != std::string::npos) t.replace(at, from.size(), "; long-term archive files\r\n0100");
+  return t;
+}
+
+TEST(ArchiveWindow, TypedFileNumbersAndTheChoiceOfTheCurrentFile) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    int row;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"1 5: from file 15", {alt_f(2), ch('1'), ch('5')}, 9, "║ 015"},
+      {"1 5 7: 157 is no file, from 7", {alt_f(2), ch('1'), ch('5'), ch('7')}, 9, "║ 007"},
+      {"9 9: the last page", {alt_f(2), ch('9'), ch('9')}, 9, "║ 087"},
+      {"End: the last page", {alt_f(2), Key{79, 0, 0}}, 21, "║ 099"},
+      {"F9 makes file 3 current", {alt_f(2), fkey(9), ch('3'), enter()}, 12, "║√003"},
+  };
+  for (const Case& c : cases) {
+    const CentreResult r = run(c.keys, {{"PARAM.CFG", params_100()}});
     EXPECT_EQ(row(r.screen, c.row).substr(0, std::string(c.want).size()), c.want) << c.what << "\n" << r.screen;
   }
 }
