@@ -55,7 +55,16 @@ TEST_F(DarxWriterTest, RecordsWithTheirKeptTextsChainAndCatalogue) {
   // Without ')': only the zero byte, and the size says so.
   EXPECT_EQ(r[2].text, std::string("\0", 1));
   EXPECT_EQ(r[2].copy.size, 1);
-  EXPECT_EQ(get("ARX/002").size(), 3 * 261u + 18 + 5 + 1);
+  // Golden bytes of the second record: 'A', its chain (its own offset 279),
+  // the copy, then "ABC)" and the zero byte.
+  const std::string data = get("ARX/002");
+  uint8_t copy[S_CATFLOP_SIZE];
+  catflop_encode(r[1].copy, copy);
+  const std::string second = std::string("A\x17\x01\0\0", 5) + std::string(reinterpret_cast<char*>(copy), sizeof copy) +
+                             std::string("ABC)\0", 5);
+  EXPECT_EQ(data.substr(279, second.size()), second);
+  EXPECT_EQ(data.substr(279 + 5, 4), std::string("\x17\x01\0\0", 4)) << "the copy's yk is the record's offset";
+  EXPECT_EQ(data.size(), 3 * 261u + 18 + 5 + 1);
   EXPECT_EQ(chain, get("ARX/002").size());
   const S_CATARX c = cat(2);
   EXPECT_EQ(c.kcomm, 3);
