@@ -75,6 +75,25 @@ TEST_F(DarxWriterTest, RecordsWithTheirKeptTextsChainAndCatalogue) {
   EXPECT_TRUE(QUE[slots[0]].pr_arx);
 }
 
+// The counts of the archive window: telegrams waiting, and the marks
+// cleared over an interval (in memory only: a restart brings them back).
+TEST_F(DarxWriterTest, MarksClearedInMemoryComeBackAfterARestart) {
+  const auto slots = sent({"ONE", "TWO", "THREE"});
+  prepared(0);
+  uint32_t chain = 0;
+  dump(0, {slots[0], slots[1]}, &chain);
+  ZUV_flush(F_QUE);
+  EXPECT_EQ(inf_darx(nullptr, nullptr), 1);
+  const uint32_t now = zuv_now(), dt1 = ZUVbegUnixDate(now), dt2 = ZUVendUnixDate(now);
+  const uint32_t before = dt1 - 86400, before2 = dt1 - 1;
+  EXPECT_EQ(inf_clear_darx(&before, &before2), 0) << "the day before holds none";
+  EXPECT_EQ(inf_clear_darx(&dt1, &dt2), 2);
+  EXPECT_EQ(inf_darx(&dt1, &dt2), 3);
+  restart();
+  EXPECT_EQ(inf_darx(&dt1, &dt2), 1);
+  EXPECT_TRUE(QUE[slots[0]].pr_arx);
+}
+
 TEST_F(DarxWriterTest, AFullFileTakesNothingMore) {
   const auto slots = sent({std::string(100, 'X'), std::string(100, 'Y')});
   prepared(0, 261 + 100 + 261 + 50);  // room for one
