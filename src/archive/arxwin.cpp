@@ -511,7 +511,7 @@ void send_again(const S_CATFLOP& c, const char* text) {
   WN_ts* w = wn[6];
   WN_clear(w);
   WN_displ(w);
-  WN_outtext(w, "Номер напpавления :"_866, 6, 3 > wn_dx(6) ? 1 : 1);
+  WN_outtext(w, "Номер напpавления :"_866, 6, 1);  // the small window has one row
   char buf[4] = "   ";
   const int r = WN_inp_i(w, 1, 25, 3, buf, 0x1F);
   WN_undispl(w);
