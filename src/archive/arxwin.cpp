@@ -39,11 +39,13 @@ constexpr uint8_t ATTR_CUR = 112, ATTR_ROW = 31;
 uint32_t q_total = 0, q_total_dat = 0;
 int N_ZAP_CAT = 0, CAT_LINE = 0, T_SCREEN = 0;
 int typed = 0;  // the file number being typed
+bool g_leave = false;  // a window key in the records or the record view: leave the archive windows
 
 void arxwin_reset() {
   q_total = q_total_dat = 0;
   N_ZAP_CAT = CAT_LINE = T_SCREEN = 0;
   typed = 0;
+  g_leave = false;
 }
 
 WN_ts* win() { return wn[2]; }
@@ -338,6 +340,11 @@ void arx_di() {
           continue;
         case SC_ENTER:
           key_open(cur);
+          if (g_leave) {  // a window key there: on to that window
+            g_leave = false;
+            WN_undispl(win());
+            return;
+          }
           continue;
         case SC_F1:
           if (help(wn[4], NAME_HELP ? NAME_HELP : "", "darx0.hlp") < 0) t_error(0, "Нет файла помощи darx0.hlp"_866);
@@ -571,6 +578,7 @@ void displ_zap(RecWin& rw) {
       print_razd(w, 6);
       WN_printf(w, 40, 6, 16);
       if (dtext(w, text, 7, 12) == 1) send_again(c, text);
+      else if (!zuv_end_requested() && KB_SCAN != SC_ESC && prow_c_a()) g_leave = true;
       return;
     }
     static const int16_t msg[] = {0, 540, 541, 542, 543, 544, 546};
@@ -604,9 +612,19 @@ void work_cat_flop(int n) {
     if (KB_SCAN == SC_ESC) break;
     if (KB_SCAN == SC_ENTER) {
       displ_zap(rw);
+      if (g_leave) break;
       continue;
     }
     if (KB_COD != 0) continue;
+    if (KB_SCAN != SC_UP && KB_SCAN != SC_DOWN && KB_SCAN != SC_PGUP && KB_SCAN != SC_PGDN && KB_SCAN != SC_HOME &&
+        KB_SCAN != SC_END) {
+      if (stat_c_a()) continue;
+      if (prow_c_a()) {
+        g_leave = true;
+        break;
+      }
+      continue;
+    }
     switch (KB_SCAN) {
       case SC_UP:
         if (rw.row > 0) --rw.row;
