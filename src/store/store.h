@@ -167,6 +167,7 @@ std::string GetLANDNameTarx(const char* name);
 // raised to at least 1990 first.
 uint32_t skip_BT_in_slow(int napr, uint32_t* now, uint32_t* since);
 int start_sxem();  // 0 loaded; 1, 2, 3 the kinds of file error
+// The search file and the search slots (store/search.h).
 int s_start_find();  // 1 ready, 0 failure
 // 1 once the current archive exists.
 int store_present();
@@ -216,9 +217,6 @@ void slow_rocket(uint32_t slot);
 // processing workplace (flag: the control still runs).
 void displ_state_rc(uint32_t slot, int flag);
 void displ_state_rocket(const S_WORK_SXEM* record, int flag);
-// The centre code of the point where the telegram was handed in, found in
-// its text; 0 when none.
-uint16_t get_pod(const char* text);
 
 // Handles of the store files flushed by the clock (-1 while not open).
 extern int16_t F_QUE, F_PASP, F_COMM;

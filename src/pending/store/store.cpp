@@ -7,13 +7,9 @@
 
 // The long-term archive line's body: the idle body.
 void AutoDarx() { f_null(); }
-// No search file to open: ready (1).
-int s_start_find() { return 1; }
 // No schemes file is read: the table stays empty (0, loaded).
 int start_sxem() { return 0; }
 // Console windows 6, 13 and 18: the key opens nothing.
 void sxem_inf() { fon_no_window(); }
 void find_inf() { fon_no_window(); }
 void add_tarx() { fon_no_window(); }
-// The point of handing-in is not looked for in the text: none (0).
-uint16_t get_pod(const char*) { return 0; }

@@ -5,3 +5,5 @@
 #include "telegram/subtariff.h"
 
 int find_count_word_MAG(const char* t) { return pending_seen({"find_count_word_MAG", 0, 0, t}), 0; }
+// No count of a trunk telegram in memory: 0.
+int get_count_word_MAG(const char*, int, const t_pascom*) { return 0; }
