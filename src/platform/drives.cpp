@@ -196,6 +196,20 @@ int64_t drive_free_space(char letter) {
   return fileio().free_space(d);
 }
 
+int64_t drive_total_space(char letter) {
+  std::string d = drive_dir(letter);
+  if (d.empty()) return -1;
+  return fileio().total_space(d);
+}
+
+bool drive_removable(char letter) {
+  const char d = char(up(static_cast<unsigned char>(letter)));
+  if (d < 'A' || d > 'Z') return false;
+  for (char c : setting("drives", "removable"))
+    if (char(up(static_cast<unsigned char>(c))) == d) return true;
+  return false;
+}
+
 bool lock_data_dir(std::string* reason) {
   if (g_lock_fd >= 0) return true;
   std::string path = dos_to_host("C:\\ZUV.LCK");

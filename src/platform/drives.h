@@ -4,7 +4,7 @@
 // a host path.
 //
 // Drive map: settings [drives] C = DIR, D = DIR, ... (ZUV_DRIVES_D=DIR in the
-// environment). Drive C defaults to the current directory, the centre's data
+// environment); [drives] removable = A B marks drives as diskettes. Drive C defaults to the current directory, the centre's data
 // directory; every other drive is absent unless the settings name it.
 //
 // Translation: '\' and '/' separate names; each name is matched without
@@ -56,6 +56,12 @@ bool dos_wildcard_match(std::string_view pattern, std::string_view name);
 // Free bytes on the host file system of a drive, -1 when the drive is
 // absent or the host cannot tell.
 int64_t drive_free_space(char letter);
+// Total bytes of the host file system of a drive, -1 as above.
+int64_t drive_total_space(char letter);
+// The settings mark the drive as removable ([drives] removable = A B: the
+// letters of the drives that stand for diskettes, which the long-term
+// archive may clear before it writes to them).
+bool drive_removable(char letter);
 
 // The lock on the data directory (flock of ZUV.LCK in drive C's directory),
 // so that two centres never write one archive. False, with the reason in

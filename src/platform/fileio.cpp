@@ -145,6 +145,11 @@ class UnixFileIo final : public FileIo {
     if (::statvfs(path.empty() ? "." : path.c_str(), &v) != 0) return -1;
     return int64_t(v.f_bavail) * int64_t(v.f_frsize);
   }
+  int64_t total_space(const std::string& path) override {
+    struct statvfs v;
+    if (::statvfs(path.empty() ? "." : path.c_str(), &v) != 0) return -1;
+    return int64_t(v.f_blocks) * int64_t(v.f_frsize);
+  }
 
   int remove(const std::string& path) override { return ::unlink(path.c_str()); }
   int rename(const std::string& from, const std::string& to) override {
@@ -432,6 +437,14 @@ int64_t MemFileIo::free_space(const std::string& path) {
   return free_bytes;
 }
 
+int64_t MemFileIo::total_space(const std::string& path) {
+  if (!dir_exists(norm(path))) {
+    errno = ENOENT;
+    return -1;
+  }
+  return total_bytes;
+}
+
 int MemFileIo::remove(const std::string& path) {
   if (files_.erase(norm(path)) == 0) {
     errno = ENOENT;
@@ -479,6 +492,7 @@ std::unique_ptr<MemFileIo> MemFileIo::after_power_loss() const {
   auto m = std::make_unique<MemFileIo>();
   m->dirs_ = dirs_;
   m->free_bytes = free_bytes;
+  m->total_bytes = total_bytes;
   for (const auto& [name, node] : files_) {
     auto n = std::make_shared<Node>();
     n->data = n->durable = node->durable;

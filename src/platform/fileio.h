@@ -57,6 +57,8 @@ class FileIo {
   // Entries of a directory without "." and "..", sorted by name.
   virtual int list(const std::string& dir, std::vector<DirEntry>& out) = 0;
   virtual int64_t free_space(const std::string& path) = 0;
+  // Size of the file system that holds path; -1 when it cannot be told.
+  virtual int64_t total_space(const std::string&) { return -1; }
   virtual int remove(const std::string& path) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int mkdir(const std::string& path) = 0;
@@ -92,6 +94,7 @@ class FileIoFilter : public FileIo {
   int stat(const std::string& p, DirEntry& e) override { return to_.stat(p, e); }
   int list(const std::string& d, std::vector<DirEntry>& o) override { return to_.list(d, o); }
   int64_t free_space(const std::string& p) override { return to_.free_space(p); }
+  int64_t total_space(const std::string& p) override { return to_.total_space(p); }
   int remove(const std::string& p) override { return to_.remove(p); }
   int rename(const std::string& a, const std::string& b) override { return to_.rename(a, b); }
   int mkdir(const std::string& p) override { return to_.mkdir(p); }
@@ -119,6 +122,7 @@ class MemFileIo : public FileIo {
   int stat(const std::string& path, DirEntry& out) override;
   int list(const std::string& dir, std::vector<DirEntry>& out) override;
   int64_t free_space(const std::string& path) override;
+  int64_t total_space(const std::string& path) override;
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
   int mkdir(const std::string& path) override;
@@ -145,6 +149,7 @@ class MemFileIo : public FileIo {
   // Free space; writes and truncates that grow a file take from it and
   // fail with ENOSPC when it is short.
   int64_t free_bytes = int64_t(1) << 30;
+  int64_t total_bytes = int64_t(1) << 31;  // what total_space tells
   long writes = 0;  // write_at calls so far
   long syncs = 0;   // sync calls so far
   long dir_syncs = 0;  // sync_dir calls so far

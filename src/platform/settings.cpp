@@ -53,6 +53,7 @@ struct KeyRule {
 };
 constexpr KeyRule kRules[] = {
     {"drives", "@", Kind::kText, nullptr, 0, 0},
+    {"drives", "removable", Kind::kText, nullptr, 0, 0},
     {"clock", "mode", Kind::kChoice, "real|sim|fast", 0, 0},
     {"clock", "start", Kind::kDateTime, nullptr, 0, 0},
     {"clock", "rate", Kind::kNumber, nullptr, 2, 1000},

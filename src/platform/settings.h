@@ -9,6 +9,8 @@
 //   [drives]   C = .            ; drive letter -> host directory
 //              (C defaults to the run directory, other letters are absent;
 //              the data directory lock is ZUV.LCK in drive C)
+//   [drives]   removable = A B  ; drives that stand for diskettes (the
+//              long-term archive clears such a drive when it prepares it)
 //   [clock]    mode = real|sim|fast
 //   [clock]    start = YYYY-MM-DD HH:MM:SS  ; first wall time of the simulated clock
 //              (or YYYY-MM-DD for midnight; 1990 to 2105)

@@ -19,9 +19,8 @@
 // free it when they accept it and leave it with the caller when they refuse.
 //
 // The functions of the store that later work builds (the clock's
-// supervision, the schemes file and window, the search, the long-term
-// archive line, the supplement) have stand-ins in
-// src/pending/store/store.cpp.
+// supervision, the schemes file and window, the search, the supplement)
+// have stand-ins in src/pending/store/store.cpp.
 #pragma once
 
 #include <cstdint>
@@ -174,8 +173,6 @@ int store_present();
 // Frees every table of the store and clears its state (tests, a new start).
 void store_reset();
 
-// Process body of the long-term archive line.
-void AutoDarx();
 // Console windows 6 schemes, 13 search, 18 supplement of the archive.
 void sxem_inf();
 void find_inf();

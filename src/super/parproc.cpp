@@ -9,6 +9,7 @@
 #include "protlog/protlog.h"
 #include "service/service.h"
 #include "standby/standby.h"
+#include "archive/archive.h"
 #include "store/store.h"
 #include "tables/desln.h"
 #include "telegram/telegram.h"

@@ -11,6 +11,7 @@
 #include "protlog/protlog.h"
 #include "service/service.h"
 #include "standby/standby.h"
+#include "archive/archive.h"
 #include "store/store.h"
 #include "super/parproc.h"
 #include "tables/names.h"

@@ -1,12 +1,10 @@
 // Stand-ins of the store's functions that later work builds (store/store.h):
-// the schemes file and window, the search, the long-term archive line, the
-// supplement of the archive. Each does nothing that pretends to work.
+// the schemes file and window, the search, the supplement of the archive.
+// Each does nothing that pretends to work.
 #include "console/syswin.h"
 #include "kernel/kernel.h"
 #include "store/store.h"
 
-// The long-term archive line's body: the idle body.
-void AutoDarx() { f_null(); }
 // No schemes file is read: the table stays empty (0, loaded).
 int start_sxem() { return 0; }
 // Console windows 6, 13 and 18: the key opens nothing.
