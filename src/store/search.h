@@ -73,6 +73,10 @@ struct t_tek_find {
 extern t_tek_find* TB_FIND;  // QTEK_FIND slots
 extern int16_t F_FIND;       // the search file, -1 not open
 
+// Archive files one search call of the reference-service line may open
+// (its line sets it before each request).
+extern int16_t PAR_KCC;
+
 // Set by a visual search when the operator pressed Esc.
 extern logical isESC;
 

@@ -1,13 +1,14 @@
 // The telegram search on the real kernel and a temporary data directory:
 // the search file laid out at start; the match of one telegram as a table
 // over every criterion; a search of the current archive in portions of 10
-// with its slot's generation; the submitting office of a text; and the
+// with its slot's generation, and on into the long-term archive; the submitting office of a text; and the
 // dBASE III table of search results byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "archive/archive.h"
 #include "files/files.h"
 #include "store/dbf.h"
 #include "store/search.h"
@@ -216,6 +217,121 @@ TEST_F(Search, NoFreeSlotGivesMinusOne) {
   std::vector<t_find> all(size_t(QTEK_FIND) + 1);
   for (int i = 0; i < QTEK_FIND; ++i) EXPECT_GE(find_start(0, &all[size_t(i)]), 0);
   EXPECT_EQ(find_start(0, &all.back()), -1);
+}
+
+// Archive file k on drive C with the telegrams given as archive copies
+// (written through the archive's codecs, as the dump lays them down).
+void archive_file(int k, const std::vector<S_CATFLOP>& copies, const std::vector<std::string>& texts) {
+  const std::string data = darx_data_name('C', k), cat = darx_cat_name(k);
+  const int fd = ZUV_creat(data.c_str(), 0), cf = ZUV_creat(cat.c_str(), 0);
+  ASSERT_GE(fd, 0) << data;
+  ASSERT_GE(cf, 0) << cat;
+  S_CATARX r = catarx_unprepared(uint16_t(k));
+  r.ny = 'C';
+  r.kcomm = uint16_t(copies.size());
+  r.dtwork = zuv_now();
+  r.dtstart = ZUV_TIME_FLOOR + 1;
+  r.dtend = zuv_now() + 86400;
+  r.unic_s = 1;
+  r.unic_e = 99999;
+  uint32_t at = 0;
+  for (size_t i = 0; i < copies.size(); ++i) {
+    S_CATFLOP c = copies[i];
+    c.yk = at;
+    c.size = uint16_t(texts[i].size());
+    uint8_t rec[DARX_REC_HEAD];
+    rec[0] = 'A';
+    std::memset(rec + 1, 0, 4);
+    catflop_encode(c, rec + 5);
+    ASSERT_EQ(ZUV_write(fd, rec, DARX_REC_HEAD), int(DARX_REC_HEAD));
+    ASSERT_EQ(ZUV_write(fd, texts[i].data(), uint16_t(texts[i].size())), int(texts[i].size()));
+    ASSERT_EQ(ZUV_write(cf, rec + 5, S_CATFLOP_SIZE), int(S_CATFLOP_SIZE));
+    at += DARX_REC_HEAD + uint32_t(texts[i].size());
+  }
+  ZUV_close(fd);
+  ZUV_close(cf);
+  ASSERT_EQ(write_cat_flop(k, &r), 1);
+}
+
+S_CATFLOP copy_of(uint32_t unic, int ln_rec, int ncom_rec) {
+  S_CATFLOP c{};
+  c.unic = unic;
+  c.dcom = 77;
+  c.ln_rec = uint16_t(ln_rec);
+  c.ncom_rec = uint16_t(ncom_rec);
+  c.rc_time = zuv_now();
+  c.tr_time = zuv_now() + 60;
+  c.route = 200;
+  c.index = 1;
+  c.type_tlg = 2;
+  c.prt = 3;
+  c.nnapr = 20;
+  return c;
+}
+
+TEST_F(Search, AcrossTheCurrentAndTheLongTermArchiveInPortionsOfTen) {
+  ASSERT_EQ(start_arx(), 0);
+  store(7);
+  // File 0: 9 telegrams of line 20 and one of line 21; file 1 never
+  // prepared; file 2: 6 of line 20.
+  std::vector<S_CATFLOP> f0, f2;
+  std::vector<std::string> t0, t2;
+  for (int i = 0; i < 10; ++i) {
+    f0.push_back(copy_of(uint32_t(1000 + i), i == 4 ? 21 : 20, 100 + i));
+    t0.push_back("ARCHIVED TEXT " + std::to_string(i));
+  }
+  for (int i = 0; i < 6; ++i) {
+    f2.push_back(copy_of(uint32_t(2000 + i), 20, 200 + i));
+    t2.push_back("SECOND FILE " + std::to_string(i));
+  }
+  archive_file(0, f0, t0);
+  archive_file(2, f2, t2);
+  t_find f;
+  clear_find(&f);
+  f.line_rc = 20;
+  const int32_t slot = find_start(0, &f);
+  std::vector<std::pair<int, uint32_t>> seen;  // file, unique number
+  std::vector<int> portions;
+  for (int n = 0; n < 6 && find_alive(slot); ++n) {
+    find_cont(slot, 1, 0);
+    portions.push_back(int(f.k_find));
+    for (int k = 0; k < f.k_find; ++k) seen.push_back({f.hit[k].flp, f.hit[k].unic});
+  }
+  EXPECT_EQ(portions, (std::vector<int>{10, 10, 2, 0}));
+  ASSERT_EQ(seen.size(), 22u);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(seen[size_t(i)].first, -1);
+  std::vector<uint32_t> archived;
+  for (size_t i = 7; i < seen.size(); ++i) archived.push_back(seen[i].second);
+  EXPECT_EQ(archived, (std::vector<uint32_t>{1000, 1001, 1002, 1003, 1005, 1006, 1007, 1008, 1009, 2000, 2001,
+                                             2002, 2003, 2004, 2005}));
+  EXPECT_FALSE(find_alive(slot)) << "the portion without hits ended the search";
+
+  // Only the long-term archive, by unique number: the hit says where the
+  // record lies, and the record reads back as passport and text.
+  clear_find(&f);
+  f.n1 = 2003;
+  f.n2 = 2003;
+  const int32_t one = find_start(0, &f);
+  find_cont(one, 1, 2);
+  ASSERT_EQ(f.k_find, 1);
+  const t_find_hit h = f.hit[0];
+  EXPECT_EQ(h.flp, 2);
+  EXPECT_EQ(h.off_catflop, 3 * 256);
+  EXPECT_EQ(h.type_que, 2);
+  EXPECT_EQ(h.np, 77u);
+  t_pascom p{};
+  int code = -1;
+  char* text = find_get_td(h.flp, h.off, &p, &code, 1);
+  ASSERT_NE(text, nullptr) << code;
+  EXPECT_EQ(code, 0);
+  EXPECT_STREQ(text, "SECOND FILE 3");
+  EXPECT_EQ(p.unic, 2003u);
+  find_free_text(text);
+  find_close(one);
+  EXPECT_EQ(find_get_td(1, 0, &p, &code, 0), nullptr);
+  EXPECT_EQ(code, 1) << "a file never prepared";
+  EXPECT_EQ(find_get_td(2, 5, &p, &code, 0), nullptr);
+  EXPECT_EQ(code, 4) << "no record at that offset";
 }
 
 TEST(GetPod, SubmittingOfficeOfAText) {

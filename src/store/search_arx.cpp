@@ -1,0 +1,213 @@
+// The search of the long-term archive (store/search.h): the scan of the
+// archive files' record catalogues and the reading of one archived
+// telegram, through the archive's read side (archive/darx.h).
+#include <cstring>
+
+#include "archive/archive.h"
+#include "config/services.h"
+#include "console/kb.h"
+#include "console/syswin.h"
+#include "console/window.h"
+#include "files/files.h"
+#include "kernel/kernel.h"
+#include "kernel/reset.h"
+#include "kernel/timers.h"
+#include "platform/cp866.h"
+#include "store/route.h"
+#include "store/search.h"
+#include "tables/desln.h"
+#include "tables/params.h"
+
+int16_t PAR_KCC = 10;
+
+namespace {
+
+constexpr uint32_t CHUNK = 16;  // catalogue entries read at once
+
+void yield(int visual) {
+  if (visual) rs_go_fon();
+  else rs_go();
+}
+
+void show(int visual, int col, const char* text) {
+  WN_ts* w = wn[2];
+  if (visual && w && w->displ == 2) WN_outtext(w, text, col, 6);
+}
+
+// The archive file may hold what the criteria ask for.
+bool file_may_hold(const t_find* f, const S_CATARX& c) {
+  if (c.dtwork <= ZUV_TIME_FLOOR || c.kcomm == 0 || c.kcomm == DARX_KCOMM_NONE) return false;
+  if (get_number_disc(char(c.ny)) < 1) return false;
+  if (f->n1 != 0 && (c.unic_e < uint32_t(f->n1) || c.unic_s > uint32_t(f->n2))) return false;
+  if ((f->isFndDate || f->isFndTime) &&
+      (c.dtend < ZUVbegUnixDate(f->dt1) || c.dtstart > ZUVendUnixDate(f->dt2)))
+    return false;
+  return true;
+}
+
+// The queue element the match looks at, built from an archive copy.
+SQUE element_of(const t_find* f, const S_CATFLOP& c) {
+  SQUE q{};
+  q.nom_que = 2;
+  q.line_tr = int16_t(c.ln_tr);
+  q.count_tr = int16_t(c.ncom_tr);
+  q.line_rc = int16_t(c.ln_rec);
+  q.count_rc = int16_t(c.ncom_rec);
+  q.unic = c.unic;
+  q.time_tr = c.tr_time;
+  q.time_rc = c.rc_time;
+  q.pr_opl = c.tcost > ZUV_TIME_FLOOR;
+  std::memcpy(q.kas_num, c.kas_num, sizeof q.kas_num);
+  q.type = c.type_tlg;
+  q.dann_pod = c.dann_pod;
+  if (f->r_route != -1 || f->s_route != -1)
+    q.nom_napr = int16_t(test_index(int32_t(c.route) * 1000 + c.index, int16_t(c.type_net)));
+  return q;
+}
+
+void take_hit(t_find* f, const S_CATFLOP& c, int16_t disc, int32_t at) {
+  t_find_hit& h = f->hit[f->k_find++];
+  h = t_find_hit{};
+  h.np = c.dcom;
+  h.flp = disc;
+  h.off = int32_t(c.yk);
+  h.unic = c.unic;
+  h.dt = c.tr_time;
+  h.time_rc = c.rc_time;
+  h.line_tr = int16_t(c.ln_tr);
+  h.count_trf = int16_t(c.ncom_tr);
+  h.f_napr_tr = c.nnapr;
+  h.line_rcf = int16_t(c.ln_rec);
+  h.count_rcf = int16_t(c.ncom_rec);
+  h.f_napr_rc = c.nnapr_rc;
+  h.type_que = 2;
+  h.f_rkn = c.rkn;
+  h.f_rkn_count = c.rkn_cost;
+  h.index = int16_t(c.index);
+  h.route = int16_t(c.route);
+  h.ctg = c.ctg;
+  h.prt = c.prt;
+  h.f_cost = c.cost;
+  h.f_count = c.c_count_t;
+  h.f_tcost = c.tcost;
+  std::memcpy(h.f_kass_number, c.kas_num, sizeof h.f_kass_number);
+  h.f_kass_number[sizeof h.f_kass_number - 1] = 0;
+  h.f_pr_serv_tlg = c.pr_serv_tlg;
+  h.f_type = int16_t(c.type);
+  h.f_dann_pod = c.dann_pod;
+  h.YB = c.YB;
+  h.PR_CX = uint8_t(c.schem != 0);
+  h.PR_ZAS = c.pr_zas;
+  h.off_catflop = at;
+}
+
+}  // namespace
+
+void find_d(int visual, t_find* f, int16_t* disc, int32_t* off) {
+  if (!f || !disc || !off) return;
+  const bool reference = TABLIN && P_LINE < QLINES_TOTAL && TABLIN[P_LINE].type_line == tln_AKC;
+  int opened = 0;
+  for (; *disc < Q_DISCET; ++*disc, *off = 0) {
+    yield(visual);
+    S_CATARX cat{};
+    if (!read_cat_flop(*disc, &cat) || !file_may_hold(f, cat)) continue;
+    const std::string name = darx_cat_name(*disc);
+    if (reference) {
+      if (*disc == int16_t(T_DISCET) && searchFile(name.c_str()) >= 0) continue;
+      if (opened >= PAR_KCC) {
+        *off = 0;
+        return;
+      }
+    }
+    const int fd = ZUV_open(name.c_str(), F_RDONLY);
+    if (fd < 0) continue;
+    ++opened;
+    if (visual) {
+      char t[48];
+      std::snprintf(t, sizeof t, " Д.аpхив  дискета %03d/%06lu"_866, int(*disc), (unsigned long)cat.kcomm);
+      show(visual, 9, t);
+    }
+    uint8_t buf[CHUNK * S_CATFLOP_SIZE];
+    uint32_t i = *off > 0 ? uint32_t(*off) / S_CATFLOP_SIZE : 0;
+    bool ended = false;
+    while (i < cat.kcomm && !ended) {
+      const uint32_t n = cat.kcomm - i < CHUNK ? cat.kcomm - i : CHUNK;
+      const int32_t at = int32_t(i * S_CATFLOP_SIZE);
+      const int got = ZUV_lseek(fd, at, 0) == at ? ZUV_read(fd, buf, uint16_t(n * S_CATFLOP_SIZE)) : -1;
+      const uint32_t whole = got > 0 ? uint32_t(got) / S_CATFLOP_SIZE : 0;
+      for (uint32_t k = 0; k < whole; ++k, ++i) {
+        if (f->k_find >= FIND_PORTION) {
+          *off = int32_t(i * S_CATFLOP_SIZE);
+          ZUV_close(fd);
+          return;
+        }
+        if (visual && TestEsc()) {
+          isESC = TRUE;
+          ZUV_close(fd);
+          return;
+        }
+        S_CATFLOP c{};
+        catflop_decode(buf + k * S_CATFLOP_SIZE, c);
+        const SQUE q = element_of(f, c);
+        const bool route_ok = f->r_route == -1 || q.nom_napr == f->r_route || f->s_route != -1;
+        if (route_ok && test_find(f, &q, c.type_tlg, 1)) take_hit(f, c, *disc, int32_t(i * S_CATFLOP_SIZE));
+        if (visual) {
+          WN_printf(wn[2], 1, 6, 0, "%06lu", (unsigned long)(i + 1));
+          WN_printf(wn[2], 62, 6, 469, long(f->k_find));
+        }
+        yield(visual);
+      }
+      if (whole < n) ended = true;  // a short read ends the file
+    }
+    ZUV_close(fd);
+    if (f->k_find >= FIND_PORTION) {
+      // Full at the file's last record: the next call starts on the next file.
+      ++*disc;
+      *off = 0;
+      return;
+    }
+  }
+  *off = 0;
+}
+
+char* find_get_td(int16_t file, int32_t off, t_pascom* p, int* code, int check) {
+  int dummy = 0;
+  int& why = code ? *code : dummy;
+  why = 0;
+  S_CATARX cat{};
+  if (!read_cat_flop(file, &cat) || !catarx_prepared(cat)) {
+    why = 1;
+    return nullptr;
+  }
+  if (check && !test_wint(get_number_disc(char(cat.ny)))) {
+    why = 2;
+    return nullptr;
+  }
+  const int fd = ZUV_open(darx_data_name(char(cat.ny), file).c_str(), F_RDONLY);
+  if (fd < 0) {
+    why = 3;
+    return nullptr;
+  }
+  S_CATFLOP c{};
+  char* text = nullptr;
+  if (off >= 0 && darx_read_rec(fd, uint32_t(off), nullptr, &c, nullptr, 0) == DARX_OK && c.size > 0 &&
+      c.size <= MAX_TEXT) {
+    text = static_cast<char*>(give_mem(uint32_t(c.size) + 1, 114));
+    if (text && darx_read_rec(fd, uint32_t(off), nullptr, &c, text, uint32_t(c.size) + 1) != DARX_OK) {
+      free_mem(text, 114);
+      text = nullptr;
+    }
+  }
+  ZUV_close(fd);
+  if (!text) {
+    why = 4;
+    return nullptr;
+  }
+  if (p) pasp_copy(p, &c);
+  return text;
+}
+
+namespace {
+void search_arx_reset() { PAR_KCC = 10; }
+}  // namespace
+RESET_ON(RESET_ROOMS, search_arx_reset);
