@@ -108,6 +108,7 @@ void pasp_page(WN_ts* w, const t_pascom* p, int row) {
 void view(t_pascom* p, char* text) {
   WN_ts* w = wn[4];
   WN_clear(w);
+  for (int r = 1; r + 1 < w->dy; ++r) print_clear(w, int16_t(r));  // what a help page drew inside
   WN_displ(w);
   pasp_page(w, p, 1);
   print_razd(w, 7);
@@ -476,8 +477,9 @@ void find_to_file(t_find* f, bool texts) {
     refuse();
     t_error(texts ? 498 : 495, nullptr);
   }
-  WN_displ(P());
+  print_open();
   WN_outtext(P(), "Поиск окончен"_866, 1, 1);
+  WN_printf(P(), 16, 1, 91, total);
   uint16_t scan = 0, cod = 0;
   KB_wait_key(scan, cod);
   print_close();
