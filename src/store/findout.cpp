@@ -76,8 +76,9 @@ void date_time(uint32_t t, int* v) {
   v[0] = d.da_day, v[1] = d.da_mon, v[2] = d.da_year, v[3] = tm.ti_hour, v[4] = tm.ti_min;
 }
 
-// The passport as text from row `row` of the window.
-void pasp_page(WN_ts* w, const t_pascom* p, int row) {
+}  // namespace
+
+void find_pasp(WN_ts* w, const t_pascom* p, int row) {
   if (!w || !p) return;
   char net[16] = {};
   get_name_net(p->type_net, net);
@@ -104,13 +105,15 @@ void pasp_page(WN_ts* w, const t_pascom* p, int row) {
   if (p->cost) WN_printf(w, 42, row + 4, 0, "Стоим:%06ld"_866, long(p->cost));
 }
 
+namespace {
+
 // Passport and text in the help window; the text viewer from Enter.
 void view(t_pascom* p, char* text) {
   WN_ts* w = wn[4];
   WN_clear(w);
   for (int r = 1; r + 1 < w->dy; ++r) print_clear(w, int16_t(r));  // what a help page drew inside
   WN_displ(w);
-  pasp_page(w, p, 1);
+  find_pasp(w, p, 1);
   print_razd(w, 7);
   for (;;) {
     uint16_t scan = 0, cod = 0;

@@ -11,6 +11,8 @@
 
 #include "store/search.h"
 
+struct WN_ts;
+
 extern t_find FIND;
 extern int16_t T_EL;
 
@@ -35,6 +37,8 @@ void visual_find(const t_find* f);
 void find_send(t_find* f, int k);
 void find_send_jrn(t_find* f, int k);
 void viz_dial(uint32_t slot);
+// A passport as text in the window from `row` (six rows).
+void find_pasp(WN_ts* w, const t_pascom* p, int row);
 void viz_dial_f(int16_t file, int32_t off);
 
 // The file outputs: F6 (a result file or a dBASE table; texts false) and

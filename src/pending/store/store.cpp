@@ -1,5 +1,5 @@
 // Stand-ins of the store's functions that later work builds (store/store.h):
-// the schemes file and window, the supplement of the archive.
+// the schemes file and window.
 // Each does nothing that pretends to work.
 #include "console/syswin.h"
 #include "kernel/kernel.h"
@@ -7,6 +7,5 @@
 
 // No schemes file is read: the table stays empty (0, loaded).
 int start_sxem() { return 0; }
-// Console windows 6 and 18: the key opens nothing.
+// Console window 6: the key opens nothing.
 void sxem_inf() { fon_no_window(); }
-void add_tarx() { fon_no_window(); }
