@@ -102,6 +102,13 @@ char* find_get_ta(t_pascom* p, uint32_t slot);
 char* find_get_td(int16_t file, int32_t off, t_pascom* p, int* code, int check);
 void find_free_text(char* text);
 
+// The payment mark of a telegram found by unique number (current archive
+// first): 0 set, 1 not found or a file error, 2 already paid, 3 its type is
+// not 1 or 2. p takes the telegram's values. On a main machine working
+// with a reserve the mark is journaled; rsv_set_pr_opl is its replay.
+int find_cost(uint32_t unic, t_pascom* p, int16_t rkn);
+int rsv_set_pr_opl(uint32_t unic, int16_t rkn);
+
 // The submitting office (centre code and index) and the word count of a
 // text; all 0 when the text does not name one.
 void get_pod(const char* text, int16_t* route, int16_t* index, int16_t* count, const t_pascom* p);

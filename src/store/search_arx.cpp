@@ -13,7 +13,9 @@
 #include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
+#include "standby/standby.h"
 #include "store/route.h"
+#include "store/store.h"
 #include "store/search.h"
 #include "tables/desln.h"
 #include "tables/params.h"
@@ -211,3 +213,131 @@ namespace {
 void search_arx_reset() { PAR_KCC = 10; }
 }  // namespace
 RESET_ON(RESET_ROOMS, search_arx_reset);
+
+// ------------------------------------------------------------ payment mark
+
+namespace {
+
+// The archive file and per-file catalogue offset of the newest record of a
+// unique number; false when no archive file holds it.
+bool find_arx_unic(uint32_t unic, int16_t* file, int32_t* at, S_CATFLOP* copy, S_CATARX* cat) {
+  bool found = false;
+  for (int16_t k = 0; k < Q_DISCET; ++k) {
+    S_CATARX c{};
+    if (!read_cat_flop(k, &c) || !catarx_prepared(c) || c.kcomm == 0 || c.kcomm == DARX_KCOMM_NONE) continue;
+    if (unic < c.unic_s || unic > c.unic_e) continue;
+    const int fd = ZUV_open(darx_cat_name(k).c_str(), F_RDONLY);
+    if (fd < 0) continue;
+    uint8_t buf[S_CATFLOP_SIZE];
+    for (uint32_t i = 0; i < c.kcomm; ++i) {
+      if (ZUV_read(fd, buf, uint16_t(S_CATFLOP_SIZE)) != int(S_CATFLOP_SIZE)) break;
+      S_CATFLOP e{};
+      catflop_decode(buf, e);
+      if (e.unic != unic) continue;
+      *file = k, *at = int32_t(i * S_CATFLOP_SIZE), *copy = e, *cat = c;
+      found = true;
+    }
+    ZUV_close(fd);
+  }
+  return found;
+}
+
+int put_copy(int fd, int32_t at, const S_CATFLOP& c) {
+  uint8_t buf[S_CATFLOP_SIZE];
+  catflop_encode(c, buf);
+  return ZUV_lseek(fd, at, 0) == at && ZUV_write(fd, buf, uint16_t(S_CATFLOP_SIZE)) == int(S_CATFLOP_SIZE);
+}
+
+int cost_current(uint32_t slot, t_pascom* p, int16_t rkn) {
+  char* text = find_get_ta(p, slot);
+  if (!text) return 1;
+  find_free_text(text);
+  SQUE& q = QUE[slot];
+  if (q.type != 1 && q.type != 2) return 3;
+  if (q.pr_opl) return 2;
+  p->tcost = zuv_now();
+  p->rkn_cost = rkn;
+  if (!pasp_write(p, slot)) return 1;
+  q.pr_opl = 1;
+  return 0;
+}
+
+// The mark goes into the data record and the per-file catalogue entry, or
+// into neither: the data record is checked first, and a failed second
+// write takes the first back.
+int cost_archive(uint32_t unic, t_pascom* p, int16_t rkn) {
+  int16_t k = -1;
+  int32_t at = 0;
+  S_CATFLOP c{};
+  S_CATARX cat{};
+  if (!find_arx_unic(unic, &k, &at, &c, &cat)) return 1;
+  p->unic = c.unic;
+  p->route = c.route;
+  p->index = c.index;
+  p->ctg = c.ctg;
+  p->prt = c.prt;
+  p->c_count_t = c.c_count_t;
+  p->cost = c.cost;
+  p->rkn_cost = c.rkn_cost;
+  p->rc_time = c.rc_time;
+  p->tcost = c.tcost;
+  if (c.type_tlg != 1 && c.type_tlg != 2) return 3;
+  if (c.rkn_cost != 0) return 2;
+  const int data = ZUV_open(darx_data_name(char(cat.ny), k).c_str(), F_RDWR);
+  if (data < 0) return 1;
+  S_CATFLOP in_data{};
+  if (darx_read_rec(data, c.yk, nullptr, &in_data, nullptr, 0) != DARX_OK || in_data.unic != unic) {
+    ZUV_close(data);
+    return 1;
+  }
+  const int cf = ZUV_open(darx_cat_name(k).c_str(), F_RDWR);
+  if (cf < 0) {
+    ZUV_close(data);
+    return 1;
+  }
+  S_CATFLOP marked = in_data;
+  marked.tcost = zuv_now();
+  marked.rkn_cost = rkn;
+  S_CATFLOP entry = c;
+  entry.tcost = marked.tcost;
+  entry.rkn_cost = rkn;
+  const int32_t copy_at = int32_t(c.yk + 5);
+  int r = 1;
+  if (put_copy(data, copy_at, marked)) {
+    if (put_copy(cf, at, entry)) r = 0;
+    else put_copy(data, copy_at, in_data);
+  }
+  ZUV_close(cf);
+  ZUV_close(data);
+  if (r == 0) {
+    p->tcost = marked.tcost;
+    p->rkn_cost = rkn;
+  }
+  return r;
+}
+
+}  // namespace
+
+int find_cost(uint32_t unic, t_pascom* p, int16_t rkn) {
+  if (!p || unic == 0) return 1;
+  uint32_t slot = 0;
+  char kind = 0;
+  int r;
+  if (find_comm_unic(unic, 'T', &slot, nullptr, nullptr, &kind, nullptr))
+    r = cost_current(slot, p, rkn);
+  else
+    r = cost_archive(unic, p, rkn);
+  if (r == 0 && jr_on()) {
+    tEVNT ev{};
+    ev.Cmd = c_SetPrOpl;
+    ev.set32(0, unic);
+    ev.set16(4, rkn);
+    SaveEvntCfgForRsv(&ev, nullptr);
+  }
+  return r;
+}
+
+int rsv_set_pr_opl(uint32_t unic, int16_t rkn) {
+  t_pascom p{};
+  return find_cost(unic, &p, rkn);
+}

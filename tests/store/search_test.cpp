@@ -334,6 +334,44 @@ TEST_F(Search, AcrossTheCurrentAndTheLongTermArchiveInPortionsOfTen) {
   EXPECT_EQ(code, 4) << "no record at that offset";
 }
 
+TEST_F(Search, ThePaymentMarkInBothArchives) {
+  ASSERT_EQ(start_arx(), 0);
+  store(3);
+  QUE[1].type = 2;
+  QUE[3].type = 0;
+  t_pascom p{};
+  EXPECT_EQ(find_cost(QUE[1].unic, &p, 17), 0);
+  EXPECT_EQ(QUE[1].pr_opl, 1);
+  EXPECT_EQ(stored_passport(1).rkn_cost, 17);
+  EXPECT_GT(stored_passport(1).tcost, ZUV_TIME_FLOOR);
+  EXPECT_EQ(find_cost(QUE[1].unic, &p, 18), 2) << "already paid";
+  EXPECT_EQ(stored_passport(1).rkn_cost, 17);
+  EXPECT_EQ(find_cost(QUE[3].unic, &p, 17), 3) << "not a type 1 or 2 telegram";
+  EXPECT_EQ(find_cost(4242, &p, 17), 1) << "nowhere";
+
+  std::vector<S_CATFLOP> f0 = {copy_of(5000, 20, 1), copy_of(5001, 20, 2), copy_of(5002, 20, 3)};
+  f0[2].type_tlg = 0;
+  archive_file(0, f0, {"FIRST", "SECOND", "THIRD"});
+  EXPECT_EQ(find_cost(5000, &p, 33), 0);
+  EXPECT_EQ(p.unic, 5000u);
+  const std::string cat = get("FLOP/000"), data = get("ARX/000");
+  S_CATFLOP c{}, d{};
+  catflop_decode(reinterpret_cast<const uint8_t*>(cat.data()), c);
+  catflop_decode(reinterpret_cast<const uint8_t*>(data.data()) + 5, d);
+  EXPECT_EQ(c.rkn_cost, 33);
+  EXPECT_EQ(d.rkn_cost, 33) << "the data record has the mark too";
+  EXPECT_EQ(d.tcost, c.tcost);
+  EXPECT_EQ(find_cost(5000, &p, 34), 2);
+  EXPECT_EQ(find_cost(5002, &p, 34), 3);
+  // A data record that is not the catalogue's: neither gets the mark.
+  std::string broken = data;
+  broken[DARX_REC_HEAD + 5] = 'X';  // the second record's first byte
+  put("ARX/000", broken);
+  EXPECT_EQ(find_cost(5001, &p, 35), 1);
+  catflop_decode(reinterpret_cast<const uint8_t*>(get("FLOP/000").data()) + 256, c);
+  EXPECT_EQ(c.rkn_cost, 0) << "the catalogue is left as it was";
+}
+
 TEST(GetPod, SubmittingOfficeOfAText) {
   struct Case {
     const char* text;
