@@ -10,6 +10,10 @@
 
 #include "archive/archive.h"
 #include "files/files.h"
+#include "platform/fileio.h"
+#include "platform/keyboard.h"
+#include "platform/settings.h"
+#include "store/findwin.h"
 #include "store/dbf.h"
 #include "store/search.h"
 #include "store/store_fixture.h"
@@ -370,6 +374,64 @@ TEST_F(Search, ThePaymentMarkInBothArchives) {
   EXPECT_EQ(find_cost(5001, &p, 35), 1);
   catflop_decode(reinterpret_cast<const uint8_t*>(get("FLOP/000").data()) + 256, c);
   EXPECT_EQ(c.rkn_cost, 0) << "the catalogue is left as it was";
+}
+
+// A diskette that fills up in the middle of an output with texts: the
+// operator puts in another one (Y), the same two names are written there,
+// and its text file's offsets start at its own beginning.
+TEST_F(Search, ResultsWithTextsOntoASecondDiskette) {
+  std::filesystem::create_directories(root + "/FLOPPY");
+  plat::settings_set("drives", "A", root + "/FLOPPY");
+  Devices[2] = HardDrv{'A', 0, 1, 0, 0};  // in the disk table, not a hard disk
+  struct Swap : plat::FileIoFilter {
+    std::string dir;
+    int swaps = 0;
+    using plat::FileIoFilter::FileIoFilter;
+    // Asked for the free space of the new diskette: the first one's files
+    // leave with it.
+    int64_t free_space(const std::string&) override {
+      ++swaps;
+      for (const char* f : {"/T.ZRN", "/T.TXT"})
+        std::filesystem::rename(dir + f, dir + f + std::string(".FIRST"));
+      return 100000;
+    }
+  } swap(plat::unix_fileio());
+  swap.dir = root + "/FLOPPY";
+  store(3);
+  t_find f;
+  clear_find(&f);
+  f.line_rc = 20;
+  const int32_t slot = find_start(0, &f);
+  find_cont(slot, 1, 1);
+  ASSERT_EQ(f.k_find, 3);
+  const std::string zrn = "A:\\T.ZRN", txt = "A:\\T.TXT";
+  int fd = ZUV_creat_new(zrn.c_str()), ft = ZUV_creat_new(txt.c_str());
+  ASSERT_GE(fd, 0);
+  ASSERT_GE(ft, 0);
+  const std::string text = "ZCZC (1234 567 TEXT";  // 19 bytes: two records of 117 fit in 300
+  int64_t free = 300;
+  int32_t offset = 0;
+  plat::set_fileio(&swap);
+  P_LINE = NLINES_FON;  // the question is the console's
+  plat::key_inject(21, 'Y');
+  EXPECT_EQ(asy_file_sbr_t(&fd, &ft, &f, zrn, txt, &offset, &free), 1);
+  ZUV_close_new(fd, zrn.c_str(), 1);
+  ZUV_close_new(ft, txt.c_str(), 1);
+  plat::set_fileio(nullptr);
+  P_LINE = 0;
+  EXPECT_EQ(swap.swaps, 1);
+  auto offsets = [](const std::string& records) {
+    std::vector<int> v;
+    for (size_t at = 0; at + T_ASY_SIZE <= records.size(); at += T_ASY_SIZE)
+      v.push_back(int(uint8_t(records[at + 86]) | uint8_t(records[at + 87]) << 8));
+    return v;
+  };
+  EXPECT_EQ(offsets(get("FLOPPY/T.ZRN.FIRST")), (std::vector<int>{0, 19}));
+  EXPECT_EQ(get("FLOPPY/T.TXT.FIRST"), text + text);
+  EXPECT_EQ(offsets(get("FLOPPY/T.ZRN")), (std::vector<int>{0})) << "the second diskette's text starts at 0";
+  EXPECT_EQ(get("FLOPPY/T.TXT"), text);
+  EXPECT_EQ(offset, 19);
+  EXPECT_EQ(free, 100000 - 117);
 }
 
 TEST(GetPod, SubmittingOfficeOfAText) {
