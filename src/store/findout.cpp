@@ -181,13 +181,9 @@ void find_send(t_find* f, int k) {
   }
   const uint8_t n = uint8_t(buf[6]);
   const t_net net = n == 'A' || n == 0x80 ? net_AT : net_KC;
-  t_pascom p{};
-  int code = 0;
   if (h.flp >= 0 && !test_wint(get_number_disc(file_drive(h.flp)))) {
-    char t[64];
-    std::snprintf(t, sizeof t, "%s", make_frm(462) ? make_frm(462) : "");
     char q[80];
-    wn_sprintf(q, sizeof q, t, int(h.flp));
+    wn_sprintf(q, sizeof q, make_frm(462) ? make_frm(462) : "", int(h.flp));
     print_open();
     WN_outtext(P(), q, 1, 1);
     uint16_t scan = 0, cod = 0;
@@ -195,18 +191,31 @@ void find_send(t_find* f, int k) {
     print_close();
     if (cod == 27) return;
   }
-  char* text = hit_text(h, &p, 0, &code);
-  if (!text) {
+  int code = 0;
+  const uint32_t unic = find_send_to(h, ind, net, &code);
+  if (unic) return;
+  if (code == 0) {
+    print_wait("Нет"_866);
+  } else if (h.flp >= 0 && code != 1) {
+    char q[80];
+    wn_sprintf(q, sizeof q, make_frm(463) ? make_frm(463) : "", int(file_drive(h.flp)));
     refuse();
-    if (h.flp >= 0 && code != 1) {
-      char q[80];
-      wn_sprintf(q, sizeof q, make_frm(463) ? make_frm(463) : "", int(file_drive(h.flp)));
-      print_wait(q);
-    } else {
-      print_wait(make_frm(464) ? make_frm(464) : "");
-    }
-    return;
+    print_wait(q);
+  } else {
+    refuse();
+    print_wait(make_frm(464) ? make_frm(464) : "");
   }
+}
+
+uint32_t find_send_to(const t_find_hit& h, long ind, t_net net, int* code) {
+  t_pascom p{};
+  int why = 0;
+  char* text = hit_text(h, &p, 0, &why);
+  if (!text) {
+    *code = why ? why : 5;
+    return 0;
+  }
+  *code = 0;
   const uint32_t old_unic = p.unic;
   p.status = 3;
   p.route = uint16_t(ind / 1000);
@@ -215,10 +224,7 @@ void find_send(t_find* f, int k) {
   if (h.flp >= 0) p.nline = -1;
   const int ok = c_creat(&p, text);
   find_free_text(text);
-  if (!ok) {
-    print_wait("Нет"_866);
-    return;
-  }
+  if (!ok) return 0;
   char line[96];
   if (h.flp < 0)
     std::snprintf(line, sizeof line, "Тлг %08ld повторно передана из арх на напр %03d"_866, long(p.unic), int(p.nnapr));
@@ -226,6 +232,7 @@ void find_send(t_find* f, int k) {
     std::snprintf(line, sizeof line, "Тлг %08ld:%08ld повторно передана из арх на напр %03d"_866, long(old_unic),
                   long(p.unic), int(p.nnapr));
   toProtocol(line);
+  return p.unic ? p.unic : 1;
 }
 
 // ------------------------------------------------------------ journals

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "store/search.h"
+#include "tables/types.h"
 
 struct WN_ts;
 
@@ -36,6 +37,11 @@ void visual_find(const t_find* f);
 // What the list does with hit k.
 void find_send(t_find* f, int k);
 void find_send_jrn(t_find* f, int k);
+// Sends the telegram of a hit again to a 6-digit index of a network: its
+// new unique number (1 for one without), or 0 with *code 0 refused by the
+// store, else what kept its text (find_get_td's codes, 5 the current
+// archive's text).
+uint32_t find_send_to(const t_find_hit& h, long ind, t_net net, int* code);
 void viz_dial(uint32_t slot);
 // A passport as text in the window from `row` (six rows).
 void find_pasp(WN_ts* w, const t_pascom* p, int row);

@@ -434,6 +434,36 @@ TEST_F(Search, ResultsWithTextsOntoASecondDiskette) {
   EXPECT_EQ(free, 100000 - 117);
 }
 
+TEST_F(Search, AFoundTelegramSentAgainIsANewTelegramToTheNewIndex) {
+  store(2);
+  t_find f;
+  clear_find(&f);
+  f.line_rc = 20;
+  const int32_t slot = find_start(0, &f);
+  find_cont(slot, 0, 1);
+  ASSERT_EQ(f.k_find, 2);
+  uint32_t unic = 0;
+  int code = -1;
+  in_line(20, [&] { unic = find_send_to(f.hit[0], 300001, net_KC, &code); });
+  EXPECT_EQ(code, 0);
+  ASSERT_NE(unic, 0u);
+  EXPECT_NE(unic, f.hit[0].unic);
+  const std::vector<uint32_t> to21 = list(21, 0, 3);
+  ASSERT_EQ(to21.size(), 1u) << "routed by the new destination";
+  const t_pascom p = stored_passport(to21[0]);
+  EXPECT_EQ(p.unic, unic);
+  EXPECT_EQ(p.route, 300);
+  EXPECT_EQ(p.index, 1);
+  EXPECT_EQ(p.status, 3);
+  EXPECT_EQ(stored_text(to21[0]), "ZCZC (1234 567 TEXT");
+  // A hit whose telegram has left the archive meanwhile sends nothing.
+  t_find_hit gone = f.hit[1];
+  gone.np = 999;
+  in_line(20, [&] { EXPECT_EQ(find_send_to(gone, 300001, net_KC, &code), 0u); });
+  EXPECT_EQ(code, 5);
+  EXPECT_EQ(list(21, 0, 3).size(), 1u);
+}
+
 TEST(GetPod, SubmittingOfficeOfAText) {
   struct Case {
     const char* text;
