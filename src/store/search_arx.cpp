@@ -13,6 +13,7 @@
 #include "kernel/reset.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
+#include "platform/le.h"
 #include "standby/standby.h"
 #include "store/route.h"
 #include "store/store.h"
@@ -24,7 +25,7 @@ int16_t PAR_KCC = 10;
 
 namespace {
 
-constexpr uint32_t CHUNK = 16;  // catalogue entries read at once
+constexpr uint32_t CHUNK = 64;  // catalogue entries read at once
 
 void yield(int visual) {
   if (visual) rs_go_fon();
@@ -47,23 +48,27 @@ bool file_may_hold(const t_find* f, const S_CATARX& c) {
   return true;
 }
 
-// The queue element the match looks at, built from an archive copy.
-SQUE element_of(const t_find* f, const S_CATFLOP& c) {
+// The queue element the match looks at, taken straight from an archive
+// copy's bytes (only the fields the match reads: a scan decodes the whole
+// copy only for a hit).
+SQUE element_of(const t_find* f, const uint8_t* c) {
+  namespace o = catflop_off;
   SQUE q{};
   q.nom_que = 2;
-  q.line_tr = int16_t(c.ln_tr);
-  q.count_tr = int16_t(c.ncom_tr);
-  q.line_rc = int16_t(c.ln_rec);
-  q.count_rc = int16_t(c.ncom_rec);
-  q.unic = c.unic;
-  q.time_tr = c.tr_time;
-  q.time_rc = c.rc_time;
-  q.pr_opl = c.tcost > ZUV_TIME_FLOOR;
-  std::memcpy(q.kas_num, c.kas_num, sizeof q.kas_num);
-  q.type = c.type_tlg;
-  q.dann_pod = c.dann_pod;
+  q.line_tr = le::gets16(c + o::ln_tr);
+  q.count_tr = le::gets16(c + o::ncom_tr);
+  q.line_rc = le::gets16(c + o::ln_rec);
+  q.count_rc = le::gets16(c + o::ncom_rec);
+  q.unic = le::get32(c + o::unic);
+  q.time_tr = le::get32(c + o::tr_time);
+  q.time_rc = le::get32(c + o::rc_time);
+  q.pr_opl = le::get32(c + o::tcost) > ZUV_TIME_FLOOR;
+  std::memcpy(q.kas_num, c + o::kas_num, sizeof q.kas_num);
+  q.type = le::gets16(c + o::type_tlg);
+  q.dann_pod = le::gets32(c + o::dann_pod);
   if (f->r_route != -1 || f->s_route != -1)
-    q.nom_napr = int16_t(test_index(int32_t(c.route) * 1000 + c.index, int16_t(c.type_net)));
+    q.nom_napr = int16_t(test_index(int32_t(le::get16(c + o::route)) * 1000 + le::get16(c + o::index),
+                                    le::gets16(c + o::type_net)));
   return q;
 }
 
@@ -109,6 +114,14 @@ void find_d(int visual, t_find* f, int16_t* disc, int32_t* off) {
   if (!f || !disc || !off) return;
   const bool reference = TABLIN && P_LINE < QLINES_TOTAL && TABLIN[P_LINE].type_line == tln_AKC;
   int opened = 0;
+  // The chunk lives in the pool: a process's stack is small, and each
+  // search that yields in the middle of a chunk keeps its own.
+  uint8_t* buf = static_cast<uint8_t*>(give_mem(CHUNK * S_CATFLOP_SIZE, 116));
+  if (!buf) return;
+  struct Free {
+    uint8_t* b;
+    ~Free() { free_mem(b, 116); }
+  } release{buf};
   for (; *disc < Q_DISCET; ++*disc, *off = 0) {
     yield(visual);
     S_CATARX cat{};
@@ -129,7 +142,6 @@ void find_d(int visual, t_find* f, int16_t* disc, int32_t* off) {
       std::snprintf(t, sizeof t, " Д.аpхив  дискета %03d/%06lu"_866, int(*disc), (unsigned long)cat.kcomm);
       show(visual, 9, t);
     }
-    uint8_t buf[CHUNK * S_CATFLOP_SIZE];
     uint32_t i = *off > 0 ? uint32_t(*off) / S_CATFLOP_SIZE : 0;
     bool ended = false;
     while (i < cat.kcomm && !ended) {
@@ -148,11 +160,14 @@ void find_d(int visual, t_find* f, int16_t* disc, int32_t* off) {
           ZUV_close(fd);
           return;
         }
-        S_CATFLOP c{};
-        catflop_decode(buf + k * S_CATFLOP_SIZE, c);
-        const SQUE q = element_of(f, c);
+        const uint8_t* raw = buf + k * S_CATFLOP_SIZE;
+        const SQUE q = element_of(f, raw);
         const bool route_ok = f->r_route == -1 || q.nom_napr == f->r_route || f->s_route != -1;
-        if (route_ok && test_find(f, &q, c.type_tlg, 1)) take_hit(f, c, *disc, int32_t(i * S_CATFLOP_SIZE));
+        if (route_ok && test_find(f, &q, q.type, 1)) {
+          S_CATFLOP c{};
+          catflop_decode(raw, c);
+          take_hit(f, c, *disc, int32_t(i * S_CATFLOP_SIZE));
+        }
         if (visual) {
           WN_printf(wn[2], 1, 6, 0, "%06lu", (unsigned long)(i + 1));
           WN_printf(wn[2], 62, 6, 469, long(f->k_find));
