@@ -62,7 +62,7 @@ bool lay_out() {
   plat::dos_chdir("C:\\");
   for (const char* d : {"ARX", "FLOP", "STAT"}) std::filesystem::create_directories(g_root + "/" + d);
   for (const char* f : {"ZUV_MSG", "ZUV_FRM"})
-    std::filesystem::copy_file(std::string(ZUV_BINARY_DIR) + "/data/" + f, g_root + "/" + f);
+    std::filesystem::copy_file(std::string(ZUV_SOURCE_DIR) + "/data/" + f, g_root + "/" + f);
   const char* list[] = {"ZUV_FRM",  "ZUV_MSG",  "ZUV.SYS",  "PROT.LOG",   "HARD.CFG",          "NAPR.CFG",
                         "PASP.DAT", "COMM.DAT", "QUE.DAT",  "PARAM.CFG",  "CODES.CFG",         "SXEM.CFG",
                         "DARX.CAT", "ARX;",     "FLOP;",    "AT.CFG",     "CNUM.CFG",          "STAT;",
