@@ -67,6 +67,22 @@ int save_farx(const char* path);
 // day, 23:59:59 of the last; not above ZUV_TIME_FLOOR: not set).
 void GetIntervalDat(uint32_t* dt1, uint32_t* dt2);
 void SetIntervalDat(uint32_t dt1, uint32_t dt2);
+// Queue-2 telegrams without the archive mark whose transmit time lies in
+// [*dt1, *dt2] (every one when dt1 is null or not above ZUV_TIME_FLOOR).
+// inf_clear_darx clears the mark, in memory only, of those with it in the
+// interval and counts them. Both note the earliest and latest transmit
+// times seen in DARX_DT_MIN and DARX_DT_MAX.
+int32_t inf_darx(const uint32_t* dt1, const uint32_t* dt2);
+int32_t inf_clear_darx(const uint32_t* dt1, const uint32_t* dt2);
+extern uint32_t DARX_DT_MIN, DARX_DT_MAX;
+// Lays archive file k out on the drive of c: the catalogue record c written,
+// a data file that holds data kept as ".bak" (when keep_asked is false
+// without asking), the per-file catalogue and the data file made empty.
+// 1, or 0: the catalogue record stays as it was unless it was written.
+int darx_lay_out(int k, const S_CATARX& c, bool keep_asked);
+// Another process wants archive file k: the archive line syncs and closes
+// it unless it is in the middle of a step (0: try again after a yield).
+int darx_auto_release(int k);
 // Telegrams waiting for the operator's dump and handled so far (the
 // archive windows show them).
 extern uint32_t K_DARX_TLG, K_DARX_TLG_TEK;
@@ -105,6 +121,22 @@ int darx_put(DarxWriter* w, t_pascom* p, uint32_t* chain, S_CATFLOP* copy);
 int darx_commit(DarxWriter* w, const S_CATFLOP& copy, bool automatic, int* why);
 // Both files on the disk (before the telegram is marked or deleted); 1.
 int darx_writer_sync(DarxWriter* w);
+
+// After a stop: every telegram of queue 2 that file k holds a record of and
+// that has no archive mark gets it (and in the delete mode is deleted), so
+// that no telegram is written twice. The count of telegrams marked.
+int darx_reconcile(int k, bool delete_mode);
+// The operator's work (console process): 1 when the current file can take
+// a dump (prepared; on a hard disk still empty with more than 1,000,000
+// bytes free); the dump of the selection into the current file, from
+// diskette to diskette on a removable drive; the deletion of the selection's
+// archived telegrams; the preparation of file n on drive number `drive`
+// (1 prepared; a drive the settings mark as removable is cleared first).
+int test_sbros();
+void sbroc_arx(t_fnarx* sel);
+void del_darx(t_fnarx* sel);
+int prepare_flop(int drive, int n);
+void clear_flop(int drive);
 
 // Rebuilds both catalogues of archive file k (data file on drive `drive`)
 // by reading its data file. ask(n) is asked at the first damaged record

@@ -21,6 +21,7 @@ constexpr uint8_t CODE_DONE = 0xE2;   // a body has returned
 constexpr uint8_t CODE_TURN = 0xE3;   // the event of pass_turn
 
 std::map<int, SlotBody> g_bodies;
+std::map<int, SlotBody> g_services;
 int g_left = 0;
 int g_limit = 0;
 
@@ -32,6 +33,7 @@ void slot_body() {
   const int me = P_LINE;
   for (;;) {
     if (ACT_PROC.sourc == EV_CMD && ACT_PROC.s == CODE_START) {
+      if (auto sv = g_services.find(me); sv != g_services.end()) sv->second();
       auto it = g_bodies.find(me);
       if (it != g_bodies.end()) {
         it->second();
@@ -44,7 +46,14 @@ void slot_body() {
 }
 
 void console_body() {
-  for (auto& [slot, body] : g_bodies) post(slot, CODE_START);
+  for (auto& [slot, body] : g_services) post(slot, CODE_START);
+  for (auto& [slot, body] : g_bodies)
+    if (slot != int(P_LINE)) post(slot, CODE_START);
+  // A body of the console's own slot runs here, as a console window does.
+  if (auto it = g_bodies.find(int(P_LINE)); it != g_bodies.end()) {
+    it->second();
+    --g_left;
+  }
   int seconds = 0;
   timer_start_n(PROC_FON, 1);
   while (g_left > 0) {
@@ -77,6 +86,13 @@ void run_in_slots(int slots, const std::vector<std::pair<int, SlotBody>>& bodies
   proc_go();
   kernel_reset();
   g_bodies.clear();
+  g_services.clear();
+}
+
+void run_with_services(int slots, const std::vector<std::pair<int, SlotBody>>& bodies,
+                       const std::vector<std::pair<int, SlotBody>>& services, int limit_s) {
+  for (auto& [slot, body] : services) g_services[slot] = body;
+  run_in_slots(slots, bodies, limit_s);
 }
 
 void pass_turn() {

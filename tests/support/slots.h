@@ -8,6 +8,9 @@
 //
 //   zuvtest::run_in_slots(8, {{0, [] { ... }}, {1, [] { ... }}});
 //
+// A body given for the console's slot (slots-1) runs as the console process
+// itself, which the kernel hands the keys to.
+//
 // A run whose bodies have not all returned after `limit_s` simulated
 // seconds fails the test and ends.
 #pragma once
@@ -21,6 +24,10 @@ namespace zuvtest {
 using SlotBody = std::function<void()>;
 
 void run_in_slots(int slots, const std::vector<std::pair<int, SlotBody>>& bodies, int limit_s = 36000);
+// The same with `services`: bodies that never return (a line's own process
+// body), started with the others; the run ends once `bodies` have returned.
+void run_with_services(int slots, const std::vector<std::pair<int, SlotBody>>& bodies,
+                       const std::vector<std::pair<int, SlotBody>>& services, int limit_s = 36000);
 
 // In a body: lets every other process that has an event run before the
 // body goes on (posts itself an event and waits until it arrives).
