@@ -201,30 +201,12 @@ int add_tarx_from(const std::string& dir, int view) {
     p.dcom = slot;
     const uint32_t now = zuv_now();
     SQUE& q = QUE[slot];
-    std::memset(&q, 0, sizeof q);
-    q.next = q.priv = NO_SLOT;
-    q.nom_que = 3;
-    q.time_tr = p.tr_time;
-    q.time_rc = p.rc_time;
-    q.text_bl = INF_END;
+    que_element_from(q, p, r);
+    q.text_bl = INF_END;  // pasp_creat writes the text anew
     q.time_que = r.time_que > 0 ? r.time_que : 0;
     q.l_time = now;
     q.m_time = now;
-    q.unic = r.unic;
-    q.count_tr = int16_t(p.ncom_tr);
-    q.line_tr = int16_t(p.ln_tr);
-    q.line_rc = int16_t(p.ln_rec);
-    q.count_rc = int16_t(p.ncom_rec);
-    q.line = p.nline;
     q.pr_arx = r.pr_arx;
-    q.pr_slow = r.pr_slow;
-    q.pr_zav_rr = r.pr_zav_rr;
-    q.disable_obx = p.numroute >= 2;
-    q.dann_pod = p.dann_pod;
-    q.type = p.type_tlg;
-    std::memcpy(q.kas_num, p.kas_num, 15);
-    std::memcpy(q.kas_num1, p.kas_num1, 15);
-    q.pr_opl = p.tcost > ZUV_TIME_FLOOR ? 1 : 0;
     q.lastEvent = p.lastEvent;
     q.nom_napr = int16_t(napr);
     const int prt = p.prt <= 4 ? p.prt : 3;
@@ -290,13 +272,6 @@ void add_tarx() {
   }
   WN_printf(W(), 1, 18, 0, "В ТAРХ добавлено %05u телеграмм"_866, unsigned(Ncpy));
   // The window stays until a window key.
-  for (;;) {
-    uint16_t scan = 0, cod = 0;
-    KB_wait(scan, cod);
-    KB_SCAN = scan;
-    KB_COD = cod;
-    if (zuv_end_requested()) return;
-    if (stat_c_a()) continue;
-    if (prow_c_a()) return;
+  while (find_next_key()) {
   }
 }

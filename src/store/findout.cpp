@@ -115,15 +115,8 @@ void view(t_pascom* p, char* text) {
   WN_displ(w);
   find_pasp(w, p, 1);
   print_razd(w, 7);
-  for (;;) {
-    uint16_t scan = 0, cod = 0;
-    KB_wait(scan, cod);
-    KB_SCAN = scan;
-    KB_COD = cod;
-    if (zuv_end_requested() || cod == 27) break;
-    if (stat_c_a()) continue;
-    if (prow_c_a()) break;
-    if (cod == 13) {
+  while (find_next_key() && KB_COD != 27) {
+    if (KB_COD == 13) {
       dtext(w, text, 8, 7);
       if (prow_c_a()) break;
       continue;
@@ -260,12 +253,18 @@ void find_send_jrn(t_find* f, int k) {
 
 // ------------------------------------------------------------ the files
 
+namespace {
+// Esc stops an output: the search ends with what was written.
+bool stop_at_esc() {
+  if (!TestEsc()) return false;
+  isESC = TRUE;
+  return true;
+}
+}  // namespace
+
 int asy_file_sbr(int fd, t_find* f, int kind) {
   for (int k = 0; k < f->k_find; ++k) {
-    if (TestEsc()) {
-      isESC = TRUE;
-      return 1;
-    }
+    if (stop_at_esc()) return 1;
     const t_find_hit& h = f->hit[k];
     t_pascom p{};
     int code = 0;
@@ -326,15 +325,12 @@ void close_pair(int* fd, int* ft, const std::string& zrn, const std::string& txt
 int asy_file_sbr_t(int* fd, int* ft, t_find* f, const std::string& zrn, const std::string& txt, int32_t* text_off,
                    int64_t* free) {
   for (int k = 0; k < f->k_find; ++k) {
-    if (TestEsc()) {
-      isESC = TRUE;
-      return 1;
-    }
+    if (stop_at_esc()) return 1;
     const t_find_hit& h = f->hit[k];
     t_pascom p{};
     int code = 0;
     char* text = hit_text(h, &p, 1, &code);
-    const uint16_t size = text ? uint16_t(std::strlen(text)) : 0;
+    const uint16_t size = text ? p.size : 0;
     if (free && int64_t(size) + int64_t(T_ASY_SIZE) >= *free) {
       close_pair(fd, ft, zrn, txt);
       if (!t_ask(0, " Поставьте другую дискету и нажмите 'Y' "_866)) {

@@ -431,16 +431,11 @@ int ss_find_start(t_find* f, int32_t slot) {
   };
   bar(true);
   for (;;) {
-    uint16_t scan = 0, cod = 0;
-    KB_wait(scan, cod);
-    KB_SCAN = scan;
-    KB_COD = cod;
-    if (zuv_end_requested()) return 0;
-    if (stat_c_a()) continue;
-    if (prow_c_a() || cod == K_ESC) {
+    if (!find_next_key() || KB_COD == K_ESC) {
       find_close(slot);
       return 0;
     }
+    const uint16_t scan = KB_SCAN, cod = KB_COD;
     const bool have = f->k_find > 0;
     if (cod == K_ENTER) {
       if (!have) {
@@ -498,19 +493,25 @@ int ss_find_start(t_find* f, int32_t slot) {
 
 // ------------------------------------------------------------ the window
 
+int find_next_key() {
+  for (;;) {
+    uint16_t scan = 0, cod = 0;
+    KB_wait(scan, cod);
+    KB_SCAN = scan;
+    KB_COD = cod;
+    if (zuv_end_requested() || prow_c_a()) return 0;
+    if (!stat_c_a()) return 1;
+  }
+}
+
 void find_inf() {
   clear_find(&FIND);
   T_EL = 0;
   P_VIZ = 0;
   find_screen();
   for (;;) {
-    uint16_t scan = 0, cod = 0;
-    KB_wait(scan, cod);
-    KB_SCAN = scan;
-    KB_COD = cod;
-    if (zuv_end_requested()) return;
-    if (stat_c_a()) continue;
-    if (prow_c_a()) return;
+    if (!find_next_key()) return;
+    const uint16_t scan = KB_SCAN, cod = KB_COD;
     if (cod == K_ENTER) {
       find_red();
       if (prow_c_a()) return;

@@ -17,6 +17,11 @@ struct WN_ts;
 extern t_find FIND;
 extern int16_t T_EL;
 
+// The next key of a search window into KB_SCAN and KB_COD (changes of
+// the shift state only redraw the key line): 0 when the window is to be
+// left (a window key, or the program ends), 1 with a key to serve.
+int find_next_key();
+
 // The form: drawn whole; the element under the cursor edited or reset;
 // the text an element shows.
 void find_screen();

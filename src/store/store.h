@@ -144,6 +144,10 @@ void count_countries(int prt, int c, int d);
 
 // Start-up (the current archive and the schemes) and the store's other
 // start-up steps.
+// The queue element of a stored telegram as a start rebuilds it from its
+// passport and queue record: in no list yet (nom_que 3), not in the
+// archive, its waiting time and insertion times for the caller.
+void que_element_from(SQUE& q, const t_pascom& p, const SQUE_D& r);
 int tarx_start();  // 0 ready, 2 a file cannot be laid out, 3 memory or files, 4 error bytes
 // A line that counts a telegram it took in after storing it (office and
 // trunk lines) may have been stopped between the two: when `newest`, the
