@@ -4,6 +4,9 @@
 // reset, and the result list of a search.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "kernel/kernel.h"
@@ -128,6 +131,37 @@ TEST(FindWindow, OpensFromAltF6TypesCriteriaAndListsWhatItFinds) {
   EXPECT_EQ(row(l, 9), "║Результаты поиска                                            Найд:0000F9-Далее║") << l;
   EXPECT_EQ(row(l, 11), "║Тип OУник.    Лин Счп  Дата       Вpемя Касс.н        Д.подат.     Где   Pасп.║") << l;
   EXPECT_EQ(row(l, 12), "║                                                                              ║") << l;
+}
+
+// F6 to a dBASE table in the demo's empty archive: the table is written
+// whole (header, 31 descriptors, no record, the end byte) under STAT\ZRN.
+TEST(FindWindow, F6WritesADbaseTable) {
+  CentreOptions o = demo();
+  o.keep_dir = true;
+  std::vector<Key> keys = {alt_f(6), enter()};
+  for (const char* c : {"0", "0", "0", "0", "0", "0", "0", "1"}) keys.push_back(ch(c));
+  keys.push_back(enter());
+  keys.push_back(fkey(6));
+  for (const char* c : {"T", "A", "B"}) keys.push_back(ch(c));
+  keys.push_back(enter());
+  keys.push_back(Key{80, 0, 0});  // Down: dbf
+  keys.push_back(enter());
+  keys.push_back(enter());  // both archives
+  o.later = {{[] { return START_ZUV == 0 && WORK_SEC >= 4; }, keys},
+             {[] { return screen_text().find("Поиск окончен") != std::string::npos; }, {enter()}},
+             {[] { return WORK_SEC >= 9; }, {}}};
+  CentreResult r = run_centre(o);
+  EXPECT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(r.screens_then.size(), 3u) << r.screen;
+  std::ifstream in(r.dir + "/STAT/ZRN/TAB.DBF", std::ios::binary);
+  const std::string dbf((std::istreambuf_iterator<char>(in)), {});
+  std::filesystem::remove_all(r.dir);
+  ASSERT_EQ(dbf.size(), 1025u + 1);
+  EXPECT_EQ(dbf[0], 3);
+  EXPECT_EQ(dbf.substr(4, 4), std::string(4, '\0'));
+  EXPECT_EQ(dbf.substr(32, 6), "DATERC");
+  EXPECT_EQ(dbf[1024], '\x0D');
+  EXPECT_EQ(dbf[1025], '\x1A');
 }
 
 }  // namespace
