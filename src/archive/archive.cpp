@@ -402,11 +402,14 @@ int darx_reconcile(int k, bool delete_mode) {
     S_CATFLOP c{};
     if (!darx_entry(f, i, &c)) break;
     SQUE* q = que_yk(c.dcom);
-    if (!q || isInvalid(c.dcom) || q->nom_napr < 0 || q->nom_que != 2 || q->pr_arx || q->unic != c.unic)
-      continue;
-    // Its record is in the file: marked now, not written a second time.
-    set_pr_arx(c.dcom);
-    ++marked;
+    if (!q || isInvalid(c.dcom) || q->nom_napr < 0 || q->nom_que != 2 || q->unic != c.unic) continue;
+    if (q->pr_arx && !delete_mode) continue;
+    // Its record is in the file: marked now, not written a second time (in
+    // the delete mode deleted, as the stop did not get to).
+    if (!q->pr_arx) {
+      set_pr_arx(c.dcom);
+      ++marked;
+    }
     if (delete_mode)
       if (t_pascom* p = c_give_arx(c.dcom))
         if (!c_delete(p)) free_mem(p, 42);

@@ -122,9 +122,9 @@ int darx_commit(DarxWriter* w, const S_CATFLOP& copy, bool automatic, int* why);
 // Both files on the disk (before the telegram is marked or deleted); 1.
 int darx_writer_sync(DarxWriter* w);
 
-// After a stop: every telegram of queue 2 that file k holds a record of and
-// that has no archive mark gets it (and in the delete mode is deleted), so
-// that no telegram is written twice. The count of telegrams marked.
+// After a stop: every telegram of queue 2 that file k holds a record of
+// gets its archive mark, and in the delete mode is deleted, so that no
+// telegram is written twice or left behind. The count of telegrams marked.
 int darx_reconcile(int k, bool delete_mode);
 // The operator's work (console process): 1 when the current file can take
 // a dump (prepared; on a hard disk still empty with more than 1,000,000

@@ -206,7 +206,6 @@ int add_tarx_from(const std::string& dir, int view) {
     q.time_que = r.time_que > 0 ? r.time_que : 0;
     q.l_time = now;
     q.m_time = now;
-    q.pr_arx = r.pr_arx;
     q.lastEvent = p.lastEvent;
     q.nom_napr = int16_t(napr);
     const int prt = p.prt <= 4 ? p.prt : 3;

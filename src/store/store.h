@@ -145,8 +145,8 @@ void count_countries(int prt, int c, int d);
 // Start-up (the current archive and the schemes) and the store's other
 // start-up steps.
 // The queue element of a stored telegram as a start rebuilds it from its
-// passport and queue record: in no list yet (nom_que 3), not in the
-// archive, its waiting time and insertion times for the caller.
+// passport and queue record: in no list yet (nom_que 3); its waiting
+// time and insertion times are the caller's.
 void que_element_from(SQUE& q, const t_pascom& p, const SQUE_D& r);
 int tarx_start();  // 0 ready, 2 a file cannot be laid out, 3 memory or files, 4 error bytes
 // A line that counts a telegram it took in after storing it (office and

@@ -264,6 +264,7 @@ void que_element_from(SQUE& q, const t_pascom& p, const SQUE_D& r) {
   q.count_rc = int16_t(p.ncom_rec);
   q.line = p.nline;
   q.pr_slow = r.pr_slow;
+  q.pr_arx = r.pr_arx;
   q.pr_zav_rr = r.pr_zav_rr;
   q.disable_obx = p.numroute >= 2;
   q.dann_pod = p.dann_pod;
@@ -295,7 +296,9 @@ int restore(Rebuild& b, uint32_t slot, SQUE_D r) {
     drop(b, slot, r, nullptr, 0, t);
     return 0;
   }
-  r.pr_arx = 0;
+  // The archive mark stays: a telegram already in the long-term archive is
+  // not written there again after the restart.
+  if (r.nom_que != 2) r.pr_arx = 0;
   raise_unic(b, p.unic);
   if (isRospSYS) restore_fsys(b, p);
   SQUE& q = QUE[slot];

@@ -75,6 +75,19 @@ class ArchiveTest : public StoreTest {
     darx_close(&f);
     return v;
   }
+  // The program stopped and started again on the same files: memory goes,
+  // the store and the archive start on what the files hold.
+  void restart() {
+    store_reset();
+    ZUV_closeall();
+    F_A_ANSWER = F_NOTES = -1;
+    TR_SOOB_QUE = TR_SOOB_MOD = TR_SOOB_TRAN = TR_SOOB_BAD = 0;
+    ASSERT_EQ(start(), 0);
+    ASSERT_EQ(cont_start_0(), 0);
+    ASSERT_EQ(cont_start(), 0);
+    ASSERT_EQ(tarx_start(), 0);
+    ASSERT_EQ(start_arx(), 0);
+  }
   S_CATARX cat(int k) {
     S_CATARX r{};
     EXPECT_EQ(read_cat_flop(k, &r), 1);

@@ -12,6 +12,8 @@
 #include "kernel/timers.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
+#include "run/clock.h"
+#include "store/attention.h"
 #include "support/slots.h"
 
 namespace {
@@ -110,6 +112,48 @@ TEST_F(AutoDarxTest, TheDeleteModeDeletesWhatItDumpedAndOpensANewFileAtTheNewDay
   EXPECT_EQ(dt1, ZUVbegUnixDate(zuv_now()));
   EXPECT_GT(dt1, now);
   for (uint32_t s : slots) EXPECT_NE(QUE[s].nom_que, 2) << s;
+}
+
+TEST_F(AutoDarxTest, ATelegramTheAttentionListWatchesWaitsOnTheMainAndIsDumpedOnTheReserve) {
+  for (int reserve : {0, 1}) {
+    const auto slots = sent({"WATCHED", "FREE"});
+    t_pascom watched{};
+    watched.dcom = slots[0];
+    watched.rc_time = zuv_now();
+    attention_include(&watched, nullptr);
+    prepared(reserve);
+    T_DISCET = uint16_t(reserve);
+    with_line([&] {
+      isRESERV = int16_t(reserve);  // the line has started: it works on a reserve too
+      command(4, S_PB);
+      wait_s(5);
+    });
+    isRESERV = 0;
+    EXPECT_EQ(QUE[slots[0]].pr_arx, reserve) << "reserve " << reserve;
+    EXPECT_TRUE(QUE[slots[1]].pr_arx) << "reserve " << reserve;
+    attention_delete(&watched);
+  }
+}
+
+TEST_F(AutoDarxTest, TheNewDayWaitsWhileTelegramsOfTheOldDayAreLeft) {
+  TABLIN[ARX_LINE].t_sound = 1;
+  Devices[0].free = 999999;
+  prepared(0);
+  const auto slots = sent({"WATCHED"});
+  t_pascom watched{};
+  watched.dcom = slots[0];
+  watched.rc_time = zuv_now();
+  attention_include(&watched, nullptr);
+  isSendNewDayADarx = 1;
+  with_line([&] {
+    command(4, S_PB);
+    wait_s(3);
+    command(13);
+    wait_s(2);
+  });
+  EXPECT_EQ(T_DISCET, 0) << "the current file stays";
+  EXPECT_EQ(isSendNewDayADarx, 0) << "the clock asks again a minute later";
+  EXPECT_FALSE(QUE[slots[0]].pr_arx);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -41,7 +42,7 @@ class KillAtWrite : public plat::FileIoFilter {
     return FileIoFilter::truncate(fd, s);
   }
   int sync(int fd) override {
-    undo_[path_[fd]].clear();
+    undo_[path_of(fd)].clear();
     return FileIoFilter::sync(fd);
   }
 
@@ -50,12 +51,23 @@ class KillAtWrite : public plat::FileIoFilter {
     uint64_t off, size;
     std::string old;
   };
+  // The path of a descriptor, also of one opened before this seam was set.
+  std::string& path_of(int fd) {
+    std::string& p = path_[fd];
+    if (p.empty()) {
+      char link[64], buf[4096];
+      std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+      const ssize_t n = readlink(link, buf, sizeof buf - 1);
+      if (n > 0) p.assign(buf, size_t(n));
+    }
+    return p;
+  }
   void remember(int fd, uint64_t off, size_t n) {
     if (!power_) return;
     Undo u{off, uint64_t(FileIoFilter::size(fd)), std::string(n, 0)};
     const long got = FileIoFilter::read_at(fd, u.old.data(), n, off);
     u.old.resize(got > 0 ? size_t(got) : 0);
-    undo_[path_[fd]].push_back(std::move(u));
+    undo_[path_of(fd)].push_back(std::move(u));
   }
   void kill_now() {
     if (++seen_ != n_) return;
@@ -79,17 +91,6 @@ class KillAtWrite : public plat::FileIoFilter {
 
 class DarxCrash : public ArchiveTest {
  protected:
-  void restart() {
-    store_reset();
-    ZUV_closeall();
-    F_A_ANSWER = F_NOTES = -1;
-    TR_SOOB_QUE = TR_SOOB_MOD = TR_SOOB_TRAN = TR_SOOB_BAD = 0;
-    ASSERT_EQ(start(), 0);
-    ASSERT_EQ(cont_start_0(), 0);
-    ASSERT_EQ(cont_start(), 0);
-    ASSERT_EQ(tarx_start(), 0);
-    ASSERT_EQ(start_arx(), 0);
-  }
   // The archive line's work after a start: what the file holds is marked,
   // the rest is dumped.
   void dump(bool delete_mode) {

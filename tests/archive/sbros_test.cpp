@@ -137,4 +137,26 @@ TEST_F(Sbros, ADisketteThatFillsUpInTheMiddleOfTheDumpGoesOnOnTheNext) {
   EXPECT_EQ(T_DISCET, 1) << "a diskette stays current until it is full";
 }
 
+TEST_F(Sbros, EscStopsTheDumpAndWhatIsNotWrittenKeepsNoMark) {
+  const auto slots = sent({"ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX"});
+  prepared(0);
+  K_DARX_TLG_TEK = 0;
+  zuvtest::run_in_slots(QLINES_TOTAL, {{QLINES_TOTAL - 1, [] {
+                                          t_fnarx f{0, 0, 0, 0, 10, NO_SLOT};
+                                          sbroc_arx(&f);
+                                        }},
+                                       {30, [] {
+                                          // The operator presses Esc once the first telegram is written.
+                                          while (K_DARX_TLG_TEK < 1) zuvtest::pass_turn();
+                                          plat::key_inject(1, 27);
+                                        }}});
+  const size_t written = records(0).size();
+  EXPECT_GE(written, 1u);
+  EXPECT_LT(written, slots.size());
+  size_t marked = 0;
+  for (uint32_t s : slots) marked += QUE[s].pr_arx;
+  EXPECT_EQ(marked, written) << "a telegram is marked exactly when its record is written";
+  EXPECT_EQ(T_DISCET, 0) << "an interrupted dump leaves the current file";
+}
+
 }  // namespace

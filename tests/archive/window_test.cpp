@@ -4,6 +4,7 @@
 // refused), the typed file number, and the records window of a file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -39,6 +40,21 @@ CentreResult run(std::vector<Key> keys, std::vector<std::pair<std::string, std::
   return run_centre(o);
 }
 
+// Keys typed into the window, and the start of one screen row after them.
+struct RowCase {
+  const char* what;
+  std::vector<Key> keys;
+  int row;
+  const char* want;
+};
+template <size_t N>
+void check_rows(const RowCase (&cases)[N], const std::vector<std::pair<std::string, std::string>>& files = {}) {
+  for (const RowCase& c : cases) {
+    const CentreResult r = run(c.keys, files);
+    EXPECT_EQ(row(r.screen, c.row).substr(0, std::string(c.want).size()), c.want) << c.what << "\n" << r.screen;
+  }
+}
+
 TEST(ArchiveWindow, TheCatalogueOfTheFilesOnItsHotKey) {
   const CentreResult r = run({alt_f(2)});
   const std::string& s = r.screen;
@@ -50,12 +66,6 @@ TEST(ArchiveWindow, TheCatalogueOfTheFilesOnItsHotKey) {
 }
 
 TEST(ArchiveWindow, KeysPrepareAFileSetTheIntervalAndOpenItsRecords) {
-  struct Case {
-    const char* what;
-    std::vector<Key> keys;
-    int row;
-    const char* want;
-  };
   std::vector<Key> prepare = {alt_f(2), fkey(7), ch('C'), enter(), ch('Y')};
   std::vector<Key> interval = {alt_f(2), fkey(4)};
   for (Key k : text("21.12.2026")) interval.push_back(k);
@@ -67,7 +77,7 @@ TEST(ArchiveWindow, KeysPrepareAFileSetTheIntervalAndOpenItsRecords) {
   day0.push_back(enter());
   std::vector<Key> records = prepare;
   records.push_back(enter());
-  const Case cases[] = {
+  const RowCase cases[] = {
       {"F7 prepares the current file on C", prepare, 9,
        "║√000 C   00000   21.12.2026                       000.000                     ║"},
       {"F4 sets the interval", interval, 5,
@@ -79,10 +89,7 @@ TEST(ArchiveWindow, KeysPrepareAFileSetTheIntervalAndOpenItsRecords) {
       {"Enter opens the records", records, 3,
        "║ Каталог флоппи диска 000 (00000 телеграмм)"},
   };
-  for (const Case& c : cases) {
-    const CentreResult r = run(c.keys);
-    EXPECT_EQ(row(r.screen, c.row).substr(0, std::string(c.want).size()), c.want) << c.what << "\n" << r.screen;
-  }
+  check_rows(cases);
 }
 
 // The demo's parameter file with 100 archive files.
@@ -96,23 +103,14 @@ std::string params_100() {
 }
 
 TEST(ArchiveWindow, TypedFileNumbersAndTheChoiceOfTheCurrentFile) {
-  struct Case {
-    const char* what;
-    std::vector<Key> keys;
-    int row;
-    const char* want;
-  };
-  const Case cases[] = {
+  const RowCase cases[] = {
       {"1 5: from file 15", {alt_f(2), ch('1'), ch('5')}, 9, "║ 015"},
       {"1 5 7: 157 is no file, from 7", {alt_f(2), ch('1'), ch('5'), ch('7')}, 9, "║ 007"},
       {"9 9: the last page", {alt_f(2), ch('9'), ch('9')}, 9, "║ 087"},
       {"End: the last page", {alt_f(2), Key{79, 0, 0}}, 21, "║ 099"},
       {"F9 makes file 3 current", {alt_f(2), fkey(9), ch('3'), enter()}, 12, "║√003"},
   };
-  for (const Case& c : cases) {
-    const CentreResult r = run(c.keys, {{"PARAM.CFG", params_100()}});
-    EXPECT_EQ(row(r.screen, c.row).substr(0, std::string(c.want).size()), c.want) << c.what << "\n" << r.screen;
-  }
+  check_rows(cases, {{"PARAM.CFG", params_100()}});
 }
 
 // An archive whose file 0 on drive C holds one telegram.
@@ -165,6 +163,28 @@ TEST(ArchiveWindow, ARecordIsViewedAndSentAgain) {
   const CentreResult sent = run_centre(o);
   ASSERT_EQ(sent.screens_then.size(), 1u) << sent.screen;
   EXPECT_NE(sent.screens_then[0].find(answer), std::string::npos);
+}
+
+TEST(ArchiveWindow, ShiftF1CorrectsTheDriveAndShiftF7RebuildsTheCatalogues) {
+  const CentreResult letter = run({alt_f(2), Key{84, 0, 2}, ch('D'), enter()}, one_record());
+  EXPECT_EQ(row(letter.screen, 9).substr(0, std::string("║√000 D   00001").size()), "║√000 D   00001") << letter.screen;
+
+  CentreOptions o = demo_centre();
+  o.files = one_record();
+  o.files.push_back({"FLOP/000", ""});  // the per-file catalogue lost
+  o.start = "2026-12-21 00:00:05";
+  o.keys = {alt_f(2), Key{90, 0, 2}, ch('Y'), ch('C'), enter()};
+  const char* done = "Восстановлено 00001 записей";
+  o.later = {{[done] { return screen_text().find(done) != std::string::npos; }, {enter(), enter()}}};
+  o.stop_when = settled();
+  o.keep_dir = true;
+  const CentreResult r = run_centre(o);
+  ASSERT_EQ(r.screens_then.size(), 1u) << r.screen;
+  std::ifstream in(r.dir + "/FLOP/000", std::ios::binary);
+  const std::string flop((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(flop.size(), S_CATFLOP_SIZE);
+  EXPECT_NE(r.screen.find("Каталог флоппи диска 000 (00001 телеграмм)"), std::string::npos) << r.screen;
+  std::filesystem::remove_all(r.dir);
 }
 
 }  // namespace

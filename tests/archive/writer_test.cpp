@@ -55,7 +55,16 @@ TEST_F(DarxWriterTest, RecordsWithTheirKeptTextsChainAndCatalogue) {
   // Without ')': only the zero byte, and the size says so.
   EXPECT_EQ(r[2].text, std::string("\0", 1));
   EXPECT_EQ(r[2].copy.size, 1);
-  EXPECT_EQ(get("ARX/002").size(), 3 * 261u + 18 + 5 + 1);
+  // Golden bytes of the second record: 'A', its chain (its own offset 279),
+  // the copy, then "ABC)" and the zero byte.
+  const std::string data = get("ARX/002");
+  uint8_t copy[S_CATFLOP_SIZE];
+  catflop_encode(r[1].copy, copy);
+  const std::string second = std::string("A\x17\x01\0\0", 5) + std::string(reinterpret_cast<char*>(copy), sizeof copy) +
+                             std::string("ABC)\0", 5);
+  EXPECT_EQ(data.substr(279, second.size()), second);
+  EXPECT_EQ(data.substr(279 + 5, 4), std::string("\x17\x01\0\0", 4)) << "the copy's yk is the record's offset";
+  EXPECT_EQ(data.size(), 3 * 261u + 18 + 5 + 1);
   EXPECT_EQ(chain, get("ARX/002").size());
   const S_CATARX c = cat(2);
   EXPECT_EQ(c.kcomm, 3);
@@ -63,6 +72,25 @@ TEST_F(DarxWriterTest, RecordsWithTheirKeptTextsChainAndCatalogue) {
   EXPECT_EQ(c.unic_e, 3u);
   EXPECT_EQ(c.free, c.size - chain);
   EXPECT_EQ(c.dtwork, c.dtend);
+  EXPECT_TRUE(QUE[slots[0]].pr_arx);
+}
+
+// The counts of the archive window: telegrams waiting, and the marks
+// cleared over an interval (in memory only: a restart brings them back).
+TEST_F(DarxWriterTest, MarksClearedInMemoryComeBackAfterARestart) {
+  const auto slots = sent({"ONE", "TWO", "THREE"});
+  prepared(0);
+  uint32_t chain = 0;
+  dump(0, {slots[0], slots[1]}, &chain);
+  ZUV_flush(F_QUE);
+  EXPECT_EQ(inf_darx(nullptr, nullptr), 1);
+  const uint32_t now = zuv_now(), dt1 = ZUVbegUnixDate(now), dt2 = ZUVendUnixDate(now);
+  const uint32_t before = dt1 - 86400, before2 = dt1 - 1;
+  EXPECT_EQ(inf_clear_darx(&before, &before2), 0) << "the day before holds none";
+  EXPECT_EQ(inf_clear_darx(&dt1, &dt2), 2);
+  EXPECT_EQ(inf_darx(&dt1, &dt2), 3);
+  restart();
+  EXPECT_EQ(inf_darx(&dt1, &dt2), 1);
   EXPECT_TRUE(QUE[slots[0]].pr_arx);
 }
 
