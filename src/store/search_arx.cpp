@@ -25,7 +25,7 @@ int16_t PAR_KCC = 10;
 
 namespace {
 
-constexpr uint32_t CHUNK = 64;  // catalogue entries read at once
+constexpr uint32_t CHUNK = 255;  // catalogue entries read at once (the most one read takes)
 
 void yield(int visual) {
   if (visual) rs_go_fon();
@@ -53,7 +53,11 @@ bool file_may_hold(const t_find* f, const S_CATARX& c) {
 // copy only for a hit).
 SQUE element_of(const t_find* f, const uint8_t* c) {
   namespace o = catflop_off;
-  SQUE q{};
+  // Only what the match reads is set: the rest of an element is never
+  // looked at here.
+  SQUE q;
+  q.nom_napr = 0;
+  q.kas_num1[0] = 0;
   q.nom_que = 2;
   q.line_tr = le::gets16(c + o::ln_tr);
   q.count_tr = le::gets16(c + o::ncom_tr);
