@@ -114,6 +114,7 @@ namespace {
 // One telegram looked at: TAB adds it (1), Esc skips it (0).
 int look_at(t_pascom* p, const char* text) {
   WN_ts* w = wn[4];
+  if (!w) return 0;
   WN_clear(w);
   for (int r = 1; r + 1 < w->dy; ++r) print_clear(w, int16_t(r));
   WN_displ(w);

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "console/kb.h"
+#include "platform/keyboard.h"
 #include "store/addtarx.h"
 #include "store/store_fixture.h"
 
@@ -81,6 +83,29 @@ TEST_F(AddTarx, WaitingTelegramsOfAnotherArchiveAreAdded) {
   EXPECT_EQ(add_tarx_from(get_name_dir("C:\\NOWHERE"), 0), -1);
   std::filesystem::remove(root + "/OTHER/COMM.DAT");
   EXPECT_EQ(add_tarx_from(get_name_dir("C:\\OTHER"), 0), -4);
+}
+
+// Looking at each telegram: skipping 13 in a row brings the question
+// whether to go on; "no" ends the run with nothing added.
+TEST_F(AddTarx, ThirteenLookedAtAskWhetherToGoOn) {
+  in_line(20, [&] {
+    for (int i = 1; i <= 14; ++i) {
+      t_pascom p = tln(200001);
+      const std::string text = "LOOKED AT " + std::to_string(i);
+      p.size = uint16_t(text.size());
+      ASSERT_EQ(c_creat(&p, text.c_str()), 1);
+    }
+  });
+  ASSERT_EQ(store_sync(), 0);
+  std::filesystem::create_directories(root + "/OTHER");
+  for (const char* f : {"QUE.DAT", "PASP.DAT", "COMM.DAT"}) put(std::string("OTHER/") + f, get(f));
+  P_LINE = NLINES_FON;  // the question is the console's
+  plat::key_inject(49, 'N');
+  EXPECT_EQ(add_tarx_from(get_name_dir("C:\\OTHER"), 1), 0);
+  uint16_t scan = 0, cod = 0;
+  EXPECT_EQ(KB_read(scan, cod), 0) << "the question took the key";
+  P_LINE = 0;
+  EXPECT_EQ(list(20, 0, 3).size(), 14u) << "nothing added";
 }
 
 }  // namespace
