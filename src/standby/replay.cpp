@@ -51,6 +51,7 @@
 #include "standby/net.h"
 #include "stat/stat.h"
 #include "store/records.h"
+#include "store/search.h"
 #include "store/store.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
@@ -534,6 +535,7 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
         return 0;
       return rsv_que_copy_np(uint32_t(uint16_t(b.nom_napr)) | uint32_t(b.nom_que) << 16, b.nom_prt, b.np);
     }
+    case c_SetPrOpl: return rsv_set_pr_opl(e->p32(0), e->p16(4)) == 0;
     case c_MfyStsNapr: {
       const int state = e->p16(2);
       if (state < 0 || state > 15) return 0;

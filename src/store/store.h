@@ -144,6 +144,10 @@ void count_countries(int prt, int c, int d);
 
 // Start-up (the current archive and the schemes) and the store's other
 // start-up steps.
+// The queue element of a stored telegram as a start rebuilds it from its
+// passport and queue record: in no list yet (nom_que 3); its waiting
+// time and insertion times are the caller's.
+void que_element_from(SQUE& q, const t_pascom& p, const SQUE_D& r);
 int tarx_start();  // 0 ready, 2 a file cannot be laid out, 3 memory or files, 4 error bytes
 // A line that counts a telegram it took in after storing it (office and
 // trunk lines) may have been stopped between the two: when `newest`, the
@@ -166,6 +170,7 @@ std::string GetLANDNameTarx(const char* name);
 // raised to at least 1990 first.
 uint32_t skip_BT_in_slow(int napr, uint32_t* now, uint32_t* since);
 int start_sxem();  // 0 loaded; 1, 2, 3 the kinds of file error
+// The search file and the search slots (store/search.h).
 int s_start_find();  // 1 ready, 0 failure
 // 1 once the current archive exists.
 int store_present();
@@ -213,9 +218,6 @@ void slow_rocket(uint32_t slot);
 // processing workplace (flag: the control still runs).
 void displ_state_rc(uint32_t slot, int flag);
 void displ_state_rocket(const S_WORK_SXEM* record, int flag);
-// The centre code of the point where the telegram was handed in, found in
-// its text; 0 when none.
-uint16_t get_pod(const char* text);
 
 // Handles of the store files flushed by the clock (-1 while not open).
 extern int16_t F_QUE, F_PASP, F_COMM;

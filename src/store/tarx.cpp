@@ -249,6 +249,35 @@ int ReWriteInfFromLAN(const uint32_t* blocks, int n) {
 
 // Restores one slot from its record (steps 4.1 to 4.10); 1 when it is
 // queued again, else it is dropped.
+}  // namespace
+
+void que_element_from(SQUE& q, const t_pascom& p, const SQUE_D& r) {
+  std::memset(&q, 0, sizeof q);
+  q.next = q.priv = NO_SLOT;
+  q.time_tr = p.tr_time;
+  q.time_rc = p.rc_time;
+  q.text_bl = r.text_bl;
+  q.unic = r.unic;
+  q.count_tr = int16_t(p.ncom_tr);
+  q.line_tr = int16_t(p.ln_tr);
+  q.line_rc = int16_t(p.ln_rec);
+  q.count_rc = int16_t(p.ncom_rec);
+  q.line = p.nline;
+  q.pr_slow = r.pr_slow;
+  q.pr_arx = r.pr_arx;
+  q.pr_zav_rr = r.pr_zav_rr;
+  q.disable_obx = p.numroute >= 2;
+  q.dann_pod = p.dann_pod;
+  q.type = p.type_tlg;
+  std::memcpy(q.kas_num, p.kas_num, 15);
+  std::memcpy(q.kas_num1, p.kas_num1, 15);
+  q.pr_opl = p.tcost > ZUV_TIME_FLOOR ? 1 : 0;
+  q.lastEvent = r.lastEvent;
+  q.nom_que = 3;  // in no list yet
+}
+
+namespace {
+
 int restore(Rebuild& b, uint32_t slot, SQUE_D r) {
   if (!napr_ok(r.nom_napr)) {
     if (!STB_SBR) {
@@ -273,11 +302,7 @@ int restore(Rebuild& b, uint32_t slot, SQUE_D r) {
   raise_unic(b, p.unic);
   if (isRospSYS) restore_fsys(b, p);
   SQUE& q = QUE[slot];
-  std::memset(&q, 0, sizeof q);
-  q.next = q.priv = NO_SLOT;
-  q.time_tr = p.tr_time;
-  q.time_rc = p.rc_time;
-  q.text_bl = r.text_bl;
+  que_element_from(q, p, r);
   int64_t waited = r.time_que;
   if (r.l_time > ZUV_TIME_FLOOR) {
     uint32_t now = b.now, since = r.l_time;
@@ -286,22 +311,6 @@ int restore(Rebuild& b, uint32_t slot, SQUE_D r) {
   }
   q.time_que = waited > 0 ? int32_t(std::min<int64_t>(waited, INT32_MAX)) : 0;
   q.l_time = b.now;
-  q.unic = r.unic;
-  q.count_tr = int16_t(p.ncom_tr);
-  q.line_tr = int16_t(p.ln_tr);
-  q.line_rc = int16_t(p.ln_rec);
-  q.count_rc = int16_t(p.ncom_rec);
-  q.line = p.nline;
-  q.pr_slow = r.pr_slow;
-  q.pr_arx = r.pr_arx;
-  q.pr_zav_rr = r.pr_zav_rr;
-  q.disable_obx = p.numroute >= 2;
-  q.dann_pod = p.dann_pod;
-  q.type = p.type_tlg;
-  std::memcpy(q.kas_num, p.kas_num, 15);
-  std::memcpy(q.kas_num1, p.kas_num1, 15);
-  q.pr_opl = p.tcost > ZUV_TIME_FLOOR ? 1 : 0;
-  q.lastEvent = r.lastEvent;
   q.ord = r.count;
   q.nom_napr = r.nom_napr;
   q.nom_que = 3;  // in no list yet

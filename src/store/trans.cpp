@@ -17,6 +17,7 @@
 #include "run/run.h"
 #include "standby/standby.h"
 #include "stat/stat.h"
+#include "store/search.h"
 #include "store/store.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
@@ -165,7 +166,9 @@ int store_slot(t_pascom* p, const char* text, uint32_t slot, char end) {
   }
   cont_flush_id();
   p->country = uint16_t(tx_give_country(text) & 0x1FFF);
-  p->route_pod = get_pod(text);
+  int16_t pod = 0;
+  get_pod(text, &pod, nullptr, nullptr, p);
+  p->route_pod = uint16_t(pod);
   if (!pasp_creat(p, text, slot)) {
     give_back(slot);
     return 0;

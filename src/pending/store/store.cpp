@@ -1,17 +1,11 @@
 // Stand-ins of the store's functions that later work builds (store/store.h):
-// the schemes file and window, the search, the supplement of the archive.
+// the schemes file and window.
 // Each does nothing that pretends to work.
 #include "console/syswin.h"
 #include "kernel/kernel.h"
 #include "store/store.h"
 
-// No search file to open: ready (1).
-int s_start_find() { return 1; }
 // No schemes file is read: the table stays empty (0, loaded).
 int start_sxem() { return 0; }
-// Console windows 6, 13 and 18: the key opens nothing.
+// Console window 6: the key opens nothing.
 void sxem_inf() { fon_no_window(); }
-void find_inf() { fon_no_window(); }
-void add_tarx() { fon_no_window(); }
-// The point of handing-in is not looked for in the text: none (0).
-uint16_t get_pod(const char*) { return 0; }
