@@ -326,6 +326,12 @@ int line_include_napr(DESLN* d) {
   return 1;
 }
 
+void line_to_reserve(int line) {
+  restart(line, tln_RS);
+  clear_desc_line(line);
+  context(line);
+}
+
 void line_reserv_l(int line) {
   DESLN* d = line_of(line);
   if (!d) return;
@@ -352,9 +358,7 @@ void line_reserv_l(int line) {
                 d->count_tr, d->num_rc, d->num_tr);
   write_prot(t, -1);
   start_conf();
-  restart(line, tln_RS);
-  clear_desc_line(line);
-  context(line);
+  line_to_reserve(line);
   line_displ();
 }
 
@@ -500,9 +504,7 @@ int rsv_del_ln_napr(int dir, int line) {
   DESLN* d = line_of(line);
   if (!np || !d || d->snp != np) return 0;
   if (!line_delete_napr(d)) return 0;
-  restart(line, tln_RS);
-  clear_desc_line(line);
-  context(line);
+  line_to_reserve(line);
   return 1;
 }
 

@@ -446,3 +446,35 @@ TEST(DirectionsWindow, WaitingTimeOfTheOldestTelegram) {
   EXPECT_TRUE(has(row(r.screens_then[2], 6), "║ 031 100031 ШЕСТЬ           ГОС 000  РБ    00:00 00:00 00:00 01:02 00:00"))
       << r.screens_then[2];
 }
+
+// The lines page of 032 (no lines): Ins attaches a reserve line with its
+// speed and section, Del detaches it again; a line of another direction is
+// refused and stays where it is.
+TEST(DirectionsWindow, LinesPageAttachesAndDetaches) {
+  const std::vector<Key> page0 = {ch('3'), ch('2'), enter()};
+  const std::vector<Key> attach9 = page0 + std::vector<Key>{INS} + typed("009") + std::vector<Key>{enter()} +
+                                   typed("100") + std::vector<Key>{enter()} + typed("01") +
+                                   std::vector<Key>{enter()};
+  run_cases({
+      {"the empty page", page0, {{7, "║ ... ... "}}},
+      {"line 009 attached", attach9, {{7, "║ 009 ... "}, {4, "ГОС  MAY   001"}, {1, "S"}}},
+      {"a working line is no reserve line",
+       page0 + std::vector<Key>{INS} + typed("002") + std::vector<Key>{enter()}, {{-1, "Линия не резервная"}}},
+      {"300 is no speed",
+       page0 + std::vector<Key>{INS} + typed("009") + std::vector<Key>{enter()} + typed("300") +
+           std::vector<Key>{enter()},
+       {{-1, "Скорость: 0, 50, 100, 200, 400 или 800"}}},
+      {"detached again", attach9 + std::vector<Key>{DEL} + typed("009") + std::vector<Key>{enter()},
+       {{7, "║ ... ... "}, {4, "ГОС  MAY   000"}}},
+      // 009 attached to 032 (in БД): 010's page does not take it out.
+      {"a line of another direction",
+       attach9 + std::vector<Key>{esc(), ch('1'), ch('0'), enter(), DEL} + typed("009") + std::vector<Key>{enter()},
+       {{-1, "Неверный номер линии"}}},
+      {"it stays in its direction",
+       attach9 + std::vector<Key>{esc(), ch('1'), ch('0'), enter(), DEL} + typed("009") +
+           std::vector<Key>{enter(), esc(), esc(), ch('3'), ch('2'), enter()},
+       {{7, "║ 009 ... "}, {4, "ГОС  MAY   001"}}},
+      {"a working line is not taken out", {enter(), DEL, ch('0'), ch('0'), ch('1'), enter()},
+       {{-1, "Линия не в состоянии БД"}}},
+  });
+}
