@@ -478,3 +478,31 @@ TEST(DirectionsWindow, LinesPageAttachesAndDetaches) {
        {{-1, "Линия не в состоянии БД"}}},
   });
 }
+
+// F3 picks a filter on the title row (Down moves through the names, Enter
+// takes one, Esc lists every direction again); the list shows only the
+// directions that pass it, from the top.
+TEST(DirectionsWindow, ListFilters) {
+  auto pick = [](int downs) {
+    std::vector<Key> k{fkey(3)};
+    for (int i = 0; i < downs; ++i) k.push_back(DOWN);
+    k.push_back(enter());
+    return k;
+  };
+  run_cases({
+      {"ГОС offices", pick(1),
+       {{3, "HАПРАВЛЕHИЯ ЗУВ:  ОП сети КС типа ГОС"}, {6, "║ 010 100010 ОПЕРАТОРЫ       ГОС"},
+        {7, "║ 030 100030 ТРИ"}, {10, "║ 033 100033"}, {11, "║ 0", true}}},
+      {"ОДП offices", pick(2),
+       {{6, "║ 011 100011 ОТДЕЛЕНИЕ 1     ОДП"}, {7, "║ 014 100014 ОТДЕЛЕНИЕ 2     ОДП"}, {8, "║ 0", true}}},
+      {"KC trunks", pick(4), {{6, "║ 012 200012 МАГИСТРАЛЬ 200  МАГ"}, {7, "║ 0", true}}},
+      {"KK directions", pick(5),
+       {{6, "║ 020 100020 АБОНЕНТЫ АТ     АБА"}, {7, "║ 021 100021 СТАНЦИЯ АТ      МГА"}, {8, "║ 0", true}}},
+      {"Esc: every direction", {fkey(3), DOWN, esc()}, {{3, "HАПРАВЛЕHИЯ ЗУВ: Все направления"}, {6, "║ 001 100001"}}},
+      // A page printed to 031 waits there: only 031 has a queue.
+      {"with queues",
+       std::vector<Key>{ch('1'), ch('2'), enter(), TAB, TAB, fkey(5)} + typed("031") + std::vector<Key>{enter(), esc()} +
+           pick(7),
+       {{3, "С наличием очередей"}, {6, "║ 031 100031 ШЕСТЬ"}, {7, "║ 0", true}}},
+  });
+}
