@@ -24,7 +24,6 @@
 #include "messages/messages.h"
 #include "operator/dirwin.h"
 #include "platform/cp866.h"
-#include "protlog/protlog.h"
 #include "run/run.h"
 #include "standby/standby.h"
 #include "stat/stat.h"
@@ -375,16 +374,10 @@ void napr_del_line(STB_ROUTE* np) {
   if (d->state_line != S_BD && np != STB_AKC && np != STB_ASY && np != STB_PROT) return say(457, nullptr);
   const int16_t sect = int16_t(d->num_sect);
   if (!line_delete_napr(d)) return say(481, nullptr);
-  char t[128];
-  write_prot_time(-1);
+  char t[96];
   std::snprintf(t, sizeof t, " ЛИНИЯ %03d %.6s/%02d ОТКЛЮЧЕНА ОТ НАПРАВЛЕНИЯ %03d"_866, line, np->ikspl_num,
                 int(sect), int(np->num));
-  write_prot(t, -1);
-  std::snprintf(t, sizeof t, " СЧЕТЧИКИ:  Ц.ПР-%03d Ц.ПРД-%03d С.ПР-%04d С.ПРД-%04d\n\r"_866, d->count_rc,
-                d->count_tr, d->num_rc, d->num_tr);
-  write_prot(t, -1);
-  start_conf();
-  line_to_reserve(line);
+  line_left_direction(line, t);
 }
 
 // --- schedule ---------------------------------------------------------------------
