@@ -506,3 +506,23 @@ TEST(DirectionsWindow, ListFilters) {
        {{3, "С наличием очередей"}, {6, "║ 031 100031 ШЕСТЬ"}, {7, "║ 0", true}}},
   });
 }
+
+// Attaching and detaching 009 on 032's page logs both moves with the line's
+// acceptance point and its counters.
+TEST(DirectionsWindow, LinesPageMovesAreLogged) {
+  CentreOptions o = centre(std::vector<Key>{ch('3'), ch('2'), enter(), INS} + typed("009") +
+                           std::vector<Key>{enter()} + typed("100") + std::vector<Key>{enter()} + typed("01") +
+                           std::vector<Key>{enter(), DEL} + typed("009") + std::vector<Key>{enter()});
+  o.keep_dir = true;
+  CentreResult r = run_centre(o);
+  ASSERT_EQ(r.screens_then.size(), 2u) << r.screen;
+  std::string log;
+  for (const char* f : {"/PROT.LOG", "/PROT2.LOG", "/PROT3.LOG"}) {
+    std::ifstream in(r.dir + f, std::ios::binary);
+    log += std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  EXPECT_TRUE(has(log, cp866::from_utf8(" ЛИНИЯ 009 100032/01 ПОДКЛЮЧЕНА К НАПРАВЛЕНИЮ 032"))) << cp866::to_utf8(log);
+  EXPECT_TRUE(has(log, cp866::from_utf8(" ЛИНИЯ 009 100032/01 ОТКЛЮЧЕНА ОТ НАПРАВЛЕНИЯ 032"))) << cp866::to_utf8(log);
+  EXPECT_TRUE(has(log, cp866::from_utf8(" СЧЕТЧИКИ:  Ц.ПР-000 Ц.ПРД-000 С.ПР-0000 С.ПРД-0000"))) << cp866::to_utf8(log);
+  std::filesystem::remove_all(r.dir);
+}
