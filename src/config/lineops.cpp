@@ -326,6 +326,25 @@ int line_include_napr(DESLN* d) {
   return 1;
 }
 
+void line_to_reserve(int line) {
+  restart(line, tln_RS);
+  clear_desc_line(line);
+  context(line);
+}
+
+void line_left_direction(int line, const char* text) {
+  DESLN* d = line_of(line);
+  if (!d) return;
+  char t[96];
+  write_prot_time(-1);
+  write_prot(text, -1);
+  std::snprintf(t, sizeof t, " СЧЕТЧИКИ:  Ц.ПР-%03d Ц.ПРД-%03d С.ПР-%04d С.ПРД-%04d\n\r"_866, d->count_rc,
+                d->count_tr, d->num_rc, d->num_tr);
+  write_prot(t, -1);
+  start_conf();
+  line_to_reserve(line);
+}
+
 void line_reserv_l(int line) {
   DESLN* d = line_of(line);
   if (!d) return;
@@ -345,16 +364,8 @@ void line_reserv_l(int line) {
     return;
   }
   char t[96];
-  write_prot_time(-1);
   std::snprintf(t, sizeof t, " ЛИНИЯ %03d %s ОТКЛЮЧЕНА ОТ НАП. %03d ПЕРЕВ. В РЕЗЕРВ"_866, line, kass, napr);
-  write_prot(t, -1);
-  std::snprintf(t, sizeof t, " СЧЕТЧИКИ:  Ц.ПР-%03d Ц.ПРД-%03d С.ПР-%04d С.ПРД-%04d\n\r"_866, d->count_rc,
-                d->count_tr, d->num_rc, d->num_tr);
-  write_prot(t, -1);
-  start_conf();
-  restart(line, tln_RS);
-  clear_desc_line(line);
-  context(line);
+  line_left_direction(line, t);
   line_displ();
 }
 
@@ -500,9 +511,7 @@ int rsv_del_ln_napr(int dir, int line) {
   DESLN* d = line_of(line);
   if (!np || !d || d->snp != np) return 0;
   if (!line_delete_napr(d)) return 0;
-  restart(line, tln_RS);
-  clear_desc_line(line);
-  context(line);
+  line_to_reserve(line);
   return 1;
 }
 

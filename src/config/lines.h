@@ -42,6 +42,14 @@ void load_baud(int line, DESLN* d);
 // Takes the line out of its direction's chain: 1, or 0 when it has no
 // direction or is not in the chain.
 int line_delete_napr(DESLN* d);
+// A line taken out of its chain becomes a reserve line: its process
+// restarted with the reserve's body, its descriptor cleared (type tln_RS,
+// state S_RS), its context record written.
+void line_to_reserve(int line);
+// A line just taken out of its chain: the protocol gets a time line, the
+// text and the line's counters, the configuration is marked changed and the
+// line becomes a reserve line (line_to_reserve).
+void line_left_direction(int line, const char* text);
 // Appends a line whose snp and ndr name the direction: 1, or 0 when it names
 // none, its cash statistics cannot be had, or its section is taken.
 int line_include_napr(DESLN* d);

@@ -7,6 +7,9 @@
 
 // Start-up loader of the subscriber file (not checked).
 int abon_st();
+// Writes the subscriber table back to its file (saving the configuration):
+// 1, or 0 when the file could not be written.
+int save_abon();
 
 // Payer type of a subscriber: commercial, budget, free of charge, or not
 // listed.

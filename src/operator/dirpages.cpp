@@ -11,6 +11,7 @@
 
 #include "config/directions.h"
 #include "config/lineparam.h"
+#include "config/lines.h"
 #include "config/napr_edit.h"
 #include "config/services.h"
 #include "console/field.h"
@@ -25,6 +26,7 @@
 #include "platform/cp866.h"
 #include "run/run.h"
 #include "standby/standby.h"
+#include "stat/stat.h"
 #include "store/route.h"
 #include "tables/desln.h"
 #include "tables/linetrace.h"
@@ -312,6 +314,70 @@ void napr_del_index6(STB_ROUTE* np) {
   jr_napr(c_DelInd6Napr, np->num, 0, b);
   ind_protocol("ИНДЕКС %06ld/%.2s ОТКЛЮЧЕН ОТ НАПР %03d"_866, f.value, f.net, np->num);
   start_conf();
+}
+
+// --- lines ----------------------------------------------------------------------------
+
+// A 3-digit number typed at (21, y) of w, starting "000"; -1 on Esc.
+int ask_3(WN_ts* w, int y, const char* start) {
+  char b[4];
+  std::memcpy(b, start, 4);
+  if (WN_inp_i(w, y, 21, 3, b, 31) != 0) return -1;
+  return std::atoi(b);
+}
+
+// An archive direction takes one line only.
+bool isDisableMultiSect(const STB_ROUTE* np) { return !np || (np->type == tln_ARX && np->kline > 0); }
+
+void napr_ins_line(STB_ROUTE* np) {
+  WN_ts* w = form(7);
+  WN_outtext(w, "Подключение линии к направлению:"_866, 6, 1);
+  WN_outtext(w, "Номер линии  :"_866, 6, 3);
+  WN_outtext(w, "Скоpость     :"_866, 6, 4);
+  const int line = ask_3(w, 3, "000");
+  if (line < 0) {
+    WN_undispl(w);
+    return;
+  }
+  if (isDisableMultiSect(np)) {
+    WN_undispl(w);
+    return say(0, "Запрет на подключение второй линии к напр"_866);
+  }
+  if (line >= QLINES || TABLIN[line].type_line != tln_RS) {
+    WN_undispl(w);
+    return say(478, nullptr);
+  }
+  clear_desc_line(line);
+  const int speed = ask_3(w, 4, "050");
+  WN_undispl(w);
+  if (speed < 0) return;
+  if (speed != 0 && speed != 50 && speed != 100 && speed != 200 && speed != 400 && speed != 800)
+    return say(479, nullptr);
+  TABLIN[line].bod = uint16_t(speed);
+  if (!line_podkl_rt(line, np)) {
+    clear_desc_line(line);
+    return;
+  }
+  control_stat_np_ln(np->num, line);
+}
+
+// Detaches a line of this direction into the reserve. A line of another
+// direction, or one the chain does not hold, is refused and left as it was.
+void napr_del_line(STB_ROUTE* np) {
+  WN_ts* w = form(6);
+  WN_printf(w, 6, 1, 824);
+  const int line = ask_3(w, 1, "000");
+  WN_undispl(w);
+  if (line < 0) return;
+  if (line >= QLINES || TABLIN[line].snp != np) return say(480, nullptr);
+  DESLN* d = &TABLIN[line];
+  if (d->state_line != S_BD && np != STB_AKC && np != STB_ASY && np != STB_PROT) return say(457, nullptr);
+  const int16_t sect = int16_t(d->num_sect);
+  if (!line_delete_napr(d)) return say(481, nullptr);
+  char t[96];
+  std::snprintf(t, sizeof t, " ЛИНИЯ %03d %.6s/%02d ОТКЛЮЧЕНА ОТ НАПРАВЛЕНИЯ %03d"_866, line, np->ikspl_num,
+                int(sect), int(np->num));
+  line_left_direction(line, t);
 }
 
 // --- schedule ---------------------------------------------------------------------
@@ -663,7 +729,7 @@ void napr_red(STB_ROUTE* np) {
           break;
         case SC_INS:
           switch (TP_SCREEN_R) {
-            case 0: t_error(0, "Функция пока недоступна"_866); break;
+            case 0: napr_ins_line(np); break;
             case 1: napr_ins_index6(np); break;
             case 2: napr_ins_index(np); break;
             case 3: napr_ins_blt(np); break;
@@ -675,7 +741,7 @@ void napr_red(STB_ROUTE* np) {
           break;
         case SC_DEL:
           switch (TP_SCREEN_R) {
-            case 0: t_error(0, "Функция пока недоступна"_866); break;
+            case 0: napr_del_line(np); break;
             case 1: napr_del_index6(np); break;
             case 2: napr_del_index(np); break;
             case 3: napr_del_blt(np); break;

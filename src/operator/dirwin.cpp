@@ -65,7 +65,7 @@ void korr() {
   for (int16_t& r : DISPL_SCREEN) r = -1;
   int row = 0;
   for (int n = START_NP; n < MAX_QNAPR && row < KOL_LINE; ++n)
-    if (exists(n)) DISPL_SCREEN[row++] = int16_t(n);
+    if (exists(n) && IsOKCheckTmpl(n, TemplateNapr)) DISPL_SCREEN[row++] = int16_t(n);
 }
 void korr_m() {
   while (START_NP > 0 && !exists(START_NP)) --START_NP;
@@ -123,7 +123,14 @@ DIRWIN_HOOK(napr_line, napr_line);
 void napr_screen() {
   WN_ts* w = W();
   wn_inf_clear();
-  WN_printf(w, 2, 0, 0, "HАПРАВЛЕHИЯ ЗУВ: %.20s"_866, "Все направления"_866);
+  const int f = TemplateNapr >= 0 && TemplateNapr < Q_TMPL_NAPR ? int(TemplateNapr) : int(tn_NULL);
+  if (f == tn_NULL) {
+    WN_printf(w, 2, 0, 0, "HАПРАВЛЕHИЯ ЗУВ: %.20s"_866, tname_tmpl_napr[tn_NULL]);
+  } else {
+    char t[48];
+    std::snprintf(t, sizeof t, "HАПРАВЛЕHИЯ ЗУВ: %20.20s"_866, tname_tmpl_napr[f]);
+    WN_outtxt(w, t, 2, 0, 30);
+  }
   if (TYPE_SCREEN == 0) WN_printf(w, 45, 0, 801);
   else if (TYPE_SCREEN == 1) WN_outtxt(w, "Телеграммы в обработке"_866, 45, 0, 30);
   else WN_outtxt(w, "Переданные телеграммы"_866, 45, 0, 18);
@@ -406,9 +413,10 @@ void route_inf() {
           break;
         case SC_F2: TYPE_SCREEN = int16_t((TYPE_SCREEN + 1) % 3); break;
         case SC_F3:
-          // The list filters are not built yet: every direction is listed.
           rs_go();
-          say(0, "Функция пока недоступна"_866);
+          P_VIZ = 0;
+          GetTmplNapr();
+          P_VIZ = 1;
           to_top();
           break;
         case SC_F5:

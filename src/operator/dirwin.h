@@ -48,6 +48,29 @@ bool dir_next_key();
 // Shows a help file of the help directory in window 4 until Esc.
 void dir_help(const char* name);
 
+// --- the list filters (dirfilter.cpp)
+enum tmpl_napr : int16_t { tn_NULL, tn_APK, tn_ODP, tn_RM, tn_MAG, tn_KMG, tn_SRV, tn_QUE, Q_TMPL_NAPR };
+// The filter of the list (kept between openings) and the filters' names,
+// 19 characters each.
+extern int16_t TemplateNapr;
+extern const char* const tname_tmpl_napr[Q_TMPL_NAPR];
+// F3: the filter chosen on the window's title row (Esc: all directions); 1.
+int16_t GetTmplNapr();
+// 1 when direction napr (1..MAX_QNAPR-1) exists and passes the filter; 0
+// also for a filter outside the kinds.
+int16_t IsOKCheckTmpl(int napr, int filter);
+// The test of each kind on a record (0 for null): office directions of the
+// KC network (ГОС, ОДП), work places, KC trunks, KK directions, service
+// directions (by type or by the service flag), directions with telegrams
+// waiting to be sent.
+int CheckTmplAPK(const STB_ROUTE* np);
+int CheckTmplODP(const STB_ROUTE* np);
+int CheckTmplRM(const STB_ROUTE* np);
+int CheckTmplMAG(const STB_ROUTE* np);
+int CheckTmplKMG(const STB_ROUTE* np);
+int CheckTmplSRV(const STB_ROUTE* np);
+int CheckTmplQUE(const STB_ROUTE* np);
+
 // The list's whole redraw and its scroll by one page (PgDn), as the keys
 // of the window do them (for the benchmark of the window).
 void napr_screen();

@@ -196,7 +196,11 @@ void save_key() {
     t_error(0, "Уст защита по паролю"_866);
     return;
   }
+  // The save's window covers this one: the window is not redrawn under it.
+  P_VIZ = 0;
   save_conf();
+  P_VIZ = 1;
+  zuv_screen();
   inf_deb();
 }
 

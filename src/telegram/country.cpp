@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "config/saveconf.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -223,6 +224,7 @@ int save_index() {
   if (!isRESERV && isUnderLAN) SaveConfigForRsv(75);
   return 1;
 }
+SAVECONF_HOOK(countries, save_index);
 
 namespace {
 void country_reset() {

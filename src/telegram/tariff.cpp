@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/saveconf.h"
 #include "config/services.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -384,6 +385,7 @@ int proc1_wr_cod() {
   if (!isRESERV && isUnderLAN) SaveConfigForRsv(27);
   return 1;
 }
+SAVECONF_HOOK(codes, proc1_wr_cod);
 
 namespace {
 void tariff_reset() {

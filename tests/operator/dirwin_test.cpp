@@ -446,3 +446,83 @@ TEST(DirectionsWindow, WaitingTimeOfTheOldestTelegram) {
   EXPECT_TRUE(has(row(r.screens_then[2], 6), "║ 031 100031 ШЕСТЬ           ГОС 000  РБ    00:00 00:00 00:00 01:02 00:00"))
       << r.screens_then[2];
 }
+
+// The lines page of 032 (no lines): Ins attaches a reserve line with its
+// speed and section, Del detaches it again; a line of another direction is
+// refused and stays where it is.
+TEST(DirectionsWindow, LinesPageAttachesAndDetaches) {
+  const std::vector<Key> page0 = {ch('3'), ch('2'), enter()};
+  const std::vector<Key> attach9 = page0 + std::vector<Key>{INS} + typed("009") + std::vector<Key>{enter()} +
+                                   typed("100") + std::vector<Key>{enter()} + typed("01") +
+                                   std::vector<Key>{enter()};
+  run_cases({
+      {"the empty page", page0, {{7, "║ ... ... "}}},
+      {"line 009 attached", attach9, {{7, "║ 009 ... "}, {4, "ГОС  MAY   001"}, {1, "S"}}},
+      {"a working line is no reserve line",
+       page0 + std::vector<Key>{INS} + typed("002") + std::vector<Key>{enter()}, {{-1, "Линия не резервная"}}},
+      {"300 is no speed",
+       page0 + std::vector<Key>{INS} + typed("009") + std::vector<Key>{enter()} + typed("300") +
+           std::vector<Key>{enter()},
+       {{-1, "Скорость: 0, 50, 100, 200, 400 или 800"}}},
+      {"detached again", attach9 + std::vector<Key>{DEL} + typed("009") + std::vector<Key>{enter()},
+       {{7, "║ ... ... "}, {4, "ГОС  MAY   000"}}},
+      // 009 attached to 032 (in БД): 010's page does not take it out.
+      {"a line of another direction",
+       attach9 + std::vector<Key>{esc(), ch('1'), ch('0'), enter(), DEL} + typed("009") + std::vector<Key>{enter()},
+       {{-1, "Неверный номер линии"}}},
+      {"it stays in its direction",
+       attach9 + std::vector<Key>{esc(), ch('1'), ch('0'), enter(), DEL} + typed("009") +
+           std::vector<Key>{enter(), esc(), esc(), ch('3'), ch('2'), enter()},
+       {{7, "║ 009 ... "}, {4, "ГОС  MAY   001"}}},
+      {"a working line is not taken out", {enter(), DEL, ch('0'), ch('0'), ch('1'), enter()},
+       {{-1, "Линия не в состоянии БД"}}},
+  });
+}
+
+// F3 picks a filter on the title row (Down moves through the names, Enter
+// takes one, Esc lists every direction again); the list shows only the
+// directions that pass it, from the top.
+TEST(DirectionsWindow, ListFilters) {
+  auto pick = [](int downs) {
+    std::vector<Key> k{fkey(3)};
+    for (int i = 0; i < downs; ++i) k.push_back(DOWN);
+    k.push_back(enter());
+    return k;
+  };
+  run_cases({
+      {"ГОС offices", pick(1),
+       {{3, "HАПРАВЛЕHИЯ ЗУВ:  ОП сети КС типа ГОС"}, {6, "║ 010 100010 ОПЕРАТОРЫ       ГОС"},
+        {7, "║ 030 100030 ТРИ"}, {10, "║ 033 100033"}, {11, "║ 0", true}}},
+      {"ОДП offices", pick(2),
+       {{6, "║ 011 100011 ОТДЕЛЕНИЕ 1     ОДП"}, {7, "║ 014 100014 ОТДЕЛЕНИЕ 2     ОДП"}, {8, "║ 0", true}}},
+      {"KC trunks", pick(4), {{6, "║ 012 200012 МАГИСТРАЛЬ 200  МАГ"}, {7, "║ 0", true}}},
+      {"KK directions", pick(5),
+       {{6, "║ 020 100020 АБОНЕНТЫ АТ     АБА"}, {7, "║ 021 100021 СТАНЦИЯ АТ      МГА"}, {8, "║ 0", true}}},
+      {"Esc: every direction", {fkey(3), DOWN, esc()}, {{3, "HАПРАВЛЕHИЯ ЗУВ: Все направления"}, {6, "║ 001 100001"}}},
+      // A page printed to 031 waits there: only 031 has a queue.
+      {"with queues",
+       std::vector<Key>{ch('1'), ch('2'), enter(), TAB, TAB, fkey(5)} + typed("031") + std::vector<Key>{enter(), esc()} +
+           pick(7),
+       {{3, "С наличием очередей"}, {6, "║ 031 100031 ШЕСТЬ"}, {7, "║ 0", true}}},
+  });
+}
+
+// Attaching and detaching 009 on 032's page logs both moves with the line's
+// acceptance point and its counters.
+TEST(DirectionsWindow, LinesPageMovesAreLogged) {
+  CentreOptions o = centre(std::vector<Key>{ch('3'), ch('2'), enter(), INS} + typed("009") +
+                           std::vector<Key>{enter()} + typed("100") + std::vector<Key>{enter()} + typed("01") +
+                           std::vector<Key>{enter(), DEL} + typed("009") + std::vector<Key>{enter()});
+  o.keep_dir = true;
+  CentreResult r = run_centre(o);
+  ASSERT_EQ(r.screens_then.size(), 2u) << r.screen;
+  std::string log;
+  for (const char* f : {"/PROT.LOG", "/PROT2.LOG", "/PROT3.LOG"}) {
+    std::ifstream in(r.dir + f, std::ios::binary);
+    log += std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  EXPECT_TRUE(has(log, cp866::from_utf8(" ЛИНИЯ 009 100032/01 ПОДКЛЮЧЕНА К НАПРАВЛЕНИЮ 032"))) << cp866::to_utf8(log);
+  EXPECT_TRUE(has(log, cp866::from_utf8(" ЛИНИЯ 009 100032/01 ОТКЛЮЧЕНА ОТ НАПРАВЛЕНИЯ 032"))) << cp866::to_utf8(log);
+  EXPECT_TRUE(has(log, cp866::from_utf8(" СЧЕТЧИКИ:  Ц.ПР-000 Ц.ПРД-000 С.ПР-0000 С.ПРД-0000"))) << cp866::to_utf8(log);
+  std::filesystem::remove_all(r.dir);
+}
