@@ -1,6 +1,6 @@
 // The configuration windows (the lines window, config/lines.cpp; the
-// directions window, operator/dirwin.cpp; the centre parameters, the
-// subscribers, the attention list): what the console dispatcher opens and
+// directions window, operator/dirwin.cpp; the subscribers window,
+// operator/abonwin.cpp; the centre parameters, the attention list): what the console dispatcher opens and
 // what the supervisor services' redraw hooks and counters call of them.
 // Stand-ins of those not built yet, which draw or open nothing:
 // src/pending/config/windows.cpp.

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "config/napr_edit.h"
+#include "config/subscribers.h"
+#include "platform/cp866.h"
 #include "platform/le.h"
 #include "replay_fixture.h"
 #include "tables/parprot.h"
@@ -204,4 +206,39 @@ TEST_F(ReplayTest, ANewTypeOfAnUnequippedDirectionReachesTheReserve) {
   trunk.type = tln_RKG;
   ASSERT_EQ(rsv_mfy_par_napr(20, &trunk), 1);
   EXPECT_EQ(TB_NAPR[20]->type, tln_MAG);
+}
+
+// The subscribers window's changes on the main reach the reserve's table,
+// and the main's save of the subscriber file makes the reserve write its own.
+TEST_F(ReplayTest, SubscriberEditsReachTheReserve) {
+  char name[] = "C:\\ABON.CFG";
+  NAME_ABON = name;
+  ASSERT_EQ(abon_insert({300, hozr, TRUE}), 0);
+  ASSERT_EQ(abon_insert({100, bidg, FALSE}), 0);
+  ASSERT_EQ(abon_insert({200, bespl, FALSE}), 1);
+  int32_t at = -1;
+  ASSERT_EQ(find_num_abon(300, &at), 1);
+  abon_modify(at, {300, bidg, FALSE});
+  ASSERT_EQ(find_num_abon(100, &at), 1);
+  ASSERT_EQ(abon_delete(at), 1);
+  ASSERT_EQ(save_abon(), 1);
+  const std::string saved = file_of(main_root, "ABON.CFG");
+  EXPECT_EQ(saved, cp866::from_utf8("000200 0 N\r\n000300 Б N\r\n"));
+  const hdrFEVNT main_header = [] {
+    hdrFEVNT h;
+    read_hdr_fevnt(F_EVNT, &h);
+    return h;
+  }();
+
+  become_reserve();
+  while (Q_ABON > 0) ASSERT_EQ(abon_delete(0), 1);  // the reserve starts with none
+  EXPECT_EQ(replay(), int(main_header.Count));
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  ASSERT_EQ(Q_ABON, 2);
+  EXPECT_EQ(S_ABON[0].number, 200);
+  EXPECT_EQ(S_ABON[1].number, 300);
+  EXPECT_EQ(get_abon_type(300), bidg);
+  EXPECT_EQ(get_abon_type(100), anull);
+  EXPECT_EQ(file_of(root, "ABON.CFG"), saved);
+  NAME_ABON = nullptr;
 }
