@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "config/directions.h"
 #include "config/services.h"
@@ -28,7 +29,7 @@ namespace {
 
 // The pool owners of the array: at start-up, after an insertion, after a
 // deletion (it is given back under the owner that took it).
-constexpr int16_t MEM_START = 172, MEM_INS = 207, MEM_DEL = 206;
+constexpr int16_t MEM_START = 172, MEM_INS = 207, MEM_DEL = 206, MEM_PRINT = 208;
 int16_t mem_owner = MEM_START;
 // The journal's codes of the window's changes and of the file's write.
 constexpr int c_add_ab = 30, c_mfy_ab = 31, c_del_ab = 32, c_fabon = 24;
@@ -190,6 +191,42 @@ void abon_modify(int32_t at, const t_abon& a) {
   if (!S_ABON || at < 0 || at >= Q_ABON) return;
   S_ABON[at] = a;
   journal(c_mfy_ab, a);
+}
+
+int abon_print(const std::function<void(char*)>& send) {
+  constexpr size_t ROOM = 4070;
+  std::string text;
+  int page = 0, line = 0;
+  auto give = [&] {
+    char* buf = static_cast<char*>(give_mem(uint32_t(ROOM + 1), MEM_PRINT));
+    if (!buf) return false;
+    std::memcpy(buf, text.c_str(), text.size() + 1);
+    send(buf);
+    text.clear();
+    return true;
+  };
+  for (int32_t k = 0; S_ABON && k < Q_ABON; ++k) {
+    if (text.empty()) {
+      char h[96];
+      std::snprintf(h, sizeof h, "АБОНЕНТЫ БРУМ-Э: Всего абонентов: %03d Стр: %02d\r\nNN  Абонент/Тип/Трф\r\n"_866,
+                    int(Q_ABON), ++page);
+      text = h;
+      line = 0;
+    }
+    const t_abon& a = S_ABON[k];
+    const char* type = a.type == hozr ? "Xзр"_866 : a.type == bidg ? "Бдж"_866 : "Бпл"_866;
+    char e[40];
+    const int n = std::snprintf(e, sizeof e, "%03d:%06ld/%.03s/%.03s   ", int(k + 1), long(a.number), type,
+                                a.isExpTrf ? "Трф"_866 : "Нет"_866);
+    if (line + n > 68) {
+      text += "\r\n";
+      line = 0;
+    }
+    text += e;
+    line += n;
+    if (ROOM - text.size() < 69 && !give()) return 0;
+  }
+  return text.empty() || give() ? 1 : 0;
 }
 
 void abon_show_at(int32_t at) {

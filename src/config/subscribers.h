@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "kernel/kernel.h"
 
@@ -67,6 +68,12 @@ int abon_trf_letter(uint8_t letter);
 int32_t abon_insert(const t_abon& a);
 int abon_delete(int32_t at);
 void abon_modify(int32_t at, const t_abon& a);
+// The list as service telegrams of at most 4,070 characters: each begins
+// with its heading (the total and its page from 1), three entries a line;
+// each text is built in a buffer of 4,071 bytes from the pool and handed to
+// send, which takes it. An empty table sends nothing. 0 when the pool is
+// short (what was built so far has been sent).
+int abon_print(const std::function<void(char*)>& send);
 // Moves the window's page and cursor to the record of index at.
 void abon_show_at(int32_t at);
 

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "config/services.h"
 #include "config/subscribers.h"
@@ -245,38 +244,7 @@ void print_f_abon() {
   if (esc) return;
   const int target = std::atoi(b);
   if (target < 1 || target >= MAX_QNAPR || !TB_NAPR || !TB_NAPR[target]) return refuse();
-  constexpr size_t ROOM = 4070;
-  std::string text;
-  int page = 0, line = 0;
-  auto send = [&] {
-    char* buf = static_cast<char*>(give_mem(uint32_t(ROOM + 1), 208));
-    if (!buf) return;
-    std::memcpy(buf, text.c_str(), text.size() + 1);
-    c_creat_BHC(buf, target, -1, -1);
-    text.clear();
-  };
-  for (int32_t k = 0; k < Q_ABON; ++k) {
-    if (text.empty()) {
-      char h[96];
-      std::snprintf(h, sizeof h, "АБОНЕНТЫ БРУМ-Э: Всего абонентов: %03d Стр: %02d\r\nNN  Абонент/Тип/Трф\r\n"_866,
-                    int(Q_ABON), ++page);
-      text = h;
-      line = 0;
-    }
-    const t_abon& a = S_ABON[k];
-    const char* type = a.type == hozr ? "Xзр"_866 : a.type == bidg ? "Бдж"_866 : "Бпл"_866;
-    char e[40];
-    const int n = std::snprintf(e, sizeof e, "%03d:%06ld/%.03s/%.03s   ", int(k + 1), long(a.number), type,
-                                a.isExpTrf ? "Трф"_866 : "Нет"_866);
-    if (line + n > 68) {
-      text += "\r\n";
-      line = 0;
-    }
-    text += e;
-    line += n;
-    if (ROOM - text.size() < 69) send();
-  }
-  if (!text.empty()) send();
+  if (!abon_print([target](char* text) { c_creat_BHC(text, target, -1, -1); })) refuse();
 }
 
 bool next_key() { return dir_next_key(); }

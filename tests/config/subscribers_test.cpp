@@ -1,7 +1,8 @@
 // The subscriber table: the file's letters both ways, its comments, the
 // sorted insertion into a table loaded unsorted, the deletion of the last
 // subscriber, the look-ups, the writer beside the old file, the refusals
-// of a missing file; and the reserve's replays of the window's changes.
+// of a missing file, the printed list; and the reserve's replays of the
+// window's changes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "config/conf_fixture.h"
 #include "config/subscribers.h"
+#include "kernel/kernel.h"
 #include "console/syswin.h"
 #include "super/fon.h"
 #include "messages/messages.h"
@@ -116,6 +118,35 @@ TEST_F(Subscribers, TheJournalBlockIsEightBytes) {
   EXPECT_EQ(a.number, 123456);
   EXPECT_EQ(a.type, bespl);
   EXPECT_EQ(a.isExpTrf, TRUE);
+}
+
+// The printed list: a heading per telegram, three entries a line, a new
+// telegram when fewer than 69 characters of its 4,070 are left; none for an
+// empty table.
+TEST_F(Subscribers, ThePrintedListAsServiceTelegrams) {
+  std::vector<std::string> sent;
+  auto send = [&](char* t) {
+    sent.push_back(cp866::to_utf8(t));
+    free_mem(t, 0);
+  };
+  ASSERT_EQ(abon_print(send), 1);
+  EXPECT_TRUE(sent.empty());
+  put_abon("000300 Х T\r\n000100 Б N\r\n000200 0 N\r\n000400 Х N\r\n");
+  ASSERT_EQ(abon_st(), 1);
+  ASSERT_EQ(abon_print(send), 1);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0],
+            "АБОНЕНТЫ БРУМ-Э: Всего абонентов: 004 Стр: 01\r\nNN  Абонент/Тип/Трф\r\n"
+            "001:000300/Xзр/Трф   002:000100/Бдж/Нет   003:000200/Бпл/Нет   \r\n"
+            "004:000400/Xзр/Нет   ");
+  // 21 characters an entry, 65 a line: 61 lines after the heading's 70.
+  for (int32_t n = 1000; Q_ABON < 400; ++n) ASSERT_GE(abon_insert({n, hozr, FALSE}), 0);
+  sent.clear();
+  ASSERT_EQ(abon_print(send), 1);
+  ASSERT_EQ(sent.size(), 3u);
+  for (const std::string& t : sent) EXPECT_LE(cp866::from_utf8(t).size(), 4070u);
+  EXPECT_EQ(sent[1].rfind("АБОНЕНТЫ БРУМ-Э: Всего абонентов: 400 Стр: 02\r\n", 0), 0u);
+  EXPECT_NE(sent[2].find("400:"), std::string::npos);
 }
 
 // A missing file ends the start-up with message 89; a

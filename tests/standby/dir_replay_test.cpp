@@ -5,6 +5,7 @@
 // machine writes when the main saves comes out byte for byte the same.
 // Then the replays' refusals.
 #include <cstring>
+#include <functional>
 
 #include "config/napr_edit.h"
 #include "config/subscribers.h"
@@ -16,13 +17,14 @@
 
 namespace {
 
-// The record the editor writes: the operation's block as it reaches the
-// journal, and the record's own values.
-void journal_checked(int code, int napr, int value, const std::vector<uint8_t>& block) {
+// The record an operation writes: its block as it reaches the journal,
+// and the record's own values.
+void record_checked(const std::function<void()>& op, int code, int napr, int value,
+                    const std::vector<uint8_t>& block) {
   const int32_t at = CurPosWrtTxtEvent;
   hdrFEVNT h;
   ASSERT_EQ(read_hdr_fevnt(F_EVNT, &h), 1);
-  jr_napr(code, napr, value, block.empty() ? nullptr : block.data());
+  op();
   uint8_t rb[TEVNT_SIZE];
   ZUV_lseek(F_EVNT, evnt_slot_offset(h.Count), 0);
   ASSERT_EQ(ZUV_read(F_EVNT, rb, uint16_t(TEVNT_SIZE)), int(TEVNT_SIZE));
@@ -37,6 +39,10 @@ void journal_checked(int code, int napr, int value, const std::vector<uint8_t>& 
   ZUV_lseek(F_TXT_EVNT, at + int32_t(HDR_PRM_SIZE), 0);
   ASSERT_EQ(ZUV_read(F_TXT_EVNT, got.data(), uint16_t(got.size())), int(got.size()));
   EXPECT_EQ(got, block) << "block of code " << code;
+}
+void journal_checked(int code, int napr, int value, const std::vector<uint8_t>& block) {
+  record_checked([&] { jr_napr(code, napr, value, block.empty() ? nullptr : block.data()); }, code, napr, value,
+                 block);
 }
 
 template <typename R>
@@ -213,14 +219,12 @@ TEST_F(ReplayTest, ANewTypeOfAnUnequippedDirectionReachesTheReserve) {
 TEST_F(ReplayTest, SubscriberEditsReachTheReserve) {
   char name[] = "C:\\ABON.CFG";
   NAME_ABON = name;
-  ASSERT_EQ(abon_insert({300, hozr, TRUE}), 0);
-  ASSERT_EQ(abon_insert({100, bidg, FALSE}), 0);
-  ASSERT_EQ(abon_insert({200, bespl, FALSE}), 1);
-  int32_t at = -1;
-  ASSERT_EQ(find_num_abon(300, &at), 1);
-  abon_modify(at, {300, bidg, FALSE});
-  ASSERT_EQ(find_num_abon(100, &at), 1);
-  ASSERT_EQ(abon_delete(at), 1);
+  // Each change journals its event with the 8-byte record.
+  record_checked([] { abon_insert({300, hozr, TRUE}); }, c_AddAb, 0, 0, {0x2C, 0x01, 0, 0, 0, 0, 1, 0});
+  record_checked([] { abon_insert({100, bidg, FALSE}); }, c_AddAb, 0, 0, {100, 0, 0, 0, 1, 0, 0, 0});
+  record_checked([] { abon_insert({200, bespl, FALSE}); }, c_AddAb, 0, 0, {200, 0, 0, 0, 2, 0, 0, 0});
+  record_checked([] { abon_modify(2, {300, bidg, FALSE}); }, c_MfyAb, 0, 0, {0x2C, 0x01, 0, 0, 1, 0, 0, 0});
+  record_checked([] { abon_delete(0); }, c_DelAb, 0, 0, {100, 0, 0, 0, 1, 0, 0, 0});
   ASSERT_EQ(save_abon(), 1);
   const std::string saved = file_of(main_root, "ABON.CFG");
   EXPECT_EQ(saved, cp866::from_utf8("000200 0 N\r\n000300 Б N\r\n"));
