@@ -1,8 +1,9 @@
 // The configuration windows (the lines window, config/lines.cpp; the
-// directions window, operator/dirwin.cpp; the centre parameters, the
-// subscribers, the attention list): what the console dispatcher opens and
-// what the supervisor services' redraw hooks and counters call of them.
-// Stand-ins of those not built yet, which draw or open nothing:
+// directions window, operator/dirwin.cpp; the centre parameters,
+// operator/parwin.cpp; the subscribers, operator/abonwin.cpp; the attention
+// list): what the console dispatcher opens and what the supervisor
+// services' redraw hooks and counters call of them. Stand-in of the one
+// not built yet, which draws nothing:
 // src/pending/config/windows.cpp.
 #pragma once
 

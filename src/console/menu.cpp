@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "console/kb.h"
 #include "kernel/kernel.h"
 
 namespace {
@@ -243,4 +244,34 @@ void SW_int_text_n(long value, char* text, int n) {
     v /= 10;
   }
   text[n > 0 ? n : 0] = 0;
+}
+
+int menu_move(SDEFMENU* m, uint16_t scan) {
+  switch (scan) {
+    case SC_UP: menu_kyrs_up(m); return 1;
+    case SC_DOWN: menu_kyrs_down(m); return 1;
+    case SC_PGUP:
+      for (int k = 0; k < m->QWLINE; ++k) menu_kyrs_up(m);
+      return 1;
+    case SC_PGDN:
+      for (int k = 0; k < m->QWLINE; ++k) menu_kyrs_down(m);
+      return 1;
+    case SC_HOME:
+      menu_kyrs_n(m);
+      m->tek_line = 0;
+      m->TLINE = m->NLINE;
+      m->fun_screen(m);
+      menu_kyrs_y(m);
+      return 1;
+    case SC_END: {
+      menu_kyrs_n(m);
+      const int top = m->total_line - m->QWLINE;
+      m->tek_line = int16_t(top < 0 ? 0 : top);
+      m->TLINE = int16_t(m->NLINE + (m->total_line - 1 - m->tek_line));
+      m->fun_screen(m);
+      menu_kyrs_y(m);
+      return 1;
+    }
+    default: return 0;
+  }
 }

@@ -35,6 +35,10 @@ void menu_kyrs_n(SDEFMENU* m);
 void menu_kyrs_y(SDEFMENU* m);
 void menu_kyrs_up(SDEFMENU* m);
 void menu_kyrs_down(SDEFMENU* m);
+// The list keys: Up, Down, PgUp and PgDn by one item or one page, Home the
+// first item at the top, End the last page (the list redrawn with
+// fun_screen). 1 when scan was one of them, else 0 and nothing moved.
+int menu_move(SDEFMENU* m, uint16_t scan);
 // The item under the cursor.
 inline int menu_item(const SDEFMENU* m) { return m->tek_line + m->TLINE - m->NLINE; }
 

@@ -761,33 +761,7 @@ void ExeCmds(SDEFMENU* m) {
       refuse();
       continue;
     }
-    switch (scan) {
-      case SC_UP: menu_kyrs_up(m); break;
-      case SC_DOWN: menu_kyrs_down(m); break;
-      case SC_PGUP:
-        for (int k = 0; k < m->QWLINE; ++k) menu_kyrs_up(m);
-        break;
-      case SC_PGDN:
-        for (int k = 0; k < m->QWLINE; ++k) menu_kyrs_down(m);
-        break;
-      case SC_HOME:
-        menu_kyrs_n(m);
-        m->tek_line = 0;
-        m->TLINE = m->NLINE;
-        m->fun_screen(m);
-        menu_kyrs_y(m);
-        break;
-      case SC_END: {
-        menu_kyrs_n(m);
-        int top = m->total_line - m->QWLINE;
-        m->tek_line = int16_t(top < 0 ? 0 : top);
-        m->TLINE = int16_t(m->NLINE + (m->total_line - 1 - m->tek_line));
-        m->fun_screen(m);
-        menu_kyrs_y(m);
-        break;
-      }
-      default: refuse(); break;
-    }
+    if (!menu_move(m, scan)) refuse();
     scrCmd(m);
     menu_kyrs_y(m);
   }

@@ -32,6 +32,7 @@
 #include "config/lines.h"
 #include "config/linestate.h"
 #include "config/services.h"
+#include "config/subscribers.h"
 #include "console/syswin.h"
 #include "console/window.h"
 #include "files/files.h"
@@ -519,8 +520,9 @@ int RsvBackAllTlg() {
 
 int RsvRestoreEvntConfig(tEVNT* e) {
   if (!e) return 0;
-  // The reserve writes its own file from its tables; only the directions
-  // file has a writer here yet.
+  // The reserve writes its own file from its tables; the directions and
+  // the subscriber files have their writers here yet.
+  if (e->Cmd == c_FABON) return save_abon();
   return e->Cmd == c_FNAPR ? save_napr() : 0;
 }
 
@@ -596,6 +598,13 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
       k_trf_decode(g_blk, k);
       return rsv_mfy_k_trf(e->p16(0), k.k_trf);
     }
+    // The subscribers window: the record of the subscriber.
+    case c_AddAb: case c_MfyAb: case c_DelAb: {
+      if (!fixed_block(*e, 4, uint16_t(T_ABON_SIZE))) return 0;
+      t_abon a{};
+      abon_decode(g_blk, a);
+      return e->Cmd == c_AddAb ? rsv_insert_ab(&a) : e->Cmd == c_MfyAb ? rsv_modify_ab(&a) : rsv_delete_ab(&a);
+    }
     // The lines window's moves: the values in the record itself.
     case c_DelLnNapr: return rsv_del_ln_napr(e->p16(0), e->p16(2));
     case c_AddLnNapr: return rsv_add_ln_napr(e->p16(0), e->p16(2), e->p16(4), e->p16(6));
@@ -613,7 +622,7 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
       if (!fixed_block(*e, 4, uint16_t(NOTES_REC))) return 0;
       return rsv_mfy_par_notes(e->p16(0), reinterpret_cast<const char*>(g_blk));
     default:
-      // Subscribers, schemes, tariffs and the country indexes: their rooms,
+      // Schemes, tariffs and the country indexes: their rooms,
       // which alone apply such a record, are not built yet.
       return 0;
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "config/subscribers.h"
 #include "office/odp.h"
 #include "office/odptarif.h"
 #include "store/passport.h"
@@ -360,8 +361,16 @@ TEST_F(OfficeTariffs, ADeliveredSubscriberTelegramIsPricedOnce) {
   end_tarif_at_payer(&p, hozr);
   EXPECT_EQ(p.cost, -1) << "a send-up telegram";
   p = pass(100);
+  p.dann_pod = 123001;
   end_tarif_at(&p);
-  EXPECT_EQ(p.tcost, 0u) << "no subscriber is listed: unpriced";
+  EXPECT_EQ(p.tcost, 0u) << "the sender is not listed: unpriced";
+  ASSERT_EQ(abon_insert({123001, hozr, TRUE}), 0);
+  p = pass(100);
+  p.dann_pod = 123001;
+  end_tarif_at(&p);
+  EXPECT_EQ(p.cost, 4600 + 828) << "a listed commercial sender";
+  EXPECT_EQ(p.tcost, 1000u);
+  ASSERT_EQ(abon_delete(0), 1);
 }
 
 TEST_F(OfficeTariffs, TheWordsOfSubscriberAndTrunkTelegrams) {

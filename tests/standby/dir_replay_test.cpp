@@ -5,8 +5,11 @@
 // machine writes when the main saves comes out byte for byte the same.
 // Then the replays' refusals.
 #include <cstring>
+#include <functional>
 
 #include "config/napr_edit.h"
+#include "config/subscribers.h"
+#include "platform/cp866.h"
 #include "platform/le.h"
 #include "replay_fixture.h"
 #include "tables/parprot.h"
@@ -14,13 +17,14 @@
 
 namespace {
 
-// The record the editor writes: the operation's block as it reaches the
-// journal, and the record's own values.
-void journal_checked(int code, int napr, int value, const std::vector<uint8_t>& block) {
+// The record an operation writes: its block as it reaches the journal,
+// and the record's own values.
+void record_checked(const std::function<void()>& op, int code, int napr, int value,
+                    const std::vector<uint8_t>& block) {
   const int32_t at = CurPosWrtTxtEvent;
   hdrFEVNT h;
   ASSERT_EQ(read_hdr_fevnt(F_EVNT, &h), 1);
-  jr_napr(code, napr, value, block.empty() ? nullptr : block.data());
+  op();
   uint8_t rb[TEVNT_SIZE];
   ZUV_lseek(F_EVNT, evnt_slot_offset(h.Count), 0);
   ASSERT_EQ(ZUV_read(F_EVNT, rb, uint16_t(TEVNT_SIZE)), int(TEVNT_SIZE));
@@ -35,6 +39,10 @@ void journal_checked(int code, int napr, int value, const std::vector<uint8_t>& 
   ZUV_lseek(F_TXT_EVNT, at + int32_t(HDR_PRM_SIZE), 0);
   ASSERT_EQ(ZUV_read(F_TXT_EVNT, got.data(), uint16_t(got.size())), int(got.size()));
   EXPECT_EQ(got, block) << "block of code " << code;
+}
+void journal_checked(int code, int napr, int value, const std::vector<uint8_t>& block) {
+  record_checked([&] { jr_napr(code, napr, value, block.empty() ? nullptr : block.data()); }, code, napr, value,
+                 block);
 }
 
 template <typename R>
@@ -204,4 +212,37 @@ TEST_F(ReplayTest, ANewTypeOfAnUnequippedDirectionReachesTheReserve) {
   trunk.type = tln_RKG;
   ASSERT_EQ(rsv_mfy_par_napr(20, &trunk), 1);
   EXPECT_EQ(TB_NAPR[20]->type, tln_MAG);
+}
+
+// The subscribers window's changes on the main reach the reserve's table,
+// and the main's save of the subscriber file makes the reserve write its own.
+TEST_F(ReplayTest, SubscriberEditsReachTheReserve) {
+  char name[] = "C:\\ABON.CFG";
+  NAME_ABON = name;
+  // Each change journals its event with the 8-byte record.
+  record_checked([] { abon_insert({300, hozr, TRUE}); }, c_AddAb, 0, 0, {0x2C, 0x01, 0, 0, 0, 0, 1, 0});
+  record_checked([] { abon_insert({100, bidg, FALSE}); }, c_AddAb, 0, 0, {100, 0, 0, 0, 1, 0, 0, 0});
+  record_checked([] { abon_insert({200, bespl, FALSE}); }, c_AddAb, 0, 0, {200, 0, 0, 0, 2, 0, 0, 0});
+  record_checked([] { abon_modify(2, {300, bidg, FALSE}); }, c_MfyAb, 0, 0, {0x2C, 0x01, 0, 0, 1, 0, 0, 0});
+  record_checked([] { abon_delete(0); }, c_DelAb, 0, 0, {100, 0, 0, 0, 1, 0, 0, 0});
+  ASSERT_EQ(save_abon(), 1);
+  const std::string saved = file_of(main_root, "ABON.CFG");
+  EXPECT_EQ(saved, cp866::from_utf8("000200 0 N\r\n000300 Б N\r\n"));
+  const hdrFEVNT main_header = [] {
+    hdrFEVNT h;
+    read_hdr_fevnt(F_EVNT, &h);
+    return h;
+  }();
+
+  become_reserve();
+  while (Q_ABON > 0) ASSERT_EQ(abon_delete(0), 1);  // the reserve starts with none
+  EXPECT_EQ(replay(), int(main_header.Count));
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  ASSERT_EQ(Q_ABON, 2);
+  EXPECT_EQ(S_ABON[0].number, 200);
+  EXPECT_EQ(S_ABON[1].number, 300);
+  EXPECT_EQ(get_abon_type(300), bidg);
+  EXPECT_EQ(get_abon_type(100), anull);
+  EXPECT_EQ(file_of(root, "ABON.CFG"), saved);
+  NAME_ABON = nullptr;
 }
