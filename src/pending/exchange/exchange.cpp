@@ -19,10 +19,8 @@ void proc_ckk() { f_null(); }
 int at_st() { return 0; }
 // A computer line's second body: the idle body.
 void ibm_op1() { f_null(); }
-// Console windows 24, 25 and 30: the key opens nothing.
+// Console window 24: the key opens nothing.
 void ckk_par() { fon_no_window(); }
-void ckk_pereg() { fon_no_window(); }
-void kks_inf() { fon_no_window(); }
 // The exchange is absent (0): the panel shows dashes.
 int exchange_present() { return 0; }
 // The exchange configuration until it is read: the days of call records
