@@ -25,6 +25,7 @@
 #include "protlog/protlog.h"
 #include "run/run.h"
 #include "standby/standby.h"
+#include "store/context.h"
 #include "store/route.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
@@ -276,6 +277,23 @@ void kks_rsv_write(S_KK_STAT* s) {
   tEVNT ev{};
   ev.Cmd = c_ClsStsCKK;
   SaveEvntCfgForRsv(&ev, b);
+}
+
+void kks_talk_tick(S_KK_STAT* s, int line, int partner) {
+  if (!s) return;
+  s->stime += 10;
+  if (s->stime % 300 == 0) kks_write(s);
+  send_att_redispl_of(line);
+  if (s->stime != 10) return;
+  // The first ten seconds of conversation: the call counts once for both
+  // lines (a call cleared sooner is not counted).
+  if (is_line(line)) ++TABLIN[line].num_rc;
+  if (is_line(partner)) ++TABLIN[partner].num_tr;
+  for (int l : {line, partner})
+    if (is_line(l)) {
+      cont_flush_line_n(l);
+      control_stat_line(l);
+    }
 }
 
 // ---- the ring of day files -------------------------------------------------------

@@ -84,6 +84,12 @@ void kks_write(S_KK_STAT* stat);
 // fix_DER_napr, kks_write, then the journal for the reserve.
 void kks_rsv_write(S_KK_STAT* stat);
 
+// The conversation's ten-second tick on the calling side `line` (partner
+// the called line): the call's duration grows by 10 s, the record is
+// rewritten at every 300 s, the current-calls window shows the call anew,
+// and after the first 10 s the call counts once for both lines.
+void kks_talk_tick(S_KK_STAT* stat, int line, int partner);
+
 // The ring of day files.
 void form_kks_file();
 void recal_kks(const t_spis_file& date);

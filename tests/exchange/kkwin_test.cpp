@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "exchange/kkwin.h"
 #include "exchange/records_fixture.h"
 #include "files/files.h"
+#include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "platform/cp866.h"
 #include "platform/le.h"
@@ -199,6 +203,55 @@ TEST(CallWindows, TheCurrentCallsWindowOpensFromItsKey) {
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(screen_row(r.screen, 3).find("Текущие переговоры СКК: 000/000"), std::string::npos) << r.screen;
   EXPECT_NE(screen_row(r.screen, 5).find("Абон. "), std::string::npos) << r.screen;
+}
+
+// The selection wraps over the seven cells of the demo's ring: Left from
+// cell 0 goes to 6 and Right back to 0, Up from cell 1 goes to 6 and Down
+// past the end to 0; there Enter opens the day, and F7 with Esc in the
+// format choice exports it as a copy.
+TEST(CallWindows, TheSelectionWrapsAndEscInTheFormatChoiceExportsACopy) {
+  CentreOptions o = demo_with_a_day();
+  o.keep_dir = true;
+  const Key left{SC_LEFT, 0, 0}, right{SC_RIGHT, 0, 0}, up{SC_UP, 0, 0}, down{SC_DOWN, 0, 0};
+  o.keys = {alt_f(7, true), left, right, right, up, down, enter()};
+  CentreResult r = run_centre(o);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(screen_row(r.screen, 4).find("Соединения СКК за 20.12.26"), std::string::npos) << r.screen;
+  std::filesystem::remove_all(r.dir);
+  o.keys = {alt_f(7, true), left, right, right, up, down, fkey(7), esc()};
+  r = run_centre(o);
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::ifstream in(r.dir + "/STAT/CKK/20122026.KKS", std::ios::binary);
+  const std::string copy((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(copy, day_bytes(3));
+  std::filesystem::remove_all(r.dir);
+}
+
+// Two calls in progress, put on the list once the centre has started (the
+// exchange lines that would open them are not built): the newest first,
+// with what was typed on each side.
+TEST(CallWindows, TheCurrentCallsShowTheirPartiesNumbersAndLastCharacters) {
+  CentreOptions o = demo_with_a_day();
+  o.later = {{[] {
+                if (START_ZUV) return false;
+                for (int k = 0; k < 2; ++k) {
+                  S_KK_STAT* s = new S_KK_STAT(rec(k));
+                  s->datim = int32_t(zuv_now()) - 65;
+                  s->stime = 0;
+                  S_ATT_CKK* a = att_ckk_ins(s);
+                  for (char c : std::string(k ? "HELLO" : "AB")) CKK_read_bt(a, uint8_t(c));
+                  CKK_write_bt(a, 'Z');
+                }
+                return true;
+              },
+              {alt_f(2, true), Key{SC_DOWN, 0, 0}, Key{SC_TAB, 9, 0}}}};
+  CentreResult r = run_centre(o);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string& s = r.screen;
+  EXPECT_EQ(screen_row(s, 3), "║                   Текущие переговоры СКК: 002/002                            ║") << s;
+  EXPECT_EQ(screen_row(s, 5), "║ Лин.000  Номер          Длительность                      Прием     Перед.   ║") << s;
+  EXPECT_EQ(screen_row(s, 7), "║ 003-005  1200001        00:01:05                          ELLO      Z        ║") << s;
+  EXPECT_EQ(screen_row(s, 8), "║ 003-004  1200000        00:01:05                          AB        Z        ║") << s;
 }
 
 }  // namespace

@@ -198,6 +198,26 @@ TEST_F(CallRecords, ACallThroughMidnightLeavesARecordInEachDay) {
   end(s);
 }
 
+TEST_F(CallRecords, ACallCountsOnceAfterTenSecondsAndIsRewrittenEveryFiveMinutes) {
+  ASSERT_EQ(ts_kks_st(), 2);
+  S_KK_STAT* s = call(3, 4, "1200004");
+  ASSERT_NE(s, nullptr);
+  for (int tick = 1; tick <= 90; ++tick) {
+    kks_talk_tick(s, 3, 4);
+    EXPECT_EQ(table[3].num_rc, 1) << tick;
+    EXPECT_EQ(table[4].num_tr, 1) << tick;
+    const std::vector<S_KK_STAT> f = records("21122026");
+    if (tick < 30) {
+      EXPECT_TRUE(f.empty()) << "not written before 300 s, tick " << tick;
+      continue;
+    }
+    ASSERT_EQ(f.size(), 1u) << "rewritten at its place, tick " << tick;
+    EXPECT_EQ(f[0].stime, tick / 30 * 300) << tick;
+  }
+  EXPECT_EQ(table[3].num_tr + table[4].num_rc, 0);
+  end(s);
+}
+
 TEST_F(CallRecords, AFailedWriteReachesTheProtocol) {
   ASSERT_EQ(ts_kks_st(), 2);
   open_protocol();
