@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "protlog/protlog.h"
 #include "super/fon.h"
+#include "support/protocol.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"
@@ -79,13 +80,7 @@ class CallRecords : public ConfDir {
     ConfDir::TearDown();
   }
   void open_protocol() {
-    static char names[3][24] = {"C:\\PROT.LOG", "C:\\PROT2.LOG", "C:\\PROT3.LOG"};
-    for (int h = 1; h <= 3; ++h) NAME_PROT[h] = names[h - 1];
-    ASSERT_EQ(prot_st(), 0);
-    prot_dir_ = STB_ROUTE{};
-    prot_dir_.line1 = 18;
-    prot_dir_.kline = 1;
-    STB_PROT = &prot_dir_;
+    ASSERT_TRUE(zuvtest::open_protocol(prot_dir_, 18));
     START_ZUV = 0;
   }
   // The records of a day file.

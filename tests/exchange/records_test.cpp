@@ -277,4 +277,43 @@ TEST_F(ReplayTest, TheReserveReplaysTheCallRecords) {
   EXPECT_TRUE(m == r) << "the day's call records differ";
 }
 
+// The main's change of day reaches the reserve as its journaled new day:
+// the reserve, started on the old day, changes its day file there, so each
+// record lands in the day file the main wrote it to.
+TEST_F(ReplayTest, TheReserveChangesItsCallRecordFileAtTheMainsNewDay) {
+  KKS_RAZM = 7;
+  ASSERT_EQ(ts_kks_st(), 2);
+  S_KK_STAT a{}, b{};
+  a.ptr_F_KK_KKS = b.ptr_F_KK_KKS = -1;
+  a.line1 = 20;
+  b.line1 = 21;
+  a.line2 = b.line2 = -1;
+  main_line(20, [&] {
+    a.datim = int32_t(zuv_now());
+    kks_rsv_write(&a);
+    plat::sim_advance_ms(14 * 3600 * 1000);  // past midnight
+    time_read_dos();
+    TALKHOOK.end();
+    ASSERT_EQ(TALKHOOK.gener("22122026"), 1);
+    TALKHOOK.begin();
+    SaveTmrForRsv(22);
+    b.datim = int32_t(zuv_now());
+    kks_rsv_write(&b);
+  });
+  become_reserve();
+  F_KK_STS = -1;  // closed with the main's files
+  plat::use_sim_clock(plat::WallTime{2026, 12, 21, 10, 0, 0, 0});  // the reserve starts on the old day
+  time_read_dos();
+  ASSERT_EQ(ts_kks_st(), 2);
+  replay();
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  ZUV_close(F_KK_STS);
+  F_KK_STS = -1;
+  for (const char* day : {"STAT/21122026.KKS", "STAT/22122026.KKS"}) {
+    const std::string m = file_of(main_root, day), r = file_of(root, day);
+    EXPECT_EQ(m.size(), 92u) << day;
+    EXPECT_TRUE(m == r) << day << " differs";
+  }
+}
+
 }  // namespace
