@@ -33,6 +33,9 @@
 #include "tables/strings.h"
 #include "tables/types.h"
 
+// The exchange keeps its calls: the information screen shows their count.
+int exchange_present() { return 1; }
+
 S_ATT_CKK* AT_CKK = nullptr;
 int16_t N_PEREG = 0;
 int16_t F_KK_STS = -1;

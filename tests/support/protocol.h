@@ -10,6 +10,7 @@
 #include "platform/cp866.h"
 #include "protlog/protlog.h"
 #include "tables/directions.h"
+#include "tables/params.h"
 
 namespace zuvtest {
 

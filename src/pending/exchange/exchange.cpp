@@ -1,5 +1,5 @@
 // Stand-ins of the circuit exchange (exchange/exchange.h) until its room is
-// built: the exchange is absent, no call is in progress, no file is open.
+// built: no exchange line runs, no window 24, no notices of delivery.
 #include <cstdlib>
 #include <cstring>
 
@@ -21,13 +21,6 @@ int at_st() { return 0; }
 void ibm_op1() { f_null(); }
 // Console window 24: the key opens nothing.
 void ckk_par() { fon_no_window(); }
-// The exchange is absent (0): the panel shows dashes.
-int exchange_present() { return 0; }
-// The exchange configuration until it is read: the days of call records
-// kept as the shipped configuration has them.
-int16_t KKS_RAZM = 7;
-// No exchange line, so no local block keeps the base of a call's duration.
-void loc_sec_set(int, int32_t) {}
 
 // The answer-back readers, as the room will read them: a national one
 // carries CR, LF, the figures shift, "0" and "1" (telegraph network) or "2"
