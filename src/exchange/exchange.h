@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "exchange/records.h"
+
 struct t_pascom;
 
 // Process bodies: subscriber-telegraph trunks, exchange subscriber lines
@@ -38,15 +40,9 @@ void end_tek_talk();
 int gener_kks_f(const char* date);
 void beg_tek_talk();
 
-// One call in progress (list AT_CKK).
-struct S_ATT_CKK {
-  int16_t line1;        // calling line
-  int16_t line2;        // called line
-  char maynumber[10];   // caller's number
-  char nabor[8];        // dialled number
-  S_ATT_CKK* next;
-};
-extern S_ATT_CKK* AT_CKK;
+// The calls in progress (AT_CKK) and their call records: exchange/records.h.
+// Days of call records kept (the exchange configuration), 1..32.
+extern int16_t KKS_RAZM;
 
 // Q_AUTO_RETRY and AT_ROUTE_LOC, the exchange's routing data: tables/directions.h.
 

@@ -327,7 +327,9 @@ void inf_pereg_nl() {
   const int line = PR_PEREX;
   if (!is_exchange(line)) return;
   int k = 0;
-  for (const S_ATT_CKK* c = AT_CKK; c && k < QLINES - 1; c = c->next, ++k) {
+  for (const S_ATT_CKK* n = AT_CKK; n && k < QLINES - 1; n = n->next, ++k) {
+    const S_KK_STAT* c = n->stat;
+    if (!c) continue;
     if (c->line1 == line) {
       WN_printf(W(), 61, 17, 0, "%-9.9s\x10 %-7.7s", c->maynumber, c->nabor);
       return;

@@ -383,7 +383,17 @@ int RsvRestoreTmrEvnt(const tEVNT& e) {
   plat::wall_set(tek_wall());
   clock_offset_save();
   time_print();
-  if (e.Cmd == c_DAY) isSendNewDayADarx = 0;
+  if (e.Cmd == c_DAY) {
+    isSendNewDayADarx = 0;
+    // The main changed its call-record file at this new day; so does the
+    // reserve, where the replayed call records go next.
+    if (TALKHOOK.reserve_day) {
+      char d[12];
+      std::snprintf(d, sizeof d, "%02d%02d%04d", TEK_DAT.da_day % 100, TEK_DAT.da_mon % 100,
+                    TEK_DAT.da_year % 10000);
+      TALKHOOK.reserve_day(d);
+    }
+  }
   return 1;
 }
 
@@ -529,6 +539,10 @@ int RsvRestoreEvntConfig(tEVNT* e) {
 int RsvRestoreCfgEvnts(tEVNT* e) {
   if (!e) return 0;
   switch (e->Cmd) {
+    case c_ClsStsCKK:
+      // A closed call: its record written at the place the main wrote it.
+      if (!fixed_block(*e, 4, uint16_t(evnt_block_size(c_ClsStsCKK)))) return 0;
+      return TALKHOOK.replay ? TALKHOOK.replay(g_blk) : 0;
     case c_QueCopyNP: {
       if (!fixed_block(*e, 4, uint16_t(T_QCNP_SIZE))) return 0;
       t_qcnp b{};

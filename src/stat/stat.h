@@ -65,6 +65,10 @@ struct TalkHooks {
   void (*end)();
   int (*gener)(const char* date);
   void (*begin)();
+  // The reserve: a journaled call record (100 bytes) written at its place
+  // (1, or 0), and the call-record file changed at a journaled new day.
+  int (*replay)(const uint8_t* record);
+  void (*reserve_day)(const char* date);
 };
 extern TalkHooks TALKHOOK;
 // Sets a hook while the program is loaded, in the file that owns fn:

@@ -37,7 +37,7 @@
 #include "titlebar/cells.h"
 
 int16_t TIME_SOUND_SAVE = 0, TIME_QUE = 0, TIME_SCHEM = 0, S_10 = 0;
-int16_t S_SYS = 0, S_QUE = 0, S_PASP = 0, S_COMM = 0, S_KK_STAT = 0;
+int16_t S_SYS = 0, S_QUE = 0, S_PASP = 0, S_COMM = 0, S_KK_STS = 0;
 
 namespace {
 
@@ -94,7 +94,7 @@ void second_work() {
   flush_due(S_QUE, FLUSH_QUE, F_QUE);
   flush_due(S_PASP, FLUSH_PASP, F_PASP);
   flush_due(S_COMM, FLUSH_COMM, F_COMM);
-  flush_due(S_KK_STAT, FLUSH_KK_STAT, F_KK_STAT, F_KK_STS);
+  flush_due(S_KK_STS, FLUSH_KK_STAT, F_KK_STAT, F_KK_STS);
   inf_mem();
   diag_vob_time();
   const int sec = TEK_TIME.ti_sec, min = TEK_TIME.ti_min, hour = TEK_TIME.ti_hour;
@@ -123,7 +123,7 @@ void SaveSecEvent() {
   ++S_QUE;
   ++S_PASP;
   ++S_COMM;
-  ++S_KK_STAT;
+  ++S_KK_STS;
   if (TEK_TIME.ti_sec == 0) {
     char t[12];
     write_dat(t);
@@ -183,7 +183,7 @@ CLOCK_HOOK(set_journal, clock_set_journal);
 namespace {
 void clock_process_reset() {
   TIME_SOUND_SAVE = TIME_QUE = TIME_SCHEM = S_10 = 0;
-  S_SYS = S_QUE = S_PASP = S_COMM = S_KK_STAT = 0;
+  S_SYS = S_QUE = S_PASP = S_COMM = S_KK_STS = 0;
 }
 }  // namespace
 RESET_ON(RESET_SUPER, clock_process_reset);

@@ -20,7 +20,7 @@
 
 // Second counters of the clock process.
 extern int16_t TIME_SOUND_SAVE, TIME_QUE, TIME_SCHEM, S_10;
-extern int16_t S_SYS, S_QUE, S_PASP, S_COMM, S_KK_STAT;
+extern int16_t S_SYS, S_QUE, S_PASP, S_COMM, S_KK_STS;
 
 void time_diag();
 void print_work();

@@ -77,11 +77,11 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   EXPECT_TRUE(found) << s;
   EXPECT_TRUE(has(row(s, 16), "│ 512")) << s;
   EXPECT_TRUE(has(row(s, 1), "ДЕМОНСТРАЦИОН v9.8       21.12.2026")) << s;
-  // The archive of 1,000 slots is empty; the exchange is not built: its
-  // panel keeps its place and shows no figure. The current long-term
-  // archive file was never prepared: its 65535 records make it look full.
+  // The archive of 1,000 slots is empty; the exchange has no call in
+  // progress. The current long-term archive file was never prepared: its
+  // 65535 records make it look full.
   EXPECT_TRUE(has(row(s, 18), "Очередь:00000 Мод:00000   Тек Архив   :Всего  В оч. Мод.  Обраб Сброс Дарх")) << s;
-  EXPECT_TRUE(has(row(s, 19), "Пpоиз.: 00.0  00.0 :---   001000      :00000  00000 00000 00000 00000 65535")) << s;
+  EXPECT_TRUE(has(row(s, 19), "Пpоиз.: 00.0  00.0 :000   001000      :00000  00000 00000 00000 00000 65535")) << s;
   EXPECT_TRUE(has(row(s, 20), "Свободно:пасп.-100% текст-100%")) << s;
   EXPECT_TRUE(has(row(s, 21), "Ун:00000001  000001       C:")) << s;
 }

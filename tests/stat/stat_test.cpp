@@ -38,13 +38,7 @@ class DayFiles : public StatDir {
   // The protocol: its three files and its direction with a line; it takes
   // lines once the start-up is over.
   void open_protocol() {
-    static char names[3][24] = {"C:\\PROT.LOG", "C:\\PROT2.LOG", "C:\\PROT3.LOG"};
-    for (int h = 1; h <= 3; ++h) NAME_PROT[h] = names[h - 1];
-    ASSERT_EQ(prot_st(), 0);
-    prot_dir_ = STB_ROUTE{};
-    prot_dir_.line1 = 18;
-    prot_dir_.kline = 1;
-    STB_PROT = &prot_dir_;
+    ASSERT_TRUE(zuvtest::open_protocol(prot_dir_, 18));
     starting_ = START_ZUV;
     START_ZUV = 0;
   }

@@ -9,8 +9,23 @@
 #include "files/files.h"
 #include "platform/cp866.h"
 #include "protlog/protlog.h"
+#include "tables/directions.h"
+#include "tables/params.h"
 
 namespace zuvtest {
+
+// The protocol's three files (C:\PROT.LOG, C:\PROT2.LOG, C:\PROT3.LOG)
+// and its direction `dir` with the one line `line`; true when opened.
+inline bool open_protocol(STB_ROUTE& dir, int line) {
+  static char names[3][24] = {"C:\\PROT.LOG", "C:\\PROT2.LOG", "C:\\PROT3.LOG"};
+  for (int h = 1; h <= 3; ++h) NAME_PROT[h] = names[h - 1];
+  if (prot_st() != 0) return false;
+  dir = STB_ROUTE{};
+  dir.line1 = int16_t(line);
+  dir.kline = 1;
+  STB_PROT = &dir;
+  return true;
+}
 
 inline std::vector<std::string> protocol_lines(int file, int32_t* from) {
   std::vector<std::string> out;

@@ -1,5 +1,5 @@
 // Stand-ins of the circuit exchange (exchange/exchange.h) until its room is
-// built: the exchange is absent, no call is in progress, no file is open.
+// built: no exchange line runs, no window 24, no notices of delivery.
 #include <cstdlib>
 #include <cstring>
 
@@ -17,21 +17,10 @@ void dial_ckk() { f_null(); }
 void proc_ckk() { f_null(); }
 // Start-up loaders: nothing to load, success (0).
 int at_st() { return 0; }
-int ts_kks_st() { return 0; }
 // A computer line's second body: the idle body.
 void ibm_op1() { f_null(); }
-// Console windows 24, 25 and 30: the key opens nothing.
+// Console window 24: the key opens nothing.
 void ckk_par() { fon_no_window(); }
-void ckk_pereg() { fon_no_window(); }
-void kks_inf() { fon_no_window(); }
-// The exchange is absent (0): the panel shows dashes.
-int exchange_present() { return 0; }
-// No conversation in progress.
-int16_t N_PEREG = 0;
-// No call-record or statistics file open (-1).
-int16_t F_KK_STS = -1;
-// No call in progress.
-S_ATT_CKK* AT_CKK = nullptr;
 
 // The answer-back readers, as the room will read them: a national one
 // carries CR, LF, the figures shift, "0" and "1" (telegraph network) or "2"
@@ -70,20 +59,3 @@ EXCH_HOOK(auto_telex, test_auto_TELEX);
 void form_mess_YB_AT(const t_pascom*, const char*) {}
 void at_message_YB(const char*, t_pascom*) {}
 
-namespace {
-void stand_in_reset() {
-  N_PEREG = 0;
-  F_KK_STS = -1;
-  AT_CKK = nullptr;
-}
-}  // namespace
-RESET_ON(RESET_ROOMS, stand_in_reset);
-
-// No call records: nothing to close, create or restart at the change of day.
-void end_tek_talk() {}
-int gener_kks_f(const char*) { return 1; }
-void beg_tek_talk() {}
-// The statistics' change of day calls them.
-TALK_HOOK(end, end_tek_talk);
-TALK_HOOK(gener, gener_kks_f);
-TALK_HOOK(begin, beg_tek_talk);
