@@ -23,7 +23,7 @@
 #include "kernel/timers.h"
 #include "messages/messages.h"
 #include "platform/cp866.h"
-#include "platform/le.h"
+#include "store/dbf.h"
 #include "run/run.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
@@ -89,71 +89,34 @@ constexpr Field FIELDS[12] = {{"DATIM", 'D', 8},     {"TIMEI", 'C', 6},  {"NET",
                               {"TCOMM", 'N', 16},    {"STIME", 'N', 16}, {"LINE1", 'N', 16},
                               {"LINE2", 'N', 16},    {"SIGNAL", 'N', 16}, {"MYNUMBER", 'C', 22},
                               {"NABOR", 'C', 22},    {"TSIGNAL", 'C', 22}, {"AUTOOUT", 'C', 22}};
-constexpr uint16_t DBF_HEADER = 32 + 32 * 12 + 1, DBF_RECORD = 199;
+constexpr uint16_t DBF_RECORD = 199;
 
 bool put(int fd, const void* b, size_t n) { return ZUV_write(fd, b, uint16_t(n)) == int(n); }
 
-void dbf_header(uint8_t* h, uint32_t count) {
-  std::memset(h, 0, 32);
-  ZDATE d{};
-  ZTIME t{};
-  ZUVunixtodos(zuv_now(), &d, &t);
-  h[0] = 3;
-  h[1] = uint8_t(d.da_year - 1900);
-  h[2] = uint8_t(d.da_mon);
-  h[3] = uint8_t(d.da_day);
-  le::put32(h + 4, count);
-  le::put16(h + 8, DBF_HEADER);
-  le::put16(h + 10, DBF_RECORD);
-}
-
+// The table's header and field descriptors, through the centre's shared
+// dBASE writers.
 bool put_dbf_def_stat_ckk(int fd, uint32_t count) {
-  uint8_t h[32];
-  dbf_header(h, count);
-  if (!put(fd, h, 32)) return false;
-  uint16_t off = 1;
-  for (const Field& f : FIELDS) {
-    uint8_t d[32] = {};
-    std::memcpy(d, f.name, std::strlen(f.name));
-    d[11] = uint8_t(f.type);
-    le::put16(d + 12, off);
-    d[16] = f.width;
-    off = uint16_t(off + f.width);
-    if (!put(fd, d, 32)) return false;
-  }
-  const uint8_t end = 0x0D;
-  return put(fd, &end, 1);
+  if (!put_dbf_header(fd, 12, DBF_RECORD, count)) return false;
+  FstDefDec = 1;
+  for (const Field& f : FIELDS)
+    if (!put_def_fld(fd, f.name, f.type, f.width, 0)) return false;
+  return f_put_delimiter(fd, 0x0D);
 }
 
-void num(std::string& r, long v) {
-  char t[16];
-  std::snprintf(t, sizeof t, "%010ld", v);
-  r.append(t, 10);
-  r.append(6, '\0');
-}
-void chr(std::string& r, const char* t, size_t size) {
-  std::string v(t, strnlen(t, size));
-  v.resize(22, ' ');
-  r += v;
+// A field of the record that need not end in a zero.
+bool put_chr(int fd, const char* t, size_t size) {
+  return f_put_character(fd, std::string(t, strnlen(t, size)).c_str());
 }
 
 bool put_dbf_rec_stat_ckk(int fd, const S_KK_STAT& s) {
   ZDATE d{};
   ZTIME t{};
   ZUVunixtodos(uint32_t(s.datim), &d, &t);
-  std::string r = " ";
-  char b[16];
-  std::snprintf(b, sizeof b, "%04d%02d%02d", d.da_year % 10000, d.da_mon % 100, d.da_day % 100);
-  r.append(b, 8);
-  std::snprintf(b, sizeof b, "%02d:%02d", t.ti_hour % 100, t.ti_min % 100);
-  r.append(b, 5);
-  r += '\0';
-  for (long v : {long(s.net), long(s.tcomm), long(s.stime), long(s.line1), long(s.line2), long(s.signal)}) num(r, v);
-  chr(r, s.maynumber, sizeof s.maynumber);
-  chr(r, s.nabor, sizeof s.nabor);
-  chr(r, s.t_signal, sizeof s.t_signal);
-  chr(r, s.auto_out, sizeof s.auto_out);
-  return put(fd, r.data(), r.size());
+  if (!f_put_delimiter(fd, 0x20) || !f_put_date(fd, d) || !f_put_time(fd, t)) return false;
+  for (long v : {long(s.net), long(s.tcomm), long(s.stime), long(s.line1), long(s.line2), long(s.signal)})
+    if (!f_put_numeric(fd, v)) return false;
+  return put_chr(fd, s.maynumber, sizeof s.maynumber) && put_chr(fd, s.nabor, sizeof s.nabor) &&
+         put_chr(fd, s.t_signal, sizeof s.t_signal) && put_chr(fd, s.auto_out, sizeof s.auto_out);
 }
 
 bool put_txt_title(int fd, const S_KK_STAT& s) {
@@ -261,9 +224,7 @@ int ckk_sbros(const char* name, const char* path, uint8_t, int typ_frmt) {
     // written: the day may have grown or a write failed since the header.
     const uint8_t eof = 0x1A;
     put(dst, &eof, 1);
-    uint8_t h[32];
-    dbf_header(h, written);
-    if (ZUV_lseek(dst, 0, SEEK_SET) == 0) put(dst, h, 32);
+    if (ZUV_lseek(dst, 0, SEEK_SET) == 0) put_dbf_header(dst, 12, DBF_RECORD, written);
   }
   ZUV_close(dst);
   ZUV_close(src);
