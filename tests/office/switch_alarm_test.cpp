@@ -82,6 +82,7 @@ class PanelLines : public LineCentre {
 };
 
 constexpr int A = 2, B = 3, LONE = 4, ALR = 5;
+constexpr char RUSSIAN_SHIFT = 31;  // its 5-bit code
 
 void PanelLines::pair(std::function<void(FarEnd&, FarEnd&)> body) {
   run({{A, SwitchPnl}, {B, SwitchPnl}}, [&] {
@@ -220,8 +221,10 @@ TEST_F(PanelLines, TheAlarmPanelGetsItsHeartbeatAndTheCentresAlarms) {
     ASSERT_TRUE(f.dial(port(ALR)));  // the panel calls
     wait_s(1);
     EXPECT_EQ(sent(ALR), (std::vector<int>{208}));
-    wait_s(38.5);
+    f.take();
+    wait_s(39.5);  // two beats, the second one out at 50 baud
     EXPECT_EQ(sent(ALR), (std::vector<int>{250, 250}));
+    EXPECT_EQ(f.take(), std::string(2, RUSSIAN_SHIFT)) << "the all-well signal is the Russian shift";
     struct Step {
       const char* what;
       int code, request;
@@ -243,8 +246,10 @@ TEST_F(PanelLines, TheAlarmPanelGetsItsHeartbeatAndTheCentresAlarms) {
       wait_s(1);
       EXPECT_EQ(st(ALR), s.after) << s.what;
       EXPECT_EQ(sent(ALR), s.at_once) << s.what;
+      f.take();
       wait_s(20);
       EXPECT_EQ(sent(ALR), (std::vector<int>{s.beat})) << s.what;
+      EXPECT_EQ(f.take(), std::string(1, s.beat == 246 ? zuvtest::RAW_CLEAR : RUSSIAN_SHIFT)) << s.what;
     }
     // sendALARM, as the line-state services raise it, reaches the panel.
     sendALARM();
