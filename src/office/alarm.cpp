@@ -9,9 +9,8 @@
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
-#include "messages/messages.h"
+#include "office/locrec.h"
 #include "office/office.h"
-#include "run/run.h"
 #include "tables/desln.h"
 
 namespace {
@@ -27,19 +26,7 @@ void restart_timer() { timer_start_n(P_LINE, int16_t(TIMER)); }
 
 }  // namespace
 
-void init_loc_alrm() {
-  DESLN& d = D();
-  if (d.loc_ln && mem_size(d.loc_ln)) free_mem(d.loc_ln, 0);
-  d.loc_ln = nullptr;
-  auto* r = static_cast<t_loc_alrm*>(give_mem(sizeof(t_loc_alrm), 0));
-  if (!r) {
-    t_error(64, nullptr);
-    F_END();
-  }
-  InitLocBuffers(P_LINE, r->buffers);
-  r->RNode = -1;
-  d.loc_ln = r;
-}
+void init_loc_alrm() { new_loc_record(sizeof(t_loc_alrm)); }
 
 void AlrStatus() {
   const int r = int16_t(ACT_PROC.p.inf[0]);

@@ -17,9 +17,8 @@
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
 #include "lines/rsl.h"
-#include "messages/messages.h"
+#include "office/locrec.h"
 #include "office/office.h"
-#include "run/run.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 
@@ -198,19 +197,9 @@ void serve() {
 }  // namespace
 
 void init_loc_switch() {
-  DESLN& d = D();
-  if (d.loc_ln && mem_size(d.loc_ln)) free_mem(d.loc_ln, 0);
-  d.loc_ln = nullptr;
-  auto* s = static_cast<t_loc_switch*>(give_mem(sizeof(t_loc_switch), 0));
-  if (!s) {
-    t_error(64, nullptr);
-    F_END();
-  }
-  InitLocBuffers(P_LINE, s->buffers);
-  s->RNode = -1;
+  auto* s = static_cast<t_loc_switch*>(new_loc_record(sizeof(t_loc_switch)));
   s->line_corr = -1;
   s->isReq = s->isBrk = FALSE;
-  d.loc_ln = s;
 }
 
 int findLineCorr(STB_ROUTE* stb, DESLN* tl) {
