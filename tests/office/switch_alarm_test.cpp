@@ -15,6 +15,8 @@
 #include "office/alarm.h"
 #include "office/office.h"
 #include "office/switch.h"
+#include "platform/emulator/board_emulator.h"
+#include "standby/standby.h"
 #include "support/line_centre.h"
 #include "tables/linetrace.h"
 
@@ -254,6 +256,25 @@ TEST_F(PanelLines, TheAlarmPanelGetsItsHeartbeatAndTheCentresAlarms) {
     // sendALARM, as the line-state services raise it, reaches the panel.
     sendALARM();
     wait_s(1);
+    EXPECT_EQ(st(ALR), S_BA);
+    EXPECT_EQ(sent(ALR), (std::vector<int>{246}));
+  });
+}
+
+// The board watchdog: a board that stops answering is reported, and the
+// panel's alarm with it.
+TEST_F(PanelLines, ABoardThatStopsAnsweringRaisesThePanelsAlarm) {
+  run({{ALR, Alarm}}, [&] {
+    for (int k = 0; k < 20 && st(ALR) != S_PB; ++k) wait_s(0.5);
+    ASSERT_EQ(st(ALR), S_PB);
+    inf_vob_start();
+    plat::emu::Board* board = plat::emu::board_at(0x3F8);
+    ASSERT_NE(board, nullptr);
+    plat::emu::faults(board).no_reply = -1;
+    sent(ALR);
+    for (int k = 0; k < 14; ++k) diag_vob_time(), wait_s(1);
+    EXPECT_EQ(st(ALR), S_PB) << "not yet reported";
+    for (int k = 0; k < 4; ++k) diag_vob_time(), wait_s(1);
     EXPECT_EQ(st(ALR), S_BA);
     EXPECT_EQ(sent(ALR), (std::vector<int>{246}));
   });
