@@ -18,6 +18,7 @@
 #include "console/syswin.h"
 #include "console/window.h"
 #include "kernel/kernel.h"
+#include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
 #include "messages/messages.h"
@@ -272,6 +273,12 @@ int line_delete_napr(DESLN* d) {
   if (l < 0 || l >= QLINES_TOTAL || TABLIN[l].num_line != d->num_line) return 0;
   const int line = l;
   if (LINEOPS.lan_unbind) LINEOPS.lan_unbind(line);
+  // A channel-switch line's partner clears its far end and waits for a
+  // partner again.
+  if (d->type_line == kk_SWT && LINEOPS.switch_partner) {
+    const int partner = LINEOPS.switch_partner(line);
+    if (partner >= 0) send_yk(partner, 20, -1, int16_t(partner));
+  }
   if (prev < 0) np->line1 = d->next_ln_pr;
   else TABLIN[prev].next_ln_pr = d->next_ln_pr;
   if (np->kline > 0) --np->kline;

@@ -93,6 +93,9 @@ struct LineOpsHooks {
   int (*journal)(uint8_t code, const uint8_t* values, const void* block);
   // Gives back the line's binding to a LAN node (standby room).
   void (*lan_unbind)(int line);
+  // The partner line a channel-switch line's process knows, or -1 (office
+  // room).
+  int (*switch_partner)(int line);
   // 1 when the answer-back (internal form, 20 characters) is one of the
   // two standard forms the exchange reads (telegram room).
   int (*answer_back_standard)(const char* ao);

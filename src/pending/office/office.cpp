@@ -3,11 +3,9 @@
 #include "kernel/kernel.h"
 #include "office/office.h"
 
-// Process bodies of office, workstation, alarm and channel-switch lines:
+// Process bodies of the telephone-taking office and workstation lines:
 // the idle body.
 void odp_pt() { f_null(); }
 void wrmit() { f_null(); }
-void Alarm() { f_null(); }
-void SwitchPnl() { f_null(); }
 // Loads no templates (the result is not checked).
 int InitTemplateKwitRItlnPT() { return 0; }
