@@ -215,6 +215,13 @@ int digit(const std::string& text, size_t k) {
   return k < text.size() && text[k] >= '0' && text[k] <= '9' ? text[k] - '0' : -1;
 }
 
+// Clears the macro window and shows it with its border.
+void macro_window_clear() {
+  WN_clear(wn[7]);
+  wn_draw_bord(7);
+  WN_displ(wn[7]);
+}
+
 // Carries out a command of the current section; false on an error.
 bool run_command(const Token& t) {
   t_macro_sek& s = macro_sek[tek_macro_sek];
@@ -233,9 +240,7 @@ bool run_command(const Token& t) {
     s.timer = int16_t(n);
   } else if (op == "WO") {
     if (macro_wn) return false;
-    WN_clear(wn[7]);
-    wn_draw_bord(7);
-    WN_displ(wn[7]);
+    macro_window_clear();
     macro_wn = 1;
     P_VIZ = 0;
   } else if (op == "WC") {
@@ -245,9 +250,7 @@ bool run_command(const Token& t) {
     P_VIZ = 1;
   } else if (op == "WR") {
     if (!macro_wn) return false;
-    WN_clear(wn[7]);
-    wn_draw_bord(7);
-    WN_displ(wn[7]);
+    macro_window_clear();
   } else if (op == "WP") {
     const int row = digit(x, 2);
     if (!macro_wn || row < 1 || row > 7) return false;

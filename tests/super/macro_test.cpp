@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp866.h"
 #include "support/centre.h"
 #include "super/macro.h"
 
@@ -27,10 +28,12 @@ CentreOptions macro_centre(const std::string& script, const std::string& name = 
 
 // The console section opens the lines window from its hot key, moves in it,
 // writes the macro window and pauses; when the file has played, the macro
-// window is closed and the lines window stays.
+// window is closed and the lines window stays. A line section plays its
+// characters in turn meanwhile, and the file ends when both have.
 TEST(Macro, PlaysKeysIntoTheConsoleAndWritesItsWindow) {
   CentreOptions o = macro_centre(
-      "; a comment\r\n_CB_ <CTF3> _PS2_ <DW><DW>\r\n_WO_ _WP2 Hello_ _PS3_ _WR_ _WP3 Again_ _PS2_\r\n");
+      "; a comment\r\n_CB_ <CTF3> _PS2_ <DW><DW>\r\n_WO_ _WP2 Hello_ _PS3_ _WR_ _WP3 Again_ _PS2_\r\n"
+      "_LN003_ AB[ВК][ПС] _PS1_ CD[ ]#[#]\r\n"_866);
   o.later = {{[] { return has(screen_text(), "Hello"); }, {}},
              {[] { return has(screen_text(), "Again"); }, {}}};
   o.stop_when = [] { return F_MACRO == 0; };
