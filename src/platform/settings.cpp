@@ -76,6 +76,7 @@ constexpr KeyRule kRules[] = {
     {"lan", "local#", Kind::kNode, nullptr, 1, 7},
     {"lan", "node#", Kind::kNode, nullptr, 1, 8},
     {"centre", "name_lat", Kind::kLatin, nullptr, 1, 24},
+    {"macro", "file", Kind::kText, nullptr, 0, 0},
 };
 
 bool is_hex(std::string_view s) {

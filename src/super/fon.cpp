@@ -15,6 +15,7 @@
 #include "super/fon.h"
 
 #include <cstring>
+#include <string>
 
 #include "archive/archive.h"
 #include "boards/vobinf.h"
@@ -30,7 +31,9 @@
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/settings.h"
 #include "store/store.h"
+#include "super/macro.h"
 #include "super/start.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
@@ -147,6 +150,9 @@ void displ_start() {
 
 void zuv_fon() {
   init_loc_nul();
+  // A macro file named in the settings plays from the console's start.
+  const std::string macro = plat::setting("macro", "file");
+  if (!macro.empty()) macro_file_play(macro.c_str());
   KB_SCAN = 94;
   KB_COD = 0;
   bool dispatch = true;  // step 2 with the key in KB_SCAN
