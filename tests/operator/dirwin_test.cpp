@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,6 +23,7 @@
 #include "platform/cp866.h"
 #include "support/centre.h"
 #include "store/queues.h"
+#include "tables/desln.h"
 #include "tables/directions.h"
 
 using namespace zuvtest;
@@ -525,4 +528,63 @@ TEST(DirectionsWindow, LinesPageMovesAreLogged) {
   EXPECT_TRUE(has(log, cp866::from_utf8(" ЛИНИЯ 009 100032/01 ОТКЛЮЧЕНА ОТ НАПРАВЛЕНИЯ 032"))) << cp866::to_utf8(log);
   EXPECT_TRUE(has(log, cp866::from_utf8(" СЧЕТЧИКИ:  Ц.ПР-000 Ц.ПРД-000 С.ПР-0000 С.ПРД-0000"))) << cp866::to_utf8(log);
   std::filesystem::remove_all(r.dir);
+}
+
+// F8 and F9 tell every line of the direction its new state; F9 also sends
+// the board byte 213 to each of them with a speed, unless the line is a
+// trunk. The trace of one line of the direction (taken on the lines window
+// first) shows what its board got; the offices' processes log the state
+// command they were given, and leave БД again on F8.
+TEST(DirectionsWindow, F8AndF9CommandTheLinesOfTheDirection) {
+  struct StateCase {
+    const char* what;
+    char dir[3];
+    int traced;            // a line of the direction, traced
+    int other;             // its other line
+    std::vector<Key> keys;
+    bool blocked;          // both lines are in БД after the keys
+    size_t bytes213;       // the board bytes 213 the traced line got
+  };
+  const StateCase cases[] = {
+      {"F9 on the offices of 011", "11", 3, 2, {fkey(9)}, true, 1},
+      {"F9 on the trunk 012: no board byte", "12", 4, 5, {fkey(9)}, false, 0},
+      {"F8 after F9 on 011: no further byte", "11", 3, 2, {fkey(9), fkey(8)}, false, 1},
+  };
+  for (const StateCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CentreOptions o = demo_centre();
+    o.files = {{"NAPR.CFG", directions()}};
+    o.start = "2026-12-21 00:00:05";
+    o.keep_dir = true;
+    t_stln traced = S_NULL, other = S_NULL;
+    auto stated = [&, done = settled(1500)] {
+      if (!done()) return false;
+      traced = TABLIN[c.traced].state_line;
+      other = TABLIN[c.other].state_line;
+      return true;
+    };
+    o.later = {{[] { return START_ZUV == 0; },
+                {ctrl_f(3), ch(char('0' + c.traced)), ch('a'), ch('Y'), esc(), ctrl_f(4), ch(c.dir[0]), ch(c.dir[1])}},
+               {settled(1500), c.keys},
+               {stated, {esc(), esc(), esc()}}};
+    o.stop_when = settled(2000);
+    CentreResult r = run_centre_here(o);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(traced == S_BD && other == S_BD, c.blocked) << traced << " " << other;
+    std::ifstream in(r.dir + "/LINE000.LOG", std::ios::binary);
+    const std::string t((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(has(cp866::to_utf8(t), "Начало протокола по линии 00" + std::to_string(c.traced))) << cp866::to_utf8(t);
+    EXPECT_EQ(std::count(t.begin(), t.end(), '\xD5'), std::ptrdiff_t(c.bytes213)) << cp866::to_utf8(t);
+    if (c.blocked) {
+      std::string log;
+      for (const char* f : {"/PROT.LOG", "/PROT2.LOG", "/PROT3.LOG"}) {
+        std::ifstream p(r.dir + f, std::ios::binary);
+        log += std::string((std::istreambuf_iterator<char>(p)), {});
+      }
+      for (const char* l : {"Лн 100011/01 002 (000/000) - БД   КОМАHДА ДИСПЕТЧЕPА",
+                            "Лн 100011/02 003 (000/000) - БД   КОМАHДА ДИСПЕТЧЕPА"})
+        EXPECT_TRUE(has(log, cp866::from_utf8(l))) << l;
+    }
+    std::filesystem::remove_all(r.dir);
+  }
 }
