@@ -588,3 +588,47 @@ TEST(DirectionsWindow, F8AndF9CommandTheLinesOfTheDirection) {
     std::filesystem::remove_all(r.dir);
   }
 }
+
+// A line whose record names the direction but whose chain no longer holds
+// it (a broken chain) cannot be detached: the page says so, the line keeps
+// its direction and section, and nothing is logged as detached.
+TEST(DirectionsWindow, ALineTheChainDoesNotHoldIsLeftAsItWas) {
+  CentreOptions o = centre({});
+  o.keep_dir = true;
+  STB_ROUTE* np = nullptr;
+  int kline = -1, sect = -1;
+  bool kept = false;
+  o.later = {{[] { return START_ZUV == 0; }, {ctrl_f(4), ch('1'), ch('1')}},
+             {[&, done = settled(1500)] {
+                if (!done()) return false;
+                np = TABLIN[3].snp;
+                TABLIN[3].state_line = S_BD;
+                for (int l = np->line1; l >= 0; l = TABLIN[l].next_ln_pr)
+                  if (TABLIN[l].next_ln_pr == 3) TABLIN[l].next_ln_pr = -1;
+                if (np->line1 == 3) np->line1 = TABLIN[3].next_ln_pr;
+                --np->kline;
+                kline = np->kline;
+                sect = TABLIN[3].num_sect;
+                return true;
+              },
+              std::vector<Key>{enter(), DEL} + typed("003") + std::vector<Key>{enter()}},
+             {[&, done = settled(1500)] {
+                if (!done()) return false;
+                kept = TABLIN[3].snp == np && TABLIN[3].num_sect == sect && TABLIN[3].next_ln_pr == -1 &&
+                       np->kline == kline;
+                return true;
+              },
+              {esc(), esc(), esc(), esc()}}};
+  CentreResult r = run_centre_here(o);
+  EXPECT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(r.screens_then.size(), 3u) << r.screen;
+  EXPECT_TRUE(has(r.screens_then[2], "Линия не отключена от направления")) << r.screens_then[2];
+  EXPECT_TRUE(kept);
+  std::string log;
+  for (const char* f : {"/PROT.LOG", "/PROT2.LOG", "/PROT3.LOG"}) {
+    std::ifstream in(r.dir + f, std::ios::binary);
+    log += std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  EXPECT_FALSE(has(log, cp866::from_utf8("ОТКЛЮЧЕНА ОТ НАПРАВЛЕНИЯ"))) << cp866::to_utf8(log);
+  std::filesystem::remove_all(r.dir);
+}
