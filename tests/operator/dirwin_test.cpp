@@ -632,3 +632,23 @@ TEST(DirectionsWindow, ALineTheChainDoesNotHoldIsLeftAsItWas) {
   EXPECT_FALSE(has(log, cp866::from_utf8("ОТКЛЮЧЕНА ОТ НАПРАВЛЕНИЯ"))) << cp866::to_utf8(log);
   std::filesystem::remove_all(r.dir);
 }
+
+// The network, the type and the medium of a direction with lines (011) or
+// with an index list (030) stay as they are; those of a direction with
+// neither (032) change.
+TEST(DirectionsWindow, NotWhileEquipped) {
+  auto pick = [](const char* dir, int downs) {
+    std::vector<Key> k{ch(dir[0]), ch(dir[1]), fkey(7)};
+    k.insert(k.end(), size_t(downs), DOWN);
+    k.insert(k.end(), {enter(), RIGHT, enter()});
+    return k;
+  };
+  run_cases({
+      {"011's network", pick("11", 1), {{-1, "Тип сети направления                    ПС"}}},
+      {"011's type", pick("11", 3), {{-1, "Тип направления                         ОДП"}}},
+      {"011's medium", pick("11", 7), {{-1, "Среда обмена информацией                ФЕЖ"}}},
+      {"030's type", pick("30", 3), {{-1, "Тип направления                         ГОС"}}},
+      {"032's network", pick("32", 1), {{-1, "Тип сети направления                    АТ"}}},
+      {"032's medium", pick("32", 7), {{-1, "Среда обмена информацией                LAN"}}},
+  });
+}
