@@ -266,6 +266,12 @@ TEST(DirectionsWindow, SchedulePage) {
        page3 + std::vector<Key>{INS, enter()} + typed("23") + std::vector<Key>{RIGHT} + typed("59") +
            std::vector<Key>{enter(), enter(), esc(), esc()},
        {{9, "Понедельник:23.59         20.00         XXXXXX    00000"}}},
+      // An empty day's fields are blank and take digits only.
+      {"an empty day takes its times as digits",
+       page3 + std::vector<Key>{INS, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, enter()} + typed("0830") +
+           std::vector<Key>{enter()} + typed("21") + std::vector<Key>{RIGHT} + typed("00") +
+           std::vector<Key>{enter(), esc(), esc()},
+       {{15, "Воскресенье:08.30         21.00         XXXXXX    00000"}}},
       {"Esc in the end time clears the day",
        page3 + std::vector<Key>{INS, DOWN, enter(), enter(), esc(), esc()},
        {{10, "Вторник    :--.--         --.--         XXXXXX    00000"}}},
