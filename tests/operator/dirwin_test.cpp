@@ -73,6 +73,16 @@ std::string row(const std::string& screen, int n) {
 }
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
+// The protocol files of a centre's directory, one after the other.
+std::string protocol(const std::string& dir) {
+  std::string log;
+  for (const char* f : {"/PROT.LOG", "/PROT2.LOG", "/PROT3.LOG"}) {
+    std::ifstream in(dir + f, std::ios::binary);
+    log += std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  return log;
+}
+
 std::vector<Key> typed(const char* utf8) {
   std::vector<Key> k;
   std::string s = cp866::from_utf8(utf8);
@@ -525,11 +535,7 @@ TEST(DirectionsWindow, LinesPageMovesAreLogged) {
   o.keep_dir = true;
   CentreResult r = run_centre(o);
   ASSERT_EQ(r.screens_then.size(), 2u) << r.screen;
-  std::string log;
-  for (const char* f : {"/PROT.LOG", "/PROT2.LOG", "/PROT3.LOG"}) {
-    std::ifstream in(r.dir + f, std::ios::binary);
-    log += std::string((std::istreambuf_iterator<char>(in)), {});
-  }
+  const std::string log = protocol(r.dir);
   EXPECT_TRUE(has(log, cp866::from_utf8(" ЛИНИЯ 009 100032/01 ПОДКЛЮЧЕНА К НАПРАВЛЕНИЮ 032"))) << cp866::to_utf8(log);
   EXPECT_TRUE(has(log, cp866::from_utf8(" ЛИНИЯ 009 100032/01 ОТКЛЮЧЕНА ОТ НАПРАВЛЕНИЯ 032"))) << cp866::to_utf8(log);
   EXPECT_TRUE(has(log, cp866::from_utf8(" СЧЕТЧИКИ:  Ц.ПР-000 Ц.ПРД-000 С.ПР-0000 С.ПРД-0000"))) << cp866::to_utf8(log);
@@ -558,9 +564,7 @@ TEST(DirectionsWindow, F8AndF9CommandTheLinesOfTheDirection) {
   };
   for (const StateCase& c : cases) {
     SCOPED_TRACE(c.what);
-    CentreOptions o = demo_centre();
-    o.files = {{"NAPR.CFG", directions()}};
-    o.start = "2026-12-21 00:00:05";
+    CentreOptions o = centre({});
     o.keep_dir = true;
     t_stln traced = S_NULL, other = S_NULL;
     auto stated = [&, done = settled(1500)] {
@@ -573,7 +577,6 @@ TEST(DirectionsWindow, F8AndF9CommandTheLinesOfTheDirection) {
                 {ctrl_f(3), ch(char('0' + c.traced)), ch('a'), ch('Y'), esc(), ctrl_f(4), ch(c.dir[0]), ch(c.dir[1])}},
                {settled(1500), c.keys},
                {stated, {esc(), esc(), esc()}}};
-    o.stop_when = settled(2000);
     CentreResult r = run_centre_here(o);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(traced == S_BD && other == S_BD, c.blocked) << traced << " " << other;
@@ -582,11 +585,7 @@ TEST(DirectionsWindow, F8AndF9CommandTheLinesOfTheDirection) {
     EXPECT_TRUE(has(cp866::to_utf8(t), "Начало протокола по линии 00" + std::to_string(c.traced))) << cp866::to_utf8(t);
     EXPECT_EQ(std::count(t.begin(), t.end(), '\xD5'), std::ptrdiff_t(c.bytes213)) << cp866::to_utf8(t);
     if (c.blocked) {
-      std::string log;
-      for (const char* f : {"/PROT.LOG", "/PROT2.LOG", "/PROT3.LOG"}) {
-        std::ifstream p(r.dir + f, std::ios::binary);
-        log += std::string((std::istreambuf_iterator<char>(p)), {});
-      }
+      const std::string log = protocol(r.dir);
       for (const char* l : {"Лн 100011/01 002 (000/000) - БД   КОМАHДА ДИСПЕТЧЕPА",
                             "Лн 100011/02 003 (000/000) - БД   КОМАHДА ДИСПЕТЧЕPА"})
         EXPECT_TRUE(has(log, cp866::from_utf8(l))) << l;
@@ -630,11 +629,7 @@ TEST(DirectionsWindow, ALineTheChainDoesNotHoldIsLeftAsItWas) {
   ASSERT_EQ(r.screens_then.size(), 3u) << r.screen;
   EXPECT_TRUE(has(r.screens_then[2], "Линия не отключена от направления")) << r.screens_then[2];
   EXPECT_TRUE(kept);
-  std::string log;
-  for (const char* f : {"/PROT.LOG", "/PROT2.LOG", "/PROT3.LOG"}) {
-    std::ifstream in(r.dir + f, std::ios::binary);
-    log += std::string((std::istreambuf_iterator<char>(in)), {});
-  }
+  const std::string log = protocol(r.dir);
   EXPECT_FALSE(has(log, cp866::from_utf8("ОТКЛЮЧЕНА ОТ НАПРАВЛЕНИЯ"))) << cp866::to_utf8(log);
   std::filesystem::remove_all(r.dir);
 }
