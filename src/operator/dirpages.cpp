@@ -410,8 +410,22 @@ int get_time(int x, int y, uint8_t* h, uint8_t* m) {
       *m = 0;
       return 1;
     }
-    int hh = -1, mm = -1;
-    if (std::sscanf(b, "%2d.%2d", &hh, &mm) == 2 && hh >= 0 && hh <= 23 && mm >= 0 && mm <= 59) {
+    // The field takes digits only: a day without a period shows it blank,
+    // where the dot cannot be typed, so the time is its four digits with
+    // or without the dot or a blank between hours and minutes.
+    int digits[4], n = 0;
+    bool bad = false;
+    for (int i = 0; i < 5; ++i) {
+      if (b[i] >= '0' && b[i] <= '9') {
+        if (n < 4) digits[n] = b[i] - '0';
+        ++n;
+      } else if (b[i] != ' ' && b[i] != '.') {
+        bad = true;
+      }
+    }
+    const int hh = n == 4 && !bad ? digits[0] * 10 + digits[1] : -1;
+    const int mm = n == 4 && !bad ? digits[2] * 10 + digits[3] : -1;
+    if (hh >= 0 && hh <= 23 && mm >= 0 && mm <= 59) {
       *h = uint8_t(hh);
       *m = uint8_t(mm);
       return 0;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,6 +23,7 @@
 #include "platform/cp866.h"
 #include "support/centre.h"
 #include "store/queues.h"
+#include "tables/desln.h"
 #include "tables/directions.h"
 
 using namespace zuvtest;
@@ -69,6 +72,16 @@ std::string row(const std::string& screen, int n) {
   return screen.substr(at, screen.find('\n', at) - at);
 }
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+// The protocol files of a centre's directory, one after the other.
+std::string protocol(const std::string& dir) {
+  std::string log;
+  for (const char* f : {"/PROT.LOG", "/PROT2.LOG", "/PROT3.LOG"}) {
+    std::ifstream in(dir + f, std::ios::binary);
+    log += std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  return log;
+}
 
 std::vector<Key> typed(const char* utf8) {
   std::vector<Key> k;
@@ -263,6 +276,12 @@ TEST(DirectionsWindow, SchedulePage) {
        page3 + std::vector<Key>{INS, enter()} + typed("23") + std::vector<Key>{RIGHT} + typed("59") +
            std::vector<Key>{enter(), enter(), esc(), esc()},
        {{9, "Понедельник:23.59         20.00         XXXXXX    00000"}}},
+      // An empty day's fields are blank and take digits only.
+      {"an empty day takes its times as digits",
+       page3 + std::vector<Key>{INS, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, enter()} + typed("0830") +
+           std::vector<Key>{enter()} + typed("21") + std::vector<Key>{RIGHT} + typed("00") +
+           std::vector<Key>{enter(), esc(), esc()},
+       {{15, "Воскресенье:08.30         21.00         XXXXXX    00000"}}},
       {"Esc in the end time clears the day",
        page3 + std::vector<Key>{INS, DOWN, enter(), enter(), esc(), esc()},
        {{10, "Вторник    :--.--         --.--         XXXXXX    00000"}}},
@@ -516,13 +535,121 @@ TEST(DirectionsWindow, LinesPageMovesAreLogged) {
   o.keep_dir = true;
   CentreResult r = run_centre(o);
   ASSERT_EQ(r.screens_then.size(), 2u) << r.screen;
-  std::string log;
-  for (const char* f : {"/PROT.LOG", "/PROT2.LOG", "/PROT3.LOG"}) {
-    std::ifstream in(r.dir + f, std::ios::binary);
-    log += std::string((std::istreambuf_iterator<char>(in)), {});
-  }
+  const std::string log = protocol(r.dir);
   EXPECT_TRUE(has(log, cp866::from_utf8(" ЛИНИЯ 009 100032/01 ПОДКЛЮЧЕНА К НАПРАВЛЕНИЮ 032"))) << cp866::to_utf8(log);
   EXPECT_TRUE(has(log, cp866::from_utf8(" ЛИНИЯ 009 100032/01 ОТКЛЮЧЕНА ОТ НАПРАВЛЕНИЯ 032"))) << cp866::to_utf8(log);
   EXPECT_TRUE(has(log, cp866::from_utf8(" СЧЕТЧИКИ:  Ц.ПР-000 Ц.ПРД-000 С.ПР-0000 С.ПРД-0000"))) << cp866::to_utf8(log);
   std::filesystem::remove_all(r.dir);
+}
+
+// F8 and F9 tell every line of the direction its new state; F9 also sends
+// the board byte 213 to each of them with a speed, unless the line is a
+// trunk. The trace of one line of the direction (taken on the lines window
+// first) shows what its board got; the offices' processes log the state
+// command they were given, and leave БД again on F8.
+TEST(DirectionsWindow, F8AndF9CommandTheLinesOfTheDirection) {
+  struct StateCase {
+    const char* what;
+    char dir[3];
+    int traced;            // a line of the direction, traced
+    int other;             // its other line
+    std::vector<Key> keys;
+    bool blocked;          // both lines are in БД after the keys
+    size_t bytes213;       // the board bytes 213 the traced line got
+  };
+  const StateCase cases[] = {
+      {"F9 on the offices of 011", "11", 3, 2, {fkey(9)}, true, 1},
+      {"F9 on the trunk 012: no board byte", "12", 4, 5, {fkey(9)}, false, 0},
+      {"F8 after F9 on 011: no further byte", "11", 3, 2, {fkey(9), fkey(8)}, false, 1},
+  };
+  for (const StateCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CentreOptions o = centre({});
+    o.keep_dir = true;
+    t_stln traced = S_NULL, other = S_NULL;
+    auto stated = [&, done = settled(1500)] {
+      if (!done()) return false;
+      traced = TABLIN[c.traced].state_line;
+      other = TABLIN[c.other].state_line;
+      return true;
+    };
+    o.later = {{[] { return START_ZUV == 0; },
+                {ctrl_f(3), ch(char('0' + c.traced)), ch('a'), ch('Y'), esc(), ctrl_f(4), ch(c.dir[0]), ch(c.dir[1])}},
+               {settled(1500), c.keys},
+               {stated, {esc(), esc(), esc()}}};
+    CentreResult r = run_centre_here(o);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(traced == S_BD && other == S_BD, c.blocked) << traced << " " << other;
+    std::ifstream in(r.dir + "/LINE000.LOG", std::ios::binary);
+    const std::string t((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(has(cp866::to_utf8(t), "Начало протокола по линии 00" + std::to_string(c.traced))) << cp866::to_utf8(t);
+    EXPECT_EQ(std::count(t.begin(), t.end(), '\xD5'), std::ptrdiff_t(c.bytes213)) << cp866::to_utf8(t);
+    if (c.blocked) {
+      const std::string log = protocol(r.dir);
+      for (const char* l : {"Лн 100011/01 002 (000/000) - БД   КОМАHДА ДИСПЕТЧЕPА",
+                            "Лн 100011/02 003 (000/000) - БД   КОМАHДА ДИСПЕТЧЕPА"})
+        EXPECT_TRUE(has(log, cp866::from_utf8(l))) << l;
+    }
+    std::filesystem::remove_all(r.dir);
+  }
+}
+
+// A line whose record names the direction but whose chain no longer holds
+// it (a broken chain) cannot be detached: the page says so, the line keeps
+// its direction and section, and nothing is logged as detached.
+TEST(DirectionsWindow, ALineTheChainDoesNotHoldIsLeftAsItWas) {
+  CentreOptions o = centre({});
+  o.keep_dir = true;
+  STB_ROUTE* np = nullptr;
+  int kline = -1, sect = -1;
+  bool kept = false;
+  o.later = {{[] { return START_ZUV == 0; }, {ctrl_f(4), ch('1'), ch('1')}},
+             {[&, done = settled(1500)] {
+                if (!done()) return false;
+                np = TABLIN[3].snp;
+                TABLIN[3].state_line = S_BD;
+                for (int l = np->line1; l >= 0; l = TABLIN[l].next_ln_pr)
+                  if (TABLIN[l].next_ln_pr == 3) TABLIN[l].next_ln_pr = -1;
+                if (np->line1 == 3) np->line1 = TABLIN[3].next_ln_pr;
+                --np->kline;
+                kline = np->kline;
+                sect = TABLIN[3].num_sect;
+                return true;
+              },
+              std::vector<Key>{enter(), DEL} + typed("003") + std::vector<Key>{enter()}},
+             {[&, done = settled(1500)] {
+                if (!done()) return false;
+                kept = TABLIN[3].snp == np && TABLIN[3].num_sect == sect && TABLIN[3].next_ln_pr == -1 &&
+                       np->kline == kline;
+                return true;
+              },
+              {esc(), esc(), esc(), esc()}}};
+  CentreResult r = run_centre_here(o);
+  EXPECT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(r.screens_then.size(), 3u) << r.screen;
+  EXPECT_TRUE(has(r.screens_then[2], "Линия не отключена от направления")) << r.screens_then[2];
+  EXPECT_TRUE(kept);
+  const std::string log = protocol(r.dir);
+  EXPECT_FALSE(has(log, cp866::from_utf8("ОТКЛЮЧЕНА ОТ НАПРАВЛЕНИЯ"))) << cp866::to_utf8(log);
+  std::filesystem::remove_all(r.dir);
+}
+
+// The network, the type and the medium of a direction with lines (011) or
+// with an index list (030) stay as they are; those of a direction with
+// neither (032) change.
+TEST(DirectionsWindow, NotWhileEquipped) {
+  auto pick = [](const char* dir, int downs) {
+    std::vector<Key> k{ch(dir[0]), ch(dir[1]), fkey(7)};
+    k.insert(k.end(), size_t(downs), DOWN);
+    k.insert(k.end(), {enter(), RIGHT, enter()});
+    return k;
+  };
+  run_cases({
+      {"011's network", pick("11", 1), {{-1, "Тип сети направления                    ПС"}}},
+      {"011's type", pick("11", 3), {{-1, "Тип направления                         ОДП"}}},
+      {"011's medium", pick("11", 7), {{-1, "Среда обмена информацией                ФЕЖ"}}},
+      {"030's type", pick("30", 3), {{-1, "Тип направления                         ГОС"}}},
+      {"032's network", pick("32", 1), {{-1, "Тип сети направления                    АТ"}}},
+      {"032's medium", pick("32", 7), {{-1, "Среда обмена информацией                LAN"}}},
+  });
 }
