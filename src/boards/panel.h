@@ -16,5 +16,27 @@ extern int16_t Q_KMT[8];    // pair counts
 
 // Loads the commutation panel of a board of kind 'K' at start-up (called by
 // vob_st while it reads the board's line of the hardware file); fatal
-// problems end the program. Stand-in: src/pending/boards/panelfile.cpp.
+// problems end the program (boards/panelfile.cpp).
 void read_f_kmt(int board);
+
+// The panel file name of a board: drive and directory of templ, then
+// "kmtNN.pnl"; 0 for a board outside the ports.
+int16_t getNameFilKmt(const char* templ, int board, char* out);
+// 1 for a board of kind 'K'.
+int16_t isKmtx86(int board);
+// 1 when the line is in one of the board's pairs already.
+int16_t is_such_fld(int board, int line);
+// Reads an open panel file into the board's pairs: nullptr, or the CP866
+// text of the refusal (a line number off the board, a line in two pairs, no
+// memory), the pairs left as they were.
+const char* kmt_load(int board, int fd);
+// Writes the board's panel file after copying it to its ".bak"; the new
+// file is written beside and renamed over. 1, or 0 when any step failed.
+int16_t save_f_kmt(int board);
+// Adds a pair in order of line1 and sends the board its connect; the new
+// pair's index, -1 for lines off the board or already connected, -2 without
+// memory (no change).
+int kmt_insert(int board, int line1, int line2);
+// Removes pair `at` after sending the board its disconnect; the index of the
+// pair before it (0 when none), -1 for no such pair, -2 without memory.
+int kmt_delete(int board, int at);

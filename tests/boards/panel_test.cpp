@@ -1,0 +1,119 @@
+// The commutation panel files: the load of a panel file and its refusals,
+// the save beside the old file with its backup, and the insertion and
+// deletion of pairs with the bytes they send the board.
+#include "board_centre.h"
+
+#include "boards/panel.h"
+#include "platform/cp866.h"
+
+namespace {
+
+class Panel : public BoardCentre {
+ protected:
+  // Board 1 (lines 8-11) of kind 'K'.
+  void SetUp() override {
+    BoardCentre::SetUp();
+    start();
+    VOB[1].type = 'K';
+  }
+  void write(const std::string& text) {
+    int fd = ZUV_creat("C:\\kmt01.pnl", 0);
+    ASSERT_GE(fd, 0);
+    ZUV_write(fd, text.data(), uint16_t(text.size()));
+    ZUV_close(fd);
+  }
+  const char* panel(const std::string& text) {
+    write(text);
+    int fd = ZUV_open("C:\\kmt01.pnl", 0);
+    const char* err = kmt_load(1, fd);
+    ZUV_close(fd);
+    return err;
+  }
+  static std::string read(const char* path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  static std::string pairs() {
+    std::string s;
+    for (int i = 0; i < Q_KMT[1]; ++i)
+      s += std::to_string(S_KMT[1][i].line1) + "-" + std::to_string(S_KMT[1][i].line2) + " ";
+    return s;
+  }
+};
+
+TEST_F(Panel, NameInTheFirmwareDirectory) {
+  char name[81];
+  ASSERT_EQ(getNameFilKmt("D:\\FIRM\\VOB.BIN", 1, name), 1);
+  EXPECT_STREQ(name, "D:\\FIRM\\kmt01.pnl");
+  ASSERT_EQ(getNameFilKmt("X:VOB.BIN", 0, name), 1);
+  EXPECT_STREQ(name, "X:kmt00.pnl");
+  EXPECT_EQ(getNameFilKmt("D:\\VOB.BIN", -1, name), 0);
+  EXPECT_EQ(getNameFilKmt("D:\\VOB.BIN", 8, name), 0);
+  EXPECT_EQ(isKmtx86(1), 1);
+  EXPECT_EQ(isKmtx86(0), 0);
+  EXPECT_EQ(isKmtx86(9), 0);
+}
+
+TEST_F(Panel, LoadKeepsFileOrderAndSkipsComments) {
+  EXPECT_EQ(panel("; the panel\r\n\r\n011-008\r\n  ; note\r\n009-010\r\n"), nullptr);
+  EXPECT_EQ(pairs(), "11-8 9-10 ");
+  EXPECT_EQ(is_such_fld(1, 8), 1);
+  EXPECT_EQ(is_such_fld(1, 10), 1);
+  EXPECT_EQ(is_such_fld(1, 8 + 256), 0);  // compared in full, not as a byte
+  EXPECT_EQ(panel(""), nullptr);           // an empty file: no pairs
+}
+
+TEST_F(Panel, RefusedFilesLeaveThePanel) {
+  ASSERT_EQ(panel("008-009\r\n"), nullptr);
+  const char* bad[] = {
+      "007-009\r\n",           // line1 off the board
+      "008-012\r\n",           // line2 off the board
+      "008-010\r\n010-011\r\n",  // a line in two pairs
+      "009-009\r\n",           // a line with itself
+      "xyz\r\n",
+  };
+  for (const char* text : bad) {
+    const char* err = panel(text);
+    ASSERT_NE(err, nullptr) << text;
+    EXPECT_STREQ(err, "Ош в номере линии"_866) << text;
+    EXPECT_EQ(pairs(), "8-9 ") << text;
+  }
+}
+
+TEST_F(Panel, SaveWritesBesideWithBackupAndReadsBack) {
+  ASSERT_EQ(panel("011-008\r\n009-010\r\n"), nullptr);
+  EXPECT_EQ(save_f_kmt(1), 1);
+  EXPECT_EQ(read((root + "/KMT01.BAK").c_str()), "011-008\r\n009-010\r\n");
+  ASSERT_EQ(kmt_delete(1, 0), 0);
+  EXPECT_EQ(save_f_kmt(1), 1);
+  EXPECT_EQ(read((root + "/KMT01.PNL").c_str()), "009-010\r\n");
+  EXPECT_EQ(read((root + "/KMT01.BAK").c_str()), "011-008\r\n009-010\r\n");
+  // A failed write says so and leaves the file as it was.
+  std::filesystem::create_directory(root + "/KMT01.PN$");
+  EXPECT_EQ(save_f_kmt(1), 0);
+  std::filesystem::remove(root + "/KMT01.PN$");
+  EXPECT_EQ(read((root + "/KMT01.PNL").c_str()), "009-010\r\n");
+  EXPECT_EQ(save_f_kmt(0), 0);
+}
+
+TEST_F(Panel, InsertAndDeleteSendTheirBoardBytes) {
+  load(1);
+  ASSERT_EQ(start_work(1), 1);
+  plat::emu::clear_wire_log(br);
+  EXPECT_EQ(kmt_insert(1, 10, 8), 0);
+  EXPECT_EQ(kmt_insert(1, 9, 11), 0);  // sorted by line1
+  EXPECT_EQ(pairs(), "9-11 10-8 ");
+  EXPECT_EQ(kmt_insert(1, 11, 8), -1);  // both connected already
+  EXPECT_EQ(kmt_insert(1, 7, 8), -1);   // off the board
+  EXPECT_EQ(kmt_delete(1, 1), 0);
+  EXPECT_EQ(kmt_delete(1, 0), 0);  // the last pair: no pairs left
+  EXPECT_EQ(Q_KMT[1], 0);
+  EXPECT_EQ(S_KMT[1], nullptr);
+  EXPECT_EQ(kmt_delete(1, 0), -1);
+  for (int i = 0; i < 20; ++i) plat::pump_poll();
+  // On the line of line1: the address, then "," ")" or "," "*" and both
+  // lines counted from the board's first.
+  EXPECT_EQ(wire(br), "82 2C 29 02 00 81 2C 29 01 03 82 2C 2A 02 00 81 2C 2A 01 03");
+}
+
+}  // namespace
