@@ -40,3 +40,6 @@ int kmt_insert(int board, int line1, int line2);
 // Removes pair `at` after sending the board its disconnect; the index of the
 // pair before it (0 when none), -1 for no such pair, -2 without memory.
 int kmt_delete(int board, int at);
+// The panel window of a board of kind 'K' (opened from the board service
+// screens); 0 at once for any other board.
+int16_t wnKmtx86(int board);

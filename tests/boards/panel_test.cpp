@@ -5,6 +5,9 @@
 
 #include "boards/panel.h"
 #include "platform/cp866.h"
+#include "console/kb.h"
+#include "console/syswin.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -114,6 +117,61 @@ TEST_F(Panel, InsertAndDeleteSendTheirBoardBytes) {
   // On the line of line1: the address, then "," ")" or "," "*" and both
   // lines counted from the board's first.
   EXPECT_EQ(wire(br), "82 2C 29 02 00 81 2C 29 01 03 82 2C 2A 02 00 81 2C 2A 01 03");
+}
+
+// The window: keys as a table, each case from the same panel of two pairs,
+// with golden rows of the screen it leaves (system window 2 starts on screen
+// row 3, its cells at column 3 + 19 k).
+TEST_F(Panel, WindowKeys) {
+  WN_start(1);
+  wn_create_all();
+  WN_displ(wn[2]);
+  plat::key_esc_when_empty(true);
+  load(1);
+  ASSERT_EQ(start_work(1), 1);
+  EXPECT_EQ(wnKmtx86(0), 0);  // not a 'K' board
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> keys;  // scan, character
+    std::string pairs;
+    std::vector<std::pair<int, const char*>> rows;
+  };
+  auto digits = [](const char* t) {
+    std::vector<std::pair<int, int>> k;
+    for (; *t; ++t) k.push_back(*t == '\r' ? std::pair{28, 13} : std::pair{0, int(*t)});
+    return k;
+  };
+  auto with = [](std::vector<std::pair<int, int>> a, const std::vector<std::pair<int, int>>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::pair<int, int> INS{SC_INS, 0}, DEL{SC_DEL, 0}, RIGHT{SC_RIGHT, 0}, END{SC_END, 0};
+  const Case cases[] = {
+      {"the page", {}, "8-10 9-11 ",
+       {{3, "К О М М У Т А Ц И О Н Н А Я   П А Н Е Л Ь: 01/0008-0012л 02эл"},
+        {5, "[008л \x11-\x10 010л]    [009л \x11-\x10 011л]"},
+        {21, " F1 - help F2 - сохранить INS - добавить DEL - удалить"}}},
+      {"Del removes the pair under the cursor", {RIGHT, DEL}, "8-10 ", {{3, " 01эл"}}},
+      {"End and Del: the last pair", {END, DEL}, "8-10 ", {}},
+      {"Ins refuses a connected line and a line off the board",
+       with({DEL, INS}, digits("009\r\r007\r013\r012\r011\r")), "9-11 ", {}},
+      {"Ins of a free pair, typed", with({DEL, DEL, INS}, digits("011\r009\r")), "11-9 ",
+       {{5, "[011л \x11-\x10 009л]"}}},
+      {"Esc in line 2 leaves no change", with({INS}, digits("008\r")), "8-10 9-11 ", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    S_KMT[1] = nullptr;
+    Q_KMT[1] = 0;
+    ASSERT_EQ(kmt_insert(1, 8, 10), 0);
+    ASSERT_EQ(kmt_insert(1, 9, 11), 1);
+    plat::key_reset();
+    for (auto [sc, ch] : c.keys) plat::key_inject(uint8_t(sc), uint8_t(ch));
+    EXPECT_EQ(wnKmtx86(1), 1);  // the queue run dry gives Esc
+    EXPECT_EQ(pairs(), c.pairs);
+    for (const auto& [n, text] : c.rows)
+      EXPECT_NE(plat::screen_row_utf8(n).find(text), std::string::npos) << n << ":\n" << screen();
+  }
 }
 
 }  // namespace
