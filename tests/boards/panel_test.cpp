@@ -106,6 +106,13 @@ TEST_F(Panel, InsertAndDeleteSendTheirBoardBytes) {
   EXPECT_EQ(kmt_insert(1, 10, 8), 0);
   EXPECT_EQ(kmt_insert(1, 9, 11), 0);  // sorted by line1
   EXPECT_EQ(pairs(), "9-11 10-8 ");
+  // The board connects its channels through as it is told.
+  for (int i = 0; i < 20; ++i) plat::pump_poll();
+  const auto& v = plat::emu::view(br);
+  EXPECT_EQ(v.connected[1], 3);
+  EXPECT_EQ(v.connected[3], 1);
+  EXPECT_EQ(v.connected[2], 0);
+  EXPECT_EQ(v.connected[0], 2);
   EXPECT_EQ(kmt_insert(1, 11, 8), -1);  // both connected already
   EXPECT_EQ(kmt_insert(1, 7, 8), -1);   // off the board
   EXPECT_EQ(kmt_delete(1, 1), 0);
@@ -114,6 +121,7 @@ TEST_F(Panel, InsertAndDeleteSendTheirBoardBytes) {
   EXPECT_EQ(S_KMT[1], nullptr);
   EXPECT_EQ(kmt_delete(1, 0), -1);
   for (int i = 0; i < 20; ++i) plat::pump_poll();
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(v.connected[c], -1) << c;
   // On the line of line1: the address, then "," ")" or "," "*" and both
   // lines counted from the board's first.
   EXPECT_EQ(wire(br), "82 2C 29 02 00 81 2C 29 01 03 82 2C 2A 02 00 81 2C 2A 01 03");
