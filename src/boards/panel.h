@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "kernel/hooks.h"
+
 struct KMT_PAIR {
   int16_t line1;
   int16_t line2;
@@ -43,3 +45,15 @@ int kmt_delete(int board, int at);
 // The panel window of a board of kind 'K' (opened from the board service
 // screens); 0 at once for any other board.
 int16_t wnKmtx86(int board);
+
+// The panel as service telegrams of at most 4070 characters, each handed to
+// send (a pool block it takes over): 1, or 0 when memory ran short.
+int kmt_print(int board, int (*send)(char* text, int direction), int direction);
+
+// What the panels need from the telegram room, lent while the program is
+// loaded: a service telegram to a direction (the text a pool block it
+// takes over). Empty, the window's F5 refuses.
+struct KmtHooks {
+  int (*service_telegram)(char* text, int direction);
+};
+extern KmtHooks KMTHOOK;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -19,7 +20,7 @@
 
 namespace {
 constexpr int KMT_LINE_MAX = 143;
-constexpr int16_t ID_KMT_START = 172, ID_KMT_DEL = 206, ID_KMT_INS = 207;
+constexpr int16_t ID_KMT_START = 172, ID_KMT_DEL = 206, ID_KMT_INS = 207, ID_KMT_PRINT = 208;
 
 // One text line: CR skipped, LF ends it, at most max characters kept; -1 at
 // the end of the file before any byte.
@@ -60,6 +61,8 @@ void replace(int board, KMT_PAIR* table, int count, int16_t id) {
   Q_KMT[board] = int16_t(count);
 }
 }  // namespace
+
+KmtHooks KMTHOOK{};
 
 int16_t getNameFilKmt(const char* templ, int board, char* out) {
   if (board < 0 || board >= Q_VOB || board >= 8 || (INF_RS && board >= Q_REAL)) return 0;
@@ -195,4 +198,39 @@ int kmt_delete(int board, int at) {
   send_pair(board, gone, '*');
   replace(board, table, q - 1, ID_KMT_DEL);
   return at > 0 ? at - 1 : 0;
+}
+
+int kmt_print(int board, int (*send)(char* text, int direction), int direction) {
+  constexpr size_t ROOM = 4070;
+  if (!board_ok(board) || !send) return 0;
+  const S_VOB& v = VOB[board];
+  std::string text;
+  int line = 0;
+  auto give = [&] {
+    char* buf = static_cast<char*>(give_mem(uint32_t(ROOM + 1), ID_KMT_PRINT));
+    if (!buf) return false;
+    std::memcpy(buf, text.c_str(), text.size() + 1);
+    send(buf, direction);
+    text.clear();
+    return true;
+  };
+  for (int k = 0; k < Q_KMT[board]; ++k) {
+    if (text.empty()) {
+      char h[128];
+      std::snprintf(h, sizeof h, "КОММУТАЦИОННАЯ ПАНЕЛЬ: ФЕЖ%02d ЛИНИИ%04d-%04d ЭЛ.%02d\r\nNN: Линия1/Линия2\r\n"_866,
+                    board, v.nl, v.nl + v.kl, Q_KMT[board]);
+      text = h;
+      line = 0;
+    }
+    char e[40];
+    const int n = std::snprintf(e, sizeof e, "%02d:%03d/%03d  ", k + 1, S_KMT[board][k].line1, S_KMT[board][k].line2);
+    if (line + n > 68) {
+      text += "\r\n";
+      line = 0;
+    }
+    text += e;
+    line += n;
+    if (ROOM - text.size() < 69 && !give()) return 0;
+  }
+  return text.empty() || give() ? 1 : 0;
 }

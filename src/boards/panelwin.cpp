@@ -1,7 +1,7 @@
 // The commutation panel window (wnKmtx86, panel.h) in system window 2: a
 // page of 64 pairs in 16 rows of 4 cells, the cursor cell highlighted; Ins
 // adds a pair and Del removes the one under the cursor, each sent to the
-// board at once; F2 writes the panel file.
+// board at once; F2 writes the panel file, F5 prints it to a direction.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,11 +14,14 @@
 #include "kernel/timers.h"
 #include "messages/messages.h"
 #include "platform/cp866.h"
+#include "tables/directions.h"
 #include "tables/hardware.h"
+#include "tables/params.h"
 
 namespace {
 
 constexpr int PAGE = 64, COLS = 4;
+constexpr uint8_t SC_F5 = 63;
 int beg_page = 0, cur_fld_scr = 0;
 
 WN_ts* W() { return wn[2]; }
@@ -126,6 +129,23 @@ void del_pair(int board) {
   cur_fld_scr = at - beg_page;
 }
 
+// F5: the panel as service telegrams to a direction typed in window 7.
+void print(int board) {
+  if (Q_KMT[board] <= 0 || !KMTHOOK.service_telegram) return refuse();
+  WN_ts* w = wn[7];
+  WN_clear(w);
+  wn_draw_bord(7);
+  WN_displ(w);
+  WN_outtext(w, "Номер напpавления печати:"_866, 2, 1);
+  char b[4] = "000";
+  const int esc = WN_inp_i(w, 1, 28, 3, b, 31);
+  WN_undispl(w);
+  if (esc) return;
+  const int target = std::atoi(b);
+  if (target < 1 || target >= MAX_QNAPR || !TB_NAPR || !TB_NAPR[target]) return refuse();
+  if (!kmt_print(board, KMTHOOK.service_telegram, target)) refuse();
+}
+
 }  // namespace
 
 int16_t wnKmtx86(int board) {
@@ -145,6 +165,7 @@ int16_t wnKmtx86(int board) {
     switch (scan) {
       case SC_F1: break;
       case SC_F2: save_f_kmt(board); break;
+      case SC_F5: print(board); break;
       case SC_INS: insert(board); draw(board); break;
       case SC_DEL: del_pair(board); draw(board); break;
       case SC_LEFT: go(board, i - 1); break;

@@ -127,6 +127,31 @@ TEST_F(Panel, InsertAndDeleteSendTheirBoardBytes) {
   EXPECT_EQ(wire(br), "82 2C 29 02 00 81 2C 29 01 03 82 2C 2A 02 00 81 2C 2A 01 03");
 }
 
+std::vector<std::string> g_sent;
+int take_text(char* text, int direction) {
+  g_sent.push_back(std::to_string(direction) + ":" + cp866::to_utf8(text));
+  free_mem(text, 208);
+  return 1;
+}
+
+TEST_F(Panel, PrintedAsServiceTelegrams) {
+  // Six pairs: the sixth entry would pass 68 characters and starts a row.
+  KMT_PAIR six[6] = {{8, 9}, {10, 11}, {12, 13}, {14, 15}, {16, 17}, {18, 19}};
+  S_KMT[1] = six;
+  Q_KMT[1] = 6;
+  g_sent.clear();
+  EXPECT_EQ(kmt_print(1, take_text, 7), 1);
+  S_KMT[1] = nullptr;
+  Q_KMT[1] = 0;
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0],
+            "7:КОММУТАЦИОННАЯ ПАНЕЛЬ: ФЕЖ01 ЛИНИИ0008-0012 ЭЛ.06\r\nNN: Линия1/Линия2\r\n"
+            "01:008/009  02:010/011  03:012/013  04:014/015  05:016/017  \r\n06:018/019  ");
+  g_sent.clear();
+  EXPECT_EQ(kmt_print(1, take_text, 7), 1);  // no pairs: no telegram
+  EXPECT_TRUE(g_sent.empty());
+}
+
 // The window: keys as a table, each case from the same panel of two pairs,
 // with golden rows of the screen it leaves (system window 2 starts on screen
 // row 3, its cells at column 3 + 19 k).
