@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "boards/panel.h"
 #include "config/lines.h"
 #include "config/services.h"
 #include "kernel/kernel.h"
@@ -82,6 +83,12 @@ int c_creat_BHC_prt(char* buf, int ndr, int line, int prt, int ctg) {
 }
 
 int c_creat_BHC(char* buf, int ndr, int line, int ctg) { return store_free(buf, ndr, line, 3, ctg, 999, false); }
+
+// The commutation panels print as service telegrams to a direction.
+namespace {
+int kmt_service_telegram(char* text, int direction) { return c_creat_BHC(text, direction, -1, -1); }
+}  // namespace
+LEND_HOOK(KMTHOOK, service_telegram, kmt_service_telegram);
 
 int c_creat_BHC_qu(char* buf, int ndr, int line, int ctg) {
   return store_free(buf, ndr, line, 2, ctg, MAX_QNAPR - 1, false);

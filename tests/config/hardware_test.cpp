@@ -2,6 +2,7 @@
 // refusals, and the line table built from it. The ports and their line
 // counts stand in for a port configuration file already read.
 #include "conf_fixture.h"
+#include "boards/panel.h"
 #include "boards/vobload.h"
 #include "config/hardware.h"
 #include "lines/prgrs.h"
@@ -34,6 +35,8 @@ class Hardware : public ConfDir {
 };
 
 TEST_F(Hardware, BoardsOfEachKindNumberedInFileOrder) {
+  // The 'K' board's panel file, beside the default firmware file.
+  put("FIRM/KMT01.PNL", "; pairs\r\n011-004\r\n");
   ASSERT_EQ(run("; boards of the centre\r\n"
                 "\r\n"
                 "03 T ZUV C:\\OTHER\\TLG.BIN\r\n"
@@ -65,6 +68,10 @@ TEST_F(Hardware, BoardsOfEachKindNumberedInFileOrder) {
     EXPECT_STREQ(v.ext, w.ext) << w.board;
     EXPECT_EQ(v.regim, 0);
   }
+  // Its panel is loaded with the board's lines numbered.
+  ASSERT_EQ(Q_KMT[1], 1);
+  EXPECT_EQ(S_KMT[1][0].line1, 11);
+  EXPECT_EQ(S_KMT[1][0].line2, 4);
   // Boards at or above the number of ports have no firmware name at all.
   EXPECT_STREQ(VOB[4].name, "");
   EXPECT_EQ(VOB[4].type, 0);

@@ -276,6 +276,7 @@ class Board {
     uint8_t tx_reg = kRegUnknown;  // register of codes from the far end
     std::string cut;               // teleprinter: the beginning of a character the last read cut off
     uint64_t clear_call = 0;       // the next clear of a far end that has gone (0: none)
+    std::string sw;                // a commutation command begun: ',' and what followed
   };
 
   void loader_byte(uint8_t b);
@@ -283,6 +284,7 @@ class Board {
   void working_byte(uint8_t b);
   void service_command(uint8_t letter);
   void channel_byte(int ch, uint8_t b);
+  void channel_output(int ch, uint8_t b);
 
   // Replies to the centre.
   void reply(std::vector<uint8_t> bytes, bool has_check, bool is_status);
@@ -622,6 +624,37 @@ void Board::service_command(uint8_t letter) {
 }
 
 void Board::channel_byte(int ch, uint8_t b) {
+  Channel& c = chan_[ch];
+  // The commutation commands of a 'K' board on a line's output: ',' ')' or
+  // ',' '*', then the two lines of the pair (channels of this board):
+  // connect them through, or part them. A ',' followed by anything else is
+  // an ordinary output byte.
+  if (b == ',' || !c.sw.empty()) {
+    c.sw.push_back(char(b));
+    if (c.sw.size() == 2 && c.sw[1] != ')' && c.sw[1] != '*') {
+      c.sw.clear();
+      channel_output(ch, ',');
+      return channel_byte(ch, b);
+    }
+    if (c.sw.size() < 4) return;
+    const bool connect = c.sw[1] == ')';
+    const int a = uint8_t(c.sw[2]), z = uint8_t(c.sw[3]);
+    c.sw.clear();
+    const int n = int(chan_.size());
+    if (a >= n || z >= n || a == z) return;
+    if (connect) {
+      v.connected[a] = z;
+      v.connected[z] = a;
+    } else {
+      if (v.connected[a] == z) v.connected[a] = -1;
+      if (v.connected[z] == a) v.connected[z] = -1;
+    }
+    return;
+  }
+  channel_output(ch, b);
+}
+
+void Board::channel_output(int ch, uint8_t b) {
   Channel& c = chan_[ch];
   uint64_t now = mono_ms();
   if (c.busy_until < now) c.busy_until = now;

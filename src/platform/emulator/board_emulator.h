@@ -79,7 +79,7 @@ struct BoardView {
   uint32_t loaded = 0;         // bytes of the image written so far
   int speed_code[128] = {};    // last speed code set per channel
   uint8_t parprot[128][16] = {};
-  int connected[128] = {};     // partner channel of W, -1 none
+  int connected[128] = {};     // partner channel of W or of ",)", -1 none
   int starts = 0;              // start-work commands accepted
 };
 
