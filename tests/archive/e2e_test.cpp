@@ -285,8 +285,10 @@ struct LineOperator : Operator {
         break;
       case 6:
         if (typing()) break;
-        after(200, 7);
-        if (phase == 7) {
+        if (screen_has("Найд:") || ++ticks > 20000) {
+          ticks = 0;
+          phase = 7;
+          seen["list"] = one_line(zuvtest::screen_text());
           type({zuvtest::enter()});  // the viewer
         }
         break;
@@ -390,6 +392,7 @@ TEST(ArchiveEndToEnd, TheArchiveLineDumpsDeliveredTelegramsThatTheSearchFindsSho
   EXPECT_EQ(seen["entries"], "2");
   // Found (in the current archive, marked archived, and in the long-term
   // one), the first hit viewed by its passport, sent again to office 2.
+  EXPECT_NE(seen["list"].find("Найд:0004"), std::string::npos) << seen["list"];
   EXPECT_EQ(seen["viewer has"], "yes") << seen["viewer"];
   EXPECT_EQ(seen["sent again"], "3");
   const auto fields = dbf_fields(dbf);
