@@ -342,7 +342,6 @@ void arx_di() {
           key_open(cur);
           if (g_leave) {  // a window key there: on to that window
             g_leave = false;
-            WN_undispl(win());
             return;
           }
           continue;
@@ -398,10 +397,9 @@ void arx_di() {
       }
     }
     if (stat_c_a()) continue;
-    if (prow_c_a()) {
-      WN_undispl(win());
-      return;
-    }
+    // The window is the console's shared one: the next window draws in
+    // it, so it stays displayed.
+    if (prow_c_a()) return;
   }
 }
 

@@ -56,13 +56,15 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   EXPECT_TRUE(has(row(s, 3), "Количество линий 024: ПК  ПТ  ОВТ ИHД КСС ДИС СБР МАГ АБН КМГ МГА РЕЗ ОСТ")) << s;
   // 5 operator and office lines (the second office on line 8), 1
   // processing place, 2 trunks, 4 AT offices, 2 exchange trunks, the
-  // protocol printer and 9 free lines: 24 in all.
-  EXPECT_TRUE(has(row(s, 4), "005 000 001 000 000 000 000 002 004 000 002 009 001")) << s;
+  // protocol printer and the archive line among the others, 8 free lines:
+  // 24 in all.
+  EXPECT_TRUE(has(row(s, 4), "005 000 001 000 000 000 000 002 004 000 002 008 002")) << s;
   EXPECT_TRUE(has(row(s, 6), "│ 000 01/000           02/016           03/032           04/048")) << s;
   // 24 lines, clock, console, in the states the context file restores: the
   // office lines blocked (a), those of direction 011 outside its working
   // period from 08:00 (t), the processing place, the protocol printer and
-  // the exchange lines working (0x16), the free lines in reserve (.); the
+  // the exchange lines working (0x16), the free lines in reserve (.), the
+  // archive line of line 22 stopped until the operator starts it (d); the
   // trunks, whose partner centre never answers, restoring (√), or blocked
   // after a quarter of an hour of it (d); the operator position of line 0,
   // which has no call signalling, is put to work by its first poll after a
@@ -73,7 +75,7 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   for (const char* position : {"a", "\x16"})
     for (const char* trunks : {"√√", "dd"})
       found = found || has(map, (std::string("│ 000 ") + position + "att" + trunks +
-                                    "\x16\x16" "a....... \x16\x16\x16\x16\x16\x16..TF").c_str());
+                                    "\x16\x16" "a....... \x16\x16\x16\x16\x16\x16" "d.TF").c_str());
   EXPECT_TRUE(found) << s;
   EXPECT_TRUE(has(row(s, 16), "│ 512")) << s;
   EXPECT_TRUE(has(row(s, 1), "ДЕМОНСТРАЦИОН v9.8       21.12.2026")) << s;
