@@ -175,18 +175,15 @@ const char* edit_str(const char* buf, int* ko, int* l, logical t_equal, logical*
 }
 
 logical wr_serv_ch(int ko, std::string* s, int* size) {
+  // The ends of the text: the Russian shifts, then the end signal, with
+  // its line end when text stands on the last line.
+  static const std::string end_line = std::string(ed_rus) + ED_TLG_END;
+  static const std::string end_empty = end_line.substr(end_line.find('\n') + 1);
   const char* add = "";
   int n = 0;
-  std::string end;
   switch (ko) {
-    case ED_END_EMPTY:
-      end = std::string(ed_rus) + (ED_TLG_END + 2);
-      add = end.c_str(), n = 6;
-      break;
-    case ED_END:
-      end = std::string(ed_rus) + ED_TLG_END;
-      add = end.c_str(), n = 8;
-      break;
+    case ED_END_EMPTY: add = end_empty.c_str(), n = 6; break;
+    case ED_END: add = end_line.c_str(), n = 8; break;
     case ED_LF: add = "\r", n = 1; break;
     case ED_CR: add = "\n", n = 1; break;
     case ED_EQUAL: add = "\r\n\n", n = 3; break;
