@@ -178,7 +178,7 @@ logical wr_serv_ch(int ko, std::string* s, int* size) {
   // The ends of the text: the Russian shifts, then the end signal, with
   // its line end when text stands on the last line.
   static const std::string end_line = std::string(ed_rus) + ED_TLG_END;
-  static const std::string end_empty = end_line.substr(end_line.find('\n') + 1);
+  static const std::string end_empty = std::string(ed_rus) + std::string(ED_TLG_END).substr(2);
   const char* add = "";
   int n = 0;
   switch (ko) {
