@@ -190,8 +190,7 @@ int put_comm_comm(t_pascom* pass) {
     const int r = put_comm(P_LINE, BUFHIG.c_str(), 1, 0);
     if (r != 2) return back(pass, 0), r;
   }
-  const int r = put_que_comm(pass, 1, 1, 1);
-  return r == 2 ? 2 : r;
+  return put_que_comm(pass, 1, 1, 1);
 }
 
 int put_comm_kript(t_pascom* pass) {

@@ -81,12 +81,9 @@ class Output : public OperatorLine {
   // Deletes what waits for the position (the store is asked as the line).
   static void drop_queued() {
     TB_NAPR[NAPR]->status = S_PB;
-    START_ZUV = 1;
-    const int was = P_LINE;
-    P_LINE = LINE;
-    while (t_pascom* g = c_give()) c_delete(g);
-    P_LINE = was;
-    START_ZUV = 0;
+    as_line([] {
+      while (t_pascom* g = c_give()) c_delete(g);
+    });
   }
   static std::vector<uint32_t> queued(int prt = 3) { return list(NAPR, 0, prt); }
 };
@@ -306,19 +303,16 @@ TEST_F(Output, ATextTooBigToEditGoesAsStoredWithoutAnyDollar) {
     ASSERT_EQ(stored_passport(slot).size, 5119);
     // Taken and prepared as the line, without yielding.
     TB_NAPR[NAPR]->status = S_PB;
-    START_ZUV = 1;
-    const int was = P_LINE;
-    P_LINE = LINE;
-    t_pascom* g = c_give();
-    ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->dcom, slot);
-    ASSERT_EQ(c_give_ed(g), 1);
     std::string area;
-    buf_kyr(LINE, 0, 0);
-    for (uint8_t c = 0; int(area.size()) < locln(LINE)->ed_size && buf_read(LINE, 0, &c);) area += char(c);
-    c_back(g, 0);
-    P_LINE = uint16_t(was);
-    START_ZUV = 0;
+    as_line([&] {
+      t_pascom* g = c_give();
+      ASSERT_NE(g, nullptr);
+      ASSERT_EQ(g->dcom, slot);
+      ASSERT_EQ(c_give_ed(g), 1);
+      buf_kyr(LINE, 0, 0);
+      for (uint8_t c = 0; int(area.size()) < locln(LINE)->ed_size && buf_read(LINE, 0, &c);) area += char(c);
+      c_back(g, 0);
+    });
     EXPECT_EQ(area.find('$'), std::string::npos);
     const std::string stored_text = cp866::from_utf8("(200 200300/01 0017 0959 21.12)\r\n\n" + body + "НННН  ");
     EXPECT_EQ(area, stored_text) << "the text after its preamble, unchanged";

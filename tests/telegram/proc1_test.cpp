@@ -240,12 +240,9 @@ class Restart : public OperatorDialog {
       EXPECT_TRUE(pasp_read(&p, s, F_PASP));
       EXPECT_EQ(p.status, 3);
     }
-    START_ZUV = 1;
-    const int was = P_LINE;
-    P_LINE = LINE;
-    while (t_pascom* g = c_give()) c_delete(g);
-    P_LINE = was;
-    START_ZUV = 0;
+    as_line([] {
+      while (t_pascom* g = c_give()) c_delete(g);
+    });
     return v;
   }
   static std::vector<int> range(int from, int to) {
