@@ -4,7 +4,8 @@
 // confirmation to the store; the notice for a telegram without a text;
 // the reason a telegram is given back with at each failure; the call
 // policy with and without call signalling; the crypt's readiness exchange;
-// the announcement and the journal line of a category-0 telegram.
+// the announcement and the journal line of a category-0 telegram; the
+// rocket dialog.
 #include "platform/settings.h"
 #include "store/passport.h"
 #include "store/queues.h"
@@ -333,6 +334,108 @@ TEST_F(Output, ACategoryZeroTelegramIsAnnouncedAndJournalled) {
     char unic[48];
     std::snprintf(unic, sizeof unic, "ПЕРЕДАНА В %08u", unsigned(stored_passport(slot).unic));
     EXPECT_NE(heard.find(unic, heard.find("ВАЖНОЕ")), std::string::npos) << heard;
+  });
+}
+
+
+// Rockets: a priority-0 telegram interrupts the position. The rocket
+// fixture's position takes rockets and its far end answers the calls.
+class Rocket : public Output {
+ protected:
+  // A position of the processing workplace (the fixture's direction) asks
+  // for no confirmation; an ordinary one does.
+  static void ordinary() { d().type_line = tln_RKG; }
+  uint32_t rocket() { return stored("РАКЕТА ВАЖНАЯ\r\nНННН  ", 0, 4); }
+  static std::vector<uint32_t> rockets_queued() { return list(NAPR, 0, 0); }
+  // The position is idle and takes rockets.
+  void ready(FarEnd& f) {
+    wait_s(2);
+    idle(f);
+    d().sign_r = 1;
+  }
+};
+
+TEST_F(Rocket, AConnectedPositionGetsItAndIsAskedToConfirm) {
+  position([&] {
+    FarEnd f;
+    ready(f);
+    ordinary();
+    const uint32_t slot = rocket();
+    std::string heard = text(answer(f, 60));
+    EXPECT_LT(heard.find("ПЕРЕДАЕТСЯ Р ОБЕСПЕЧЬТЕ ПРИЕМ"), heard.find("РАКЕТА ВАЖНАЯ")) << heard;
+    EXPECT_NE(heard.find(cp866::to_utf8("ПОДТВЕPДИТЕ P"_866)), std::string::npos) << heard;
+    EXPECT_EQ(d().state_line, S_BP1) << "waiting for the confirmation";
+    EXPECT_EQ(locln(LINE)->state_put, 13);
+    EXPECT_EQ(sent(), std::vector<uint32_t>{slot}) << "the transmission is done";
+    EXPECT_EQ(list(NAPR, 0, 2).size() + list(NAPR, 2, 0).size(), 2u) << "and journalled";
+  });
+}
+
+TEST_F(Rocket, AProcessingPositionIsAskedForNoConfirmation) {
+  position([&] {
+    FarEnd f;
+    ready(f);
+    const uint32_t slot = rocket();
+    const std::string heard = text(answer(f, 60));
+    EXPECT_NE(heard.find("РАКЕТА ВАЖНАЯ"), std::string::npos) << heard;
+    EXPECT_EQ(heard.find(cp866::to_utf8("ПОДТВЕPДИТЕ P"_866)), std::string::npos) << heard;
+    EXPECT_EQ(d().state_line, S_PB);
+    EXPECT_EQ(sent(), std::vector<uint32_t>{slot}) << "no journal line";
+    EXPECT_EQ(QUE[slot].pr_zav_rr, 1);
+  });
+}
+
+TEST_F(Rocket, WithoutAConfirmationIn360SecondsThePositionIsClosed) {
+  position([&] {
+    FarEnd f;
+    ready(f);
+    ordinary();
+    rocket();
+    answer(f, 60);
+    ASSERT_EQ(d().state_line, S_BP1);
+    const size_t closed = seen("f_BD_comm").size();
+    settle(300);
+    EXPECT_EQ(seen("f_BD_comm").size(), closed);
+    settle(70);
+    EXPECT_EQ(seen("f_BD_comm").size(), closed + 1) << "closed: no confirmation";
+    EXPECT_EQ(locln(LINE)->state_put, 0);
+  });
+}
+
+TEST_F(Rocket, APositionOutOfWorkThatNeverCallsBackIsClosedAndTheRocketWaits) {
+  position([&] {
+    FarEnd f;
+    ready(f);
+    d().state_line = S_BA;
+    const uint32_t slot = rocket();
+    const std::string heard = text(answer(f, 30));
+    EXPECT_NE(heard.find("ОТКРОЙТЕ СВЯЗЬ ОБЕСПЕЧЬТЕ ПРИЕМ Р"), std::string::npos) << heard;
+    EXPECT_EQ(d().state_line, S_BP1);
+    EXPECT_EQ(locln(LINE)->state_put, 12);
+    const size_t closed = seen("f_BD_comm").size();
+    settle(50);
+    EXPECT_EQ(seen("f_BD_comm").size(), closed) << "the position has a minute";
+    settle(20);
+    EXPECT_EQ(seen("f_BD_comm").size(), closed + 1) << "closed: no call back";
+    EXPECT_EQ(rockets_queued(), std::vector<uint32_t>{slot}) << "the rocket still waits";
+  });
+}
+
+// A breaking command while the alert is printed: the rocket goes back to
+// its queue and the line to the state it had, never left in S_BP1.
+TEST_F(Rocket, ACommandBreakingTheAlertLeavesTheLineAsItWas) {
+  position([&] {
+    FarEnd f;
+    ready(f);
+    const uint32_t slot = rocket();
+    ASSERT_TRUE(called(f));
+    f.send(std::string(1, zuvtest::RAW_ANSWER));
+    settle(8);
+    send_yk(LINE, 4, 3, 0);  // a breaking command in the middle of the alert
+    settle(30);
+    EXPECT_NE(d().state_line, S_BP1);
+    EXPECT_EQ(locln(LINE)->state_put, 0);
+    EXPECT_EQ(rockets_queued(), std::vector<uint32_t>{slot});
   });
 }
 
