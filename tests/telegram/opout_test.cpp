@@ -11,7 +11,9 @@
 #include "store/queues.h"
 #include "store/store.h"
 #include "tables/params.h"
+#include "telegram/dialog.h"
 #include "telegram/edit.h"
+#include "telegram/lineerr.h"
 #include "telegram/opline_fixture.h"
 
 namespace {
@@ -157,7 +159,8 @@ TEST_F(Output, AFailedOutputGivesTheTelegramBackWithItsReason) {
   enum Failure { unanswered, cleared_in_text, no_answer_back_after };
   for (Failure how : {unanswered, cleared_in_text, no_answer_back_after}) {
     drop_queued();
-    const size_t rem_before = seen("f_rem_comm").size();
+    d().state_line = S_PB;  // each case on a position in work
+    if (t_locln* l = locln(LINE)) l->q_error = 0;
     position([&] {
       wait_s(2);
       FarEnd f;
@@ -187,8 +190,9 @@ TEST_F(Output, AFailedOutputGivesTheTelegramBackWithItsReason) {
       EXPECT_EQ(queued(), std::vector<uint32_t>{slot}) << how << ": back in queue 0";
       EXPECT_EQ(stored_passport(slot).status == 3, how == no_answer_back_after) << how << ": reason 1 after the text";
       EXPECT_EQ(stored_passport(slot).count_rep, 1) << how;
-      EXPECT_EQ(seen("f_rem_comm").size() - rem_before, how == cleared_in_text ? 1u : 0u)
-          << how << ": a clear in a watched output";
+      // A clear in a watched output takes the position out of work; the
+      // other failures are errors of the line, counted.
+      EXPECT_EQ(d().state_line, how == cleared_in_text ? S_BA : S_PBR) << how;
     });
   }
 }
@@ -265,12 +269,14 @@ TEST_F(Output, ACryptWaitsForTheReadinessCode) {
       wait_s(5);
     }
     wait_s(5);
-    EXPECT_EQ(seen("f_BD_comm").size(), 1u) << "the position is closed";
+    EXPECT_EQ(d().state_line, S_BD) << "the position is closed";
     EXPECT_EQ(queued(), std::vector<uint32_t>{slot}) << "the crypt waits";
     EXPECT_NE(stored_passport(slot).status, 3);
-    // With the right code the crypt is printed as stored (no folding, its
-    // stored preamble left out), then its end is confirmed the same way.
+    // Back in work: with the right code the crypt is printed as stored (no
+    // folding, its stored preamble left out), then its end is confirmed the
+    // same way.
     f.take();
+    d().state_line = S_PB;
     send_att(NAPR);
     heard = text(answer(f, 30));
     call_back();
@@ -284,7 +290,7 @@ TEST_F(Output, ACryptWaitsForTheReadinessCode) {
     f.type("1357");
     settle(30);
     EXPECT_EQ(sent(), std::vector<uint32_t>{slot});
-    EXPECT_EQ(seen("f_BD_comm").size(), 1u);
+    EXPECT_NE(d().state_line, S_BD);
   });
 }
 
@@ -393,11 +399,11 @@ TEST_F(Rocket, WithoutAConfirmationIn360SecondsThePositionIsClosed) {
     rocket();
     answer(f, 60);
     ASSERT_EQ(d().state_line, S_BP1);
-    const size_t closed = seen("f_BD_comm").size();
     settle(300);
-    EXPECT_EQ(seen("f_BD_comm").size(), closed);
+    EXPECT_EQ(d().state_line, S_BP1);
     settle(70);
-    EXPECT_EQ(seen("f_BD_comm").size(), closed + 1) << "closed: no confirmation";
+    EXPECT_EQ(d().state_line, S_BD) << "closed: no confirmation";
+    EXPECT_EQ(ERR_LINE, ERR_NOT_OK);
     EXPECT_EQ(locln(LINE)->state_put, 0);
   });
 }
@@ -412,11 +418,11 @@ TEST_F(Rocket, APositionOutOfWorkThatNeverCallsBackIsClosedAndTheRocketWaits) {
     EXPECT_NE(heard.find("ОТКРОЙТЕ СВЯЗЬ ОБЕСПЕЧЬТЕ ПРИЕМ Р"), std::string::npos) << heard;
     EXPECT_EQ(d().state_line, S_BP1);
     EXPECT_EQ(locln(LINE)->state_put, 12);
-    const size_t closed = seen("f_BD_comm").size();
     settle(50);
-    EXPECT_EQ(seen("f_BD_comm").size(), closed) << "the position has a minute";
+    EXPECT_EQ(d().state_line, S_BP1) << "the position has a minute";
     settle(20);
-    EXPECT_EQ(seen("f_BD_comm").size(), closed + 1) << "closed: no call back";
+    EXPECT_EQ(d().state_line, S_BD) << "closed: no call back";
+    EXPECT_EQ(ERR_LINE, ERR_LINE_OP);
     EXPECT_EQ(rockets_queued(), std::vector<uint32_t>{slot}) << "the rocket still waits";
   });
 }
