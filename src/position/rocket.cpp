@@ -63,12 +63,6 @@ bool one_of(int r, std::initializer_list<int> codes) {
   return false;
 }
 
-// The position cleared at the alert: it is out of work.
-void to_BA() {
-  set_state(S_BA, TRUE);
-  put_break();
-}
-
 // The rocket in hand goes back to the head of its queue.
 void rocket_back(int reason) {
   t_locln& l = L();
@@ -170,12 +164,12 @@ void put_rocket_PB() {
   set_state(S_BP1, TRUE);
   L().state_put = PH_NONE;
   const int r = put_attention(BUFROC_PB);
-  if (r == 1) return rocket_back(0), to_BA();
+  if (r == 1) return rocket_back(0), f_BA_comm();
   if (r == 4) return rocket_back(0), f_BD_comm();
   if (r == 11) return broken(was);
   L().state_put = PH_SENDING;
   const int s = put_rocket();
-  if (s == 1) return to_BA();
+  if (s == 1) return f_BA_comm();
   if (s == 4) return f_BD_comm();
   if (s == 11 && L().state_put == PH_SENDING) broken(was);
 }
@@ -184,7 +178,7 @@ void put_rocket_BA() {
   set_state(S_BP1, TRUE);
   L().state_put = PH_NONE;
   const int r = put_attention(BUFROC_BD);
-  if (r == 1) return to_BA();
+  if (r == 1) return f_BA_comm();
   if (r == 4) return f_BD_comm();
   if (r == 11) {
     // The rocket waits in its queue; the line is out of work again.

@@ -3,9 +3,8 @@
 // (the demo's business mark ДЛ made an advance-account mark here): the
 // first telegram of a series asks for the account data and opens the
 // list, each confirmed telegram adds its record, and the 21st closes the
-// full list, which goes back to the position as a service telegram (and is
-// printed there at once), and
-// opens the next one.
+// full list, which goes back to the position as a service telegram printed
+// there at once, and opens the next one.
 #include <fstream>
 
 #include "config/params.h"

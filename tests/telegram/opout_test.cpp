@@ -427,6 +427,129 @@ TEST_F(Rocket, APositionOutOfWorkThatNeverCallsBackIsClosedAndTheRocketWaits) {
   });
 }
 
+// Out of work, the position calls back within its minute and gets the
+// rocket, then is asked to confirm.
+TEST_F(Rocket, APositionOutOfWorkThatCallsBackGetsIt) {
+  position([&] {
+    FarEnd f;
+    ready(f);
+    ordinary();
+    d().state_line = S_BA;
+    const uint32_t slot = rocket();
+    answer(f, 30);
+    ASSERT_EQ(locln(LINE)->state_put, 12);
+    f.send(std::string(1, zuvtest::RAW_CALL));
+    settle(60);
+    const std::string heard = text(f.take());
+    EXPECT_NE(heard.find("РАКЕТА ВАЖНАЯ"), std::string::npos) << heard;
+    EXPECT_NE(heard.find(cp866::to_utf8("ПОДТВЕPДИТЕ P"_866)), std::string::npos) << heard;
+    EXPECT_EQ(d().state_line, S_BP1);
+    EXPECT_EQ(locln(LINE)->state_put, 13);
+    EXPECT_EQ(sent(), std::vector<uint32_t>{slot});
+  });
+}
+
+// A position in work, or with errors counted, is alerted and gets the
+// rocket; one that clears at the alert goes out of work and the rocket
+// waits for it or another position.
+TEST_F(Rocket, APositionInWorkOrWithErrorsGetsItAndAClearAtTheAlertTakesItOutOfWork) {
+  struct Case {
+    t_stln from;
+    bool clear;
+  };
+  for (const Case c : {Case{S_PB, false}, Case{S_PBR, false}, Case{S_PB, true}, Case{S_PBR, true}}) {
+    drop_queued();
+    d().state_line = S_PB;
+    position([&] {
+      FarEnd f;
+      ready(f);
+      ordinary();
+      d().state_line = c.from;
+      const uint32_t slot = rocket();
+      ASSERT_TRUE(called(f)) << c.from;
+      f.send(std::string(1, zuvtest::RAW_ANSWER));
+      if (c.clear) {
+        settle(8);
+        f.send(std::string(1, zuvtest::RAW_CLEAR));
+        settle(5);
+        EXPECT_EQ(d().state_line, S_BA) << c.from;
+        EXPECT_EQ(locln(LINE)->state_put, 0);
+        const auto waits = rockets_queued();
+        EXPECT_EQ(std::count(waits.begin(), waits.end(), slot), 1) << c.from;
+        const auto out = sent();
+        EXPECT_EQ(std::count(out.begin(), out.end(), slot), 0);
+        return;
+      }
+      settle(60);
+      const std::string heard = text(f.take());
+      EXPECT_NE(heard.find("РАКЕТА ВАЖНАЯ"), std::string::npos) << c.from << heard;
+      EXPECT_EQ(d().state_line, S_BP1) << c.from;
+      EXPECT_EQ(locln(LINE)->state_put, 13);
+      const auto out = sent();
+      EXPECT_EQ(std::count(out.begin(), out.end(), slot), 1) << c.from;
+    });
+  }
+}
+
+// Routing's command 3 hands the line to the rocket as an attention does.
+TEST_F(Rocket, TheCommandOfRoutingHandsTheLineToTheRocket) {
+  position([&] {
+    FarEnd f;
+    ready(f);
+    ordinary();
+    // Stored while the direction gives nothing out and the line takes no
+    // rockets: neither the attention nor routing's own command reach it.
+    TB_NAPR[NAPR]->status = S_BD;
+    d().sign_r = 0;
+    const uint32_t slot = rocket();
+    settle(20);
+    EXPECT_EQ(f.take().find(zuvtest::RAW_CALL), std::string::npos);
+    ASSERT_EQ(rockets_queued(), std::vector<uint32_t>{slot});
+    TB_NAPR[NAPR]->status = S_PB;
+    d().sign_r = 1;
+    send_yk(LINE, 3, 0, 0);
+    const std::string heard = text(answer(f, 60));
+    EXPECT_NE(heard.find("ПЕРЕДАЕТСЯ Р ОБЕСПЕЧЬТЕ ПРИЕМ"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("РАКЕТА ВАЖНАЯ"), std::string::npos) << heard;
+    EXPECT_EQ(d().state_line, S_BP1);
+    EXPECT_EQ(d().num_ck, 0) << "the command is carried out and cleared";
+    EXPECT_EQ(sent(), std::vector<uint32_t>{slot});
+  });
+}
+
+// The operator confirms the rocket with an input marked ЗЗ; an input
+// without it is refused and the line keeps waiting.
+TEST_F(Rocket, TheOperatorConfirmsWithAnInputMarkedZZ) {
+  position([&] {
+    FarEnd f;
+    ready(f);
+    ordinary();
+    const uint32_t slot = rocket();
+    answer(f, 60);
+    ASSERT_EQ(d().state_line, S_BP1);
+    ASSERT_EQ(locln(LINE)->state_put, 13);
+    f.send(std::string(1, zuvtest::RAW_CALL));
+    settle(10);
+    f.take();
+    f.type("?ДЛ+МОСКВА ИВАНОВУ=РАКЕТУ ПРИНЯЛ'123900:");
+    settle(20);
+    EXPECT_NE(text(f.take()).find(cp866::to_utf8("ПОДТВЕPДИТЕ P"_866)), std::string::npos) << "asked again";
+    EXPECT_EQ(d().state_line, S_BP1);
+    EXPECT_EQ(QUE[slot].pr_zav_rr, 0);
+    f.send(std::string(1, zuvtest::RAW_CALL));
+    settle(10);
+    f.take();
+    f.type("?ЗЗ+МОСКВА ИВАНОВУ=РАКЕТУ ПРИНЯЛ'123900:");
+    settle(20);
+    EXPECT_NE(text(f.take()).find("СЛОВ - 4"), std::string::npos) << "accepted as a telegram";
+    f.who();
+    settle(20);
+    EXPECT_EQ(d().state_line, S_PB);
+    EXPECT_EQ(locln(LINE)->state_put, 0);
+    EXPECT_EQ(QUE[slot].pr_zav_rr, 1);
+  });
+}
+
 // A breaking command while the alert is printed: the rocket goes back to
 // its queue and the line to the state it had, never left in S_BP1.
 TEST_F(Rocket, ACommandBreakingTheAlertLeavesTheLineAsItWas) {
