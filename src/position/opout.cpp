@@ -16,6 +16,7 @@
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"
+#include "telegram/amount.h"
 #include "telegram/counters.h"
 #include "telegram/dialog.h"
 #include "telegram/edit.h"
@@ -184,13 +185,27 @@ int put_comm_BHC(t_pascom* pass) {
   return one_of(r, {1, 3, 4, 11, 15}) ? r : 2;
 }
 
+int put_note(t_pascom* pass) {
+  char* note = form_note(pass);
+  if (!note) return 2;
+  L().note = nullptr;  // the sending frees it
+  return put_comm_free(note, 1);
+}
+
 int put_comm_comm(t_pascom* pass) {
   disarm_answer_back();
   if (pass->ctg == 0) {
     const int r = put_comm(P_LINE, BUFHIG.c_str(), 1, 0);
     if (r != 2) return back(pass, 0), r;
   }
-  return put_que_comm(pass, 1, 1, 1);
+  int r = put_que_comm(pass, 1, 1, 1);
+  if (r != 2) return r;
+  // Telegrams of categories 5, 7 and 8 are delivered without a note.
+  if (D().sign_note && pass->ctg != 5 && pass->ctg != 7 && pass->ctg != 8) {
+    r = put_note(pass);
+    if (one_of(r, {1, 3, 4, 11, 15})) return back(pass, 1), r;
+  }
+  return 2;
 }
 
 int put_comm_kript(t_pascom* pass) {

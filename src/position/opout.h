@@ -2,9 +2,10 @@
 // position are taken one by one, edited for the teleprinter (telegram/
 // edit.h), the position called where it must be and its answer-back
 // checked, then sent with a fresh preamble, the text in portions, the
-// unique-number line and the end sequence; a crypt telegram only after the
-// operator has typed the centre's readiness code ([centre] kript_gt), a
-// category-0 telegram after its announcement. A telegram sent whole is
+// unique-number line and the end sequence (and on a line that gives them,
+// the delivery note for the recipient's signature); a crypt telegram only
+// after the operator has typed the centre's readiness code ([centre]
+// kript_gt), a category-0 telegram after its announcement. A telegram sent whole is
 // counted, journalled and confirmed to the store; a failure gives it back
 // (reason 0 before its text is out, 1 after, so that its next output is
 // marked as a repeat). Results are the line dialog's codes (2 done, 1 the
@@ -29,6 +30,9 @@ t_pascom* c_give_type();
 int put_comm_BHC(t_pascom* pass);
 int put_comm_comm(t_pascom* pass);
 int put_comm_kript(t_pascom* pass);
+// The delivery note of the telegram just printed (a line with sign_note):
+// sent as a watched text; 2 when there is none.
+int put_note(t_pascom* pass);
 // Preamble (zz), the edited text of area 0 and the unique-number line,
 // and the end sequence (end); rem watches for the operator's interruption.
 // A failure gives the telegram back.

@@ -73,7 +73,7 @@ class Output : public OperatorLine {
   static std::string text(const std::string& raw) {
     zuvtest::Reg reg = zuvtest::Reg::none;
     std::string s = zuvtest::text_of(raw, reg);
-    for (const char* w : {"ОБЕСПЕ4ЬТЕ", "ОТКЛЮ4ИТЕ", "ВКЛЮ4ИТЕ", "ВТОРИ4НО"}) {
+    for (const char* w : {"ОБЕСПЕ4ЬТЕ", "ОТКЛЮ4ИТЕ", "ВКЛЮ4ИТЕ", "ВТОРИ4НО", "ПОЛУ4ИЛ"}) {
       std::string t = w;
       t.replace(t.find('4'), 1, "Ч");
       for (size_t at; (at = s.find(w)) != std::string::npos;) s.replace(at, std::strlen(w), t);
@@ -131,6 +131,36 @@ TEST_F(Output, ATelegramIsPrintedFoldedWithItsUniqueNumberAndConfirmed) {
     EXPECT_NE(text(answer(f, 60)).find("ЗЦЗЦ 002 П123 900"), std::string::npos);
     EXPECT_EQ(sent().size(), 2u);
     (void)next;
+  });
+}
+
+// A position that gives delivery notes prints one after each telegram:
+// the telegram up to its second "=", for the recipient's signature.
+TEST_F(Output, APositionWithNotesPrintsTheDeliveryNoteAfterTheTelegram) {
+  d().sign_note = 1;
+  position([&] {
+    wait_s(2);
+    FarEnd f;
+    idle(f);
+    const uint32_t slot = stored("МОСКВА ИВАНОВУ=\r\nПРИЕЗЖАЮ ЗАВТРА=\r\nПЕТРОВ\r\nНННН  ");
+    const std::string heard = text(answer(f));
+    // The note bears the minute the telegram's own unique-number line
+    // gives, the line's number, the receive and the transmit channel.
+    const size_t at = heard.find("НННН  00000001 ");
+    ASSERT_NE(at, std::string::npos) << heard;
+    const std::string hhmm = heard.substr(at + std::strlen("НННН  00000001 "), 5);
+    const std::string note = "\n" + std::string(30, '-') + "\n Р А С П И С К А \n%s " + hhmm +
+                             " 21.12.26 00000001 0002 000 001\n\n(200 200300/01 0017 0959 21.12)\n\n"
+                             "МОСКВА ИВАНОВУ=\n\nПРИЕЗЖАЮ ЗАВТРА\n\nПОЛУЧИЛ:            %s\n";
+    char want[400];
+    std::snprintf(want, sizeof want, note.c_str(), "ПPИHЯТА", "ВPЕМЯ:");
+    const size_t from = heard.find("\n---");
+    ASSERT_NE(from, std::string::npos) << heard;
+    std::string tail = heard.substr(from);
+    for (size_t k; (k = tail.find('\r')) != std::string::npos;) tail.erase(k, 1);
+    EXPECT_EQ(tail, want) << "the telegram up to its second =, then the place to sign";
+    EXPECT_EQ(sent(), std::vector<uint32_t>{slot});
+    EXPECT_EQ(locln(LINE)->note, nullptr) << "freed by its sending";
   });
 }
 
