@@ -1,6 +1,6 @@
 // The office centres of the benchmarks: `count` office lines (lines
 // 0 .. count - 1) on the emulated boards of bench_boards.h, every one running
-// the office line process, the clock process flushing the store's files at
+// the office line process (or another line body), the clock process flushing the store's files at
 // the parameter file's periods, the current archive on local disk (drive C
 // of the boards' directory), and the benchmark's console process; what
 // the office benchmarks' far ends type, and the console's waits.
@@ -93,7 +93,7 @@ struct Offices {
   // slots) and an archive of `slots_of_archive`; the console process runs
   // `console`. The boards' emulators run already.
   bool start(Boards& boards, int count, const std::string& napr, int16_t max_qnapr, int32_t slots_of_archive,
-             void (*console)()) {
+             void (*console)(), proc_body body = odp) {
     const int SLOTS = count + 2;
     boards.lay_out();
     plat::dos_chdir("C:\\");
@@ -132,7 +132,7 @@ struct Offices {
     if (proc_start_start(SLOTS) != 1 || YprStart() != 1 || time_start(SLOTS, count) != 1)
       return fail("the kernel");
     for (int k = 0; k < count; ++k)
-      if (proc_start_st(k, odp, 3000) != 1) return fail("an office line process");
+      if (proc_start_st(k, body, 3000) != 1) return fail("a line process");
     if (proc_start_st(NLINES_TIME, time_diag_start, 3500) != 1) return fail("the clock process");
     if (proc_start_st(NLINES_FON, console, 3500) != 1) return fail("the console process");
     for (int k = 0; k < SLOTS; ++k) timer_start_n(k, 1);

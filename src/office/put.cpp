@@ -30,6 +30,7 @@
 #include "tables/directions.h"
 #include "tables/strings.h"
 #include "telegram/counters.h"
+#include "telegram/edit.h"
 #include "telegram/format.h"
 #include "telegram/forming.h"
 #include "telegram/lineerr.h"
@@ -91,13 +92,6 @@ bool start_output(t_loc_op& lop) {
   lop.TRANS = 1;
   lop.tl = lop.t_put;
   lop.ISPUT = 1;
-  return true;
-}
-
-// Whether a passport's stored text is sent without its first line (its
-// old preamble): every telegram but a service telegram of the centre.
-bool skips_first_line(const t_pascom* p) {
-  if (p->type == 1) return p->type_tlg != 99 && p->prt == 2 && p->ctg == 5;
   return true;
 }
 
@@ -321,29 +315,55 @@ void make_count(char* text, const t_pascom* pass) {
   std::memcpy(p, num, 3);
 }
 
+std::string edit_odp(const char* text, const t_pascom* pass, int size) {
+  std::string block;
+  edit_comm(block, text, pass, size);
+  block.resize(block.size() + 1, '\0');
+  enter_lf(block.data());
+  block.resize(std::strlen(block.c_str()));
+  return block;
+}
+
 logical c_give_ed_odp(t_pascom* pass) {
   t_loc_op& lop = Lop();
   lop.note_put = 0;
-  char* t = c_give_t(pass);
-  if (!t || !*t) {
-    const std::string null_text = "ТЕЛЕГРАММА НУЛЕВОЙ ДЛИНЫ"_866;
-    lop.ed_size = int16_t(write_area(null_text));
+  auto done = [&](const std::string& text, bool note) {
+    lop.ed_size = int16_t(write_area(text));
+    if (note) form_note_op(text.c_str(), pass);
     clear_comm(pass->dcom);
-    return 1;
-  }
-  const char* from = t;
-  if (skips_first_line(pass))
-    if (const char* lf = std::strchr(t, '\n')) from = lf + 1;
-  std::string text(from);
-  if (is_repeat(pass)) {
+    return logical(1);
+  };
+  // The repeat of a telegram is sent under the number it first had.
+  auto renumbered = [&](std::string text) {
+    if (!is_repeat(pass)) return text;
     text.resize(text.size() + 4, '\0');
     make_count(text.data(), pass);
     text.resize(std::strlen(text.c_str()));
+    return text;
+  };
+  char* t = c_give_t(pass);
+  if (!t || !*t) return done(ed_null, false);
+  int t_edit = 0, t_zczc = 0;
+  test_tp_edit(pass, &t_edit, &t_zczc);
+  auto body = [&](char* text) -> char* {
+    char* lf = t_zczc ? std::strchr(text, '\n') : nullptr;
+    return lf ? lf + 1 : text;
+  };
+  char* from = body(t);
+  if (t_edit) {
+    const int size = size_edit_comm(from) + int(pass->size) + size_serv_mark(pass) - int(from - t) + 1 +
+                     2 * int(std::strlen(ed_rus)) + int(std::strlen(ED_TLG_END));
+    if (size >= 1 && size <= AREA) {
+      return done(renumbered(edit_odp(from, pass, size)), true);
+    }
+    // The count has turned line starts into "$": the slot's loaded text
+    // goes first, so that the text is read again from the file.
+    clear_comm(pass->dcom);
+    t = c_give_t(pass);
+    if (!t || !*t) return done(ed_null, false);
+    return done(renumbered(body(t)), true);
   }
-  lop.ed_size = int16_t(write_area(text));
-  form_note_op(text.c_str(), pass);
-  clear_comm(pass->dcom);
-  return 1;
+  return done(mark_unedited(from, pass), true);
 }
 
 // ---------------------------------------------------------------- the transmission

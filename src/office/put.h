@@ -14,6 +14,8 @@
 // SI 45. No telegram is confirmed that did not go out whole.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "tables/types.h"
@@ -59,3 +61,6 @@ int get_time_out(int dl);
 void make_count(char* text, const t_pascom* pass);
 // An empty line in front of the line that holds the first "=".
 void enter_lf(char* text);
+// A text counted by size_edit_comm (telegram/edit.h) edited for an office,
+// at most size bytes, with the empty line before its first "=".
+std::string edit_odp(const char* text, const t_pascom* pass, int size);

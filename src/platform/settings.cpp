@@ -43,13 +43,13 @@ std::string key_of(std::string_view section, std::string_view key) {
 
 // A section name: fixed, or a prefix and a hex I/O address ("port.3F8").
 // Keys: fixed, "@" for one drive letter, or "connect.#" and "far.#" for a channel.
-enum class Kind { kText, kChoice, kNumber, kDateTime, kLink, kHostPort, kPassword, kNode, kLatin };
+enum class Kind { kText, kChoice, kNumber, kDateTime, kLink, kHostPort, kPassword, kNode, kLatin, kDigits };
 struct KeyRule {
   const char* section;  // "port.*": the prefix and a hex address
   const char* key;
   Kind kind;
   const char* choices;  // kChoice: "a|b"
-  long lo, hi;          // kNumber; kLatin: hi is the longest text
+  long lo, hi;          // kNumber; kLatin: hi is the longest text; kDigits: how many
 };
 constexpr KeyRule kRules[] = {
     {"drives", "@", Kind::kText, nullptr, 0, 0},
@@ -77,6 +77,7 @@ constexpr KeyRule kRules[] = {
     {"lan", "node#", Kind::kNode, nullptr, 1, 8},
     {"centre", "name_lat", Kind::kLatin, nullptr, 1, 24},
     {"macro", "file", Kind::kText, nullptr, 0, 0},
+    {"centre", "kript_gt", Kind::kDigits, nullptr, 4, 4},
 };
 
 bool is_hex(std::string_view s) {
@@ -228,6 +229,11 @@ std::string check_value(const std::string& section, const std::string& key, cons
       if (latin_ok(value, rule->lo, rule->hi)) return {};
       return head + std::to_string(rule->lo) + " to " + std::to_string(rule->hi) +
              " Latin capital letters, digits, blanks and dashes";
+    case Kind::kDigits:
+      if (value.size() == size_t(rule->hi) &&
+          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return {};
+      return head + std::to_string(rule->hi) + " digits";
     case Kind::kNode: {
       // The number after the key's name, then "NAME HOST:PORT".
       std::string_view r(rule->key);

@@ -46,6 +46,9 @@
 //   [centre]   name_lat = DEMONSTRACIONNYJ CENTR  ; the centre's station name
 //              in Latin letters, as international telegrams print it (1 to
 //              24 capital letters, digits, blanks and dashes)
+//   [centre]   kript_gt = 1234  ; the four digits an operator position types
+//              to confirm it is ready for a crypt telegram (unset: none is
+//              right, and crypt output to positions is refused)
 #pragma once
 
 #include <string>

@@ -83,6 +83,6 @@ char* form_rc_comm(const t_tarif* trf, int nab, int dl);
 // name_lat); from the pool, null without memory. The caller frees it.
 char* form_rc_comm_mt(const t_tarif* trf, int nab, int dl, const t_pascom* psp);
 uint16_t size_rc_comm(const t_tarif* trf);
-// The bypass notice of a telegram sent on a bypass direction (not built
-// yet: stand-in in src/pending/telegram/routemess.cpp).
+// The bypass notice of a telegram sent on a bypass direction (built with
+// the editing for output, telegram/edit.cpp).
 void form_mess_route(const t_pascom* pass, char* text);

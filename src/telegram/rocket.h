@@ -1,5 +1,6 @@
-// The top-priority ("rocket") dialog of operator lines (not built yet).
-// Stand-ins: src/pending/telegram/rocket.cpp.
+// The top-priority ("rocket") dialog of operator lines, run by the
+// operator-line process (built in src/position/rocket.cpp, on the floor of
+// the handlers it calls).
 #pragma once
 
 // A rocket telegram waits in queue 0 of the line's direction.

@@ -12,6 +12,7 @@
 // its copy. The rewritten text is built in a block sized from the
 // telegram's own length.
 #include <cstring>
+#include <string>
 
 #include "config/linestate.h"
 #include "config/services.h"
@@ -29,6 +30,7 @@
 #include "tables/strings.h"
 #include "telegram/counters.h"
 #include "telegram/dialog.h"
+#include "telegram/edit.h"
 #include "telegram/format.h"
 #include "telegram/forming.h"
 #include "telegram/lineerr.h"
@@ -42,8 +44,6 @@ t_stln state() { return D().state_line; }
 int lt() { return LM().lin_timer ? LM().lin_timer : 10; }
 
 const char* RETLF = "\n\r";
-const char* BUFREP = "ВТОРИЧНО\r\n\n"_866;
-const char* BUFREM = "ВЫПЛАТУ ПРОСЛЕДИТЬ\r\n\n"_866;
 
 // A growing text: every append makes room first, so nothing built here
 // can run past its block.
@@ -186,10 +186,15 @@ char* f0_izm_zgl(const char* text, t_pascom* pas) {
     size_t k = 0;
     const char* rest = text + m;
     if ((pas->status == 3 || pas->numroute) && std::strchr(rest, '(') && std::strchr(rest, ')')) {
-      // The bracketed address part of a resent telegram, up to its ")".
-      const char* close = std::strchr(rest, ')');
-      k = size_t(close - rest) + 1;
-      out.add(rest, k);
+      // The line of the bracketed address part of a resent telegram,
+      // folded for the teleprinter as an output line.
+      int ko = 0, l = 0;
+      logical eq = FALSE;
+      edit_str(rest, &ko, &l, FALSE, &eq);
+      std::string line;
+      wr_str_ed(line, rest, l);
+      k = size_t(l);
+      out.add(line.data(), line.size());
     }
     if (pas->status == 3) {
       out.add(RETLF);

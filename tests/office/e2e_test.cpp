@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "kernel/kernel.h"
+#include "office/put.h"
 #include "platform/cp866.h"
 #include "platform/pump.h"
 #include "platform/screen.h"
@@ -29,6 +30,7 @@
 #include "support/telegraph.h"
 #include "tables/desln.h"
 #include "tables/statrec.h"
+#include "telegram/edit.h"
 
 namespace {
 
@@ -262,11 +264,14 @@ struct TwoOffices : Script {
     if (pasp_read(&p, slot, F_PASP) != 1) return;
     std::string text(p.size, 0);
     inf_read(slot, QUE[slot].text_bl, text.data(), p.size, F_COMM);
-    // What the Parts send: the preamble's blanks and line ends, the header
-    // with the line's first channel number, the stored text without its
-    // preamble line, and the closing line with the unique number.
-    std::string body = text.substr(text.find('\n') + 1), plain;
-    for (char ch : body)
+    // What is sent: the preamble's blanks and line ends, the header with
+    // the line's first channel number, the stored text without its
+    // preamble line edited for the teleprinter, and the closing line with
+    // the unique number.
+    std::string body = text.substr(text.find('\n') + 1), edited, plain;
+    size_edit_comm(body.data());
+    edited = edit_odp(body.c_str(), &p, 5120);
+    for (char ch : edited)
       if (uint8_t(ch) < 0xF8 || uint8_t(ch) > 0xFA) plain += ch;
     char unic[16];
     std::snprintf(unic, sizeof unic, "%08u ", unsigned(p.unic));

@@ -104,6 +104,13 @@ std::string tp(std::string s) {
 
 const std::string BODY = "МОСКВА ИВАНОВУ=\r\nПРИЕЗЖАЮ ЗАВТРА ПОЕЗДОМ ДЕВЯТЬ ВАГОН ШЕСТЬ ЖДИТЕ "
                          "НА ВОКЗАЛЕ СРАЗУ ПОСЛЕ ПРИБЫТИЯ ДЕТИ ЗДОРОВЫ ЦЕЛУЮ ВСЕХ=\r\nПЕТРОВ\r\nНННН  ";
+// BODY as the office gets it: the two "=" end their lines with a blank
+// line, the long line folded at its last blank within 69 columns.
+const std::string EDITED_BODY = "МОСКВА ИВАНОВУ=\r\n\nПРИЕЗЖАЮ ЗАВТРА ПОЕЗДОМ ДЕВЯТЬ ВАГОН ШЕСТЬ ЖДИТЕ "
+                                "НА ВОКЗАЛЕ СРАЗУ\r\nПОСЛЕ ПРИБЫТИЯ ДЕТИ ЗДОРОВЫ ЦЕЛУЮ ВСЕХ=\r\n\nПЕТРОВ\r\nНННН  ";
+// The intitle line, then the line feed before the service marks and the
+// empty line put before the first "=".
+const std::string INTITLE = "(200 200300/01 0017 0959 21.12)\r\n\n";
 
 TEST_F(Transmission, ATelegramGoesOutInPortionsAndIsConfirmed) {
   with_link([&](FarEnd& f) {
@@ -112,8 +119,8 @@ TEST_F(Transmission, ATelegramGoesOutInPortionsAndIsConfirmed) {
     idle_line();
     const std::string heard = printed(f);
     // Preamble, header line with the next channel number, the text without
-    // its old preamble, the closing line with the unique number.
-    const std::string head = "  \r\n\n\r\nЗЦЗЦ 001 П123 250 1\r\n(200 200300/01 0017 0959 21.12)\r\n\n" + BODY;
+    // its old preamble, edited, the closing line with the unique number.
+    const std::string head = "  \r\n\n\r\nЗЦЗЦ 001 П123 250 1\r\n" + INTITLE + "\n" + EDITED_BODY;
     EXPECT_EQ(heard.substr(0, head.size()), head);
     char unic[16];
     std::snprintf(unic, sizeof unic, "%08u ", unsigned(stored_passport(slot).unic));
@@ -162,9 +169,9 @@ TEST_F(Transmission, TheReceiptFoldsLongLinesWithCrLf) {
       const std::string receipt = heard.substr(r);
       for (size_t at = receipt.find('\r'); at != std::string::npos; at = receipt.find('\r', at + 1))
         EXPECT_EQ(receipt[at + 1], '\n') << razd << ": a bare CR at " << at << "\n" << receipt;
-      // The 69 columns of the long line, then its rest on a new line.
-      const std::string line = "ПРИЕЗЖАЮ ЗАВТРА ПОЕЗДОМ ДЕВЯТЬ ВАГОН ШЕСТЬ ЖДИТЕ НА ВОКЗАЛЕ СРАЗУ ПОС";
-      EXPECT_NE(receipt.find(line + "\r\nЛЕ ПРИБЫТИЯ"), std::string::npos) << razd << "\n" << receipt;
+      // The long line as the telegram went: folded at its last blank.
+      const std::string line = "ПРИЕЗЖАЮ ЗАВТРА ПОЕЗДОМ ДЕВЯТЬ ВАГОН ШЕСТЬ ЖДИТЕ НА ВОКЗАЛЕ СРАЗУ";
+      EXPECT_NE(receipt.find(line + "\r\nПОСЛЕ ПРИБЫТИЯ"), std::string::npos) << razd << "\n" << receipt;
     }
   });
 }
@@ -290,9 +297,11 @@ TEST_F(Transmission, TheOfficeAsksForARepeat) {
     EXPECT_EQ(si(), (std::vector<std::string>{"4 1 2", "22 0"}));
     EXPECT_EQ(state(), S_PB);
     const std::string heard = printed(f);
-    const size_t one = heard.find("ЗЦЗЦ 001 П200 123 1\r\n(200 200300/01 0017 0959 21.12)\r\n\nПЕРВАЯ");
-    const size_t two = heard.find("ЗЦЗЦ 002 П200 123 1\r\n(200 200300/01 0017 0959 21.12)\r\n\nВТОРАЯ");
-    EXPECT_NE(one, std::string::npos) << "each under the number it first went under\n" << heard;
+    // A repeat keeps its header line; its mark follows it.
+    const std::string again = " П200 123 1\r\n\nВТОРИ4НО\r\n\n(200 200300/01 0017 0959 21.12)\r\n";
+    const size_t one = heard.find("ЗЦЗЦ 001" + again + "ПЕРВАЯ");
+    const size_t two = heard.find("ЗЦЗЦ 002" + again + "ВТОРАЯ");
+    EXPECT_NE(one, std::string::npos) << "each under the number it first went under, marked\n" << heard;
     EXPECT_NE(two, std::string::npos);
     EXPECT_LT(one, two);
     EXPECT_EQ(TABLIN[LINE].count_tr, 2) << "a repeat is not counted";
@@ -316,7 +325,7 @@ TEST_F(Transmission, TheOfficeAsksForARepeatAcrossTheNumberingWrap) {
     EXPECT_EQ(si(), (std::vector<std::string>{"4 999 2", "22 0"}));
     EXPECT_EQ(state(), S_PB);
     const std::string heard = printed(f);
-    const std::string head = " П200 123 1\r\n(200 200300/01 0017 0959 21.12)\r\n\nТЕКСТ ";
+    const std::string head = " П200 123 1\r\n\nВТОРИ4НО\r\n\n(200 200300/01 0017 0959 21.12)\r\nТЕКСТ ";
     const size_t b = heard.find("ЗЦЗЦ 999" + head + "Б");
     const size_t v = heard.find("ЗЦЗЦ 001" + head + "В");
     const size_t g = heard.find("ЗЦЗЦ 002" + head + "Г");
@@ -366,7 +375,7 @@ TEST_F(Transmission, ARocketInOutputWhenTheOfficeAsksForARepeatIsSentAndConfirma
     EXPECT_EQ(si(), (std::vector<std::string>{"14 0", "4 1 1", "50 0", "38 2", "14 0", "22 0"}));
     const std::string heard = printed(f);
     EXPECT_NE(heard.find("ЗЦЗЦ 002 Р123 250 1"), std::string::npos);
-    EXPECT_NE(heard.find("ЗЦЗЦ 001 П200 123 1\r\n(200 200300/01 0017 0959 21.12)\r\n\nРАКЕТА ПЕРВАЯ"),
+    EXPECT_NE(heard.find("ЗЦЗЦ 001 П200 123 1\r\n\nВТОРИ4НО\r\n\n(200 200300/01 0017 0959 21.12)\r\nРАКЕТА ПЕРВАЯ"),
               std::string::npos)
         << "the first rocket again under its number\n" << heard;
     EXPECT_EQ(state(), S_BP1);

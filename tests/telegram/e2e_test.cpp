@@ -11,7 +11,8 @@
 // statistics of the day count them. The far end runs in the centre's
 // process on the pump's tick, in step with the centre's simulated clock;
 // what it finds is written to a report the test reads after the centre's
-// orderly end.
+// orderly end. A second test has office 1 send a telegram to the
+// position's index and the position print it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "platform/cp866.h"
 #include "platform/pump.h"
 #include "stat/stat.h"
+#include "store/passport.h"
 #include "store/queues.h"
 #include "store/store.h"
 #include "support/centre.h"
@@ -175,6 +177,27 @@ struct Operator {
 
 Operator g_operator;
 
+// Runs the demo centre `o` on a temporary copy with raw far ends, whose
+// steps `start` sets on the centre's pump (with the far ends' port base
+// and the report's path); what they wrote in the report.
+std::map<std::string, std::string> run_demo(zuvtest::CentreOptions o, int timeout_s,
+                                            void (*start)(int base, const std::string& report)) {
+  const int base = zuvtest::free_tcp_ports(24);
+  o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
+  o.env.push_back({"ZUV_EMULATOR_FAR", "raw"});
+  char tmpl[] = "/tmp/zuv_op_e2e_XXXXXX";
+  const std::string dir = mkdtemp(tmpl), report = dir + "/report.txt";
+  o.in_centre = [&] { start(base, report); };
+  o.timeout_s = timeout_s;
+  const zuvtest::CentreResult r = zuvtest::run_centre(o);
+  EXPECT_FALSE(r.timed_out) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.output;
+  auto seen = zuvtest::read_report(report);
+  std::remove(report.c_str());
+  std::remove(dir.c_str());
+  return seen;
+}
+
 TEST(OperatorEndToEnd, APositionOfTheDemoCentreHandsInAPricedTelegramAndACrypt) {
   zuvtest::CentreOptions o = zuvtest::demo_centre();
   // The position's line at 800 baud instead of 50: the same dialog in a
@@ -185,23 +208,11 @@ TEST(OperatorEndToEnd, APositionOfTheDemoCentreHandsInAPricedTelegramAndACrypt) 
   ASSERT_NE(at, std::string::npos);
   directions.replace(at, 9, "L000/800 ");
   o.files.push_back({"NAPR.CFG", directions});
-  const int base = zuvtest::free_tcp_ports(24);
-  o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
-  o.env.push_back({"ZUV_EMULATOR_FAR", "raw"});
-  char tmpl[] = "/tmp/zuv_op_e2e_XXXXXX";
-  const std::string dir = mkdtemp(tmpl), report = dir + "/report.txt";
-  o.in_centre = [&] {
+  auto seen = run_demo(std::move(o), 120, [](int base, const std::string& report) {
     g_operator.port = base + POSITION;
     g_operator.report_path = report;
     plat::on_tick([] { g_operator.step(); });
-  };
-  o.timeout_s = 120;
-  const zuvtest::CentreResult r = zuvtest::run_centre(o);
-  EXPECT_FALSE(r.timed_out) << r.screen;
-  EXPECT_EQ(r.status, 0) << r.output;
-  auto seen = zuvtest::read_report(report);
-  std::remove(report.c_str());
-  std::remove(dir.c_str());
+  });
   std::string all;
   for (auto& [k, v] : seen) all += k + " = " + v + "\n";
   auto shows = [&](const char* key, const std::string& what) {
@@ -233,6 +244,100 @@ TEST(OperatorEndToEnd, APositionOfTheDemoCentreHandsInAPricedTelegramAndACrypt) 
   EXPECT_EQ(seen["priced stored"], seen["words"] + " " + seen["kopecks"]) << all;
   EXPECT_EQ(seen["crypt stored"], "yes") << all;
   EXPECT_EQ(seen["day count_rc"], "2") << all;
+}
+
+// A telegram from office 1 (line 2) for the operator position's index
+// 100911: the office opens its link and hands it in; the position (line 0,
+// a teleprinter without call signalling, connected) prints it with a
+// fresh preamble, its long line folded at 69 letters, and its unique
+// number; it ends confirmed in queue 2 of the positions' direction 010.
+std::string repeat(const char* utf8, int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += utf8;
+  return s;
+}
+
+struct OfficeToPosition {
+  static constexpr int OFFICE = 2, NAPR = 10;
+  int base = 0;
+  std::string report_path;
+  zuvtest::FarEnd office, position;
+  zuvtest::Reg reg = zuvtest::Reg::none;
+  int phase = 0, ticks = 0;
+  std::string heard;
+  std::map<std::string, std::string> seen;
+
+  void after(int n, int next) {
+    if (++ticks >= n) ticks = 0, phase = next;
+  }
+  void step() {
+    if (phase >= 2) heard += zuvtest::text_of(position.take(), reg);
+    switch (phase) {
+      case 0:
+        if (!START_ZUV && TABLIN && TABLIN[OFFICE].loc_ln && TABLIN[POSITION].loc_ln) after(40, 1);
+        break;
+      case 1:
+        seen["dialled"] = office.dial(base + OFFICE) && position.dial(base + POSITION) ? "yes" : "no";
+        phase = 2;
+        break;
+      case 2:
+        after(20, 3);
+        if (phase == 3) office.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
+        break;
+      case 3:
+        after(60, 4);
+        if (phase == 4)
+          office.send(zuvtest::codes_of("ЗЦЗЦ 001 П 100911\nМОСКВА ОПЕРАТОРУ=\n" + repeat("Б", 80) + "\nИВАНОВ\nНННН  "));
+        break;
+      case 4: {
+        const SCAT* cat = cat_yk(NAPR);
+        if ((cat && cat->KCOMM[10] > 0) || ++ticks > 30000) ticks = 0, phase = 5;
+        break;
+      }
+      case 5:
+        after(100, 6);  // the end sequence after the confirmation
+        if (phase == 6) {
+          const SCAT* cat = cat_yk(NAPR);
+          seen["sent"] = cat ? std::to_string(cat->KCOMM[10]) : "none";
+          if (cat && cat->KCOMM[10] > 0) {
+            t_pascom p{};
+            if (pasp_read(&p, cat->COMM[10], F_PASP) == 1) {
+              char unic[16];
+              std::snprintf(unic, sizeof unic, "%08u ", unsigned(p.unic));
+              seen["unic"] = unic;
+              seen["ln_tr"] = std::to_string(p.ln_tr);
+            }
+          }
+          // The report keeps one line per key: what was printed is judged here.
+          auto has = [&](const std::string& t) { return heard.find(t) != std::string::npos ? "yes" : "no"; };
+          seen["preamble"] = has("ЗЦЗЦ 001 П100 911");
+          seen["folded"] = has("МОСКВА ОПЕРАТОРУ=\r\n\n" + repeat("Б", 69) + "\r\n" + repeat("Б", 11) + "\r\n");
+          seen["unique line"] = has("ИВАНОВ\r\nНННН  " + seen["unic"]);
+          seen["heard"] = heard;
+          zuvtest::write_report(report_path, seen);
+          zuvtest::inject_exit();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+};
+OfficeToPosition g_to_position;
+
+TEST(OperatorEndToEnd, ATelegramFromAnOfficeIsPrintedAtThePosition) {
+  auto seen = run_demo(zuvtest::demo_centre(), 240, [](int base, const std::string& report) {
+    g_to_position.base = base;
+    g_to_position.report_path = report;
+    plat::on_tick([] { g_to_position.step(); });
+  });
+  const std::string& heard = seen["heard"];
+  EXPECT_EQ(seen["dialled"], "yes");
+  EXPECT_EQ(seen["sent"], "1") << "confirmed: queue 2\n" << heard;
+  EXPECT_EQ(seen["ln_tr"], std::to_string(POSITION));
+  EXPECT_EQ(seen["preamble"], "yes") << heard;
+  EXPECT_EQ(seen["folded"], "yes") << heard;
+  EXPECT_EQ(seen["unique line"], "yes") << heard;
 }
 
 // A damaged tariff codes file stops a headless start: its reason is on

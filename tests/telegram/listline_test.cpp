@@ -3,8 +3,8 @@
 // (the demo's business mark ДЛ made an advance-account mark here): the
 // first telegram of a series asks for the account data and opens the
 // list, each confirmed telegram adds its record, and the 21st closes the
-// full list, which goes back to the position as a service telegram, and
-// opens the next one.
+// full list, which goes back to the position as a service telegram printed
+// there at once, and opens the next one.
 #include <fstream>
 
 #include "config/params.h"
@@ -36,11 +36,14 @@ class AdvanceSeries : public OperatorDialog {
     NAME_OPI = nullptr;
     OperatorDialog::TearDown();
   }
-  // The service telegrams (the lists) waiting for the position.
-  static std::vector<std::string> lists() {
+  // The service telegrams (the lists) of the position's direction in
+  // queue q: 0 waiting, 1 being printed at the position, 2 printed and
+  // confirmed.
+  static std::vector<std::string> lists(int q) {
     std::vector<std::string> v;
-    for (uint32_t s : waiting(50))
-      if (stored_passport(s).type == 1) v.push_back(cp866::to_utf8(stored_text(s)));
+    for (int prt = 0; prt < 5; ++prt)
+      for (uint32_t s : list(50, q, prt))
+        if (stored_passport(s).type == 1) v.push_back(cp866::to_utf8(stored_text(s)));
     return v;
   }
   // One telegram typed and confirmed; the account data when asked for.
@@ -65,9 +68,13 @@ TEST_F(AdvanceSeries, The21stTelegramClosesTheFullListAndOpensTheNext) {
     EXPECT_EQ(d().sign_serii, 1);
     EXPECT_EQ(locln(LINE)->list_tel.count, 20);
     EXPECT_EQ(d().num_list, 1);
-    EXPECT_TRUE(lists().empty());
+    for (int q = 0; q < 3; ++q) EXPECT_TRUE(lists(q).empty());
     telegram(f, 21);
-    const auto sent = lists();
+    // The position prints it at once (queue 1 while it is printed, 2
+    // once confirmed).
+    EXPECT_TRUE(lists(0).empty());
+    auto sent = lists(1);
+    for (const std::string& s : lists(2)) sent.push_back(s);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].substr(0, 1), "1");
     EXPECT_NE(sent[0].find("АВ.СЧ.N 0042 (0042 ООО РОМАШКА)"), std::string::npos) << sent[0];

@@ -59,6 +59,16 @@ class OperatorLine : public LineCentre {
     zuvtest::Reg reg = zuvtest::Reg::none;
     return zuvtest::text_of(f.take(), reg);
   }
+  // Runs fn as the position's line (the store asks for the running line),
+  // without yielding.
+  static void as_line(const std::function<void()>& fn) {
+    START_ZUV = 1;
+    const uint16_t was = P_LINE;
+    P_LINE = LINE;
+    fn();
+    P_LINE = was;
+    START_ZUV = 0;
+  }
   // The operator calls the position's line.
   void call(FarEnd& f) {
     ASSERT_TRUE(f.dial(port(LINE)));

@@ -185,18 +185,22 @@ TEST_F(OperatorLine, ALineWithoutSignallingIsCalledByCarriageReturnAndPolledEver
 TEST_F(IdleOperatorLine, WorkWaitingGoesOutExceptOnAnOutOfWorkOfficeLikeLine) {
   position([&] {
     wait_s(2);
+    d().type_trans = t_out;
     FarEnd f;
     idle_after_call(f);
-    si();  // forgets what the stand-ins were asked
-    send_att(50);
-    wait_s(2);
-    EXPECT_EQ(seen("dil_put_comm"), std::vector<std::string>{"dil_put_comm 1 0 0"});
     // Out of work on an office-like line: an attention starts nothing.
     d().state_line = S_BA;
     d().t_odp = 1;
+    t_pascom p = tln(123900);
+    ASSERT_EQ(c_creat(&p, (text_of(18) + "\r\n").c_str()), 1);
+    wait_s(30);
+    EXPECT_EQ(calls(f.take()), 0);
+    // Working: the position is called for it.
+    d().state_line = S_PB;
+    d().t_odp = 0;
     send_att(50);
-    wait_s(2);
-    EXPECT_EQ(seen("dil_put_comm").size(), 1u);
+    wait_s(10);
+    EXPECT_EQ(calls(f.take()), 1);
   });
 }
 
@@ -224,9 +228,13 @@ class Restart : public OperatorDialog {
     P_LINE = was;
     START_ZUV = 0;
   }
+  // The position prints what waits for it: its direction gives nothing
+  // while the test looks at what was put back.
+  static void hold_output(bool hold) { TB_NAPR[50]->status = hold ? S_BD : S_PB; }
   // The numbers of the telegrams put back for the position, head first;
   // each bound to the line and marked as sent again. Forgets them.
   std::vector<int> again() {
+    hold_output(false);
     std::vector<int> v;
     for (uint32_t s : waiting(50)) {
       v.push_back(QUE[s].count_tr);
@@ -235,12 +243,9 @@ class Restart : public OperatorDialog {
       EXPECT_TRUE(pasp_read(&p, s, F_PASP));
       EXPECT_EQ(p.status, 3);
     }
-    START_ZUV = 1;
-    const int was = P_LINE;
-    P_LINE = LINE;
-    while (t_pascom* g = c_give()) c_delete(g);
-    P_LINE = was;
-    START_ZUV = 0;
+    as_line([] {
+      while (t_pascom* g = c_give()) c_delete(g);
+    });
     return v;
   }
   static std::vector<int> range(int from, int to) {
@@ -279,7 +284,9 @@ TEST_F(Restart, TheLastTelegramsFromTheRequestedNumberOnAreSentAgain) {
     FarEnd f;
     open_shift(f);
     for (const Case& c : cases) {
+      hold_output(false);
       printed_as(range(c.first_kept, c.count));
+      hold_output(true);
       d().count_tr = uint16_t(c.count);
       d().num_tr = uint16_t(c.num);
       const std::string text = input(f, std::string("СТАРТ ") + c.request + "-");

@@ -106,7 +106,8 @@ TEST_F(TrunkProcess, TelegramSentNumberedReceivedAndConfirmed) {
     EXPECT_EQ(in.index, 250);
     EXPECT_EQ(in.pp, 1);
     EXPECT_EQ(without_shifts(stored_text(got[0])),
-              without_shifts("ЗЦЗЦ 001 П123 250 0\r\nМОСКВА ИВАНОВУ ПРИВЕТ\r\nНННН  "_866));
+              without_shifts("ЗЦЗЦ 001 П123 250 0\r\nПЕРЕДАЕТСЯ В ОБХОД ДЛЯ 123250\r\n\nМОСКВА ИВАНОВУ ПРИВЕТ\r\nНННН  "_866))
+        << "the trunk is a bypass of its index: the notice follows the header";
     EXPECT_EQ(state(A), S_PB);
     EXPECT_EQ(state(B), S_PB);
   });

@@ -31,6 +31,7 @@
 #include <thread>
 
 #include "kernel/kernel.h"
+#include "office/put.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/pump.h"
@@ -40,6 +41,7 @@
 #include "support/ports.h"
 #include "support/telegraph.h"
 #include "tables/desln.h"
+#include "telegram/edit.h"
 #include "trunk/mag.h"
 
 namespace fs = std::filesystem;
@@ -109,7 +111,7 @@ void probe() {
       if (pasp_read(&p, slot, F_PASP) == 1) {
         std::string text(p.size, 0);
         inf_read(slot, QUE[slot].text_bl, text.data(), p.size, F_COMM);
-        o << "last.unic=" << p.unic << "\nlast.text=" << hex(text) << "\n";
+        o << "last.unic=" << p.unic << "\nlast.status=" << p.status << "\nlast.text=" << hex(text) << "\n";
       }
     }
   }
@@ -179,9 +181,15 @@ struct Office {
 // its first line, and the closing line with the unique number.
 std::string as_formed(const Seen& s, int channel) {
   const std::string text = unhex(s.count("last.text") ? s.at("last.text") : "");
-  std::string plain;
-  for (char ch : text.substr(text.find('\n') + 1))
-    if (uint8_t(ch) < 0xF8 || uint8_t(ch) > 0xFA) plain += ch;
+  // The office gets the text edited for its teleprinter (marked as a
+  // repeat when the store gave it back as one), whose figures-register Ч
+  // the tests' teleprinter prints as 4.
+  std::string body = text.substr(text.find('\n') + 1), plain;
+  t_pascom p{};
+  p.status = uint16_t(s.count("last.status") ? std::atoi(s.at("last.status").c_str()) : 0);
+  size_edit_comm(body.data());
+  for (char ch : edit_odp(body.c_str(), &p, 5120))
+    if (uint8_t(ch) < 0xF8 || uint8_t(ch) > 0xFA) plain += ch == "Ч"_866[0] ? '4' : ch;
   char head[64];
   std::snprintf(head, sizeof head, "  \r\n\n\r\nЗЦЗЦ %03d П200 101 2\r\n", channel);
   char unic[16];
