@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "boards/startwork.h"
 #include "boards/vobcmd.h"
+#include "boards/vobload.h"
 #include "console/kb.h"
 #include "console/syswin.h"
 #include "console/window.h"
@@ -17,6 +19,7 @@
 #include "platform/cp866.h"
 #include "run/run.h"
 #include "tables/hardware.h"
+#include "tables/params.h"
 
 namespace {
 
@@ -71,7 +74,7 @@ void list() {
     row(p, LIST_ROW + p);
     if (p == T_CHAN) WN_atrlin(w, 1, LIST_ROW + p, 74, 0x70);
   }
-  WN_printf(w, 2, wn_dy(2) - 2, 0, "%s", "F1-опрос F2-память F5-стоп Up/Down-порт Esc-выход"_866);
+  WN_printf(w, 2, wn_dy(2) - 2, 0, "%s", "F1-опрос F2-память F5-стоп F6-пуск Up/Down-порт Esc-выход"_866);
 }
 
 // The next key: first the one typed while a board's reply was awaited.
@@ -184,6 +187,46 @@ void memory_screen(int port) {
   }
 }
 
+// Writes the board's firmware file at the load address (a refused block is
+// tried again, four times in all) and starts it; false after saying why.
+bool load_and_go(int port) {
+  char path[81] = {};
+  if (!NAME_LOADER || !getLoaderNameVOB(NAME_LOADER, port, path)) {
+    err("Ошибка откpытия файла"_866);
+    return false;
+  }
+  int16_t w = 3;
+  for (int k = 0; k < 4 && w == 3; ++k) w = w_file_z(path, port, VOB_LOAD_SEG, VOB_LOAD_OFF);
+  if (w != 0) {
+    err(w == 1 ? "Ошибка откpытия файла"_866 : "Ошибка загpузки"_866);
+    return false;
+  }
+  if (!test_go(port, VOB_LOAD_SEG, VOB_LOAD_OFF)) {
+    err("Ошибка запуска"_866);
+    return false;
+  }
+  return true;
+}
+
+// F6: a board in its loader starts the image at the load address, then a
+// loaded board starts its work (its lines programmed first). The loader
+// keeps no image once the board has been stopped into it: then the board's
+// firmware file is written again first.
+void start(int port) {
+  int m = get_who_vob(port);
+  if (m == '0') {
+    if (!test_go(port, VOB_LOAD_SEG, VOB_LOAD_OFF) && !load_and_go(port)) {
+      key();
+      return;
+    }
+    m = get_who_vob(port);
+  }
+  if (m == '1' && !StartWorkVOB(port)) {
+    err("Плата ФЕЖ не запускается в работу"_866);
+    key();
+  }
+}
+
 }  // namespace
 
 void test_rs(int port) {
@@ -246,6 +289,10 @@ void vob_inf_vob() {
         break;
       case SC_F1 + 4:  // F5: stop the board
         if (!set_regim(T_CHAN, '0')) key();
+        test_rs(T_CHAN);
+        break;
+      case SC_F1 + 5:  // F6: start the board
+        start(T_CHAN);
         test_rs(T_CHAN);
         break;
       default: alarm();

@@ -1,7 +1,7 @@
 // The board service screens (console window 15): the list of the ports with
 // their settings and board modes, the mode changes of one board and the
 // memory screen that reads and patches a stopped board's memory with the
-// board commands (vobcmd.h).
+// board commands (vobcmd.h); F5 stops a board, F6 starts it again.
 #pragma once
 
 #include <cstdint>

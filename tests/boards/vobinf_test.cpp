@@ -15,7 +15,7 @@ using namespace zuvtest;
 
 // The window's keys come one by one here (a key typed while a board's reply
 // is awaited is not the window's), so the cases of the operator's windows
-// are run by a loop of this file.
+// are run by a loop of this file; each row given begins with its text.
 TEST(BoardScreens, KeysAndTheRowsTheyLeave) {
   const Key down{80, 0, 0}, right{77, 0, 0};
   const std::vector<WindowCase> cases = {
@@ -46,6 +46,9 @@ TEST(BoardScreens, KeysAndTheRowsTheyLeave) {
       {"F5 stops the board, which then shows its loader mode",
        {alt_f(8), fkey(5), ch('Y')},
        {{6, "║ 00 000 M/00 3F8 04 009600 8 1 N Загp  0 99 0000 0000          VOBTEST.BIN    ║"}}},
+      {"F6 starts a stopped board's image and its work again",
+       {alt_f(8), fkey(5), ch('Y'), fkey(6)},
+       {{6, "║ 00 000 M/00 3F8 04 009600 8 1 N Pаб  "}}},
   };
   for (const WindowCase& c : cases) {
     CentreOptions o = demo_centre();
@@ -53,7 +56,7 @@ TEST(BoardScreens, KeysAndTheRowsTheyLeave) {
     for (const Key& k : c.keys) o.later.push_back({settled(), {k}});
     CentreResult r = run_centre(o);
     ASSERT_EQ(r.status, 0) << c.what << "\n" << r.output;
-    for (const auto& [n, text] : c.rows) EXPECT_EQ(screen_row(r.screen, n), std::string(text)) << c.what << "\n" << r.screen;
+    for (const auto& [n, text] : c.rows) EXPECT_EQ(screen_row(r.screen, n).find(text), 0u) << c.what << "\n" << r.screen;
   }
 }
 
