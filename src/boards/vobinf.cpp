@@ -100,6 +100,30 @@ int hex_digit(int c) {
   return -1;
 }
 
+// Up to `digits` hex digits typed after the prompt on row 1; Enter accepts
+// them (false on Esc, the end of the program or no digit).
+bool hex_entry(const char* prompt, int digits, unsigned& value) {
+  WN_printf_fast(W(), 2, 1, "%-30.30s", prompt);
+  const int at = 2 + int(std::strlen(prompt));
+  unsigned v = 0;
+  int n = 0;
+  for (;;) {
+    key();
+    if (zuv_end_requested() || KB_SCAN == SC_ESC) return false;
+    const int d = hex_digit(KB_COD & 0xFF);
+    if (d >= 0 && n < digits) {
+      v = v * 16 + unsigned(d);
+      WN_outchar(W(), uint8_t(KB_COD), at + n, 1);
+      ++n;
+    } else if (KB_SCAN == SC_ENTER && n > 0) {
+      value = v;
+      return true;
+    } else {
+      alarm();
+    }
+  }
+}
+
 // Reads `n` bytes of board memory from SEGMENT:off (n <= 127).
 bool read_mem(int port, uint16_t off, uint8_t* out, int n) {
   return set_segment(port, SEGMENT) && set_adress(port, off) && get_mem(port, n, out);
@@ -134,7 +158,7 @@ void memory_screen(int port) {
     }
     WN_printf_fast(w, 50, 0, "Адрес %04X:%04X %s"_866, unsigned(SEGMENT), unsigned(uint16_t(ADRESS + cur)),
                    ascii ? "Ascii" : "Hex  ");
-    WN_printf(w, 2, wn_dy(2) - 2, 0, "%s", "A-ascii H-hex D-правка Home-начало Esc-выход"_866);
+    WN_printf(w, 2, wn_dy(2) - 2, 0, "%s", "A-ascii H-hex D-правка O-смещение S-сегмент Home-начало Esc-выход"_866);
     WN_atrlin(w, 8 + cur % 16 * 3, 2 + cur / 16, 2, 0x70);
     if (!ok) err("Ошибка чтения памяти платы"_866);
     key();
@@ -155,33 +179,24 @@ void memory_screen(int port) {
     else if (c == 'D' || c == 'd') {
       if (ascii) { err("Правка только в шестнадцатеричном виде"_866); key(); continue; }
       // Two hex digits, then Enter writes the byte and reads it back.
-      int v = 0, n = 0;
-      WN_printf_fast(w, 2, 1, "%s", "Новое значение:   "_866);
-      for (;;) {
+      unsigned v = 0;
+      if (!hex_entry("Новое значение: "_866, 2, v)) continue;
+      const uint16_t at = uint16_t(ADRESS + cur);
+      const uint8_t b = uint8_t(v);
+      uint8_t back = 0;
+      if (!set_segment(port, SEGMENT) || !set_adress(port, at) || !put_mem(port, 1, &b)) {
+        err("Ошибка записи в память платы"_866);
         key();
-        if (zuv_end_requested()) return;
-        if (KB_SCAN == SC_ESC) break;
-        const int d = hex_digit(KB_COD & 0xFF);
-        if (d >= 0 && n < 2) {
-          v = v * 16 + d;
-          WN_outchar(w, uint8_t(KB_COD), 18 + n, 1);
-          ++n;
-          continue;
-        }
-        if (KB_SCAN == SC_ENTER && n == 2) {
-          const uint16_t at = uint16_t(ADRESS + cur);
-          const uint8_t b = uint8_t(v);
-          uint8_t back = 0;
-          if (!set_segment(port, SEGMENT) || !set_adress(port, at) || !put_mem(port, 1, &b))
-            err("Ошибка записи в память платы"_866);
-          else if (!read_mem(port, at, &back, 1) || back != b)
-            err("Ошибка контроля записи в память платы"_866);
-          else
-            break;
-          key();
-          break;
-        }
-        alarm();
+      } else if (!read_mem(port, at, &back, 1) || back != b) {
+        err("Ошибка контроля записи в память платы"_866);
+        key();
+      }
+    } else if (c == 'O' || c == 'o' || c == 'S' || c == 's') {
+      const bool seg = c == 'S' || c == 's';
+      unsigned v = 0;
+      if (hex_entry(seg ? "Сегмент: "_866 : "Смещение: "_866, 4, v)) {
+        (seg ? SEGMENT : ADRESS) = uint16_t(v);
+        if (!seg) cur = 0;
       }
     } else alarm();
   }
