@@ -1,0 +1,68 @@
+// The board service screens in the whole demo centre: the port list, and
+// the memory screen that stops a working board (after the operator's yes),
+// reads its memory through the board commands and patches a byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "operator/window_cases.h"
+#include "support/centre.h"
+
+namespace {
+
+using namespace zuvtest;
+
+// The window's keys come one by one here (a key typed while a board's reply
+// is awaited is not the window's), so the cases of the operator's windows
+// are run by a loop of this file; each row given begins with its text.
+TEST(BoardScreens, KeysAndTheRowsTheyLeave) {
+  const Key down{80, 0, 0}, right{77, 0, 0};
+  const std::vector<WindowCase> cases = {
+      {"the list of the ports",
+       {alt_f(8)},
+       {{3, "║ Платы ФЕЖ: сервис, порт 00                                                   ║"},
+        {5, "║   N  Лин T K  ADR IQ BAUD   D S P Pежим   Метка                 Программа    ║"},
+        {6, "║ 00 000 M/00 3F8 04 009600 8 1 N Pаб   2 05 1060 0100          VOBTEST.BIN    ║"},
+        {7, "║ 01 016 M/00 2F8 03 009600 8 1 N Pаб   2 05 1060 0100          VOBTEST.BIN    ║"}}},
+      {"Down selects the next port",
+       {alt_f(8), down},
+       {{3, "║ Платы ФЕЖ: сервис, порт 01                                                   ║"}}},
+      {"F2 stops the working board after a yes and shows its image",
+       {alt_f(8), fkey(2), ch('Y')},
+       {{3, "║ Память платы ФЕЖ порта 00, сегмент 1060         Адрес 1060:0100 Hex          ║"},
+        {5, "║ 0100  5A 56 42 31 E8 03 00 00 32 2E 30 35 2E 31 30 36                        ║"}}},
+      {"A shows the bytes as characters",
+       {alt_f(8), fkey(2), ch('Y'), ch('A')},
+       {{5, "║ 0100   Z  V  B  1  ш  .  .  .  2  .  0  5  .  1  0  6                        ║"}}},
+      {"D writes the byte under the cursor and reads it back",
+       {alt_f(8), fkey(2), ch('Y'), right, ch('D'), ch('4'), ch('1'), enter()},
+       {{3, "║ Память платы ФЕЖ порта 00, сегмент 1060         Адрес 1060:0101 Hex          ║"},
+        {5, "║ 0100  5A 41 42 31 E8 03 00 00 32 2E 30 35 2E 31 30 36                        ║"}}},
+      {"O and S with four hex digits move the dump",
+       {alt_f(8), fkey(2), ch('Y'), ch('S'), ch('1'), ch('0'), ch('6'), ch('0'), enter(), ch('O'), ch('0'),
+        ch('1'), ch('2'), ch('0'), enter()},
+       {{3, "║ Память платы ФЕЖ порта 00, сегмент 1060         Адрес 1060:0120 Hex"},
+        {5, "║ 0120  2E 2E 2E 2E 2E 2E 2E 03 0A 11 18 1F 26 2D 34 3B"}}},
+      {"four noes leave the board working and say it did not change its mode",
+       {alt_f(8), fkey(2), ch('N'), ch('N'), ch('N'), ch('N')},
+       {{6, "║ 00 000 M/00 3F8 04 009600 8 1 N Pаб   2 05 1060 0100          VOBTEST.BIN    ║"},
+        {20, "║ Плата ФЕЖ не переходит в нужный режим                                        ║"}}},
+      {"F5 stops the board, which then shows its loader mode",
+       {alt_f(8), fkey(5), ch('Y')},
+       {{6, "║ 00 000 M/00 3F8 04 009600 8 1 N Загp  0 99 0000 0000          VOBTEST.BIN    ║"}}},
+      {"F6 starts a stopped board's image and its work again",
+       {alt_f(8), fkey(5), ch('Y'), fkey(6)},
+       {{6, "║ 00 000 M/00 3F8 04 009600 8 1 N Pаб  "}}},
+  };
+  for (const WindowCase& c : cases) {
+    CentreOptions o = demo_centre();
+    o.stop_when = settled();
+    for (const Key& k : c.keys) o.later.push_back({settled(), {k}});
+    CentreResult r = run_centre(o);
+    ASSERT_EQ(r.status, 0) << c.what << "\n" << r.output;
+    for (const auto& [n, text] : c.rows) EXPECT_EQ(screen_row(r.screen, n).find(text), 0u) << c.what << "\n" << r.screen;
+  }
+}
+
+}  // namespace
