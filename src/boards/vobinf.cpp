@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "boards/panel.h"
 #include "boards/startwork.h"
 #include "boards/vobcmd.h"
 #include "boards/vobload.h"
@@ -285,6 +286,15 @@ void vob_inf_vob() {
     key();
     if (zuv_end_requested() || window_key()) return;
     if (stat_c_a()) continue;
+    // Enter on a board of kind 'K' opens its commutation panel; on any other
+    // board it does nothing.
+    if ((KB_COD & 0xFF) == 13) {
+      if (isKmtx86(T_CHAN)) {
+        wnKmtx86(T_CHAN);
+        if (zuv_end_requested() || prow_c_a()) return;
+      }
+      continue;
+    }
     if (KB_COD != 0) {
       alarm();
       continue;
