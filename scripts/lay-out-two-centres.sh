@@ -27,6 +27,7 @@ six='s/(^|[^0-9])100([0-9]{3})([^0-9]|$)/\1200\2\3/g'
 LC_ALL=C sed -E -e 's/^100 001 /200 001 /' -e "$six" -e "$six" \
     -e 's/^I200(\r?)$/I@100\1/' -e '/^I300\r?$/d' -e 's/^I100 /I200 /' -e 's/^I@100/I100/' \
     "$root"/data/demo/NAPR.CFG >"$b"/NAPR.CFG
+LC_ALL=C sed -i -E 's/^100(\r?)$/200\1/' "$b"/AT.CFG  # the exchange's own route
 sed -i '2s/^1/0/' "$a"/PARAM.CFG "$b"/PARAM.CFG
 sed -i "s/^port_base = 7000/port_base = $base_a/" "$a"/zuv.ini
 sed -i "s/^port_base = 7000/port_base = $base_b/" "$b"/zuv.ini
