@@ -62,9 +62,11 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   // 24 lines, clock, console, in the states the context file restores: the
   // office lines blocked (a), those of direction 011 outside its working
   // period from 08:00 (t), the processing place, the protocol printer and
-  // the exchange lines working (0x16), the free lines in reserve (.); the
-  // trunks, whose partner centre never answers, restoring (√), or blocked
-  // after a quarter of an hour of it (d); the operator position of line 0,
+  // the subscriber-telegraph trunks working (0x16), the free lines in
+  // reserve (.); the trunks, whose partner centre never answers, restoring
+  // (√), or blocked after a quarter of an hour of it (d); the exchange's
+  // subscriber lines, whose far ends confirm no clear, restoring (√) once
+  // their first clear went unconfirmed; the operator position of line 0,
   // which has no call signalling, is put to work by its first poll after a
   // minute: how far the simulated clock has run when the screen is taken
   // depends on the host.
@@ -72,11 +74,15 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   bool found = false;
   for (const char* position : {"a", "\x16"})
     for (const char* trunks : {"√√", "dd"})
-      found = found || has(map, (std::string("│ 000 ") + position + "att" + trunks +
-                                    "\x16\x16" "a....... \x16\x16\x16\x16\x16\x16..TF").c_str());
+      for (const char* subscribers : {"√√√√", "\x16\x16\x16\x16"})
+        found = found || has(map, (std::string("│ 000 ") + position + "att" + trunks + "\x16\x16" "a....... " +
+                                      subscribers + "\x16\x16..TF").c_str());
   EXPECT_TRUE(found) << s;
   EXPECT_TRUE(has(row(s, 16), "│ 512")) << s;
-  EXPECT_TRUE(has(row(s, 1), "ДЕМОНСТРАЦИОН v9.8       21.12.2026")) << s;
+  // The busy alarm of the exchange's subscriber direction, none of whose
+  // lines is idle while they restore, may stand beside the name.
+  EXPECT_TRUE(has(row(s, 1), "ДЕМОНСТРАЦИОН v9.8       21.12.2026") ||
+              has(row(s, 1), "ДЕМОНСТРАЦИОН v9.8 :001  21.12.2026")) << s;
   // The archive of 1,000 slots is empty; the exchange is not built: its
   // panel keeps its place and shows no figure.
   EXPECT_TRUE(has(row(s, 18), "Очередь:00000 Мод:00000   Тек Архив   :Всего  В оч. Мод.  Обраб Сброс Дарх")) << s;
