@@ -15,11 +15,6 @@
 namespace {
 
 DESLN& D() { return TABLIN[P_LINE]; }
-bool line_ev(uint8_t code) {
-  return (ACT_PROC.sourc == EV_LINE || ACT_PROC.sourc == EV_CP866) && ACT_PROC.s == code;
-}
-bool line_any() { return ACT_PROC.sourc == EV_LINE || ACT_PROC.sourc == EV_CP866; }
-bool timer_ev(uint8_t code) { return ACT_PROC.sourc == EV_TIMER && ACT_PROC.s == code; }
 
 // The line works: idle.
 void to_pb() {
@@ -42,7 +37,7 @@ void fun_ckk_bd() {
   for (;;) {
     get_rs_ckk();
     if (test_status()) return;
-    if (line_ev(CODE_CALL)) put_rs_s(P_LINE, CODE_CLEAR);
+    if (ckk_line_ev(CODE_CALL)) put_rs_s(P_LINE, CODE_CLEAR);
   }
 }
 
@@ -69,7 +64,7 @@ void fun_ckk_cb_mag() {
       d.busy = 0;
       return;
     }
-    if (line_any()) {
+    if (ckk_line_any()) {
       const uint8_t c = ACT_PROC.s;
       if (c == CKK_PROCEED || (c == CKK_FAR_ANSWER && !inp) || (c == CODE_CALL && !out)) {
         if (ckk_break()) return to_pb();
@@ -90,7 +85,7 @@ void fun_ckk_cb_mag() {
       if (!is_timer_on(P_LINE)) timer_start_n(P_LINE, 5);
       continue;
     }
-    if (!timer_ev(CODE_TIMER)) continue;
+    if (!ckk_timer_ev(CODE_TIMER)) continue;
     if (phase == 0) {
       if (d.snp && d.snp->strt_proba == 0) return to_pb();
       put_rs_s(P_LINE, CODE_CLEAR);
@@ -135,7 +130,7 @@ void fun_ckk_cb_ab() {
       put_rs_s(P_LINE, CODE_CALL);
       for (;;) {
         if (!next()) return;
-        if (line_ev(CKK_FAR_ANSWER)) {
+        if (ckk_line_ev(CKK_FAR_ANSWER)) {
           if (++answers == 2 || strt == 0) return to_pb();
           if (!ckk_pause(1)) {
             if (test_status()) {
@@ -147,15 +142,15 @@ void fun_ckk_cb_ab() {
           timer_start_n(P_LINE, 5);
           for (;;) {
             if (!next()) return;
-            if (line_ev(CODE_CLEAR)) return to_pb();
-            if (timer_ev(CODE_TIMER)) break;
+            if (ckk_line_ev(CODE_CLEAR)) return to_pb();
+            if (ckk_timer_ev(CODE_TIMER)) break;
           }
           answers = 0;
           phase = PAUSE;
           break;
         }
-        if (line_ev(CODE_CALL)) break;  // the call phase again
-        if (timer_ev(CODE_TIMER)) {
+        if (ckk_line_ev(CODE_CALL)) break;  // the call phase again
+        if (ckk_timer_ev(CODE_TIMER)) {
           answers = 0;
           phase = PAUSE;
           break;
@@ -178,9 +173,9 @@ void fun_ckk_cb_ab() {
     int clears = 0;
     for (;;) {
       if (!next()) return;
-      if (line_ev(CODE_CALL)) break;
-      if (line_ev(CODE_CLEAR) && (++clears == 2 || stop == 0)) return to_pb();
-      if (timer_ev(CODE_TIMER)) break;
+      if (ckk_line_ev(CODE_CALL)) break;
+      if (ckk_line_ev(CODE_CLEAR) && (++clears == 2 || stop == 0)) return to_pb();
+      if (ckk_timer_ev(CODE_TIMER)) break;
     }
     answers = 0;
     phase = CALL;

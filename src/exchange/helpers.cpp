@@ -18,19 +18,14 @@
 namespace {
 
 DESLN& D() { return TABLIN[P_LINE]; }
-bool line_ev(uint8_t code) {
-  return (ACT_PROC.sourc == EV_LINE || ACT_PROC.sourc == EV_CP866) && ACT_PROC.s == code;
-}
-bool line_any() { return ACT_PROC.sourc == EV_LINE || ACT_PROC.sourc == EV_CP866; }
-bool timer_ev(uint8_t code) { return ACT_PROC.sourc == EV_TIMER && ACT_PROC.s == code; }
 
 // The pause's wait once its timer runs: 1 at the expiry; 0 on a state
 // command, a clear or another process's command other than code 3.
 int pause_wait() {
   for (;;) {
     get_rs_ckk();
-    if (timer_ev(CODE_TIMER)) return 1;
-    if (test_status() || line_ev(CODE_CLEAR)) return 0;
+    if (ckk_timer_ev(CODE_TIMER)) return 1;
+    if (test_status() || ckk_line_ev(CODE_CLEAR)) return 0;
     if (ACT_PROC.sourc == EV_CMD && ACT_PROC.s != 3) return 0;
   }
 }
@@ -40,8 +35,8 @@ int output_wait(int line, bool long_timer) {
   int expiries = 0;
   for (;;) {
     get_rs_ckk();
-    if (line_ev(CODE_READY)) return 1;
-    const bool gone = line_ev(CODE_CLEAR) || (long_timer ? timer_ev(CODE_TIMER_L) : timer_ev(CODE_TIMER) && ++expiries >= 2);
+    if (ckk_line_ev(CODE_READY)) return 1;
+    const bool gone = ckk_line_ev(CODE_CLEAR) || (long_timer ? ckk_timer_ev(CODE_TIMER_L) : ckk_timer_ev(CODE_TIMER) && ++expiries >= 2);
     if (gone) {
       stop_rs_t(line);
       return 0;
@@ -92,12 +87,12 @@ int ckk_get_auto(char* text, int tmt_ms) {
       if (D().state_line == S_BD) return 12;
       continue;
     }
-    if (timer_ev(CODE_TIMER)) return 10;
-    if (line_ev(CODE_CLEAR)) {
+    if (ckk_timer_ev(CODE_TIMER)) return 10;
+    if (ckk_line_ev(CODE_CLEAR)) {
       ckk_pause(3);
       return 11;
     }
-    if (line_any() && valid_ascii_p(ACT_PROC.s)) {
+    if (ckk_line_any() && valid_ascii_p(ACT_PROC.s)) {
       text[n++] = char(ACT_PROC.s);
       text[n] = 0;
       if (n == 20) return 13;
@@ -113,8 +108,8 @@ int wait_FP_ckk_buf(int time, char* buf) {
   size_t kept = buf ? std::strlen(buf) : 0;
   for (;;) {
     get_rs_ckk();
-    if (line_ev(CODE_READY)) return 1;
-    if (timer_ev(CODE_TIMER_L)) return 0;
+    if (ckk_line_ev(CODE_READY)) return 1;
+    if (ckk_timer_ev(CODE_TIMER_L)) return 0;
     if (buf && ACT_PROC.sourc == EV_CMD && ACT_PROC.s == CKK_CHAR && kept < 15) {
       buf[kept++] = char(ACT_PROC.p.inf[0]);
       buf[kept] = 0;
@@ -126,7 +121,7 @@ int wait_timer_n() {
   for (;;) {
     if (!is_timer_on(P_LINE)) timer_start_n_55(P_LINE, 1);
     get_rs_ckk();
-    if (timer_ev(CODE_TIMER)) return -1;
+    if (ckk_timer_ev(CODE_TIMER)) return -1;
   }
 }
 

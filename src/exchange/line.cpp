@@ -27,11 +27,6 @@ namespace {
 DESLN& D() { return TABLIN[P_LINE]; }
 t_locln_ab& L() { return *static_cast<t_locln_ab*>(D().loc_ln); }
 
-bool line_ev(uint8_t code) {
-  return (ACT_PROC.sourc == EV_LINE || ACT_PROC.sourc == EV_CP866) && ACT_PROC.s == code;
-}
-bool timer_ev(uint8_t code) { return ACT_PROC.sourc == EV_TIMER && ACT_PROC.s == code; }
-bool command(uint8_t code) { return ACT_PROC.sourc == EV_CMD && ACT_PROC.s == code; }
 
 // The normal timer for the next tick at once, and the state.
 void enter(t_stln s) {
@@ -63,7 +58,7 @@ t_locln_ab* ab_loc(int line) {
   return m;
 }
 
-int test_status() { return command(CKK_STATE); }
+int test_status() { return ckk_command(CKK_STATE); }
 
 void init_ckk_pb() {
   ckk_break();
@@ -92,10 +87,10 @@ void init_ckk_cb(int par) {
 void get_rs_ckk() {
   get_rs_p();
   const SIORS saved = ACT_PROC;
-  if (timer_ev(CODE_TIMER)) timer_start_n(P_LINE, 10);
-  if (line_ev(CODE_CLEAR)) D().p_break = 1;
-  if (line_ev(CODE_CALL)) D().p_break = 0;
-  if (command(CKK_STATE)) {
+  if (ckk_timer_ev(CODE_TIMER)) timer_start_n(P_LINE, 10);
+  if (ckk_line_ev(CODE_CLEAR)) D().p_break = 1;
+  if (ckk_line_ev(CODE_CALL)) D().p_break = 0;
+  if (ckk_command(CKK_STATE)) {
     switch (int16_t(saved.p.inf[0])) {
       case S_BD: init_ckk_bd(); break;
       case S_PB: init_ckk_pb(); break;
@@ -116,25 +111,25 @@ int ckk_break() {
   for (;;) {
     get_rs_ckk();
     if (test_status()) return 0;
-    if (timer_ev(CODE_TIMER)) break;  // no confirmation: 0
-    if (!line_ev(CODE_CLEAR)) continue;
+    if (ckk_timer_ev(CODE_TIMER)) break;  // no confirmation: 0
+    if (!ckk_line_ev(CODE_CLEAR)) continue;
     // Confirmed: a call within 9 ticks is a line that calls at once (3);
     // one in the 18 ticks after is a new call (2); quiet is idle (1).
     timer_start_n_55(P_LINE, 9);
     for (;;) {
       get_rs_ckk();
       if (test_status()) return 0;
-      if (line_ev(CODE_CALL)) {
+      if (ckk_line_ev(CODE_CALL)) {
         r = 3;
         break;
       }
-      if (!timer_ev(CODE_TIMER)) continue;
+      if (!ckk_timer_ev(CODE_TIMER)) continue;
       timer_start_n_55(P_LINE, 18);
       for (;;) {
         get_rs_ckk();
         if (test_status()) return 0;
-        if (timer_ev(CODE_TIMER)) return 1;
-        if (line_ev(CODE_CALL)) return 2;
+        if (ckk_timer_ev(CODE_TIMER)) return 1;
+        if (ckk_line_ev(CODE_CALL)) return 2;
       }
     }
     break;
@@ -258,20 +253,20 @@ void proc_abat() {
     if (d.state_line != S_PB) return;
     get_rs_ckk();
     After next = After::wait_on;
-    if (timer_ev(CODE_TIMER)) {
+    if (ckk_timer_ev(CODE_TIMER)) {
       if (L().t_break > 0) --L().t_break;
     } else if (test_status()) {
       return;
-    } else if (command(CKK_CALL_OUT)) {
+    } else if (ckk_command(CKK_CALL_OUT)) {
       next = call_out(int16_t(ACT_PROC.p.inf[0]));
-    } else if (line_ev(CODE_CALL)) {
+    } else if (ckk_line_ev(CODE_CALL)) {
       next = After::new_call;
-    } else if (line_ev(CODE_ATTENTION)) {
+    } else if (ckk_line_ev(CODE_ATTENTION)) {
       if (d.type_trans != t_inp && L().t_break == 0) {
         ckk_put_tel();
         if (d.state_line != S_PB) next = end_call();
       }
-    } else if (line_ev(CODE_CLEAR) || line_ev(CKK_PROCEED)) {
+    } else if (ckk_line_ev(CODE_CLEAR) || ckk_line_ev(CKK_PROCEED)) {
       if (L().line_corr != -1) send_yk(L().line_corr, CKK_CHAR, CODE_CLEAR, int16_t(P_LINE));
       next = end_call();
     }

@@ -66,6 +66,14 @@ enum : uint8_t {
   CKK_BLOCK = 35,      // the blocking signal of a trunk (raw)
 };
 
+// What the current event is, for the exchange's waits: a code received on
+// the line (any, or the given one), an expiry of the normal or the long
+// timer, a command from another process.
+inline bool ckk_line_any() { return ACT_PROC.sourc == EV_LINE || ACT_PROC.sourc == EV_CP866; }
+inline bool ckk_line_ev(uint8_t code) { return ckk_line_any() && ACT_PROC.s == code; }
+inline bool ckk_timer_ev(uint8_t code) { return ACT_PROC.sourc == EV_TIMER && ACT_PROC.s == code; }
+inline bool ckk_command(uint8_t code) { return ACT_PROC.sourc == EV_CMD && ACT_PROC.s == code; }
+
 // The exchange line's local block, null for a line that has none.
 t_locln_ab* ab_loc(int line);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exchange/config.h"
+#include "exchange/number.h"
 #include "files/files.h"
 #include "kernel/reset.h"
 #include "platform/cp866.h"
@@ -149,6 +150,29 @@ TEST_F(ExchangeConfig, TheAbbreviatedNumberFileIsKeptOrSetAside) {
     EXPECT_EQ(get("CNUM.CFG"), std::string(file.size(), ' '));
     EXPECT_STREQ(C_NUMBER_ASIDE, "C:\\CNUM.OLD");
   }
+}
+
+// Records of the abbreviated-number file: the last owner's last entry is
+// the file's last record; an owner of 1,000 or more, or an entry past the
+// owner's, is refused and the file keeps its size.
+TEST_F(ExchangeConfig, AbbreviatedNumbersStayInsideTheFile) {
+  put_conf(values());
+  ASSERT_EQ(at_st(), 0);
+  const std::string blank(1000 * 10 * 20, ' ');
+  EXPECT_EQ(put_cokr(999, 9, "12\xF8" "3456"), 0);  // the register shift is not kept
+  char e[32];
+  EXPECT_EQ(get_cokr(999, 9, e), 0);
+  EXPECT_STREQ(e, "123456");
+  EXPECT_EQ(put_cokr(1000, 0, "1"), 4);
+  EXPECT_EQ(put_cokr(0, 10, "1"), 4);
+  EXPECT_EQ(put_cokr(-1, 0, "1"), 4);
+  EXPECT_EQ(get_cokr(1000, 0, e), 4);
+  EXPECT_EQ(get_cokr(0, 0, e), 2);
+  ZUV_close(F_C_NUMBER);
+  F_C_NUMBER = -1;
+  const std::string file = get("CNUM.CFG");
+  EXPECT_EQ(file.size(), blank.size());
+  EXPECT_EQ(file.substr(file.size() - 20), "123456              ");
 }
 
 }  // namespace
