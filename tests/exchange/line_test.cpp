@@ -11,6 +11,7 @@
 namespace {
 
 using zuvtest::FarEnd;
+const std::string CLEAR_S(1, zuvtest::RAW_CLEAR), CALL_S(1, zuvtest::RAW_CALL);
 
 // The case a line's process runs when the script sends it command 99 (the
 // number in the first word), and what it gave.
@@ -173,6 +174,65 @@ TEST_F(ExchangeLines, TheAnswerBackStopsAtTwentyCharacters) {
   // The teleprinter's Latin shift is a character of the answer-back.
   EXPECT_EQ(text, "\xF9" "ABCDEFGHIJKLMNOPQRS");
   EXPECT_FALSE(request.empty()) << "the who-are-you request went out";
+}
+
+}  // namespace
+
+namespace {
+
+// The idle state on the real body: a call is answered with 208 and "GA",
+// the number taken, and the call cleared where the connection would
+// begin; a line that takes no calls (t_out) clears at once after the
+// answer.
+TEST_F(ExchangeLines, AnIncomingCallIsAnsweredNumberedAndCleared) {
+  STB_ROUTE& d = *TABLIN[AB].snp;
+  d.net_ctg = 0;
+  d.Q_N_INP = 3;
+  d.C_ADD = 100000;
+  d.wt_number = 5;
+  d.wMaxTmNmb = 2000;
+  d.O_GA = 0;
+  d.pr_Imp_OGA = 0;
+  TABLIN[AB].state_line = S_PB;
+  TABLIN[AB2].state_line = S_PB;
+  TABLIN[AB2].type_trans = t_out;
+  std::string first, answer, printed, after, answer2, after2;
+  t_stln state_after = t_stln(0);
+  int busy_after = -1;
+  run({{AB, dial_ckk}, {AB2, dial_ckk}}, [&] {
+    FarEnd a, b;
+    ASSERT_TRUE(a.dial(port(AB)));
+    ASSERT_TRUE(b.dial(port(AB2)));
+    wait_s(0.5);
+    first = signals(a.take());
+    a.send(CLEAR_S);  // the idle state's first clear confirmed
+    b.send(CLEAR_S);
+    wait_s(2);
+    a.take();
+    b.take();
+    a.send(CALL_S);
+    b.send(CALL_S);
+    wait_s(2);
+    const std::string raw = a.take();
+    answer = signals(raw);
+    zuvtest::Reg reg = zuvtest::Reg::none;
+    printed = zuvtest::text_of(raw, reg);
+    answer2 = signals(b.take());
+    a.type("201");
+    wait_s(1);
+    after = signals(a.take());
+    a.send(CLEAR_S);
+    wait_s(2);
+    state_after = state(AB);
+    busy_after = TABLIN[AB].busy;
+  });
+  EXPECT_EQ(first, "J");
+  EXPECT_EQ(answer, "M") << "208 first";
+  EXPECT_NE(printed.find("GA"), std::string::npos) << printed;
+  EXPECT_EQ(answer2.substr(0, 2), "MJ") << "a t_out line answers and clears";
+  EXPECT_EQ(after, "J") << "cleared once the number is in";
+  EXPECT_EQ(state_after, S_PB);
+  EXPECT_EQ(busy_after, 0);
 }
 
 }  // namespace
