@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "kernel/kernel.h"
+
 enum t_sys_sig : int16_t {
   s_ABS = 0,
   s_DER = 1,
@@ -41,3 +43,20 @@ void form_sys_sxm_sign_err(t_sys_sig sig, const char* nmb, char* text);
 // found in text decides; where a longer signal stands at the same place
 // ("NCH" where "NC" was found) the longer one is taken.
 const char* find_sig(t_sys_sig* sig, const char* text);
+
+// The failure signal to the caller after the board command for its
+// category ('6' telex: the direction's wPlusCC, else 2 s); TRUE when sent.
+logical ckk_out_sign(t_sys_sig sig, char ctg);
+// The centre's own answer-back for its service numbers (20 characters;
+// text holds 21).
+void ckk_form_my_auto(char* text);
+// The test text with the distortion in tens of percent (0 to 40); text
+// holds 160.
+void form_test_text(char* text, int procent);
+// The system text (at most 160 bytes).
+void form_system(char* text);
+// The service numbers, each on the caller's line until the caller clears.
+t_sys_sig fun_test_0(int procent);
+t_sys_sig fun_auto();
+t_sys_sig fun_repeat();
+t_sys_sig fun_system();

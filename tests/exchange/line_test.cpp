@@ -236,3 +236,55 @@ TEST_F(ExchangeLines, AnIncomingCallIsAnsweredNumberedAndCleared) {
 }
 
 }  // namespace
+
+namespace {
+
+// The service numbers on the caller's line: the echo sends back what is
+// typed until the caller clears (11); the test text names its distortion;
+// the system number wants the caller's whole answer-back first, and a
+// short one ends the call with a clear (12).
+TEST_F(ExchangeLines, ServiceNumbersAnswerOnTheCallersLine) {
+  Probe::reset([](int which) {
+    switch (which) {
+      case 0: return int(fun_repeat());
+      case 1: return int(fun_test_0(20));
+      default: return int(fun_system());
+    }
+  });
+  std::string echoed, test_text, system_heard;
+  run({{AB, Probe::body}}, [&] {
+    FarEnd f;
+    ASSERT_TRUE(f.dial(port(AB)));
+    wait_s(1);
+    f.take();
+    send_yk(AB, 99, 0, 0);
+    wait_s(0.3);
+    f.type("ABC");
+    wait_s(2);
+    zuvtest::Reg reg = zuvtest::Reg::none;
+    echoed = zuvtest::text_of(f.take(), reg);
+    f.send(CLEAR_S);
+    wait_s(1);
+    send_yk(AB, 99, 1, 0);
+    wait_s(25);
+    reg = zuvtest::Reg::none;
+    test_text = zuvtest::text_of(f.take(), reg);
+    f.send(CLEAR_S);
+    wait_s(4);
+    f.take();
+    send_yk(AB, 99, 2, 0);
+    wait_s(4.5);
+    f.type("SHORT");  // five characters, no more
+    wait_s(15);
+    system_heard = signals(f.take());
+  });
+  ASSERT_EQ(Probe::results.size(), 3u);
+  EXPECT_EQ(Probe::results[0], s_BRK_INP);
+  EXPECT_EQ(echoed, "ABC");
+  EXPECT_EQ(Probe::results[1], s_BRK_INP);
+  EXPECT_NE(test_text.find("(20):-"), std::string::npos) << test_text;
+  EXPECT_EQ(Probe::results[2], s_BRK_OUT);
+  EXPECT_EQ(system_heard, "J") << "the call cleared after the short answer-back";
+}
+
+}  // namespace

@@ -2,8 +2,10 @@
 // recognition of a signal in what a called party sent.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "exchange/config.h"
 #include "exchange/signals.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
@@ -78,6 +80,18 @@ TEST_F(ExchangeSignals, FindSigTakesASignalAtALineStartOnly) {
     EXPECT_EQ(s, c.sig);
     EXPECT_EQ(at - c.text, c.at);
   }
+}
+
+// The centre's own answer-back and the test text, byte for byte.
+TEST_F(ExchangeSignals, TheCentresAnswerBackAndTestText) {
+  D_SYSTEM = 100990;
+  char t[160];
+  ckk_form_my_auto(t);
+  EXPECT_EQ(std::string(t), "\r\n\xF8" "01 100990 \xFA" + cp866::from_utf8("ЗУВ-А") + "\xF9");
+  EXPECT_EQ(std::strlen(t), 20u);
+  form_test_text(t, 20);
+  EXPECT_EQ(std::string(t), "\xF8\r\n(20):-\xFA" +
+                                cp866::from_utf8("В ЧАЩАХ ЮГА ЖИЛ БЫ ЦИТРУС? ДА НО ФАЛЬШИВЫЙ ЭКЗЕМПЛЯР.+1234567890=/'"));
 }
 
 }  // namespace
