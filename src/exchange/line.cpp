@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "config/linestate.h"
+#include "exchange/records.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/rsl.h"
@@ -56,6 +57,11 @@ t_locln_ab* ab_loc(int line) {
   auto* m = static_cast<t_locln_ab*>(TABLIN[line].loc_ln);
   if (!m || mem_size(m) != sizeof(t_locln_ab)) return nullptr;
   return m;
+}
+
+// A call restarted at the change of day counts its duration from now.
+void loc_sec_set(int line, int32_t now) {
+  if (t_locln_ab* l = ab_loc(line)) l->sec = now;
 }
 
 int test_status() { return ckk_command(CKK_STATE); }
