@@ -5,7 +5,10 @@
 // output and confirmation waits do not.
 #include <cstring>
 
+#include "console/syswin.h"
+#include "console/window.h"
 #include "exchange/line.h"
+#include "exchange/records.h"
 #include "kernel/ring.h"
 #include "kernel/timers.h"
 #include "lines/mtk2.h"
@@ -135,4 +138,13 @@ void put_GA(const STB_ROUTE* stb) {
   if (!stb) return;
   if (stb->pr_Imp_OGA) put_rs_s(P_LINE, stb->pr_Imp_ICtg || stb->pr_Imp_INmb ? 207 : 209);
   else ckk_print_sign(s_GA);
+}
+
+// The last characters received and sent on a call, on row nl of the
+// current-calls window's list (the list starts at row 4 and shows 14 calls).
+void displ_rc(const S_ATT_CKK* sat, int nl) {
+  if (sat && wn[2] && nl >= 0 && nl < 14) WN_printf(wn[2], 60, nl + 4, 0, "%s", sat->rc);
+}
+void displ_tr(const S_ATT_CKK* sat, int nl) {
+  if (sat && wn[2] && nl >= 0 && nl < 14) WN_printf(wn[2], 70, nl + 4, 0, "%s", sat->tr);
 }

@@ -106,6 +106,10 @@ int ckk_get_auto(char* text, int tmt_ms);
 int wait_FP_ckk(int time);
 int wait_FP_ckk_buf(int time, char* buf);
 int wait_timer_n();
+// A call's last received / sent characters on row nl of the current-calls
+// list; rows 14 and on are not shown.
+void displ_rc(const struct S_ATT_CKK* sat, int nl);
+void displ_tr(const struct S_ATT_CKK* sat, int nl);
 // The signal texts of the table sent as they stand; "GA" after the answer
 // and after the category.
 logical ckk_print_sign(t_sys_sig sig);

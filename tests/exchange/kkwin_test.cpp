@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exchange/kkwin.h"
+#include "exchange/line.h"
 #include "exchange/records_fixture.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -247,14 +248,27 @@ TEST(CallWindows, TheCurrentCallsShowTheirPartiesNumbersAndLastCharacters) {
                 }
                 return true;
               },
-              {alt_f(2, true), Key{SC_DOWN, 0, 0}, Key{SC_TAB, 9, 0}}}};
+              {alt_f(2, true), Key{SC_DOWN, 0, 0}, Key{SC_TAB, 9, 0}}},
+             // The counter fields of a call are painted on its row; a row
+             // past the list's fourteen is not painted.
+             {[] {
+                if (!AT_CKK || NUMBER_WINDOW != 25) return false;
+                std::snprintf(AT_CKK->rc, sizeof AT_CKK->rc, "QQQQ");
+                std::snprintf(AT_CKK->tr, sizeof AT_CKK->tr, "WWWW");
+                displ_rc(AT_CKK, 14);
+                displ_tr(AT_CKK, 14);
+                displ_tr(AT_CKK, 1);
+                return true;
+              },
+              {}}};
   CentreResult r = run_centre(o);
   ASSERT_EQ(r.status, 0) << r.output;
   const std::string& s = r.screen;
+  EXPECT_EQ(screen_row(s, 8), "║ 003-004  1200000        00:01:05                          AB        WWWW     ║") << s;
+  EXPECT_EQ(screen_row(s, 21), "║                                                                              ║") << s;
   EXPECT_EQ(screen_row(s, 3), "║                   Текущие переговоры СКК: 002/002                            ║") << s;
   EXPECT_EQ(screen_row(s, 5), "║ Лин.100  Номер          Длительность                      Прием     Перед.   ║") << s;
   EXPECT_EQ(screen_row(s, 7), "║ 003-005  1200001        00:01:05                          ELLO      Z        ║") << s;
-  EXPECT_EQ(screen_row(s, 8), "║ 003-004  1200000        00:01:05                          AB        Z        ║") << s;
 }
 
 }  // namespace
