@@ -7,6 +7,7 @@
 
 #include "exchange/config.h"
 #include "exchange/line.h"
+#include "exchange/records.h"
 #include "exchange/signals.h"
 #include "kernel/timers.h"
 #include "lines/mtk2.h"
@@ -58,10 +59,16 @@ void form_system(char* text) {
 namespace {
 
 // The service's wait: true at the caller's clear (or a state command),
-// with the 10-s tick in *tick.
+// with the 10-s tick in *tick. At each tick the call's record grows by
+// the 10 s and the timer starts again.
 bool service_wait(bool* tick) {
   get_rs_ckk();
   *tick = ckk_timer_ev(CODE_TIMER);
+  if (*tick) {
+    timer_start_n(P_LINE, 10);
+    const t_locln_ab* loc = ab_loc(P_LINE);
+    if (loc && loc->STAT) static_cast<S_KK_STAT*>(loc->STAT)->stime += 10;
+  }
   return ckk_line_ev(CODE_CLEAR) || test_status();
 }
 
@@ -92,6 +99,7 @@ t_sys_sig fun_auto() {
 }
 
 t_sys_sig fun_repeat() {
+  timer_start_n(P_LINE, 10);
   for (bool tick = false; !service_wait(&tick);)
     if (ckk_line_any() && valid_ascii_p(ACT_PROC.s)) put_rs_s(P_LINE, ACT_PROC.s);
   return s_BRK_INP;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "exchange/line.h"
+#include "exchange/records.h"
 #include "kernel/ring.h"
 #include "line_fixture.h"
 
@@ -285,6 +286,36 @@ TEST_F(ExchangeLines, ServiceNumbersAnswerOnTheCallersLine) {
   EXPECT_NE(test_text.find("(20):-"), std::string::npos) << test_text;
   EXPECT_EQ(Probe::results[2], s_BRK_OUT);
   EXPECT_EQ(system_heard, "J") << "the call cleared after the short answer-back";
+}
+
+// The echo, the answer-back and the test numbers keep their 10-s step for
+// as long as the caller stays, and each step adds to the call's duration.
+TEST_F(ExchangeLines, ServiceNumbersCountTheCallsDurationEveryTenSeconds) {
+  static std::vector<int32_t> durations;
+  durations.clear();
+  Probe::reset([](int which) {
+    S_KK_STAT rec{};
+    t_locln_ab* loc = ab_loc(P_LINE);
+    loc->STAT = &rec;
+    const int r = which == 0 ? int(fun_repeat()) : which == 1 ? int(fun_auto()) : int(fun_test_0(0));
+    loc->STAT = nullptr;
+    durations.push_back(rec.stime);
+    return r;
+  });
+  run({{AB, Probe::body}}, [&] {
+    FarEnd f;
+    ASSERT_TRUE(f.dial(port(AB)));
+    wait_s(1);
+    f.take();
+    for (int k = 0; k < 3; ++k) {
+      send_yk(AB, 99, int16_t(k), 0);
+      wait_s(35);
+      f.send(CLEAR_S);
+      wait_s(5);
+      f.take();
+    }
+  });
+  EXPECT_EQ(durations, (std::vector<int32_t>{30, 30, 30}));
 }
 
 }  // namespace
