@@ -25,24 +25,30 @@ cp -r "$root"/data/demo/. "$a"/
 cp -r "$root"/data/demo/. "$b"/
 six='s/(^|[^0-9])100([0-9]{3})([^0-9]|$)/\1200\2\3/g'
 LC_ALL=C sed -E -e 's/^100 001 /200 001 /' -e "$six" -e "$six" \
+    -e 's/^(N023 .* KMG )200023( .* )200(\r?)$/\1100023\2100\3/' \
     -e 's/^I200(\r?)$/I@100\1/' -e '/^I300\r?$/d' -e 's/^I100 /I200 /' -e 's/^I@100/I100/' \
     "$root"/data/demo/NAPR.CFG >"$b"/NAPR.CFG
+LC_ALL=C sed -i -E 's/^100(\r?)$/200\1/' "$b"/AT.CFG  # the exchange's own route
 sed -i '2s/^1/0/' "$a"/PARAM.CFG "$b"/PARAM.CFG
 sed -i "s/^port_base = 7000/port_base = $base_a/" "$a"/zuv.ini
 sed -i "s/^port_base = 7000/port_base = $base_b/" "$b"/zuv.ini
 cat >>"$a"/zuv.ini <<EOT
 
-; The trunk to centre 200: lines 4 and 5 call out to its board emulator.
+; The trunk to centre 200: lines 4 and 5 call out to its board emulator;
+; so does line 11, the circuit exchange's trunk to centre 200's exchange.
 [emulator.3F8]
 connect.4 = 127.0.0.1:$((base_b + 4))
 connect.5 = 127.0.0.1:$((base_b + 5))
+connect.11 = 127.0.0.1:$((base_b + 11))
 EOT
 cat >>"$b"/zuv.ini <<'EOT'
 
-; The trunk to centre 100: its lines 4 and 5 pass the codes as they are.
+; The trunk to centre 100: its lines 4 and 5 pass the codes as they are,
+; and so does line 11, its circuit exchange's trunk.
 [emulator.3F8]
 far.4 = raw
 far.5 = raw
+far.11 = raw
 EOT
 if [ "$trunks" -gt 2 ]; then
   for c in "$a" "$b"; do

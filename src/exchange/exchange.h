@@ -1,5 +1,5 @@
 // Circuit exchange and subscriber-telegraph trunks (not built yet): what other rooms call of it.
-// Stand-ins: src/pending/exchange/exchange.cpp.
+// Stand-ins: src/pending/exchange/ (docs/pending.md).
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,7 @@ void at_zuv();
 void dial_ckk();
 void proc_ckk();
 
-// Start-up: the circuit-exchange configuration file: 0, or 1, 2, 3 for its
-// three kinds of file error, another value for the fourth.
-int at_st();
+// Start-up: the circuit-exchange configuration file: exchange/config.h.
 // Start-up: today's call-record file: 0, 1 failure, 2 laid out anew.
 int ts_kks_st();
 // Process body of a computer line whose place in its direction is not 1.

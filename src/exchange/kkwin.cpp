@@ -16,6 +16,7 @@
 #include "console/syswin.h"
 #include "console/window.h"
 #include "exchange/exchange.h"
+#include "exchange/line.h"
 #include "exchange/records.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -524,8 +525,8 @@ void pereg_screen_n(WN_ts* w, const S_ATT_CKK* a, int row) {
     WN_printf(w, NNABOR1, row, 0, "%s", s.nabor);
     WN_printf(w, NTIMES1, row, 635, l.h, l.m, l.s);
   }
-  WN_printf(w, NPRIEM, row, 0, "%s", a->rc);
-  WN_printf(w, NPERED, row, 0, "%s", a->tr);
+  displ_rc(a, row - NLINE);
+  displ_tr(a, row - NLINE);
   if (row - NLINE == cur_line_of_cur_scr) WN_atrlin(w, 1, row, w->dx - 2, 63);
 }
 

@@ -14,6 +14,8 @@
 #include "console/syswin.h"
 #include "console/glyphs.h"
 #include "exchange/exchange.h"
+#include "exchange/line.h"
+#include "exchange/signals.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
@@ -215,6 +217,67 @@ S_KK_STAT* start_stat_abat(const char* nabor, int line1, int line2) {
   }
   send_att_conn();
   return s;
+}
+
+void end_stat_abat(S_KK_STAT* s, int /*num_abon*/) {
+  if (!s) return;
+  t_locln_ab* loc = ab_loc(P_LINE);
+  // The service signal the far end sent at the end, else the one the
+  // caller stored: the caller's or the called party's clear by name, any
+  // other as the failure text the caller was given.
+  const char* found = nullptr;
+  if (loc) {
+    loc->kol_sign = int16_t(std::clamp<int>(loc->kol_sign, 0, int(sizeof loc->sign_end) - 1));
+    loc->sign_end[loc->kol_sign] = 0;
+    t_sys_sig sig = s_NULL;
+    found = find_sig(&sig, loc->sign_end);
+    if (found) s->signal = int16_t(sig);
+  }
+  if (found) {
+    put_text(s->t_signal, sizeof s->t_signal, found);
+  } else if (s->signal == s_BRK_INP) {
+    put_text(s->t_signal, sizeof s->t_signal, "Отб. вх."_866);
+  } else if (s->signal == s_BRK_OUT) {
+    put_text(s->t_signal, sizeof s->t_signal, "Отб. исх"_866);
+  } else {
+    char t[40] = {};
+    form_sys_sign_err(t_sys_sig(s->signal), t);
+    put_text(s->t_signal, sizeof s->t_signal, t);
+  }
+  if (loc) std::memcpy(s->auto_out, loc->LOC_NUMBER, sizeof s->auto_out);
+  s->stime = int32_t(zuv_now()) - (loc ? loc->sec : s->datim);
+  kks_rsv_write(s);
+  if (loc && loc->SRV == ts_SXEM && k_nmb_sxem(loc) > 1) end_stat_sxm_abat(s);
+  if (s->att) att_ckk_del(s->att);
+  delete s;
+  send_att_conn();
+}
+
+int k_nmb_sxem(const t_locln_ab* loc) {
+  if (!loc) return 0;
+  int n = 0;
+  for (int j = 0; j < std::clamp<int>(loc->k_nmb_sxm, 0, 30); ++j)
+    if (loc->line_sxm[j] != -1) ++n;
+  return n;
+}
+
+// A scheme call leaves one more record for each member but the last (whom
+// the closing record names): the same call to that member's line and
+// number.
+void end_stat_sxm_abat(S_KK_STAT* s) {
+  const t_locln_ab* loc = ab_loc(P_LINE);
+  if (!s || !loc) return;
+  for (int j = 0; j < std::min<int>(loc->k_nmb_sxm, 30) - 1; ++j) {
+    if (loc->line_sxm[j] == -1) continue;
+    s->ptr_F_KK_KKS = -1;
+    s->line2 = loc->line_sxm[j];
+    s->napr2 = napr_of_line(s->line2);
+    std::snprintf(s->nabor + 1, sizeof s->nabor - 1, "%06ld", long(loc->mbm_sxm[j]));
+    std::memset(s->auto_out, 0, sizeof s->auto_out);
+    std::memcpy(s->auto_out, s->nabor, sizeof s->nabor);
+    kks_rsv_write(s);
+    rs_go();
+  }
 }
 
 // ---- writing a record --------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "stat/stat.h"
 
 struct S_ATT_CKK;
+struct t_locln_ab;
 
 // Kinds of call (tcomm).
 enum t_typ_comm : int16_t { tc_LOCAL = 0, tc_INPUT = 1, tc_OUTPUT = 2, tc_TRANSIT = 3, tc_NULL = 4 };
@@ -76,6 +77,14 @@ void send_att_redispl_of(int line);
 // Opens a record for a call of the running line that has been connected
 // (null: no memory); closes a record once its final signal is stored.
 S_KK_STAT* start_stat_abat(const char* nabor, int line1, int line2);
+// Closes the record of the running line's call: the signal the far end
+// sent at the end (or the stored one), its text, the answer-back received,
+// the duration; written, counted and journaled; then freed with its node.
+void end_stat_abat(S_KK_STAT* stat, int num_abon);
+// The members of a scheme call in the line's local block whose line is
+// set; a record for each member but the last, after the closing one.
+int k_nmb_sxem(const t_locln_ab* loc);
+void end_stat_sxm_abat(S_KK_STAT* stat);
 // Counts the call in its direction (calls, and faults for DER and NC).
 void fix_DER_napr(S_KK_STAT* stat);
 // Writes the 92-byte record at its place in today's file (appending when it

@@ -43,6 +43,7 @@
 #include "config/subscribers.h"
 #include "console/kb.h"
 #include "console/window.h"
+#include "exchange/config.h"
 #include "exchange/exchange.h"
 #include "files/files.h"
 #include "kernel/hooks.h"
@@ -224,7 +225,10 @@ void st_lan() {
 
 void st_napr() { file_result(route_start(), 370, 3, 373); }
 
-void st_at() { file_result(at_st(), 374, 3, 377); }
+void st_at() {
+  file_result(at_st(), 374, 3, 377);
+  if (C_NUMBER_ASIDE[0]) std::snprintf(info, sizeof info, "%s", "Файл сокp. номеpов pасписан, стаpый: .OLD"_866);
+}
 
 void st_cont0() {
   int r = cont_start_0();

@@ -59,7 +59,8 @@ TEST(LinesWindow, RowsOfEachDetailView) {
       {{ctrl_f(3)}, 4, "║ Лин  Ст Направление     Опер.номер Скр Смена Ц.пр  Ц.прд    Тип   Состояние"},
       {{ctrl_f(3)}, 6, "║  000:KC ОПЕРАТОРЫ       100010/01  050 0000  0000  0000     ГОС   "},
       {{ctrl_f(3)}, 10, "║  004:KC МАГИСТРАЛЬ 200  200012/01  050 0000  0000  0000     МАГ   "},
-      {{ctrl_f(3)}, 15, "║  009:                              000 0000  0000  0000     РЗ    РЗ"},
+      {{ctrl_f(3)}, 15, "║  009:KC АБОНЕНТЫ СКК    100022/01  050 0000  0000  0000     АБА   "},
+      {{ctrl_f(3)}, 18, "║  012:                              000 0000  0000  0000     РЗ    РЗ"},
       {{ctrl_f(3), ch('\t')}, 4, "Скр Смена С.пр  С.прд    Тип"},
       {{ctrl_f(3), ch('\t'), ch('\t')}, 4, "Скр Автоответ            Тип"},
       {{ctrl_f(3), fkey(4), fkey(4), fkey(4)}, 4, "Скр Смена Ц.пр  Ц.прд    Тип"},
@@ -82,7 +83,7 @@ TEST(LinesWindow, DigitsArrowsAndRightMoveTheCursor) {
       {{ch('3')}, "Линия 003/02", 3},
       {{Key{80, 0, 0}, Key{80, 0, 0}}, "Линия 002/01", 0},
       {{ch('1'), Key{77, 0, 0}}, "Линия 000/01", 0},  // Right from the last of the direction
-      {{ch('9'), Key{77, 0, 0}}, "Линия 009/00", 8},  // a reserve line stays
+      {{ch('1'), ch('2'), Key{77, 0, 0}}, "Линия 012/00", 8},  // a reserve line stays
       {{Key{79, 0, 0}}, "Линия 023/00", 8},
       {{Key{81, 0, 0}, Key{71, 0, 0}}, "Линия 000/01", 0},
   };
@@ -207,13 +208,13 @@ TEST(LinesWindow, F7SendsTheSpeedToTheLinesBoard) {
   o.later = {
       {[&] {
          if (START_ZUV) return false;
-         dialled = far.dial(base + 9);
+         dialled = far.dial(base + 12);
          return true;
        },
        {}},
-      {[&] { return ++ticks > 40; }, {ctrl_f(3), ch('9'), fkey(7), ch('1'), ch('0'), ch('0'), enter()}},
+      {[&] { return ++ticks > 40; }, {ctrl_f(3), ch('1'), ch('2'), fkey(7), ch('1'), ch('0'), ch('0'), enter()}},
       {[&] {
-         speed = TABLIN[9].bod;
+         speed = TABLIN[12].bod;
          return (speed == 100 && far.heard().find("ASS") != std::string::npos) || ++ticks > 2000;
        },
        {ctrl_f(10), ch('Y')}},

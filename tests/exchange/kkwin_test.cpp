@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exchange/kkwin.h"
+#include "exchange/line.h"
 #include "exchange/records_fixture.h"
 #include "files/files.h"
 #include "kernel/kernel.h"
@@ -172,8 +173,11 @@ TEST(CallWindows, TheDaysWindowAndTheViewOfADay) {
   const std::string& s = r.screen;
   EXPECT_EQ(screen_row(s, 3), "║       Записи о соединениях СКК по суткам                                     ║") << s;
   EXPECT_EQ(screen_row(s, 6), "║20.12.2026 21.12.2026 .......... ..........      │                            ║") << s;
-  EXPECT_EQ(screen_row(s, 7), "║.......... .......... ..........                 │                            ║") << s;
-  EXPECT_EQ(screen_row(s, 8), "║                                                 │ Enter-день  F7-сброс       ║") << s;
+  // The demo keeps 31 days: seven rows of four cells and three on the last.
+  EXPECT_EQ(screen_row(s, 7), "║.......... .......... .......... ..........      │                            ║") << s;
+  EXPECT_EQ(screen_row(s, 8), "║.......... .......... .......... ..........      │ Enter-день  F7-сброс       ║") << s;
+  EXPECT_EQ(screen_row(s, 13), "║.......... .......... ..........                 │                            ║") << s;
+  EXPECT_EQ(screen_row(s, 14), "║                                                 │                            ║") << s;
 
   o.keys = {alt_f(7, true), enter(), fkey(4)};
   o.keys.insert(o.keys.begin() + 2, Key{SC_DOWN, 0, 0});
@@ -205,8 +209,8 @@ TEST(CallWindows, TheCurrentCallsWindowOpensFromItsKey) {
   EXPECT_NE(screen_row(r.screen, 5).find("Абон. "), std::string::npos) << r.screen;
 }
 
-// The selection wraps over the seven cells of the demo's ring: Left from
-// cell 0 goes to 6 and Right back to 0, Up from cell 1 goes to 6 and Down
+// The selection wraps over the 31 cells of the demo's ring: Left from
+// cell 0 goes to 30 and Right back to 0, Up from cell 1 goes to 30 and Down
 // past the end to 0; there Enter opens the day, and F7 with Esc in the
 // format choice exports it as a copy.
 TEST(CallWindows, TheSelectionWrapsAndEscInTheFormatChoiceExportsACopy) {
@@ -227,9 +231,9 @@ TEST(CallWindows, TheSelectionWrapsAndEscInTheFormatChoiceExportsACopy) {
   std::filesystem::remove_all(r.dir);
 }
 
-// Two calls in progress, put on the list once the centre has started (the
-// exchange lines that would open them are not built): the newest first,
-// with what was typed on each side.
+// Two calls in progress, put on the list once the centre has started: the
+// newest first, with what was typed on each side; the heading names the
+// exchange's own route (100 in the demo).
 TEST(CallWindows, TheCurrentCallsShowTheirPartiesNumbersAndLastCharacters) {
   CentreOptions o = demo_with_a_day();
   o.later = {{[] {
@@ -244,14 +248,27 @@ TEST(CallWindows, TheCurrentCallsShowTheirPartiesNumbersAndLastCharacters) {
                 }
                 return true;
               },
-              {alt_f(2, true), Key{SC_DOWN, 0, 0}, Key{SC_TAB, 9, 0}}}};
+              {alt_f(2, true), Key{SC_DOWN, 0, 0}, Key{SC_TAB, 9, 0}}},
+             // The counter fields of a call are painted on its row; a row
+             // past the list's fourteen is not painted.
+             {[] {
+                if (!AT_CKK || NUMBER_WINDOW != 25) return false;
+                std::snprintf(AT_CKK->rc, sizeof AT_CKK->rc, "QQQQ");
+                std::snprintf(AT_CKK->tr, sizeof AT_CKK->tr, "WWWW");
+                displ_rc(AT_CKK, 14);
+                displ_tr(AT_CKK, 14);
+                displ_tr(AT_CKK, 1);
+                return true;
+              },
+              {}}};
   CentreResult r = run_centre(o);
   ASSERT_EQ(r.status, 0) << r.output;
   const std::string& s = r.screen;
+  EXPECT_EQ(screen_row(s, 8), "║ 003-004  1200000        00:01:05                          AB        WWWW     ║") << s;
+  EXPECT_EQ(screen_row(s, 21), "║                                                                              ║") << s;
   EXPECT_EQ(screen_row(s, 3), "║                   Текущие переговоры СКК: 002/002                            ║") << s;
-  EXPECT_EQ(screen_row(s, 5), "║ Лин.000  Номер          Длительность                      Прием     Перед.   ║") << s;
+  EXPECT_EQ(screen_row(s, 5), "║ Лин.100  Номер          Длительность                      Прием     Перед.   ║") << s;
   EXPECT_EQ(screen_row(s, 7), "║ 003-005  1200001        00:01:05                          ELLO      Z        ║") << s;
-  EXPECT_EQ(screen_row(s, 8), "║ 003-004  1200000        00:01:05                          AB        Z        ║") << s;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "config/conf_fixture.h"
 #include "console/syswin.h"
 #include "exchange/exchange.h"
+#include "exchange/line.h"
 #include "exchange/records.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
@@ -196,6 +197,74 @@ TEST_F(CallRecords, ACallThroughMidnightLeavesARecordInEachDay) {
   EXPECT_EQ(new_day[0].stime, 900);
   EXPECT_EQ(trunk.Calls, 1) << "the new day's part is not counted at the split";
   end(s);
+}
+
+// The end of a call: the signal text the far end sent decides over the
+// stored one; without one the two clears are named and any other signal
+// keeps the failure text its caller got. The record takes the answer-back
+// received and the time from the line's own start of the call, is written
+// and counted, and leaves the list.
+TEST_F(CallRecords, TheEndOfACallNamesItsSignalAndWritesTheRecord) {
+  struct Case {
+    const char* sign_end;
+    int16_t kol_sign, stored, signal;
+    std::string text;
+  } const cases[] = {
+      {"", 0, s_BRK_INP, s_BRK_INP, "Отб. вх."_866},
+      {"", 0, s_BRK_OUT, s_BRK_OUT, "Отб. исх"_866},
+      {"", 0, 6, 6, "\r\n\xF9NC\xF9\r\n"},
+      {"OCC NP", 3, s_BRK_INP, 9, "OCC"},  // only the collected characters count
+  };
+  ASSERT_EQ(ts_kks_st(), 2);
+  auto* loc = static_cast<t_locln_ab*>(give_mem(sizeof(t_locln_ab), 0));
+  ASSERT_NE(loc, nullptr);
+  table[3].loc_ln = loc;
+  size_t n = 0;
+  for (const Case& c : cases) {
+    S_KK_STAT* s = call(3, 7, "1200004");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(N_PEREG, 1);
+    std::snprintf(loc->sign_end, sizeof loc->sign_end, "%s", c.sign_end);
+    loc->kol_sign = c.kol_sign;
+    std::snprintf(loc->LOC_NUMBER, sizeof loc->LOC_NUMBER, "%s", "200004 ABCD");
+    plat::sim_advance_ms(5 * 1000);
+    time_read_dos();
+    s->signal = c.stored;
+    end_stat_abat(s, 1);
+    EXPECT_EQ(N_PEREG, 0) << c.text;
+    const std::vector<S_KK_STAT> f = records("21122026");
+    ASSERT_EQ(f.size(), ++n);
+    EXPECT_EQ(f.back().signal, c.signal) << c.text;
+    EXPECT_EQ(std::string(f.back().t_signal), c.text);
+    EXPECT_EQ(f.back().stime, 5) << c.text;
+    EXPECT_EQ(std::string(f.back().auto_out, 11), "200004 ABCD");
+  }
+  EXPECT_EQ(trunk.Calls, 4);
+  EXPECT_EQ(trunk.Errs, 1) << "NC is a fault of the direction";
+  // A scheme call to three members: the closing record names the last
+  // member, one more record for each of the others.
+  S_KK_STAT* s = call(3, 7, "1200004");
+  ASSERT_NE(s, nullptr);
+  loc->SRV = ts_SXEM;
+  loc->k_nmb_sxm = 3;
+  const int16_t lines[3] = {4, 3, 7};
+  const int32_t numbers[3] = {120001, 120002, 200004};
+  for (int j = 0; j < 3; ++j) loc->line_sxm[j] = lines[j], loc->mbm_sxm[j] = numbers[j];
+  s->signal = s_BRK_INP;
+  end_stat_abat(s, 3);
+  const std::vector<S_KK_STAT> f = records("21122026");
+  ASSERT_EQ(f.size(), n + 3);
+  EXPECT_EQ(f[n].line2, 7);
+  EXPECT_STREQ(f[n].nabor, "1200004");
+  EXPECT_EQ(f[n + 1].line2, 4);
+  EXPECT_EQ(f[n + 1].napr2, 5);
+  EXPECT_STREQ(f[n + 1].nabor, "1120001");
+  EXPECT_EQ(std::string(f[n + 1].auto_out), "1120001");
+  EXPECT_EQ(f[n + 2].line2, 3);
+  EXPECT_STREQ(f[n + 2].nabor, "1120002");
+  EXPECT_EQ(N_PEREG, 0);
+  table[3].loc_ln = nullptr;
+  free_mem(loc, 0);
 }
 
 TEST_F(CallRecords, ACallCountsOnceAfterTenSecondsAndIsRewrittenEveryFiveMinutes) {

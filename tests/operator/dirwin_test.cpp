@@ -131,8 +131,9 @@ TEST(DirectionsWindow, ListViewsAndDigitJump) {
        {{3, "HАПРАВЛЕHИЯ ЗУВ: Все направления           Телеграммы, ожидающие передачи"},
         {4, " Ном Экспл. Название        Тип Лин  Сост  Рк-0  Ав-1  Ср-2  Об-3  Пр-4"},
         {6, "║ 010 100010 ОПЕРАТОРЫ       ГОС 002  РБ    00000 00000 00000 00000 00000"},
-        {13, "║ 021 100021 СТАНЦИЯ АТ      МГА 002"},
-        {14, "║ 030 100030 ТРИ             ГОС 000  РБ    00000"}}},
+        {12, "║ 021 100021 СТАНЦИЯ АТ      МГА 002"},
+        {13, "║ 022 100022 АБОНЕНТЫ СКК    АБА 002  РБ    00000"},
+        {15, "║ 030 100030 ТРИ             ГОС 000  РБ    00000"}}},
       {"view 1", {fkey(2)}, {{3, "Телеграммы в обработке"}}},
       {"view 2", {fkey(2), fkey(2)}, {{3, "Переданные телеграммы"}, {4, "Перед    Смежный   Сеть"}}},
       {"views wrap", {fkey(2), fkey(2), fkey(2)}, {{3, "Телеграммы, ожидающие передачи"}}},
@@ -147,7 +148,7 @@ TEST(DirectionsWindow, ListViewsAndDigitJump) {
       {"F9 sets the state to БД, F8 back", {ch('1'), ch('2'), fkey(9)}, {{6, "║ 012 200012 МАГИСТРАЛЬ 200  МАГ 002  БД"}}},
       {"F8 after F9", {ch('1'), ch('2'), fkey(9), fkey(8)}, {{6, "║ 012 200012 МАГИСТРАЛЬ 200  МАГ 002  РБ"}}},
       {"End takes the cursor to the last direction", {Key{79, 0, 0}, fkey(6)},
-       {{6 + 11, "║ 033 100033 С ОБХОДОМ       ГОС 000  РБ    00:00 00:00"}}},
+       {{6 + 12, "║ 033 100033 С ОБХОДОМ       ГОС 000  РБ    00:00 00:00"}}},
   });
 }
 
@@ -471,28 +472,28 @@ TEST(DirectionsWindow, WaitingTimeOfTheOldestTelegram) {
 // refused and stays where it is.
 TEST(DirectionsWindow, LinesPageAttachesAndDetaches) {
   const std::vector<Key> page0 = {ch('3'), ch('2'), enter()};
-  const std::vector<Key> attach9 = page0 + std::vector<Key>{INS} + typed("009") + std::vector<Key>{enter()} +
+  const std::vector<Key> attach12 = page0 + std::vector<Key>{INS} + typed("012") + std::vector<Key>{enter()} +
                                    typed("100") + std::vector<Key>{enter()} + typed("01") +
                                    std::vector<Key>{enter()};
   run_cases({
       {"the empty page", page0, {{7, "║ ... ... "}}},
-      {"line 009 attached", attach9, {{7, "║ 009 ... "}, {4, "ГОС  MAY   001"}, {1, "S"}}},
+      {"line 012 attached", attach12, {{7, "║ 012 ... "}, {4, "ГОС  MAY   001"}, {1, "S"}}},
       {"a working line is no reserve line",
        page0 + std::vector<Key>{INS} + typed("002") + std::vector<Key>{enter()}, {{-1, "Линия не резервная"}}},
       {"300 is no speed",
-       page0 + std::vector<Key>{INS} + typed("009") + std::vector<Key>{enter()} + typed("300") +
+       page0 + std::vector<Key>{INS} + typed("012") + std::vector<Key>{enter()} + typed("300") +
            std::vector<Key>{enter()},
        {{-1, "Скорость: 0, 50, 100, 200, 400 или 800"}}},
-      {"detached again", attach9 + std::vector<Key>{DEL} + typed("009") + std::vector<Key>{enter()},
+      {"detached again", attach12 + std::vector<Key>{DEL} + typed("012") + std::vector<Key>{enter()},
        {{7, "║ ... ... "}, {4, "ГОС  MAY   000"}}},
-      // 009 attached to 032 (in БД): 010's page does not take it out.
+      // 012 attached to 032 (in БД): 010's page does not take it out.
       {"a line of another direction",
-       attach9 + std::vector<Key>{esc(), ch('1'), ch('0'), enter(), DEL} + typed("009") + std::vector<Key>{enter()},
+       attach12 + std::vector<Key>{esc(), ch('1'), ch('0'), enter(), DEL} + typed("012") + std::vector<Key>{enter()},
        {{-1, "Неверный номер линии"}}},
       {"it stays in its direction",
-       attach9 + std::vector<Key>{esc(), ch('1'), ch('0'), enter(), DEL} + typed("009") +
+       attach12 + std::vector<Key>{esc(), ch('1'), ch('0'), enter(), DEL} + typed("012") +
            std::vector<Key>{enter(), esc(), esc(), ch('3'), ch('2'), enter()},
-       {{7, "║ 009 ... "}, {4, "ГОС  MAY   001"}}},
+       {{7, "║ 012 ... "}, {4, "ГОС  MAY   001"}}},
       {"a working line is not taken out", {enter(), DEL, ch('0'), ch('0'), ch('1'), enter()},
        {{-1, "Линия не в состоянии БД"}}},
   });
@@ -516,7 +517,8 @@ TEST(DirectionsWindow, ListFilters) {
        {{6, "║ 011 100011 ОТДЕЛЕНИЕ 1     ОДП"}, {7, "║ 014 100014 ОТДЕЛЕНИЕ 2     ОДП"}, {8, "║ 0", true}}},
       {"KC trunks", pick(4), {{6, "║ 012 200012 МАГИСТРАЛЬ 200  МАГ"}, {7, "║ 0", true}}},
       {"KK directions", pick(5),
-       {{6, "║ 020 100020 АБОНЕНТЫ АТ     АБА"}, {7, "║ 021 100021 СТАНЦИЯ АТ      МГА"}, {8, "║ 0", true}}},
+       {{6, "║ 020 100020 АБОНЕНТЫ АТ     АБА"}, {7, "║ 021 100021 СТАНЦИЯ АТ      МГА"},
+        {8, "║ 022 100022 АБОНЕНТЫ СКК    АБА"}, {9, "║ 023 200023 СКК ЦЕНТРА 200  КМГ"}, {10, "║ 0", true}}},
       {"Esc: every direction", {fkey(3), DOWN, esc()}, {{3, "HАПРАВЛЕHИЯ ЗУВ: Все направления"}, {6, "║ 001 100001"}}},
       // A page printed to 031 waits there: only 031 has a queue.
       {"with queues",
@@ -526,18 +528,22 @@ TEST(DirectionsWindow, ListFilters) {
   });
 }
 
-// Attaching and detaching 009 on 032's page logs both moves with the line's
+// Attaching and detaching 012 on 032's page logs both moves with the line's
 // acceptance point and its counters.
 TEST(DirectionsWindow, LinesPageMovesAreLogged) {
-  CentreOptions o = centre(std::vector<Key>{ch('3'), ch('2'), enter(), INS} + typed("009") +
+  CentreOptions o = centre(std::vector<Key>{ch('3'), ch('2'), enter(), INS} + typed("012") +
                            std::vector<Key>{enter()} + typed("100") + std::vector<Key>{enter()} + typed("01") +
-                           std::vector<Key>{enter(), DEL} + typed("009") + std::vector<Key>{enter()});
+                           std::vector<Key>{enter(), DEL} + typed("012") + std::vector<Key>{enter()});
   o.keep_dir = true;
   CentreResult r = run_centre(o);
   ASSERT_EQ(r.screens_then.size(), 2u) << r.screen;
-  const std::string log = protocol(r.dir);
-  EXPECT_TRUE(has(log, cp866::from_utf8(" ЛИНИЯ 009 100032/01 ПОДКЛЮЧЕНА К НАПРАВЛЕНИЮ 032"))) << cp866::to_utf8(log);
-  EXPECT_TRUE(has(log, cp866::from_utf8(" ЛИНИЯ 009 100032/01 ОТКЛЮЧЕНА ОТ НАПРАВЛЕНИЯ 032"))) << cp866::to_utf8(log);
+  std::string log;
+  for (const char* f : {"/PROT.LOG", "/PROT2.LOG", "/PROT3.LOG"}) {
+    std::ifstream in(r.dir + f, std::ios::binary);
+    log += std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  EXPECT_TRUE(has(log, cp866::from_utf8(" ЛИНИЯ 012 100032/01 ПОДКЛЮЧЕНА К НАПРАВЛЕНИЮ 032"))) << cp866::to_utf8(log);
+  EXPECT_TRUE(has(log, cp866::from_utf8(" ЛИНИЯ 012 100032/01 ОТКЛЮЧЕНА ОТ НАПРАВЛЕНИЯ 032"))) << cp866::to_utf8(log);
   EXPECT_TRUE(has(log, cp866::from_utf8(" СЧЕТЧИКИ:  Ц.ПР-000 Ц.ПРД-000 С.ПР-0000 С.ПРД-0000"))) << cp866::to_utf8(log);
   std::filesystem::remove_all(r.dir);
 }

@@ -55,18 +55,20 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   const std::string& s = r.screen;
   EXPECT_TRUE(has(row(s, 3), "Количество линий 024: ПК  ПТ  ОВТ ИHД КСС ДИС СБР МАГ АБН КМГ МГА РЕЗ ОСТ")) << s;
   // 5 operator and office lines (the second office on line 8), 1
-  // processing place, 2 trunks, 4 AT offices, 2 exchange trunks, the
-  // protocol printer and the archive line among the others, 8 free lines:
-  // 24 in all.
-  EXPECT_TRUE(has(row(s, 4), "005 000 001 000 000 000 000 002 004 000 002 008 002")) << s;
+  // processing place, 2 trunks, 6 exchange subscriber lines (4 AT offices
+  // and 2 of the centre's own exchange), 1 trunk to another circuit
+  // exchange, 2 subscriber-telegraph trunks, the protocol printer and 6
+  // free lines: 24 in all.
+  EXPECT_TRUE(has(row(s, 4), "005 000 001 000 000 000 000 002 006 001 002 006 001")) << s;
   EXPECT_TRUE(has(row(s, 6), "│ 000 01/000           02/016           03/032           04/048")) << s;
   // 24 lines, clock, console, in the states the context file restores: the
   // office lines blocked (a), those of direction 011 outside its working
   // period from 08:00 (t), the processing place, the protocol printer and
-  // the exchange lines working (0x16), the free lines in reserve (.), the
-  // archive line of line 22 stopped until the operator starts it (d); the
-  // trunks, whose partner centre never answers, restoring (√), or blocked
-  // after a quarter of an hour of it (d); the operator position of line 0,
+  // the subscriber-telegraph trunks working (0x16), the free lines in
+  // reserve (.); the trunks, whose partner centre never answers, restoring
+  // (√), or blocked after a quarter of an hour of it (d); the exchange's
+  // lines (9 to 11 and 16 to 19), whose far ends confirm no clear, restoring (√) once
+  // their first clear went unconfirmed; the operator position of line 0,
   // which has no call signalling, is put to work by its first poll after a
   // minute: how far the simulated clock has run when the screen is taken
   // depends on the host.
@@ -74,11 +76,18 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   bool found = false;
   for (const char* position : {"a", "\x16"})
     for (const char* trunks : {"√√", "dd"})
-      found = found || has(map, (std::string("│ 000 ") + position + "att" + trunks +
-                                    "\x16\x16" "a....... \x16\x16\x16\x16\x16\x16" "d.TF").c_str());
+      for (const char* subscribers : {"√√√√", "\x16\x16\x16\x16"})
+        for (const char* exchange : {"√√√", "\x16\x16\x16"})
+          found = found || has(map, (std::string("│ 000 ") + position + "att" + trunks + "\x16\x16" "a" + exchange +
+                                        ".... " + subscribers + "\x16\x16..TF").c_str());
   EXPECT_TRUE(found) << s;
   EXPECT_TRUE(has(row(s, 16), "│ 512")) << s;
-  EXPECT_TRUE(has(row(s, 1), "ДЕМОНСТРАЦИОН v9.8       21.12.2026")) << s;
+  // The busy alarm of the exchange's directions, none of whose lines is
+  // idle while they restore, may stand beside the name.
+  bool named = has(row(s, 1), "ДЕМОНСТРАЦИОН v9.8       21.12.2026");
+  for (const char* busy : {":001", ":002", ":003"})
+    named = named || has(row(s, 1), (std::string("ДЕМОНСТРАЦИОН v9.8 ") + busy + "  21.12.2026").c_str());
+  EXPECT_TRUE(named) << s;
   // The archive of 1,000 slots is empty; the exchange has no call in
   // progress. The current long-term archive file was never prepared: its
   // 65535 records make it look full.
@@ -130,7 +139,7 @@ TEST(InfoWindow, TypedNumberAndArrowsMoveTheWatchedLine) {
   } const cases[] = {
       {{ch('1'), ch('7'), Key{77, 0, 0}, Key{77, 0, 0}, Key{77, 0, 0}}, "│ 020 01/000", "│ МГА 0123"},
       {{ch('5'), Key{79, 0, 0}}, "│ 025 01/000", "│     0123"},      // End: the last slot of the table
-      {{ch('9'), ch('9')}, "│ 009 01/000", "│ РЗ  0123"},           // 99 is no line: 9 anew
+      {{ch('9'), ch('9')}, "│ 009 01/000", "│ АБА 0123"},           // 99 is no line: 9 anew
       {{Key{75, 0, 0}}, "│ 025 01/000", "│     0123"},               // Left from 0: the console slot
       {{ch('1'), Key{71, 0, 0}}, "│ 000 01/000", "│     0123"},    // line 0 shows no type
   };

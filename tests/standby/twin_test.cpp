@@ -91,7 +91,7 @@ void lay_out(const fs::path& dir, bool reserve, const std::string& sock, const s
   put(dir / "CONFRS.CFG", "M board0 009600   8    1    N    1 3F8    04  008  000 0000\r\n");
   put(dir / "TEL.CFG", "");
   if (!reserve) put(dir / "NAPR.CFG", crlf(cp866::from_utf8(kNapr)));
-  for (const char* f : {"CODES.CFG", "COUNTRY.CFG", "ABON.CFG"})  // the demo centre's tariffs, countries, subscribers
+  for (const char* f : {"CODES.CFG", "COUNTRY.CFG", "ABON.CFG", "AT.CFG"})  // the demo centre's tariffs, countries, subscribers, exchange
     fs::copy_file(fs::path(ZUV_SOURCE_DIR) / "data" / "demo" / f, dir / f, fs::copy_options::overwrite_existing);
   std::string ini = "[drives]\nC = .\nD = " + std::string(ZUV_SOURCE_DIR) + "/data\n";
   if (reserve) ini += "Z = " + main_dir + "\n";

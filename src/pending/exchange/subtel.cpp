@@ -1,27 +1,16 @@
-// Stand-ins of the circuit exchange (exchange/exchange.h) until its room is
-// built: no exchange line runs, no window 24, no notices of delivery.
+// Stand-ins of the subscriber-telegraph trunk (exchange/exchange.h) until
+// src/exchange/subtel.cpp is built: the trunk's body is idle; its
+// answer-back readers read as the room will.
 #include <cstdlib>
 #include <cstring>
 
-#include "console/syswin.h"
 #include "exchange/exchange.h"
 #include "kernel/kernel.h"
-#include "kernel/reset.h"
-#include "stat/stat.h"
 #include "tables/types.h"
 #include "telegram/servtlg.h"
 
-// Process bodies of trunks, exchange lines and delivery lines: the idle body.
+// Process body of a subscriber-telegraph trunk: the idle body.
 void at_zuv() { f_null(); }
-void dial_ckk() { f_null(); }
-void proc_ckk() { f_null(); }
-// Start-up loaders: nothing to load, success (0).
-int at_st() { return 0; }
-// A computer line's second body: the idle body.
-void ibm_op1() { f_null(); }
-// Console window 24: the key opens nothing.
-void ckk_par() { fon_no_window(); }
-
 // The answer-back readers, as the room will read them: a national one
 // carries CR, LF, the figures shift, "0" and "1" (telegraph network) or "2"
 // (subscriber network) and the six-digit number at 6..11, the Latin shift
@@ -55,7 +44,3 @@ int test_auto_TELEX(const char* ao, int32_t* num) {
 // The library reads a payer's number from the answer-back with them.
 EXCH_HOOK(auto_ussr, test_auto_USSR);
 EXCH_HOOK(auto_telex, test_auto_TELEX);
-// No notices of delivery are sent.
-void form_mess_YB_AT(const t_pascom*, const char*) {}
-void at_message_YB(const char*, t_pascom*) {}
-
