@@ -30,6 +30,23 @@ struct SDEFMENU {
   int16_t total_line;  // number of items
 };
 
+// A list in window w from column 2 to last_col over rows first_row to
+// last_row, in the window's own colours with a grey cursor bar; the caller
+// sets the functions and the item count.
+inline SDEFMENU menu_in(WN_ts* w, int first_row, int last_row, int last_col) {
+  SDEFMENU m{};
+  m.window = w;
+  m.NLINE = int16_t(first_row);
+  m.KLINE = int16_t(last_row);
+  m.NX = 2;
+  m.KX = int16_t(last_col);
+  m.COLOR_F = int16_t(w->color >> 4);
+  m.COLOR_S = int16_t(w->color & 15);
+  m.COLOR_F_I = 7;
+  m.COLOR_S_I = 0;
+  return m;
+}
+
 void menu_start(SDEFMENU* m);
 void menu_kyrs_n(SDEFMENU* m);
 void menu_kyrs_y(SDEFMENU* m);

@@ -209,16 +209,7 @@ void ckk_par() {
   WN_clear(w);
   WN_displ(w);
   cur_prm = 0;
-  SDEFMENU m{};
-  m.window = w;
-  m.NLINE = 2;
-  m.KLINE = int16_t(w->dy - 2);
-  m.NX = 2;
-  m.KX = int16_t(w->dx - 3);
-  m.COLOR_F = int16_t(w->color >> 4);
-  m.COLOR_S = int16_t(w->color & 15);
-  m.COLOR_F_I = 7;
-  m.COLOR_S_I = 0;
+  SDEFMENU m = menu_in(w, 2, w->dy - 2, w->dx - 3);
   m.fun_red = ModParamCKK;
   m.fun_screen = ScrParamCKK;
   m.fun_line_screen = CurParamCKK;

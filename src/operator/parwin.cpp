@@ -257,16 +257,7 @@ void zuv_par() {
   P_VIZ = 0;
   wn_inf_clear();
   WN_displ(w);
-  SDEFMENU m{};
-  m.window = w;
-  m.NLINE = 2;
-  m.KLINE = int16_t(w->dy - 2);  // one above the bottom border
-  m.NX = 2;
-  m.KX = int16_t(w->dx - 3);
-  m.COLOR_F = int16_t(w->color >> 4);
-  m.COLOR_S = int16_t(w->color & 15);
-  m.COLOR_F_I = 7;
-  m.COLOR_S_I = 0;
+  SDEFMENU m = menu_in(w, 2, w->dy - 2, w->dx - 3);  // down to one above the bottom border
   m.fun_red = ModParamZUV;
   m.fun_screen = ScrParamZUV;
   m.fun_line_screen = CurParamZUV;

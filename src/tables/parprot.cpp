@@ -220,16 +220,7 @@ void PARPROT::InpParProt() {
   if (!w) return;
   WN_clear(w);
   WN_displ(w);
-  SDEFMENU m{};
-  m.window = w;
-  m.NLINE = 4;
-  m.KLINE = 20;
-  m.NX = 2;
-  m.KX = int16_t(w->dx - 2);
-  m.COLOR_F = int16_t(w->color >> 4);
-  m.COLOR_S = int16_t(w->color & 15);
-  m.COLOR_F_I = 7;
-  m.COLOR_S_I = 0;
+  SDEFMENU m = menu_in(w, 4, 20, w->dx - 2);
   m.fun_screen = cb_screen;
   m.fun_line_screen = cb_line;
   m.total_line = Q_PARPROT;
