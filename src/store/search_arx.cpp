@@ -118,8 +118,7 @@ void find_d(int visual, t_find* f, int16_t* disc, int32_t* off) {
   if (!f || !disc || !off) return;
   const bool reference = TABLIN && P_LINE < QLINES_TOTAL && TABLIN[P_LINE].type_line == tln_AKC;
   int opened = 0;
-  // The chunk lives in the pool: a process's stack is small, and each
-  // search that yields in the middle of a chunk keeps its own.
+  // The chunk lives in the pool: a process's stack is small.
   uint8_t* buf = static_cast<uint8_t*>(give_mem(CHUNK * S_CATFLOP_SIZE, 116));
   if (!buf) return;
   struct Free {
@@ -153,15 +152,24 @@ void find_d(int visual, t_find* f, int16_t* disc, int32_t* off) {
       const int32_t at = int32_t(i * S_CATFLOP_SIZE);
       const int got = ZUV_lseek(fd, at, 0) == at ? ZUV_read(fd, buf, uint16_t(n * S_CATFLOP_SIZE)) : -1;
       const uint32_t whole = got > 0 ? uint32_t(got) / S_CATFLOP_SIZE : 0;
+      // The progress row shows the entry reached and the hits so far; it
+      // is written once per block and wherever the scan stops.
+      auto progress = [&] {
+        if (!visual) return;
+        WN_printf(wn[2], 1, 6, 0, "%06lu", (unsigned long)i);
+        WN_printf(wn[2], 62, 6, 469, long(f->k_find));
+      };
       for (uint32_t k = 0; k < whole; ++k, ++i) {
         if (f->k_find >= FIND_PORTION) {
           *off = int32_t(i * S_CATFLOP_SIZE);
           ZUV_close(fd);
+          progress();
           return;
         }
         if (visual && TestEsc()) {
           isESC = TRUE;
           ZUV_close(fd);
+          progress();
           return;
         }
         const uint8_t* raw = buf + k * S_CATFLOP_SIZE;
@@ -172,12 +180,11 @@ void find_d(int visual, t_find* f, int16_t* disc, int32_t* off) {
           catflop_decode(raw, c);
           take_hit(f, c, *disc, int32_t(i * S_CATFLOP_SIZE));
         }
-        if (visual) {
-          WN_printf(wn[2], 1, 6, 0, "%06lu", (unsigned long)(i + 1));
-          WN_printf(wn[2], 62, 6, 469, long(f->k_find));
-        }
-        yield(visual);
       }
+      progress();
+      // Other processes run once per block read, not once per entry: a
+      // block is a single read and its scan is short.
+      if (whole > 0) yield(visual);
       if (whole < n) ended = true;  // a short read ends the file
     }
     ZUV_close(fd);
