@@ -1,7 +1,9 @@
 // The search of the long-term archive (store/search.h): the scan of the
 // archive files' record catalogues and the reading of one archived
 // telegram, through the archive's read side (archive/darx.h).
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "archive/archive.h"
 #include "config/services.h"
@@ -37,14 +39,40 @@ void show(int visual, int col, const char* text) {
   if (visual && w && w->displ == 2) WN_outtext(w, text, col, 6);
 }
 
+// The start of the first day and the end of the last day of a search's
+// window, kept for the window and zone they were worked out for: a search
+// looks at them for every archive file and again at every portion, and each
+// conversion loads the zone's tables afresh.
+struct DayBounds {
+  uint32_t dt1 = 0, dt2 = 0, beg = 0, end = 0;
+  std::string zone;
+  bool set = false;
+};
+DayBounds g_days;
+
+const DayBounds& day_bounds(const t_find* f) {
+  const char* tz = std::getenv("TZ");
+  const std::string zone = tz ? std::string("=") + tz : std::string();
+  if (!g_days.set || g_days.dt1 != f->dt1 || g_days.dt2 != f->dt2 || g_days.zone != zone) {
+    g_days.dt1 = f->dt1;
+    g_days.dt2 = f->dt2;
+    g_days.beg = ZUVbegUnixDate(f->dt1);
+    g_days.end = ZUVendUnixDate(f->dt2);
+    g_days.zone = zone;
+    g_days.set = true;
+  }
+  return g_days;
+}
+
 // The archive file may hold what the criteria ask for.
 bool file_may_hold(const t_find* f, const S_CATARX& c) {
   if (c.dtwork <= ZUV_TIME_FLOOR || c.kcomm == 0 || c.kcomm == DARX_KCOMM_NONE) return false;
   if (get_number_disc(char(c.ny)) < 1) return false;
   if (f->n1 != 0 && (c.unic_e < uint32_t(f->n1) || c.unic_s > uint32_t(f->n2))) return false;
-  if ((f->isFndDate || f->isFndTime) &&
-      (c.dtend < ZUVbegUnixDate(f->dt1) || c.dtstart > ZUVendUnixDate(f->dt2)))
-    return false;
+  if (f->isFndDate || f->isFndTime) {
+    const DayBounds& d = day_bounds(f);
+    if (c.dtend < d.beg || c.dtstart > d.end) return false;
+  }
   return true;
 }
 
@@ -236,7 +264,10 @@ char* find_get_td(int16_t file, int32_t off, t_pascom* p, int* code, int check) 
 }
 
 namespace {
-void search_arx_reset() { PAR_KCC = 10; }
+void search_arx_reset() {
+  PAR_KCC = 10;
+  g_days = DayBounds{};
+}
 }  // namespace
 RESET_ON(RESET_ROOMS, search_arx_reset);
 
