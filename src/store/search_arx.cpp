@@ -1,7 +1,9 @@
 // The search of the long-term archive (store/search.h): the scan of the
 // archive files' record catalogues and the reading of one archived
 // telegram, through the archive's read side (archive/darx.h).
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "archive/archive.h"
 #include "config/services.h"
@@ -37,14 +39,40 @@ void show(int visual, int col, const char* text) {
   if (visual && w && w->displ == 2) WN_outtext(w, text, col, 6);
 }
 
+// The start of the first day and the end of the last day of a search's
+// window, kept for the window and zone they were worked out for: a search
+// looks at them for every archive file and again at every portion, and each
+// conversion loads the zone's tables afresh.
+struct DayBounds {
+  uint32_t dt1 = 0, dt2 = 0, beg = 0, end = 0;
+  std::string zone;
+  bool set = false;
+};
+DayBounds g_days;
+
+const DayBounds& day_bounds(const t_find* f) {
+  const char* tz = std::getenv("TZ");
+  const std::string zone = tz ? std::string("=") + tz : std::string();
+  if (!g_days.set || g_days.dt1 != f->dt1 || g_days.dt2 != f->dt2 || g_days.zone != zone) {
+    g_days.dt1 = f->dt1;
+    g_days.dt2 = f->dt2;
+    g_days.beg = ZUVbegUnixDate(f->dt1);
+    g_days.end = ZUVendUnixDate(f->dt2);
+    g_days.zone = zone;
+    g_days.set = true;
+  }
+  return g_days;
+}
+
 // The archive file may hold what the criteria ask for.
 bool file_may_hold(const t_find* f, const S_CATARX& c) {
   if (c.dtwork <= ZUV_TIME_FLOOR || c.kcomm == 0 || c.kcomm == DARX_KCOMM_NONE) return false;
   if (get_number_disc(char(c.ny)) < 1) return false;
   if (f->n1 != 0 && (c.unic_e < uint32_t(f->n1) || c.unic_s > uint32_t(f->n2))) return false;
-  if ((f->isFndDate || f->isFndTime) &&
-      (c.dtend < ZUVbegUnixDate(f->dt1) || c.dtstart > ZUVendUnixDate(f->dt2)))
-    return false;
+  if (f->isFndDate || f->isFndTime) {
+    const DayBounds& d = day_bounds(f);
+    if (c.dtend < d.beg || c.dtstart > d.end) return false;
+  }
   return true;
 }
 
@@ -118,8 +146,7 @@ void find_d(int visual, t_find* f, int16_t* disc, int32_t* off) {
   if (!f || !disc || !off) return;
   const bool reference = TABLIN && P_LINE < QLINES_TOTAL && TABLIN[P_LINE].type_line == tln_AKC;
   int opened = 0;
-  // The chunk lives in the pool: a process's stack is small, and each
-  // search that yields in the middle of a chunk keeps its own.
+  // The chunk lives in the pool: a process's stack is small.
   uint8_t* buf = static_cast<uint8_t*>(give_mem(CHUNK * S_CATFLOP_SIZE, 116));
   if (!buf) return;
   struct Free {
@@ -153,15 +180,24 @@ void find_d(int visual, t_find* f, int16_t* disc, int32_t* off) {
       const int32_t at = int32_t(i * S_CATFLOP_SIZE);
       const int got = ZUV_lseek(fd, at, 0) == at ? ZUV_read(fd, buf, uint16_t(n * S_CATFLOP_SIZE)) : -1;
       const uint32_t whole = got > 0 ? uint32_t(got) / S_CATFLOP_SIZE : 0;
+      // The progress row shows the entry reached and the hits so far; it
+      // is written once per block and wherever the scan stops.
+      auto progress = [&] {
+        if (!visual) return;
+        WN_printf(wn[2], 1, 6, 0, "%06lu", (unsigned long)i);
+        WN_printf(wn[2], 62, 6, 469, long(f->k_find));
+      };
       for (uint32_t k = 0; k < whole; ++k, ++i) {
         if (f->k_find >= FIND_PORTION) {
           *off = int32_t(i * S_CATFLOP_SIZE);
           ZUV_close(fd);
+          progress();
           return;
         }
         if (visual && TestEsc()) {
           isESC = TRUE;
           ZUV_close(fd);
+          progress();
           return;
         }
         const uint8_t* raw = buf + k * S_CATFLOP_SIZE;
@@ -172,12 +208,11 @@ void find_d(int visual, t_find* f, int16_t* disc, int32_t* off) {
           catflop_decode(raw, c);
           take_hit(f, c, *disc, int32_t(i * S_CATFLOP_SIZE));
         }
-        if (visual) {
-          WN_printf(wn[2], 1, 6, 0, "%06lu", (unsigned long)(i + 1));
-          WN_printf(wn[2], 62, 6, 469, long(f->k_find));
-        }
-        yield(visual);
       }
+      progress();
+      // Other processes run once per block read, not once per entry: a
+      // block is a single read and its scan is short.
+      if (whole > 0) yield(visual);
       if (whole < n) ended = true;  // a short read ends the file
     }
     ZUV_close(fd);
@@ -229,7 +264,10 @@ char* find_get_td(int16_t file, int32_t off, t_pascom* p, int* code, int check) 
 }
 
 namespace {
-void search_arx_reset() { PAR_KCC = 10; }
+void search_arx_reset() {
+  PAR_KCC = 10;
+  g_days = DayBounds{};
+}
 }  // namespace
 RESET_ON(RESET_ROOMS, search_arx_reset);
 
