@@ -88,7 +88,7 @@ void backup_name(const char* const* files, int n, int k, char* out, size_t size)
   int earlier = 0;
   for (int j = 0; j < k; ++j)
     if (files[j] && same_stem(files[j], files[k])) ++earlier;
-  char ext[8];
+  char ext[16];  // ".~" and any count of earlier files
   if (earlier == 0) std::snprintf(ext, sizeof ext, ".~~");
   else std::snprintf(ext, sizeof ext, ".~%d", earlier);
   std::snprintf(out, size, "%.*s%s", int(ext_at(files[k])), files[k], ext);
