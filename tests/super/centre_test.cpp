@@ -81,6 +81,22 @@ TEST(Centre, StartsAndStopsOnTheOperatorsExit) {
   }
 }
 
+// The centre runs in a child forked from the test: a thread of the test
+// caught at the fork holding a lock (the allocator's) would leave the child
+// hung on it, the more often the busier the host. The silent board runs
+// none; what the centre sent it waits in the kernel until it is read.
+TEST(Centre, ASilentBoardRunsNoThreadBesideTheFork) {
+  auto threads = [] {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+  };
+  const int before = threads();
+  SilentBoard board;
+  EXPECT_EQ(threads(), before);
+  EXPECT_EQ(board.received(0), "") << "no centre connected";
+}
+
 // When the start-up has ended the input ring takes every event, also when
 // no board answered at start (nothing else opens it then): the clock
 // process does its work every second, so the work time on row 1 counts.

@@ -1,5 +1,5 @@
-// The silent board of tests/support/silent_board.h: one thread that takes a
-// connection at a time and reads it to its end.
+// The silent board of tests/support/silent_board.h: a listening socket whose
+// queued links are read to their end when asked.
 #include "support/silent_board.h"
 
 #include <arpa/inet.h>
@@ -23,47 +23,38 @@ SilentBoard::SilentBoard() {
       listen(listen_fd_, 4) != 0 || getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
     return;
   port_ = ntohs(a.sin_port);
-  thread_ = std::thread([this] { serve(); });
 }
 
 SilentBoard::~SilentBoard() {
-  stop_ = true;
-  if (thread_.joinable()) thread_.join();
   if (listen_fd_ >= 0) close(listen_fd_);
 }
 
 std::string SilentBoard::link() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
 
 std::string SilentBoard::received(int ms) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!closed_ && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  std::lock_guard<std::mutex> g(mu_);
-  return got_;
-}
-
-void SilentBoard::serve() {
-  int fd = -1;
-  while (!stop_) {
-    pollfd p{fd >= 0 ? fd : listen_fd_, POLLIN, 0};
-    if (poll(&p, 1, 20) <= 0) continue;
-    if (fd < 0) {
-      fd = accept(listen_fd_, nullptr, nullptr);
-      closed_ = false;
-      continue;
-    }
-    char buf[4096];
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n > 0) {
-      std::lock_guard<std::mutex> g(mu_);
+  using clock = std::chrono::steady_clock;
+  const auto until = clock::now() + std::chrono::milliseconds(ms);
+  auto left = [&] {
+    const auto n = std::chrono::duration_cast<std::chrono::milliseconds>(until - clock::now()).count();
+    return n > 0 ? int(n) : 0;
+  };
+  // The first link may be waited for; the links after it are those queued.
+  for (bool first = true; listen_fd_ >= 0; first = false) {
+    pollfd p{listen_fd_, POLLIN, 0};
+    if (poll(&p, 1, first ? left() : 0) <= 0) break;
+    const int fd = accept(listen_fd_, nullptr, nullptr);
+    if (fd < 0) break;
+    for (;;) {
+      pollfd q{fd, POLLIN, 0};
+      if (poll(&q, 1, left()) <= 0) break;
+      char buf[4096];
+      const ssize_t n = read(fd, buf, sizeof buf);
+      if (n <= 0) break;
       got_.append(buf, size_t(n));
-    } else {
-      close(fd);
-      fd = -1;
-      closed_ = true;
     }
+    close(fd);
   }
-  if (fd >= 0) close(fd);
+  return got_;
 }
 
 }  // namespace zuvtest

@@ -2,12 +2,15 @@
 // loopback port, takes the centre's link (`link()` is the setting for the
 // port, e.g. ZUV_PORT_3F8_LINK), answers nothing and keeps every byte the
 // centre sends until the link closes.
+//
+// It runs no thread: the centre runs in a child forked from the test, and a
+// thread of the test caught at the fork holding a lock (the allocator's)
+// leaves the child hung on it. The kernel's listen queue takes the link and
+// keeps what the centre sends; `received()` reads it when asked, after the
+// run.
 #pragma once
 
-#include <atomic>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace zuvtest {
 
@@ -19,17 +22,15 @@ class SilentBoard {
   SilentBoard& operator=(const SilentBoard&) = delete;
 
   std::string link() const;
-  // Every byte received; waits up to ms for the centre to close the link.
+  // Every byte received on the links the centre opened, each read to its
+  // end; waits up to ms for a link and for its end (only a run that never
+  // connected or never closed waits that long).
   std::string received(int ms = 5000);
 
  private:
-  void serve();
   int listen_fd_ = -1;
   int port_ = 0;
-  std::mutex mu_;
   std::string got_;
-  std::atomic<bool> closed_{false}, stop_{false};
-  std::thread thread_;
 };
 
 }  // namespace zuvtest
