@@ -264,17 +264,7 @@ bool is_zamena_key(uint16_t scan, uint16_t cod) {
 }
 
 // Waits for the next key; false when the program is ending.
-bool next_key() {
-  for (;;) {
-    get_rs_p();
-    if (zuv_end_requested()) return false;
-    if (ACT_PROC.sourc == EV_KEY) {
-      KB_SCAN = ACT_PROC.p.inf[0];
-      KB_COD = ACT_PROC.s;
-      return true;
-    }
-  }
-}
+bool next_key() { return wait_window_key(); }
 
 // The keys that are characters; true when the key was one of them.
 bool char_key(uint16_t scan, uint16_t cod, int line) {

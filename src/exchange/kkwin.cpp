@@ -39,16 +39,9 @@ void alarm() { sound_start(SOUND_ERRS, 1); }
 // of the call records come to `command` (code, first data word).
 template <typename F>
 bool next_key(F command) {
-  for (;;) {
-    get_rs_p();
-    if (zuv_end_requested()) return false;
-    if (ACT_PROC.sourc == EV_KEY) {
-      KB_SCAN = ACT_PROC.p.inf[0];
-      KB_COD = ACT_PROC.s;
-      return true;
-    }
+  return wait_window_key([&] {
     if (ACT_PROC.sourc == EV_CMD) command(int(ACT_PROC.s), int16_t(ACT_PROC.p.inf[0]));
-  }
+  });
 }
 
 std::string kks_dir() { return NAME_KK_STAT ? NAME_KK_STAT : ""; }

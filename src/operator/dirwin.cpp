@@ -317,17 +317,7 @@ RESET_ON(RESET_CONFIG, dirwin_reset);
 
 void dir_refuse() { sound_start(SOUND_ERRS, 1); }
 
-bool dir_next_key() {
-  for (;;) {
-    get_rs_p();
-    if (zuv_end_requested()) return false;
-    if (ACT_PROC.sourc == EV_KEY) {
-      KB_SCAN = ACT_PROC.p.inf[0];
-      KB_COD = ACT_PROC.s;
-      return true;
-    }
-  }
-}
+bool dir_next_key() { return wait_window_key(); }
 
 void dir_help(const char* name) {
   WN_ts* h = wn[4];

@@ -264,19 +264,12 @@ bool is_exchange(int line) {
 // Waits for the next key of the window; timer events of the console
 // refresh the productivity. False when the program is ending.
 bool next_key() {
-  for (;;) {
-    get_rs_p();
-    if (zuv_end_requested()) return false;
-    if (ACT_PROC.sourc == EV_KEY) {
-      KB_SCAN = ACT_PROC.p.inf[0];
-      KB_COD = ACT_PROC.s;
-      return true;
-    }
+  return wait_window_key([] {
     if (ACT_PROC.sourc == EV_TIMER && ACT_PROC.s == CODE_TIMER_L) {
       proiz_inf();
       timer_start_l(PROC_FON, COUNT_TIME_INF);
     }
-  }
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // that need no more than the kernel and the screen are here.
 #include "run/run.h"
 
+#include "console/kb.h"
 #include "kernel/kernel.h"
 #include "platform/screen.h"
 
@@ -32,6 +33,19 @@ void F_END() {
 int zuv_end() { return RUN.exit_window ? RUN.exit_window() : 0; }
 
 int zuv_end_requested() { return RUN.end_requested ? RUN.end_requested() : 0; }
+
+bool wait_window_key(const std::function<void()>& other) {
+  for (;;) {
+    get_rs_p();
+    if (zuv_end_requested()) return false;
+    if (ACT_PROC.sourc == EV_KEY) {
+      KB_SCAN = ACT_PROC.p.inf[0];
+      KB_COD = ACT_PROC.s;
+      return true;
+    }
+    if (other) other();
+  }
+}
 
 void zuv_failed_end() {
   if (ZUV_EXIT_STATUS == 0) ZUV_EXIT_STATUS = 1;

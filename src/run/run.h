@@ -12,6 +12,7 @@
 #include "kernel/hooks.h"
 
 #include <cstdint>
+#include <functional>
 
 // Command-line settings.
 extern int16_t PAR_DEBUG;
@@ -92,6 +93,10 @@ int zuv_end();
 // 1 once SIGTERM asked for the end of the program: waits give up and the
 // console process runs F_END (0 when nothing is lent).
 int zuv_end_requested();
+// A window's wait in the running process for the next key, put into KB_SCAN
+// and KB_COD; each other event is handed to `other` (ACT_PROC holds it) when
+// one is given. False once the program is ending.
+bool wait_window_key(const std::function<void()>& other = nullptr);
 // The orderly end of a run that failed (a start-up step, a fatal error):
 // exit status 1, unless a restart was asked for already.
 [[noreturn]] void zuv_failed_end();
