@@ -1,4 +1,4 @@
-// The operator's console windows (not built yet). Stand-ins:
+// The operator's console windows; those not built yet have stand-ins in
 // src/pending/operator/operator.cpp.
 #pragma once
 
@@ -7,7 +7,8 @@
 // Console window 0, the first window after the start-up: clears START_ZUV
 // (the end of the start-up) and returns on a window key, left in KB_SCAN.
 void zuv_inf();
-// Debug snapshot taken by main with -D: fills the watched-memory table.
+// Debug snapshot taken by main with -D (debugmem.cpp): the reference copy
+// of the watched bytes.
 void debug_inf();
 // Start-up: sets up the board cells of the information window.
 void inf_vob_start();

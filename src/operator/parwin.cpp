@@ -19,6 +19,7 @@
 #include "kernel/kernel.h"
 #include "messages/messages.h"
 #include "operator/dirwin.h"
+#include "operator/fileinf.h"
 #include "platform/cp866.h"
 #include "store/store.h"
 #include "tables/directions.h"
@@ -206,14 +207,10 @@ void ModParamZUV(SDEFMENU* m) {
         if (r == 1) *SAVE_SWITCH[k] = int16_t(!*SAVE_SWITCH[k]);
       }
       break;
-    case 21: {
-      // The file information window is not built yet.
-      const int16_t viz = P_VIZ;
-      P_VIZ = 0;
-      t_error(0, "Функция пока недоступна"_866);
-      P_VIZ = viz;
+    case 21:
+      // The open files window over this one; back here when it closes.
+      FileInf();
       break;
-    }
     default: break;  // shown only
   }
   CurParamZUV(m, int16_t(item));
@@ -236,6 +233,8 @@ void EditParamZUV(SDEFMENU* m) {
     }
     if (cod == 13) {
       ModParamZUV(m);
+      // A window key that closed the open files window switches windows.
+      if (prow_c_a()) return;
       continue;
     }
     if (cod != 0) continue;

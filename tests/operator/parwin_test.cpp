@@ -2,7 +2,8 @@
 // clock, the demo centre): the list and its scroll mark, and the edits'
 // ranges (a value outside leaves the old one, except the two that take
 // their defaults), Esc inside a multi-field item, and the mark of a changed
-// configuration of the indexes. Each case is the keys typed after Ctrl-F5
+// configuration of the indexes, and the open files window of its last item.
+// Each case is the keys typed after Ctrl-F5
 // and golden rows of the screen they leave.
 #include "operator/window_cases.h"
 
@@ -10,7 +11,7 @@ using namespace zuvtest;
 
 namespace {
 
-const Key DOWN{80, 0, 0}, END{79, 0, 0}, HOME{71, 0, 0}, PGDN{81, 0, 0};
+const Key UP{72, 0, 0}, DOWN{80, 0, 0}, END{79, 0, 0}, HOME{71, 0, 0}, PGDN{81, 0, 0};
 
 // Down n times to the item, Enter, then the text typed.
 std::vector<Key> edit(int item, const char* text) {
@@ -51,5 +52,19 @@ TEST(CentreParametersWindow, ListAndEdits) {
       {"the paging index marks the configuration changed", edit(8, "100951\r"),
        {{13, ":100951"}, {1, "║ПР.=025    S"}}},
       {"a save switch set to НЕТ, Esc leaves the others", save_switch, {{21, ":НЕТ ДА  ДА  ДА"}}},
+      // The open files window (Enter on the last item) and its moves: the
+      // list moves by one entry, stays at the head going up, and a window
+      // key closes it and opens its window.
+      {"the open files window", {END, enter()},
+       {{6, "│Информация о файлах БРУМ-Э:         Открыто 18 файлов"},
+        {7, "│Файл                                Hnd Prc Opn Aсs Блк Err/Prc"},
+        {8, "├─────"},
+        {9, "│D:\\ZUV_FRM                          009 000 001 0x1 000 0x0 -01"},
+        {10, "│D:\\ZUV_MSG"}}},
+      {"Down", {END, enter(), DOWN}, {{9, "│D:\\ZUV_MSG"}}},
+      {"PgDn twice then Home", {END, enter(), PGDN, PGDN, HOME}, {{9, "│D:\\ZUV_FRM"}}},
+      {"Up at the head", {END, enter(), UP}, {{9, "│D:\\ZUV_FRM"}}},
+      {"Esc", {END, enter(), esc()}, {{5, "Срок хpанения статистики"}, {21, "Информация о файлах ЗУВ-А"}}},
+      {"a window key", {END, enter(), ctrl_f(3)}, {{2, "Л И Н И И   З У В"}}},
   });
 }

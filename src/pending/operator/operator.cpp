@@ -2,11 +2,8 @@
 // they are built: the windows open nothing.
 #include "config/windows.h"
 #include "console/syswin.h"
-#include "messages/messages.h"
 #include "operator/operator.h"
 
-// Takes the watched-memory snapshot.
-void debug_inf() { debug_mem_snapshot(); }
 // Console windows 1, 5, 8, 10, 11, 12, 16, 17 and 19: the key opens nothing.
 void gl_napr() { fon_no_window(); }
 void tarif_inf() { fon_no_window(); }
