@@ -55,6 +55,14 @@ int init_macro_file();
 int MACRO_read();
 // Counts down the pauses of the sections (each second of the console's timer).
 void timer_macro_file();
+// The macro files window (console window 17, macrowin.cpp): the macro
+// directory's *.mac files sorted in a grid; Enter starts one, a window key
+// returns. Message 93 while a file plays, 94 with the path of a file that
+// cannot be opened.
+void ff_macro();
+// 1 when s1 does not sort after s2 within their first len characters
+// (unsigned bytes; a prefix sorts first).
+int f_str_cmp(const char* s1, const char* s2, int len);
 // Ends the playing of the macro file.
 void macro_file_close();
 // 1 for a process number of a line (0 .. QLINES_TOTAL-1), not the console's.

@@ -4,7 +4,7 @@
 #include "console/syswin.h"
 #include "operator/operator.h"
 
-// Console windows 1, 5, 8, 10, 11, 12, 16, 17 and 19: the key opens nothing.
+// Console windows 1, 5, 8, 10, 11, 12, 16 and 19: the key opens nothing.
 void gl_napr() { fon_no_window(); }
 void tarif_inf() { fon_no_window(); }
 void perexw() { fon_no_window(); }
@@ -12,5 +12,4 @@ void que_inf() { fon_no_window(); }
 void pbk_inf() { fon_no_window(); }
 void stat_inf() { fon_no_window(); }
 void fil_mng() { fon_no_window(); }
-void ff_macro() { fon_no_window(); }
 void wn_index() { fon_no_window(); }
