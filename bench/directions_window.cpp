@@ -7,7 +7,8 @@
 // screen is the headless cell buffer.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "bench_timed.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -59,17 +60,6 @@ bool setup() {
   NUMBER_WINDOW = 3;
   P_VIZ = 1;
   return ok;
-}
-
-template <typename F>
-double timed(benchmark::State& state, F f) {
-  double total = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  }
-  return total / double(state.iterations());
 }
 
 void BM_Redraw(benchmark::State& state) {

@@ -5,7 +5,8 @@
 // Run: bench_lines_window; the figures (lines_window_ms) are printed at the end.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "bench_timed.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -63,17 +64,6 @@ void setup() {
   }
   NUMBER_WINDOW = 2;
   P_VIZ = 1;
-}
-
-template <class F>
-double timed(benchmark::State& state, F f) {
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  }
-  return total / double(state.iterations());
 }
 
 void BM_LinesWindowRedraw(benchmark::State& state) {

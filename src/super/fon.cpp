@@ -28,6 +28,7 @@
 #include "messages/messages.h"
 #include "operator/infoscreen.h"
 #include "operator/operator.h"
+#include "operator/overview.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"

@@ -4,8 +4,7 @@
 #include "console/syswin.h"
 #include "operator/operator.h"
 
-// Console windows 1, 5, 8, 10, 11, 12, 16 and 19: the key opens nothing.
-void gl_napr() { fon_no_window(); }
+// Console windows 5, 8, 10, 11, 12, 16 and 19: the key opens nothing.
 void tarif_inf() { fon_no_window(); }
 void perexw() { fon_no_window(); }
 void que_inf() { fon_no_window(); }
