@@ -9,7 +9,7 @@
 // screen is the headless cell buffer.
 #include <benchmark/benchmark.h>
 
-#include "bench_timed.h"
+#include "bench_console.h"
 
 #include <vector>
 
@@ -38,11 +38,7 @@ bool setup() {
   static bool done = false, ok = false;
   if (done) return ok;
   done = true;
-  plat::settings_set("drives", "C", ZUV_SOURCE_DIR "/data");
-  plat::dos_chdir("C:\\");
-  ok = checkMsg("ZUV_FRM", 1) != 0;
-  WN_start(1);
-  wn_create_all();
+  ok = bench_console();
   MAX_QNAPR = SLOTS;
   EMK_TARX = 1 + WAITING * PER_DIRECTION;
   g_que.assign(size_t(EMK_TARX), SQUE{});

@@ -5,7 +5,7 @@
 // Run: bench_lines_window; the figures (lines_window_ms) are printed at the end.
 #include <benchmark/benchmark.h>
 
-#include "bench_timed.h"
+#include "bench_console.h"
 
 #include <cstdio>
 #include <cstring>
