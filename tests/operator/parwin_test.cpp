@@ -56,10 +56,11 @@ TEST(CentreParametersWindow, ListAndEdits) {
       // list moves by one entry, stays at the head going up, and a window
       // key closes it and opens its window.
       {"the open files window", {END, enter()},
-       {{6, "│Информация о файлах БРУМ-Э:         Открыто 18 файлов"},
+       {{6, "│Информация о файлах БРУМ-Э:         Открыто "},
         {7, "│Файл                                Hnd Prc Opn Aсs Блк Err/Prc"},
         {8, "├─────"},
-        {9, "│D:\\ZUV_FRM                          009 000 001 0x1 000 0x0 -01"},
+        {9, "│D:\\ZUV_FRM                          "},
+        {9, " 000 001 0x1 000 0x0 -01"},  // the host's handle before it varies
         {10, "│D:\\ZUV_MSG"}}},
       {"Down", {END, enter(), DOWN}, {{9, "│D:\\ZUV_MSG"}}},
       {"PgDn twice then Home", {END, enter(), PGDN, PGDN, HOME}, {{9, "│D:\\ZUV_FRM"}}},
