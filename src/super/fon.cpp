@@ -27,6 +27,7 @@
 #include "kernel/reset.h"
 #include "messages/messages.h"
 #include "operator/infoscreen.h"
+#include "operator/attwin.h"
 #include "operator/operator.h"
 #include "operator/overview.h"
 #include "platform/cp866.h"
