@@ -14,11 +14,10 @@ void debug_inf();
 void inf_vob_start();
 // 1 while the operator's configuration password is set.
 int isSetPassword();
-// Console windows 5, 8, 10, 12, 16 and 19; each returns on a
+// Console windows 5, 8, 10, 16 and 19; each returns on a
 // window key, left in KB_SCAN.
 void tarif_inf();
 void perexw();
 void que_inf();
-void stat_inf();
 void fil_mng();
 void wn_index();

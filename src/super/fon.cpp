@@ -30,6 +30,7 @@
 #include "operator/attwin.h"
 #include "operator/operator.h"
 #include "operator/overview.h"
+#include "operator/statwin.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"

@@ -34,12 +34,14 @@ struct WindowCase {
   std::vector<std::pair<int, const char*>> rows;  // screen row, text it holds
 };
 
-// Each case in a centre of its own; `closing` typed once the keys are done.
-inline void run_window_cases(Key hot, const std::vector<WindowCase>& cases, std::vector<Key> closing = {}) {
+// Each case in a centre of its own, started at `start` on the simulated
+// clock; `closing` typed once the keys are done.
+inline void run_window_cases(Key hot, const std::vector<WindowCase>& cases, std::vector<Key> closing = {},
+                             const char* start = "2026-12-21 00:00:05") {
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(c.what);
     CentreOptions o = demo_centre();
-    o.start = "2026-12-21 00:00:05";
+    o.start = start;
     std::vector<Key> keys = c.keys;
     keys.insert(keys.begin(), hot);
     o.later = {{[] { return START_ZUV == 0; }, keys}, {settled(1500), closing}};

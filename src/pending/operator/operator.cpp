@@ -4,10 +4,9 @@
 #include "console/syswin.h"
 #include "operator/operator.h"
 
-// Console windows 5, 8, 10, 12, 16 and 19: the key opens nothing.
+// Console windows 5, 8, 10, 16 and 19: the key opens nothing.
 void tarif_inf() { fon_no_window(); }
 void perexw() { fon_no_window(); }
 void que_inf() { fon_no_window(); }
-void stat_inf() { fon_no_window(); }
 void fil_mng() { fon_no_window(); }
 void wn_index() { fon_no_window(); }
