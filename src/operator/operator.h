@@ -14,8 +14,9 @@ void debug_inf();
 void inf_vob_start();
 // 1 while the operator's configuration password is set.
 int isSetPassword();
-// Console windows 5, 8, 10, 16 and 19; each returns on a
+// Console windows 8, 10, 16 and 19; each returns on a
 // window key, left in KB_SCAN.
+// The tariff marks window (console window 5, tarwin.cpp).
 void tarif_inf();
 void perexw();
 void que_inf();

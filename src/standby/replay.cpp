@@ -54,6 +54,8 @@
 #include "store/records.h"
 #include "store/search.h"
 #include "store/store.h"
+#include "telegram/marktab.h"
+#include "telegram/tariff.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/params.h"
@@ -618,6 +620,14 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
       t_abon a{};
       abon_decode(g_blk, a);
       return e->Cmd == c_AddAb ? rsv_insert_ab(&a) : e->Cmd == c_MfyAb ? rsv_modify_ab(&a) : rsv_delete_ab(&a);
+    }
+    // The tariff marks window: the mark's place, then its record.
+    case c_AddMrk: case c_MfyMrk: case c_DelMrk: {
+      if (!fixed_block(*e, 4, uint16_t(TAB_COD_SIZE))) return 0;
+      tab_cod c{};
+      tab_cod_decode(g_blk, c);
+      return e->Cmd == c_AddMrk ? rsv_add_mrk(&c) : e->Cmd == c_MfyMrk ? rsv_mfy_mrk(e->p16(0), &c)
+                                                                      : rsv_del_mrk(e->p16(0), &c);
     }
     // The lines window's moves: the values in the record itself.
     case c_DelLnNapr: return rsv_del_ln_napr(e->p16(0), e->p16(2));

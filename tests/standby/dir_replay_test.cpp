@@ -14,6 +14,8 @@
 #include "replay_fixture.h"
 #include "tables/parprot.h"
 #include "tables/route_rec.h"
+#include "telegram/marktab.h"
+#include "telegram/tariff.h"
 
 namespace {
 
@@ -245,4 +247,41 @@ TEST_F(ReplayTest, SubscriberEditsReachTheReserve) {
   EXPECT_EQ(get_abon_type(100), anull);
   EXPECT_EQ(file_of(root, "ABON.CFG"), saved);
   NAME_ABON = nullptr;
+}
+
+// The marks window's changes, journaled with the mark's place and record:
+// the reserve adds, rewrites by place (here a changed code) and removes.
+TEST_F(ReplayTest, MarkEditsReachTheReserve) {
+  std::vector<tab_cod> table(KOL_COD_MAX);
+  TABCOD = table.data();
+  KOL_COD = 0;
+  for (const char* cod : {"AA", "BB"}) {
+    const int pos = mark_add(cod);
+    ASSERT_GE(pos, 0);
+    mark_journal(c_AddMrk, pos, TABCOD[pos]);
+  }
+  std::strcpy(TABCOD[1].cod, "BC");
+  TABCOD[1].kassa = 4;
+  mark_journal(c_MfyMrk, 1, TABCOD[1]);
+  const tab_cod gone = TABCOD[0];
+  ASSERT_EQ(mark_delete(0), 1);
+  mark_journal(c_DelMrk, 0, gone);
+  const hdrFEVNT main_header = [] {
+    hdrFEVNT h;
+    read_hdr_fevnt(F_EVNT, &h);
+    return h;
+  }();
+
+  become_reserve();
+  std::vector<tab_cod> reserve(KOL_COD_MAX);
+  TABCOD = reserve.data();
+  KOL_COD = 0;
+  EXPECT_EQ(replay(), int(main_header.Count));
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  ASSERT_EQ(KOL_COD, 1);
+  EXPECT_STREQ(TABCOD[0].cod, "BC");
+  EXPECT_EQ(TABCOD[0].kassa, 4);
+  EXPECT_EQ(TABCOD[0].number, 0);
+  TABCOD = nullptr;
+  KOL_COD = 0;
 }

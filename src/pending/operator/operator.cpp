@@ -4,8 +4,7 @@
 #include "console/syswin.h"
 #include "operator/operator.h"
 
-// Console windows 5, 8, 10, 16 and 19: the key opens nothing.
-void tarif_inf() { fon_no_window(); }
+// Console windows 8, 10, 16 and 19: the key opens nothing.
 void perexw() { fon_no_window(); }
 void que_inf() { fon_no_window(); }
 void fil_mng() { fon_no_window(); }
