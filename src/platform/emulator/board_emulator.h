@@ -13,7 +13,11 @@
 // channel's speed (on the platform clock), and gives each channel a far end
 // on TCP: raw (5-bit codes as bytes 0-31, line signals as their system bytes)
 // or teleprinter (UTF-8 text converted to and from the 5-bit code; '#' is
-// the answer-back request key). A connect of the far end is a call ('K'); a
+// the answer-back request key), or a computer (blocks: the board itself is
+// the far computer and speaks the 7-bit block protocol with the centre, each
+// block acknowledged; its TCP client gives and takes whole messages, each a
+// 2-byte little-endian length and the bytes, and messages for a client not
+// connected wait for it). A connect of a raw or teleprinter far end is a call ('K'); a
 // disconnect is a clear ('J'), repeated every second while no far end is
 // there, as a cut line holds its line in clear. A teleprinter far end keeps
 // the beginning of a character that a read cut off for the next read. An
@@ -25,12 +29,12 @@
 //                                     ; the board's first line + channel) listens
 //                                     ; at port_base + n (0: none)
 //                   host = 127.0.0.1  ; address the far ends listen on
-//                   far = tty|raw     ; far-end mode
+//                   far = tty|raw|blocks ; far-end mode
 //   [emulator.3F8]  the same keys for the board of one port (its own
 //                   port_base counts from its channel 0), and
 //                   connect.<c> = HOST:PORT  ; channel c calls out to another emulator's channel
 //                                            ; (raw unless far.<c> says otherwise)
-//                   far.<c> = tty|raw        ; the far-end mode of channel c alone
+//                   far.<c> = tty|raw|blocks ; the far-end mode of channel c alone
 //
 // Image format (data/firmware/): "ZVB1", a 4-byte little-endian length of the
 // whole image, a 31-byte label, then the program; the loader takes it as
