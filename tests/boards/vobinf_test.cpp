@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "board_centre.h"
+#include "boards/vobinf.h"
 #include "operator/window_cases.h"
 #include "support/centre.h"
 
@@ -70,3 +72,62 @@ TEST(BoardScreens, KeysAndTheRowsTheyLeave) {
 }
 
 }  // namespace
+
+// set_regim against the emulated board, from each mode to each target: the
+// firmware file is loaded and started where needed, a loaded board is
+// stopped into its loader; a working board stops only on the operator's yes
+// (no console here: every question is a no) and never for the register
+// test.
+TEST_F(BoardCentre, SetRegimFromEachModeToEachTarget) {
+  struct Case {
+    char from, target;
+    int16_t result;
+    char mode;           // the board's mode after it
+    const char* shown;   // the error on the screen (nullptr: none)
+  };
+  const Case cases[] = {
+      {'0', '0', 1, '0', nullptr},
+      {'0', 'a', 1, '0', nullptr},
+      {'0', '1', 1, '1', nullptr},
+      {'0', '2', 1, '2', nullptr},
+      {'1', '0', 1, '0', nullptr},
+      {'1', 'a', 1, '1', nullptr},
+      {'1', '1', 1, '1', nullptr},
+      {'1', '2', 1, '2', nullptr},
+      {'2', '2', 1, '2', nullptr},
+      {'2', '0', 0, '2', "Плата ФЕЖ не переходит в нужный режим"},
+      {'2', '1', 0, '2', "Плата ФЕЖ не переходит в нужный режим"},
+      {'2', 'a', 0, '2', "Плата ФЕЖ не переходит в нужный режим"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("from ") + c.from + " to " + c.target);
+    zuv_reset();
+    SetUp();
+    start();
+    if (c.from != '0') load(0);
+    if (c.from == '2') {
+      ASSERT_EQ(start_work(0), 1);
+    }
+    ASSERT_EQ(plat::emu::view(bm).mode, c.from);
+    EXPECT_EQ(set_regim(0, c.target), c.result);
+    EXPECT_EQ(plat::emu::view(bm).mode, c.mode);
+    if (c.shown) {
+      EXPECT_TRUE(on_screen(c.shown)) << screen();
+    }
+    if (c.target == '2' && c.from != '2') {
+      EXPECT_EQ(plat::emu::view(bm).speed_code[0], 1 + 64) << "its lines programmed";
+    }
+  }
+}
+
+// Loading a board needs its firmware file: without it the board stays in
+// its loader and the screen says why; a port that is no board is refused.
+TEST_F(BoardCentre, SetRegimWithoutTheFirmwareFile) {
+  start();
+  std::filesystem::remove(root + "/VOBTEST.BIN");
+  EXPECT_EQ(set_regim(0, '1'), 0);
+  EXPECT_EQ(plat::emu::view(bm).mode, '0');
+  EXPECT_TRUE(on_screen("Ошибка откpытия файла")) << screen();
+  EXPECT_EQ(set_regim(2, '0'), 0) << "the printer port";
+  EXPECT_EQ(set_regim(0, 'x'), 0) << "no such mode";
+}

@@ -42,6 +42,7 @@ constexpr uint8_t CMD = 0xFF;            // begins a command and a reply; addres
 constexpr int SERVICE = 127;             // service channel in working mode
 constexpr uint32_t MEM_SIZE = 1u << 20;  // one megabyte of board memory
 constexpr char LOADER_LABEL[] = "0.99.0000.0000";
+constexpr uint16_t LINE_REGS = LINE_REGISTERS;  // the line interface's first register
 constexpr uint8_t kRegUnknown = 1;       // a teleprinter's register before its first shift
 constexpr uint8_t kFiguresShift = 0xF8;  // CP866 bytes of the figures shift and of the
 constexpr uint8_t kWhoAreYou = 0xF7;     // answer-back request in the lent code
@@ -390,6 +391,9 @@ class Board {
   void take_over();
   std::vector<Channel> chan_;
   std::vector<uint64_t> retries_;
+  // The I/O ports written ('O'); read ('I') through io_read.
+  std::map<uint16_t, uint16_t> ports_;
+  uint16_t io_read(uint16_t adr) const;
   char image_label_[32] = {};
 };
 
@@ -580,13 +584,14 @@ void Board::loader_command() {
     }
     case 'I': {
       if (!sum_ok) return reply_status(false);
-      // The emulated ports read back their own address.
-      std::vector<uint8_t> r{CMD, c[2], c[3]};
+      const uint16_t value = io_read(uint16_t(c[2] << 8 | c[3]));
+      std::vector<uint8_t> r{CMD, uint8_t(value >> 8), uint8_t(value)};
       r.push_back(sum8(r));
       return reply(r, true, false);
     }
     case 'O':
       if (!sum_ok) return reply_status(false);
+      ports_[uint16_t(c[2] << 8 | c[3])] = uint16_t(c[4] << 8 | c[5]);
       return reply({CMD, CMD}, true, false);
     default:
       break;
@@ -632,6 +637,33 @@ void Board::loader_command() {
     default:
       return;
   }
+}
+
+// The line interface of each group of 16 channels g: the registers at
+// LINE_REGS + 8g: +0 and +1 the two output registers, +2 and +3 the two
+// input registers, +4 and +5 the two current-check registers. It is looped
+// back: each input register reads its output register, and current flows
+// on a line whose first output bit is set and second clear. Any other port
+// reads what was last written to it, or its own address.
+uint16_t Board::io_read(uint16_t adr) const {
+  auto at = [&](uint16_t a) {
+    auto it = ports_.find(a);
+    return it == ports_.end() ? uint16_t(0) : it->second;
+  };
+  const int groups = (int(chan_.size()) + 15) / 16;
+  if (adr >= LINE_REGS && adr < LINE_REGS + 8 * groups) {
+    const uint16_t base = uint16_t(adr - (adr - LINE_REGS) % 8), k = uint16_t((adr - LINE_REGS) % 8);
+    const uint16_t o1 = at(base), o2 = at(uint16_t(base + 1));
+    switch (k) {
+      case 0: case 1: return at(adr);
+      case 2: return o1;
+      case 3: return o2;
+      case 4: case 5: return uint16_t(o1 & ~o2);
+      default: return 0;
+    }
+  }
+  auto it = ports_.find(adr);
+  return it == ports_.end() ? adr : it->second;
 }
 
 // --- working mode: address bytes 0x80 + channel ----------------------------

@@ -61,6 +61,13 @@
 
 namespace plat::emu {
 
+// The I/O port of the first register of the emulated line interface: for
+// each group g of 16 channels, LINE_REGISTERS + 8g and the next are its two
+// output registers, two input registers (looped back to the outputs) and
+// two current-check registers (a line's bit set while its first output bit
+// is set and its second clear).
+inline constexpr uint16_t LINE_REGISTERS = 0x0100;
+
 // Faults a test can inject into a board's replies to the centre.
 struct Faults {
   int no_reply = 0;      // swallow the next N replies (-1: all)
