@@ -46,8 +46,8 @@ void alarm() { sound_start(SOUND_ERRS, 1); }
 
 // The blinking error field of the window, cleared at the next key.
 void err(const char* text) {
-  WN_printf(W(), 2, wn_dy(2) - 3, 0, "%-60.60s", text);
-  WN_atrlin(W(), 2, wn_dy(2) - 3, 60, 0xCF);
+  WN_printf(W(), 2, wn_dy(2) - 3, 0, "%-74.74s", text);
+  WN_atrlin(W(), 2, wn_dy(2) - 3, 74, 0xCF);
   alarm();
 }
 
@@ -88,7 +88,7 @@ void row(int p, int y) {
 }
 
 // Rows of ports one page of the list shows (a row is kept for the LAN's).
-int page_rows() { return std::max(1, wn_dy(2) - 5 - LIST_ROW); }
+int page_rows() { return std::max(1, wn_dy(2) - 4 - LIST_ROW); }
 
 // Keeps the selected port on the page shown.
 void follow() {
@@ -117,8 +117,10 @@ void list() {
     WN_printf_fast(w, 2, y, "LAN:");
     for (int k = 0; k < q; ++k) WN_printf_fast(w, 7 + 7 * k, y, "%.6s", nodes[k]);
   }
-  WN_printf(w, 2, wn_dy(2) - 2, 0, "%s", "F1-опрос F2-память F3-файлы F4-регистры F5-стоп F6-пуск F7-ReinitRS"_866);
-  WN_printf(w, 2, wn_dy(2) - 1, 0, "%s", "F8-конфиг F9-тест Ins/Del-контроль PgUp/PgDn-лист Up/Down-порт Esc-выход"_866);
+  // The first key row is also the error field: an error shows over it
+  // until the next key.
+  WN_printf(w, 2, wn_dy(2) - 3, 0, "%s", "F1-опрос F2-память F3-файлы F4-регистры F5-стоп F6-пуск F7-ReinitRS"_866);
+  WN_printf(w, 2, wn_dy(2) - 2, 0, "%s", "F8-конфиг F9-тест Ins/Del-контроль PgUp/PgDn-лист Up/Down-порт Esc-выход"_866);
 }
 
 // The next key: first the one typed while a board's reply was awaited.
@@ -602,8 +604,12 @@ void throughput_test(int port) {
         WN_outchar_c(w, uint8_t(glyph[ev.s & 31]), 6 + int(pos % 64), 3 + int(pos / 64 % 6), wrong ? 0x4F : 0x07);
         ++pos;
         ++rcv;
-        next = uint8_t((ev.s + 1) & 31);
-        send();
+        // One code goes round: one out of its turn (a late one from before
+        // a reset) sends nothing.
+        if (!wrong) {
+          next = uint8_t((next + 1) & 31);
+          send();
+        }
       } else if (!(ev.sourc == uint8_t(port) && ev.line == chan) && kept.size() + 1 < size_t(RSBUF_SIZE)) {
         kept.push_back(ev);  // someone else's: back into the ring at the end
       }
@@ -813,7 +819,7 @@ void vob_inf_vob() {
         break;
       case SC_F1 + 8:  // F9: the whole centre waits while it runs
         if (!any_working() ||
-            t_ask_f(0, "Тест остановит работу всех линий центра до Esc. Начать? (Y/N)"_866))
+            t_ask_f(0, "Тест остановит все линии центра до Esc. Начать? (Y/N)"_866))
           throughput_test(T_CHAN);
         break;
       default: alarm();

@@ -3,6 +3,8 @@
 // reads its memory through the board commands and patches a byte.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@ using namespace zuvtest;
 // is awaited is not the window's), so the cases of the operator's windows
 // are run by a loop of this file; each row given begins with its text.
 TEST(BoardScreens, KeysAndTheRowsTheyLeave) {
-  const Key down{80, 0, 0}, right{77, 0, 0};
+  const Key down{80, 0, 0}, right{77, 0, 0}, ins{82, 0, 0}, del{83, 0, 0}, pgdn{81, 0, 0}, tab{15, 9, 0};
   const std::vector<WindowCase> cases = {
       {"the list of the ports",
        {alt_f(8)},
@@ -60,6 +62,51 @@ TEST(BoardScreens, KeysAndTheRowsTheyLeave) {
       {"F6 starts a stopped board's image and its work again",
        {alt_f(8), fkey(5), ch('Y'), fkey(6)},
        {{6, "║ 00 000 M/00 3F8 04 009600 8 1 N Pаб  "}}},
+      {"Ins clears the board's check flag, Del sets it again",
+       {alt_f(8), ins},
+       {{6, "║ 00 000 M/00 3F8 04 009600 8 1 N √Pаб  2 05 1060 0100          VOBTEST.BIN    ║"},
+        {20, "║ F1-опрос F2-память F3-файлы F4-регистры F5-стоп F6-пуск F7-ReinitRS          ║"},
+        {21, "║ F8-конфиг F9-тест Ins/Del-контроль PgUp/PgDn-лист Up/Down-порт Esc-выход     ║"}}},
+      {"Del after Ins",
+       {alt_f(8), ins, del},
+       {{6, "║ 00 000 M/00 3F8 04 009600 8 1 N Pаб   2 05 1060 0100          VOBTEST.BIN    ║"}}},
+      {"PgDn goes to the last port of the page",
+       {alt_f(8), pgdn},
+       {{3, "║ Платы ФЕЖ: сервис, порт 01                                                   ║"}}},
+      {"F3 lists the firmware files of the firmware directory",
+       {alt_f(8), fkey(3)},
+       {{3, "║ Файлы программ плат ФЕЖ, порт 00"}, {5, "║ VOBTEST.BIN  000001000"}}},
+      {"Enter loads the file into the board after a yes, and F1 starts it and its work",
+       {alt_f(8), fkey(3), enter(), ch('Y')},
+       {{20, "║ Загружен VOBTEST.BIN по адресу 1060:0100"}}},
+      {"F1 after the load: the board works again",
+       {alt_f(8), fkey(3), enter(), ch('Y'), ch(' '), fkey(1), esc()},
+       {{6, "║ 00 000 M/00 3F8 04 009600 8 1 N Pаб   2 05 1060 0100          VOBTEST.BIN    ║"}}},
+      {"F4 never stops a working board",
+       {alt_f(8), fkey(4)},
+       {{20, "║ Плата ФЕЖ не переходит в нужный режим"}}},
+      {"F4 on a stopped board shows its line registers",
+       {alt_f(8), fkey(5), ch('Y'), fkey(4)},
+       {{3, "║ Тест регистров платы ФЕЖ порта 00, группа 00"},
+        {5, "║ Гр ВЫВОД:            ВВОД :            КОНТРОЛЬ ТОКА:    РЕЗУЛЬТАТЫ:"},
+        {6, "║ 00 0000000000000000  0000000000000000  0000000000000000  SSSSSSSSSSSSSSSS"}}},
+      {"space sets the bit under the cursor and the second register takes its complement",
+       {alt_f(8), fkey(5), ch('Y'), fkey(4), right, ch(' ')},
+       {{6, "║ 00 0100000000000000  0100000000000000  0100000000000000  SBSSSSSSSSSSSSSS"},
+        {7, "║    1011111111111111  1011111111111111  0100000000000000"}}},
+      {"Enter inverts the register, 0 clears a bit",
+       {alt_f(8), fkey(5), ch('Y'), fkey(4), enter(), ch('0')},
+       {{6, "║ 00 0111111111111111  0111111111111111  0111111111111111  SBBBBBBBBBBBBBBB"}}},
+      {"+ shows every group (the demo's boards have one each: Tab stays in it)",
+       {alt_f(8), fkey(5), ch('Y'), fkey(4), tab, ch('+')},
+       {{3, "║ Тест регистров платы ФЕЖ порта 00, группа 00 Все"},
+        {6, "║ 00 0000000000000000"}}},
+      {"F7 re-initialises only a port of kind R or K",
+       {alt_f(8), fkey(7), ch('Y')},
+       {{20, "║ Порт не типа R или K"}}},
+      {"F8 stops the board into its command mode after a yes and loads its configuration",
+       {alt_f(8), fkey(8), ch('Y')},
+       {{6, "║ 00 000 M/00 3F8 04 009600 8 1 N Кмнд  2 05 1060 0100          VOBTEST.BIN    ║"}}},
   };
   for (const WindowCase& c : cases) {
     CentreOptions o = demo_centre();
@@ -72,6 +119,38 @@ TEST(BoardScreens, KeysAndTheRowsTheyLeave) {
 }
 
 }  // namespace
+
+// F9 on a board whose first line has a loop-back plug: after the yes
+// (every line of the centre stops meanwhile) one code goes round, counted
+// at the line's speed; Esc gives the centre back.
+TEST(BoardScreens, TheThroughputTestCountsTheCodesThatComeBack) {
+  CentreOptions o = demo_centre();
+  std::ifstream ini(std::string(ZUV_SOURCE_DIR) + "/data/demo/zuv.ini");
+  std::stringstream text;
+  text << ini.rdbuf() << "\n[emulator.3F8]\nfar.0 = loop\n";
+  o.files = {{"zuv.ini", text.str()}};
+  o.later = {{settled(), {alt_f(8)}},
+             {settled(), {fkey(9)}},
+             {[] { return screen_text().find("Начать? (Y/N") != std::string::npos; }, {ch('Y')}},
+             {[] {
+                const std::string t = screen_text();
+                const size_t at = t.find("RcvBytes 0");
+                return at != std::string::npos && std::atoi(t.c_str() + at + 9) >= 30;
+              },
+              {esc()}}};
+  o.stop_when = settled();
+  o.timeout_s = 60;
+  CentreResult r = run_centre(o);
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(r.screens_then.size(), 4u) << r.screen;
+  const std::string& during = r.screens_then[3];
+  EXPECT_EQ(screen_row(during, 3).find("║ Тест пропускной способности: порт 00, линия 000"), 0u) << during;
+  EXPECT_NE(during.find("RcvBytes/Sec= 00006 SndBytes/Sec= 00006"), std::string::npos) << "50 baud" << during;
+  // What the line's process had sent before comes back first, out of turn;
+  // then the test's code goes round in order.
+  EXPECT_NE(screen_row(during, 6).find("0123456789ABCDEFGHIJK"), std::string::npos) << during;
+  EXPECT_EQ(screen_row(r.screen, 3).find("║ Платы ФЕЖ: сервис, порт 00"), 0u) << r.screen;
+}
 
 // set_regim against the emulated board, from each mode to each target: the
 // firmware file is loaded and started where needed, a loaded board is

@@ -308,6 +308,9 @@ class Board {
     // on TCP gives and takes whole messages, each as a 2-byte
     // little-endian length and the bytes.
     bool blocks = false;
+    // A loop-back plug (far.<c> = loop): each code the centre sends comes
+    // back to it once it has gone out; no far end listens.
+    bool loop = false;
     struct {
       // From the centre: 0 waits for the start byte, 1-4 the header's
       // length, count, number and check byte, 5 the data.
@@ -831,6 +834,7 @@ void Board::open_far_ends() {
     if (!mode.empty()) chan_[ch].raw = (mode[0] | 0x20) == 'r' ? 1 : 0;
     const std::string& m = mode.empty() ? far : mode;
     chan_[ch].blocks = !m.empty() && (m[0] | 0x20) == 'b';
+    chan_[ch].loop = !m.empty() && (m[0] | 0x20) == 'l';
     std::string to = setting(sec, "connect." + std::to_string(ch));
     if (!to.empty()) {
       if (mode.empty()) chan_[ch].raw = 1;
@@ -838,7 +842,7 @@ void Board::open_far_ends() {
       try_connect(ch);
       continue;
     }
-    if (base <= 0) continue;
+    if (base <= 0 || chan_[ch].loop) continue;
     int fd = listen_tcp(host_, int(base) + ch);
     if (fd < 0) {
       // The line works without its far end. A board of this process tells
@@ -984,6 +988,7 @@ void Board::far_data(int ch, const uint8_t* d, size_t n) {
 
 void Board::far_send(int ch, uint8_t b) {
   Channel& c = chan_[ch];
+  if (c.loop) return channel_to_centre(ch, b);
   if (c.far.fd < 0) return;
   if (!tty(ch)) {
     c.far.write(&b, 1);
