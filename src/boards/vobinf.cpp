@@ -610,8 +610,8 @@ void throughput_test(int port) {
           next = uint8_t((next + 1) & 31);
           send();
         }
-      } else if (!(ev.sourc == uint8_t(port) && ev.line == chan) && kept.size() + 1 < size_t(RSBUF_SIZE)) {
-        kept.push_back(ev);  // someone else's: back into the ring at the end
+      } else if (kept.size() + 1 < size_t(RSBUF_SIZE)) {
+        kept.push_back(ev);  // not a code of the test: back into the ring at the end
       }
     }
     if (pass % 4096 == 0 || !busy) {
