@@ -210,3 +210,25 @@ TEST_F(BoardCentre, SetRegimWithoutTheFirmwareFile) {
   EXPECT_EQ(set_regim(2, '0'), 0) << "the printer port";
   EXPECT_EQ(set_regim(0, 'x'), 0) << "no such mode";
 }
+
+// F7's re-initialisation: a port of kind R gets FF 2B 0F 00 addressed to no
+// line, in either link mode; a port of kind M is refused.
+TEST_F(BoardCentre, ReinitRSSendsItsFourBytesToAnRPortOnly) {
+  start();
+  plat::emu::clear_wire_log(br);
+  EXPECT_EQ(ReinitRS(1), 1);
+  plat::pump_poll();
+  EXPECT_EQ(wire(br), "FF 2B 0F 00");
+  load(1);
+  ASSERT_EQ(start_work(1), 1);
+  plat::emu::clear_wire_log(br);
+  EXPECT_EQ(ReinitRS(1), 1);
+  plat::pump_poll();
+  EXPECT_EQ(wire(br), "FF 2B 0F 00");
+  EXPECT_EQ(plat::emu::view(br).mode, '2') << "the board goes on working";
+  plat::emu::clear_wire_log(bm);
+  EXPECT_EQ(ReinitRS(0), 0);
+  EXPECT_EQ(ReinitRS(5), 0);
+  plat::pump_poll();
+  EXPECT_EQ(wire(bm), "");
+}
