@@ -330,6 +330,7 @@ void fw_start(int port) {
         went = true;
         if (!test_go(port, VOB_LOAD_SEG, VOB_LOAD_OFF)) {
           err("Ошибка запуска загруженной программы"_866);
+          key();  // the error stays until the next key
           return;
         }
       }
@@ -339,6 +340,7 @@ void fw_start(int port) {
         worked = true;
         if (!StartWorkVOB(port)) {
           err("Плата ФЕЖ не запускается в работу"_866);
+          key();
           return;
         }
       }
@@ -379,7 +381,7 @@ void firmware_screen(int port) {
       }
       const std::string& name = files[size_t(cur)].name;
       const std::string path = dir + name;
-      int m = get_who_vob(port);
+      const int m = get_who_vob(port);
       if ((m == '1' || m == '2') && !set_regim(port, '0')) {
         key();
         continue;
@@ -417,7 +419,6 @@ void firmware_screen(int port) {
         break;
       case SC_F1:
         fw_start(port);
-        if (PR_KLAV) break;
         break;
       default:
         alarm();
