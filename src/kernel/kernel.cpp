@@ -9,13 +9,18 @@
 // kernel globals. The selection and every pump handler it runs execute on
 // the stack of the process that waits. Switching happens only here.
 //
-// Mended: a deferred queue that is full refuses further events (counted in
-// YPR_LOST, the first refusal of each overflow written to the protocol)
-// instead of writing over the oldest unread one and losing the rest of the
-// queue; more than 1,024 slots (which the 10-bit line field of
+// Mended: a deferred queue that is full grows (doubling, up to Q_YPR_MAX
+// places) rather than losing what comes next: a line's far end may give far
+// more codes than Q_YPR_LINE while its process yields once (a burst that
+// arrived at once from a fast link), and every one is the line's input. At
+// Q_YPR_MAX, or when the pool has no room for a larger ring, it refuses
+// further events (counted in YPR_LOST, the first refusal of each overflow
+// written to the protocol) instead of writing over the oldest unread one and
+// losing the rest of the queue; more than 1,024 slots (which the 10-bit line field of
 // an event cannot address) are refused at creation.
 #include "kernel/kernel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +44,7 @@ int16_t isRESERV = 0;
 uint16_t PROC_QLINE = 0;
 uint16_t PROC_FON = 0;
 uint16_t Q_YPR_LINE = 100;
+uint16_t Q_YPR_MAX = 16384;
 uint32_t YPR_LOST = 0;
 
 // The hooks on the path of every event start as do-nothing defaults, so
@@ -68,8 +74,9 @@ namespace {
 struct sSBufGo {
   uint16_t kyr;   // read index
   uint16_t kyw;   // write index
-  uint16_t n;     // events held (the ring holds Q_YPR_LINE of them)
-  SIORS* p;       // ring of Q_YPR_LINE events
+  uint16_t n;     // events held
+  uint16_t cap;   // places of the ring: Q_YPR_LINE, more once it has grown
+  SIORS* p;       // ring of cap events
   logical incl;   // the owner is inside rs_go: filled, not served
   logical empty;  // holds nothing and is not in the chain
   logical AttIn;  // an attention (204) is in the queue
@@ -188,7 +195,7 @@ void forget_yield(int me) {
 
 void take_from(sSBufGo* q, SIORS* ev) {
   *ev = q->p[q->kyr];
-  q->kyr = uint16_t((q->kyr + 1) % Q_YPR_LINE);
+  q->kyr = uint16_t((q->kyr + 1) % q->cap);
   --q->n;
   if (q->n == 0)
     FreeRsGo(q);
@@ -460,6 +467,7 @@ int YprStart(uint16_t slots) {
       free_mem(q, 19);
       return 0;
     }
+    q[k].cap = Q_YPR_LINE;
     q[k].empty = TRUE;
   }
   SBufGo = q;
@@ -468,11 +476,32 @@ int YprStart(uint16_t slots) {
   return 1;
 }
 
+namespace {
+
+// A full queue takes a ring of twice its places (at most Q_YPR_MAX), its
+// events copied over in order; false when it may not grow or the pool has
+// no room.
+bool grow(sSBufGo* q) {
+  const uint32_t cap = std::min<uint32_t>(uint32_t(q->cap) * 2, Q_YPR_MAX);
+  if (cap <= q->cap) return false;
+  SIORS* p = static_cast<SIORS*>(give_mem(uint32_t(sizeof(SIORS)) * cap, 19));
+  if (!p) return false;
+  for (uint16_t k = 0; k < q->n; ++k) p[k] = q->p[(q->kyr + k) % q->cap];
+  free_mem(q->p, 19);
+  q->p = p;
+  q->cap = uint16_t(cap);
+  q->kyr = 0;
+  q->kyw = uint16_t(q->n % cap);
+  return true;
+}
+
+}  // namespace
+
 int WriteRsGo(SIORS ev) {
   if (!SBufGo || P_LINE >= SBufGoN) return 0;
   sSBufGo* q = &SBufGo[P_LINE];
   if (ev.s == CODE_ATTENTION && q->AttIn) return 1;
-  if (q->n >= Q_YPR_LINE) {
+  if (q->n >= q->cap && !grow(q)) {
     // Full: the event is refused; what is queued stays in order. The first
     // refusal goes to the protocol, with the event, so that a line left
     // waiting for a code that never came can be found; the next ones are
@@ -482,13 +511,13 @@ int WriteRsGo(SIORS ev) {
       q->told = TRUE;
       char t[96];
       std::snprintf(t, sizeof t, "Очередь отложенных событий полна (%u): отвергнуто событие %02X/%03u"_866,
-                    unsigned(Q_YPR_LINE), unsigned(ev.sourc), unsigned(ev.s));
+                    unsigned(q->cap), unsigned(ev.sourc), unsigned(ev.s));
       KHOOK.debug(0, int(P_LINE), t);
     }
     return 0;
   }
   q->p[q->kyw] = ev;
-  q->kyw = uint16_t((q->kyw + 1) % Q_YPR_LINE);
+  q->kyw = uint16_t((q->kyw + 1) % q->cap);
   ++q->n;
   if (q->empty) {
     q->empty = FALSE;
@@ -499,7 +528,7 @@ int WriteRsGo(SIORS ev) {
     EndGo = q;
   }
   if (ev.s == CODE_ATTENTION) q->AttIn = TRUE;
-  return q->n < Q_YPR_LINE ? 1 : 0;
+  return q->n < q->cap || q->cap < Q_YPR_MAX ? 1 : 0;
 }
 
 int TestRsGo(SIORS* ev) {

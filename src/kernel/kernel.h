@@ -54,6 +54,7 @@ extern int16_t isRESERV;       // 1 on a reserve machine
 extern uint16_t PROC_QLINE;    // number of process slots
 extern uint16_t PROC_FON;      // the console's slot, PROC_QLINE-1
 extern uint16_t Q_YPR_LINE;    // places in each deferred-event queue (parameter file)
+extern uint16_t Q_YPR_MAX;     // places a full queue may grow to (its further events are refused)
 extern uint32_t YPR_LOST;      // events refused by full deferred queues
 extern uint32_t MEM_BAD_FREE;  // free_mem calls with a null or unknown pointer
 

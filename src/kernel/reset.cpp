@@ -38,6 +38,7 @@ void kernel_state() {
   kernel_reset();
   mem_release_all();
   Q_YPR_LINE = 100;
+  Q_YPR_MAX = 16384;
   TEK_DAT = ZDATE{1990, 1, 1};
   TEK_TIME = ZTIME{};
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "boards/vobcmd.h"
+#include "boards/vobinf.h"
 #include "config/linestate.h"
 #include "config/services.h"
 #include "console/syswin.h"
@@ -81,6 +82,12 @@ void report_failure(int k) {
 }  // namespace
 
 int standby_present() { return 1; }
+
+namespace {
+// The board service screens toggle the watchdog's check of a board.
+int16_t* board_check_flag(int port) { return port >= 0 && port < 8 ? &DIAG_VOB[port].isChkVOB : nullptr; }
+}  // namespace
+LEND_HOOK(VOBINFHOOK, check_flag, board_check_flag);
 
 void inf_vob_start() {
   for (int k = 0; k < 8; ++k) {

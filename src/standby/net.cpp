@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+#include "boards/vobinf.h"
+#include "kernel/hooks.h"
 #include "kernel/ring.h"
 #include "platform/datagram.h"
 #include "platform/le.h"
@@ -91,6 +93,21 @@ int GetNodeNum(const char* name) {
     if (same_name(info + drv_off::RNodeTabl + NODE_NAME * size_t(i), name)) return i;
   return -1;
 }
+
+namespace {
+// The board service screens' LAN row: the driver's nodes.
+int lan_node_names(char (*names)[8], int max) {
+  const uint8_t* info = DriverAdr;
+  if (!info) return 0;
+  int n = 0;
+  for (int i = 0; i < q_node(info) && i < 8 && n < max; ++i, ++n) {
+    std::memcpy(names[n], info + drv_off::RNodeTabl + NODE_NAME * size_t(i), 7);
+    names[n][7] = 0;
+  }
+  return n;
+}
+}  // namespace
+LEND_HOOK(VOBINFHOOK, lan_nodes, lan_node_names);
 
 int GetNCBNum(const char* name) {
   const uint8_t* info = DriverAdr;

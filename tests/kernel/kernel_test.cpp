@@ -98,9 +98,9 @@ TEST_F(Kernel, YieldDefersEventsAndServesThemBeforeTheRing) {
   EXPECT_EQ(YPR_LOST, 0u);
 }
 
-// A full queue refuses what comes next and keeps what it holds in order;
-// its overflow is reported once, with the process and the first event
-// refused.
+// A full queue grows and keeps everything in order; one that may grow no
+// further refuses what comes next and keeps what it holds in order; its
+// overflow is reported once, with the process and the first event refused.
 namespace {
 struct Report {
   int16_t code;
@@ -110,14 +110,15 @@ struct Report {
 std::vector<Report> g_reports;
 }  // namespace
 
-TEST_F(Kernel, FullDeferredQueueRefusesAndKeepsOrder) {
+TEST_F(Kernel, FullDeferredQueueGrowsThenRefusesAndKeepsOrder) {
   g_after.clear();
   g_reports.clear();
   auto* const was = KHOOK.debug;
   KHOOK.debug = [](int16_t code, int proc, const char* text) {
     g_reports.push_back({code, proc, text ? text : ""});
   };
-  Q_YPR_LINE = 4;
+  Q_YPR_LINE = 2;
+  Q_YPR_MAX = 4;  // grows once, from 2 places to 4
   boot(3, yielder);  // line 0
   START_ZUV = 0;
   run([] {
@@ -127,6 +128,7 @@ TEST_F(Kernel, FullDeferredQueueRefusesAndKeepsOrder) {
     wait_for([](const SIORS& e) { return e.sourc == EV_TIMER; });
   });
   Q_YPR_LINE = 100;
+  Q_YPR_MAX = 16384;
   KHOOK.debug = was;
   EXPECT_EQ(g_after, (std::vector<int>{1, 2, 3, 4, 50}));
   EXPECT_EQ(YPR_LOST, 3u);
@@ -134,6 +136,28 @@ TEST_F(Kernel, FullDeferredQueueRefusesAndKeepsOrder) {
   EXPECT_EQ(g_reports[0].code, 0);
   EXPECT_EQ(g_reports[0].proc, 0);
   EXPECT_EQ(g_reports[0].text, cp866::from_utf8("Очередь отложенных событий полна (4): отвергнуто событие 35/005"));
+
+  // With room to grow, a yield keeps all of a burst larger than the queue.
+  g_after.clear();
+  g_reports.clear();
+  YPR_LOST = 0;
+  kernel_reset();
+  Q_YPR_LINE = 4;
+  boot(3, yielder);
+  START_ZUV = 0;
+  run([] {
+    post(0, 100);
+    for (int c = 1; c <= 40; ++c) post(0, uint8_t(c));
+    timer_start_n(PROC_FON, 1);
+    wait_for([](const SIORS& e) { return e.sourc == EV_TIMER; });
+  });
+  Q_YPR_LINE = 100;
+  std::vector<int> all;
+  for (int c = 1; c <= 40; ++c) all.push_back(c);
+  all.push_back(50);
+  EXPECT_EQ(g_after, all);
+  EXPECT_EQ(YPR_LOST, 0u);
+  EXPECT_TRUE(g_reports.empty());
 }
 
 TEST_F(Kernel, YieldReturnsAtOnceDuringStartUpOrWithAnEmptyRing) {

@@ -30,4 +30,30 @@ TEST_F(OfficeLine, TwoTelegramsInOneBurstAreBothTakenAndDelivered) {
   });
 }
 
+// The demo's office line. Its far end types two telegrams at once: while
+// the line stores the first, the whole second one (more codes than the
+// deferred queue's places) waits for it, and not one code of it is lost.
+class DemoOfficeLine : public OfficeLine {
+ protected:
+  void SetUp() override {
+    std::string napr = office_napr();
+    const std::string from = "L002/050 003 0 B 11111000000000000 0 0 00 00 0";
+    napr.replace(napr.find(from), from.size(), "L002/050 001 0 O 11111000000001110 1 0 00 00 0");
+    SetUpCentre(napr);
+  }
+};
+
+TEST_F(DemoOfficeLine, TwoDemoTelegramsTypedBackToBackAreBothStored) {
+  with_link([&](FarEnd& f) {
+    std::string burst;
+    for (int n = 1; n <= 2; ++n)
+      burst += telegram(n, "П", "200123", "ТЕКСТ ДЛЯ АРХИВА " + std::to_string(n));
+    f.type(burst);
+    wait_s(40);
+    EXPECT_EQ(waiting(20).size(), 2u);
+    EXPECT_EQ(TABLIN[LINE].count_rc, 2);
+    EXPECT_EQ(si(), std::vector<std::string>{});
+  });
+}
+
 }  // namespace

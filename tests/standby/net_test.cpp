@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "boards/vobinf.h"
 #include "kernel/reset.h"
 #include "kernel/ring.h"
 #include "platform/clock.h"
@@ -84,6 +85,13 @@ TEST_F(Net, TheDriverBlockNamesTheNodes) {
   EXPECT_EQ(GetNCBNum("GAMMA"), 0);
   for (int ncb : {0, 255, 3}) EXPECT_EQ(isLocNCB(ncb, info), 0) << ncb;
   EXPECT_EQ(isLocNCB(2, info), 1);
+  // The board service screens' LAN row names the driver's nodes.
+  ASSERT_NE(VOBINFHOOK.lan_nodes, nullptr);
+  char names[8][8] = {};
+  ASSERT_EQ(VOBINFHOOK.lan_nodes(names, 8), 2);
+  EXPECT_STREQ(names[0], "BETA");
+  EXPECT_STREQ(names[1], "ALPHA");
+  EXPECT_EQ(VOBINFHOOK.lan_nodes(names, 1), 1) << "at most max";
   // The announcement of start-up: a query for the nodes from each local one.
   wait_for(4);
   ASSERT_GE(got.size(), 2u);

@@ -6,9 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "config/lines.h"
+#include "kernel/kernel.h"
 #include "platform/cp866.h"
+#include "platform/pump.h"
+#include "store/store.h"
 #include "support/centre.h"
+#include "support/report.h"
 #include "super/macro.h"
+#include "tables/desln.h"
 
 using namespace zuvtest;
 
@@ -93,6 +99,60 @@ TEST(Macro, ANameThatLeavesItsDirectoryIsRefused) {
     EXPECT_EQ(r.screens_then.size(), 1u) << r.screen;
     EXPECT_FALSE(has(r.screen, "Л И Н И И")) << r.screen;
   }
+}
+
+// A macro file is the far end of the demo's office line 2, put into
+// emulation as the line test terminal does: it calls, opens the office's
+// link and types a telegram for centre 200, which waits for the trunk
+// (direction 012) with its passport and text, while the console section
+// opens the lines window.
+TEST(Macro, DrivesAnOfficeLineThroughAWholeTelegram) {
+  constexpr int OFFICE = 2, TRUNK = 12;
+  static std::string report;
+  char tmpl[] = "/tmp/zuv_mac_XXXXXX";
+  report = std::string(mkdtemp(tmpl)) + "/report.txt";
+  CentreOptions o = macro_centre(
+      "_LN002_ _PS9_ [ВЫЗОВ] _PS2_ ЗЦЗЦ[ ]КС[ ]ВАШ[ ]000=000[ ]НННН[ ][ ] _PS3_\r\n"
+      "ЗЦЗЦ[ ]001[ ]П[ ]200123[ВК][ПС]МОСКВА[ ]ИВАНОВУ[ ]ИЗ[ ]МАКРОФАЙЛА[ВК][ПС]НННН[ ][ ]\r\n"
+      "_CB_ _PS9_ <CTF3>\r\n"_866);
+  o.timeout_s = 60;
+  o.in_centre = [] {
+    static std::map<std::string, std::string> seen;
+    static bool done = false;
+    plat::on_tick([] {
+      if (done || !TABLIN) return;
+      DESLN& d = TABLIN[OFFICE];
+      d.p_emulat = 1;  // F5 of the line test terminal
+      seen["state"] = std::to_string(d.state_line);
+      const SCAT* c = cat_yk(TRUNK);
+      if (F_MACRO || !c || c->KCOMM[3] == 0) return;
+      done = true;
+      t_pascom p{};
+      if (pasp_read(&p, c->COMM[3], F_PASP) == 1) {
+        std::string text(p.size, 0);
+        inf_read(c->COMM[3], QUE[c->COMM[3]].text_bl, text.data(), p.size, F_COMM);
+        seen["ncom_rec"] = std::to_string(p.ncom_rec);
+        seen["ln_rec"] = std::to_string(p.ln_rec);
+        seen["route index"] = std::to_string(p.route) + " " + std::to_string(p.index);
+        seen["text has"] = text.find("МОСКВА ИВАНОВУ ИЗ МАКРОФАЙЛА"_866) != std::string::npos ? "yes" : "no";
+      }
+      seen["waiting"] = std::to_string(c->KCOMM[3]);
+      seen["screen"] = screen_text();
+      write_report(report, seen);
+      inject_exit();
+    });
+  };
+  CentreResult r = run_centre(o);
+  EXPECT_FALSE(r.timed_out) << r.screen;
+  auto seen = read_report(report);
+  std::remove(report.c_str());
+  EXPECT_EQ(seen["state"], std::to_string(S_PB)) << "the link is open";
+  EXPECT_EQ(seen["waiting"], "1");
+  EXPECT_EQ(seen["ncom_rec"], "1");
+  EXPECT_EQ(seen["ln_rec"], std::to_string(OFFICE));
+  EXPECT_EQ(seen["route index"], "200 123");
+  EXPECT_EQ(seen["text has"], "yes");
+  EXPECT_TRUE(has(seen["screen"], "Л И Н И И")) << seen["screen"];
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ class LineCentre : public StoreTest {
     base_ = zuvtest::free_tcp_ports(BOARD_LINES);
     plat::settings_set("emulator.3F8", "port_base", std::to_string(base_));
     plat::settings_set("emulator.3F8", "far", "raw");
+    board_settings();
     put("CONFRS", "M board 009600   8    1    N    1 3F8    04  008  000 0000\r\n");
     std::filesystem::copy_file(std::string(ZUV_SOURCE_DIR) + "/data/firmware/VOBTEST.BIN",
                                root + "/VOBTEST.BIN");
@@ -80,6 +81,9 @@ class LineCentre : public StoreTest {
     seen_.clear();
     StoreTest::TearDown();  // the program reset: ports, buffer file and boards with it
   }
+
+  // More settings of the board's emulator, made before the board opens.
+  virtual void board_settings() {}
 
   // The far end's port of a board line.
   int port(int line) const { return base_ + line; }

@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -41,6 +42,7 @@ constexpr uint8_t CMD = 0xFF;            // begins a command and a reply; addres
 constexpr int SERVICE = 127;             // service channel in working mode
 constexpr uint32_t MEM_SIZE = 1u << 20;  // one megabyte of board memory
 constexpr char LOADER_LABEL[] = "0.99.0000.0000";
+constexpr uint16_t LINE_REGS = LINE_REGISTERS;  // the line interface's first register
 constexpr uint8_t kRegUnknown = 1;       // a teleprinter's register before its first shift
 constexpr uint8_t kFiguresShift = 0xF8;  // CP866 bytes of the figures shift and of the
 constexpr uint8_t kWhoAreYou = 0xF7;     // answer-back request in the lent code
@@ -227,6 +229,30 @@ size_t cut_utf8_tail(std::string_view s) {
 // clear is repeated at this interval until a far end connects again.
 constexpr uint64_t kClearRepeatMs = 1000;
 
+// The block protocol of a computer far end: the start byte, the reset in
+// place of a header byte, data bytes in a block, their wire bytes, the most
+// blocks a message may have (a count of 127 would read as the reset).
+constexpr uint8_t kBlkStart = 'U', kBlkReset = 127;
+constexpr int kBlkData = 56, kBlkWire = 64, kBlkMaxBlocks = 126;
+// Messages a computer far end keeps for a client not connected.
+constexpr size_t kBlkUnread = 256;
+
+// Wire bytes of n data bytes: each group of 7 as its low parts and one byte
+// of their top bits.
+int blk_wire_of(int n) { return n / 7 * 8 + (n % 7 ? n % 7 + 1 : 0); }
+
+// The data of a block's wire bytes appended to msg; false when they cannot
+// be a block (a last group without data).
+bool blk_unpack(const std::vector<uint8_t>& w, std::string& msg) {
+  if (w.empty() || w.size() % 8 == 1) return false;
+  for (size_t g = 0; g < w.size(); g += 8) {
+    const size_t n = std::min<size_t>(8, w.size() - g) - 1;  // data bytes of the group
+    const uint8_t top = w[g + n];
+    for (size_t i = 0; i < n; ++i) msg += char(w[g + i] | ((top >> i) & 1 ? 0x80 : 0));
+  }
+  return true;
+}
+
 std::map<unsigned, Board*>& registry() {
   static std::map<unsigned, Board*> r;
   return r;
@@ -277,6 +303,31 @@ class Board {
     std::string cut;               // teleprinter: the beginning of a character the last read cut off
     uint64_t clear_call = 0;       // the next clear of a far end that has gone (0: none)
     std::string sw;                // a commutation command begun: ',' and what followed
+    // A computer far end (far.<c> = blocks): the board itself is the far
+    // computer and speaks the block protocol with the centre; its client
+    // on TCP gives and takes whole messages, each as a 2-byte
+    // little-endian length and the bytes.
+    bool blocks = false;
+    // A loop-back plug (far.<c> = loop): each code the centre sends comes
+    // back to it once it has gone out; no far end listens.
+    bool loop = false;
+    struct {
+      // From the centre: 0 waits for the start byte, 1-4 the header's
+      // length, count, number and check byte, 5 the data.
+      int rx = 0;
+      bool first = true;  // the block being received is the message's first
+      int len = 0, count = 0, number = 0, expect = 0;
+      std::vector<uint8_t> wire;
+      std::string msg;
+      // To the centre: the messages waiting (the first is going while
+      // `sending`), its block going, and the acknowledgement's step
+      // (0 the start byte, 1-3 the header 2 1 0, 4 the check byte, 5 the code).
+      std::deque<std::string> queue;
+      bool sending = false;
+      int block = 0, ack = 0;
+      std::string framing;             // the client's bytes not yet a whole message
+      std::deque<std::string> unread;  // messages for a client not connected
+    } blk;
   };
 
   void loader_byte(uint8_t b);
@@ -301,6 +352,14 @@ class Board {
   void hold_clear(int ch);
   void far_send(int ch, uint8_t b);
   void try_connect(int ch);
+  // The computer far end.
+  void blk_from_centre(int ch, uint8_t b);
+  void blk_acked(int ch, uint8_t b);
+  void blk_ack(int ch, uint8_t code);
+  void blk_send_next(int ch);
+  void blk_send_block(int ch);
+  void blk_from_client(int ch, const uint8_t* d, size_t n);
+  void blk_to_client(int ch, const std::string& msg);
   bool tty(int ch) const { return chan_[ch].raw >= 0 ? chan_[ch].raw == 0 : !raw_; }
 
   uint64_t char_ms(int ch) const {
@@ -335,6 +394,9 @@ class Board {
   void take_over();
   std::vector<Channel> chan_;
   std::vector<uint64_t> retries_;
+  // The I/O ports written ('O'); read ('I') through io_read.
+  std::map<uint16_t, uint16_t> ports_;
+  uint16_t io_read(uint16_t adr) const;
   char image_label_[32] = {};
 };
 
@@ -525,13 +587,14 @@ void Board::loader_command() {
     }
     case 'I': {
       if (!sum_ok) return reply_status(false);
-      // The emulated ports read back their own address.
-      std::vector<uint8_t> r{CMD, c[2], c[3]};
+      const uint16_t value = io_read(uint16_t(c[2] << 8 | c[3]));
+      std::vector<uint8_t> r{CMD, uint8_t(value >> 8), uint8_t(value)};
       r.push_back(sum8(r));
       return reply(r, true, false);
     }
     case 'O':
       if (!sum_ok) return reply_status(false);
+      ports_[uint16_t(c[2] << 8 | c[3])] = uint16_t(c[4] << 8 | c[5]);
       return reply({CMD, CMD}, true, false);
     default:
       break;
@@ -577,6 +640,33 @@ void Board::loader_command() {
     default:
       return;
   }
+}
+
+// The line interface of each group of 16 channels g: the registers at
+// LINE_REGS + 8g: +0 and +1 the two output registers, +2 and +3 the two
+// input registers, +4 and +5 the two current-check registers. It is looped
+// back: each input register reads its output register, and current flows
+// on a line whose first output bit is set and second clear. Any other port
+// reads what was last written to it, or its own address.
+uint16_t Board::io_read(uint16_t adr) const {
+  auto at = [&](uint16_t a) {
+    auto it = ports_.find(a);
+    return it == ports_.end() ? uint16_t(0) : it->second;
+  };
+  const int groups = (int(chan_.size()) + 15) / 16;
+  if (adr >= LINE_REGS && adr < LINE_REGS + 8 * groups) {
+    const uint16_t base = uint16_t(adr - (adr - LINE_REGS) % 8), k = uint16_t((adr - LINE_REGS) % 8);
+    const uint16_t o1 = at(base), o2 = at(uint16_t(base + 1));
+    switch (k) {
+      case 0: case 1: return at(adr);
+      case 2: return o1;
+      case 3: return o2;
+      case 4: case 5: return uint16_t(o1 & ~o2);
+      default: return 0;
+    }
+  }
+  auto it = ports_.find(adr);
+  return it == ports_.end() ? adr : it->second;
 }
 
 // --- working mode: address bytes 0x80 + channel ----------------------------
@@ -625,6 +715,7 @@ void Board::service_command(uint8_t letter) {
 
 void Board::channel_byte(int ch, uint8_t b) {
   Channel& c = chan_[ch];
+  if (c.blocks) return blk_from_centre(ch, b);  // every byte is the protocol's
   // The commutation commands of a 'K' board on a line's output: ',' ')' or
   // ',' '*', then the two lines of the pair (channels of this board):
   // connect them through, or part them. A ',' followed by anything else is
@@ -741,6 +832,9 @@ void Board::open_far_ends() {
     // passes the codes as they are.
     const std::string mode = setting(sec, "far." + std::to_string(ch));
     if (!mode.empty()) chan_[ch].raw = (mode[0] | 0x20) == 'r' ? 1 : 0;
+    const std::string& m = mode.empty() ? far : mode;
+    chan_[ch].blocks = !m.empty() && (m[0] | 0x20) == 'b';
+    chan_[ch].loop = !m.empty() && (m[0] | 0x20) == 'l';
     std::string to = setting(sec, "connect." + std::to_string(ch));
     if (!to.empty()) {
       if (mode.empty()) chan_[ch].raw = 1;
@@ -748,7 +842,7 @@ void Board::open_far_ends() {
       try_connect(ch);
       continue;
     }
-    if (base <= 0) continue;
+    if (base <= 0 || chan_[ch].loop) continue;
     int fd = listen_tcp(host_, int(base) + ch);
     if (fd < 0) {
       // The line works without its far end. A board of this process tells
@@ -817,10 +911,20 @@ void Board::far_attach(int ch, int fd) {
   c.cut.clear();
   if (c.clear_call) cancel_call(c.clear_call);
   c.clear_call = 0;
+  if (c.blocks) {
+    // The far computer is always there: its client only brings messages.
+    c.far.feeds_centre = false;  // they go block by block, each acknowledged
+    c.blk.framing.clear();
+    std::deque<std::string> unread = std::move(c.blk.unread);
+    c.blk.unread.clear();
+    for (const std::string& m : unread) blk_to_client(ch, m);
+    return;
+  }
   channel_to_centre(ch, 'K');  // a connect is a call
 }
 
 void Board::far_closed(int ch) {
+  if (chan_[ch].blocks) return;
   channel_to_centre(ch, 'J');  // a disconnect is a clear, held until a far end comes
   hold_clear(ch);
   if (!chan_[ch].connect_to.empty()) try_connect(ch);
@@ -838,6 +942,7 @@ void Board::hold_clear(int ch) {
 }
 
 void Board::far_data(int ch, const uint8_t* d, size_t n) {
+  if (chan_[ch].blocks) return blk_from_client(ch, d, n);
   int partner = v.connected[ch];
   auto deliver = [&](uint8_t code) {
     if (partner >= 0 && partner < int(chan_.size()))
@@ -883,6 +988,7 @@ void Board::far_data(int ch, const uint8_t* d, size_t n) {
 
 void Board::far_send(int ch, uint8_t b) {
   Channel& c = chan_[ch];
+  if (c.loop) return channel_to_centre(ch, b);
   if (c.far.fd < 0) return;
   if (!tty(ch)) {
     c.far.write(&b, 1);
@@ -896,6 +1002,164 @@ void Board::far_send(int ch, uint8_t b) {
                   : a < 0x20 ? std::string(1, char(a))
                              : cp866::to_utf8(std::string(1, char(a)));
   if (!s.empty()) c.far.write(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
+
+// --- the computer far end: the block protocol ----------------------------------
+
+void Board::blk_ack(int ch, uint8_t code) {
+  for (uint8_t b : {kBlkStart, uint8_t(2), uint8_t(1), uint8_t(0), uint8_t(3), code, uint8_t(0)})
+    channel_to_centre(ch, b);
+}
+
+// A byte from the centre: an acknowledgement of the block going, or a part
+// of the message the centre sends.
+void Board::blk_from_centre(int ch, uint8_t b) {
+  auto& k = chan_[ch].blk;
+  if (k.sending) return blk_acked(ch, b);
+  auto fail = [&](int code) {
+    if (code) blk_ack(ch, uint8_t(code));
+    k.rx = 0;
+    blk_send_next(ch);
+  };
+  if (k.rx >= 1 && k.rx <= 4 && b == kBlkReset) return fail(0);
+  switch (k.rx) {
+    case 0:
+      if (b == kBlkStart) {
+        k.rx = 1;
+        k.first = true;
+      }
+      return;
+    case 1:
+      if (b == 0 || b > kBlkWire) return fail(1);
+      k.len = b;
+      k.wire.clear();
+      if (k.first) {
+        k.msg.clear();
+        k.expect = 0;
+      }
+      k.rx = 2;
+      return;
+    case 2:
+      if (k.first) k.count = b;
+      else if (b != k.count) return fail(2);  // the count changed inside a message
+      k.rx = 3;
+      return;
+    case 3:
+      if (b != k.expect) return fail(3);
+      k.number = b;
+      k.rx = 4;
+      return;
+    case 4:  // the check byte: taken as it comes
+      k.rx = 5;
+      return;
+    default:
+      k.wire.push_back(b);
+      if (int(k.wire.size()) < k.len) return;
+      if (!blk_unpack(k.wire, k.msg)) return fail(1);
+      blk_ack(ch, 2);
+      if (k.number + 1 >= k.count) {
+        blk_to_client(ch, k.msg);
+        k.msg.clear();
+        return fail(0);  // whole: waits for the next message
+      }
+      ++k.expect;
+      k.first = false;
+      k.rx = 1;  // the next block comes without a start byte
+  }
+}
+
+// A byte of the centre's acknowledgement of the block going: U 2 1 0, the
+// check byte, the code. Code 2 brings the next block; after the last, or
+// with another code, or a reset, the message is done with.
+void Board::blk_acked(int ch, uint8_t b) {
+  auto& k = chan_[ch].blk;
+  auto done = [&] {
+    k.sending = false;
+    k.queue.pop_front();
+    blk_send_next(ch);
+  };
+  switch (k.ack) {
+    case 0:
+      if (b == kBlkStart) k.ack = 1;
+      return;
+    case 1:
+    case 2:
+    case 3:
+      if (b != uint8_t(3 - k.ack)) {  // 2, 1, 0
+        k.ack = 0;
+        return done();
+      }
+      ++k.ack;
+      return;
+    case 4:
+      k.ack = 5;
+      return;
+    default: {
+      k.ack = 0;
+      const int blocks = (int(k.queue.front().size()) - 1) / kBlkData + 1;
+      if (b == 2 && k.block + 1 < blocks) {
+        ++k.block;
+        blk_send_block(ch);
+        return;
+      }
+      done();
+    }
+  }
+}
+
+void Board::blk_send_block(int ch) {
+  auto& k = chan_[ch].blk;
+  const std::string& m = k.queue.front();
+  const int blocks = (int(m.size()) - 1) / kBlkData + 1;
+  const size_t from = size_t(k.block) * kBlkData;
+  const int n = int(std::min<size_t>(kBlkData, m.size() - from));
+  const uint8_t w = uint8_t(blk_wire_of(n)), cnt = uint8_t(blocks), num = uint8_t(k.block);
+  if (k.block == 0) channel_to_centre(ch, kBlkStart);
+  for (uint8_t x : {w, cnt, num, uint8_t((w + cnt + num) & 0x7F)}) channel_to_centre(ch, x);
+  for (int g = 0; g < n; g += 7) {
+    uint8_t top = 0;
+    for (int i = 0; i < 7 && g + i < n; ++i) {
+      const uint8_t d = uint8_t(m[from + size_t(g + i)]);
+      channel_to_centre(ch, d & 0x7F);
+      if (d & 0x80) top = uint8_t(top | (1u << i));
+    }
+    channel_to_centre(ch, top);
+  }
+}
+
+// The next waiting message goes, unless one goes or comes now.
+void Board::blk_send_next(int ch) {
+  auto& k = chan_[ch].blk;
+  if (k.sending || k.rx != 0 || k.queue.empty()) return;
+  k.sending = true;
+  k.block = 0;
+  k.ack = 0;
+  blk_send_block(ch);
+}
+
+void Board::blk_from_client(int ch, const uint8_t* d, size_t n) {
+  auto& k = chan_[ch].blk;
+  k.framing.append(reinterpret_cast<const char*>(d), n);
+  while (k.framing.size() >= 2) {
+    const size_t len = uint8_t(k.framing[0]) | size_t(uint8_t(k.framing[1])) << 8;
+    if (k.framing.size() < 2 + len) break;
+    std::string m = k.framing.substr(2, len);
+    k.framing.erase(0, 2 + len);
+    // An empty message, or one of more blocks than a count can say, is not sent.
+    if (!m.empty() && (m.size() - 1) / kBlkData + 1 <= size_t(kBlkMaxBlocks)) k.queue.push_back(std::move(m));
+  }
+  blk_send_next(ch);
+}
+
+void Board::blk_to_client(int ch, const std::string& msg) {
+  Channel& c = chan_[ch];
+  if (c.far.fd < 0) {
+    if (c.blk.unread.size() < kBlkUnread) c.blk.unread.push_back(msg);
+    return;
+  }
+  const uint8_t head[2] = {uint8_t(msg.size() & 0xFF), uint8_t(msg.size() >> 8)};
+  c.far.write(head, 2);
+  c.far.write(reinterpret_cast<const uint8_t*>(msg.data()), msg.size());
 }
 
 // --- the in-process link ------------------------------------------------------

@@ -13,7 +13,13 @@
 // channel's speed (on the platform clock), and gives each channel a far end
 // on TCP: raw (5-bit codes as bytes 0-31, line signals as their system bytes)
 // or teleprinter (UTF-8 text converted to and from the 5-bit code; '#' is
-// the answer-back request key). A connect of the far end is a call ('K'); a
+// the answer-back request key), or a computer (blocks: the board itself is
+// the far computer and speaks the 7-bit block protocol with the centre, each
+// block acknowledged; its TCP client gives and takes whole messages, each a
+// 2-byte little-endian length and the bytes, and messages for a client not
+// connected wait for it), or a loop-back plug (loop: each code the centre
+// sends comes back to it once it has gone out; nothing listens). A connect
+// of a raw or teleprinter far end is a call ('K'); a
 // disconnect is a clear ('J'), repeated every second while no far end is
 // there, as a cut line holds its line in clear. A teleprinter far end keeps
 // the beginning of a character that a read cut off for the next read. An
@@ -25,12 +31,12 @@
 //                                     ; the board's first line + channel) listens
 //                                     ; at port_base + n (0: none)
 //                   host = 127.0.0.1  ; address the far ends listen on
-//                   far = tty|raw     ; far-end mode
+//                   far = tty|raw|blocks|loop ; far-end mode
 //   [emulator.3F8]  the same keys for the board of one port (its own
 //                   port_base counts from its channel 0), and
 //                   connect.<c> = HOST:PORT  ; channel c calls out to another emulator's channel
 //                                            ; (raw unless far.<c> says otherwise)
-//                   far.<c> = tty|raw        ; the far-end mode of channel c alone
+//                   far.<c> = tty|raw|blocks|loop ; the far-end mode of channel c alone
 //
 // Image format (data/firmware/): "ZVB1", a 4-byte little-endian length of the
 // whole image, a 31-byte label, then the program; the loader takes it as
@@ -56,6 +62,13 @@
 #include "platform/boardlink.h"
 
 namespace plat::emu {
+
+// The I/O port of the first register of the emulated line interface: for
+// each group g of 16 channels, LINE_REGISTERS + 8g and the next are its two
+// output registers, two input registers (looped back to the outputs) and
+// two current-check registers (a line's bit set while its first output bit
+// is set and its second clear).
+inline constexpr uint16_t LINE_REGISTERS = 0x0100;
 
 // Faults a test can inject into a board's replies to the centre.
 struct Faults {
