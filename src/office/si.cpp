@@ -116,9 +116,6 @@ void write_field(std::string& text, const Field& f, int a, int b, int rc, int tr
   put_at(text, f.pos, t);
 }
 
-// The workstation writes SI 18's counters as three digits at 21 and 29.
-const Field WRMIT_SI18[3] = {{V::count_rc, 21, "%03d"}, {V::count_tr, 29, "%03d"}, {}};
-
 // The amount in kopecks as roubles, "." and two digits.
 std::string money(int32_t k) {
   char t[24];
@@ -159,14 +156,14 @@ std::string si_counted(std::string text, int rc, int tr) {
 
 bool si_carries_counters(int n) { return carries_counters(n); }
 
-bool si_record_text(int n, int a, int b, int rc, int tr, bool workstation, std::string& out) {
+bool si_record_text(int n, int a, int b, int rc, int tr, std::string& out) {
   const SiRec* r = si_rec(n);
   if (!r) return false;
   const char* t = make_frm(r->rec);
   if (!t) return false;
   out = t;
   if (r->counters) out = si_counted(out, rc, tr);
-  for (const Field& f : workstation && n == 18 ? WRMIT_SI18 : r->f) write_field(out, f, a, b, rc, tr);
+  for (const Field& f : r->f) write_field(out, f, a, b, rc, tr);
   return true;
 }
 
@@ -247,7 +244,7 @@ int form_SI(int n, int a, int b) {
     text = t;
   } else {
     if (n == 50 && d.sign_nabor) return 1;
-    if (!si_record_text(n, a, b, d.count_rc, d.count_tr, false, text)) return 0;
+    if (!si_record_text(n, a, b, d.count_rc, d.count_tr, text)) return 0;
   }
   std::string m = d.sign_nabor ? std::string(10, '\xFA') : std::string("\xFA\xFA") + std::string(8, '\xF9');
   m += " \r\n\xFA";

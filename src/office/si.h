@@ -24,9 +24,8 @@ void form_count(char* text);
 // The text of SI message n's record (of the format file) with its
 // arguments a and b and the counters rc and tr written at their places, a
 // record shorter than its places widened with blanks first; false when n
-// has no record or the record no text. The workstation's SI 18 writes its
-// counters as three digits at 21 and 29.
-bool si_record_text(int n, int a, int b, int rc, int tr, bool workstation, std::string& out);
+// has no record or the record no text.
+bool si_record_text(int n, int a, int b, int rc, int tr, std::string& out);
 // rc and tr as three digits at 4-6 and 12-14 of a record's text (widened
 // where it is shorter), and whether message n carries them there.
 std::string si_counted(std::string text, int rc, int tr);

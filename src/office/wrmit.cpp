@@ -74,13 +74,22 @@ bool output_step(t_loc_wrmit& l, t_stln L) {
   ensure_long();
   l.stop_rs = 0;
   if (l.ISPUT == snd_DNS) {
-    cont_put_DNS();
+    // The messages that waited behind the block go out after it.
+    if (cont_put_DNS() && l.SI) put_next_SI(&l);
     return true;
   }
-  if (!l.SI) return false;
+  const bool may_send = one_of(L, {S_PB, S_BIT}) && (l.DNS == wt_DNS || l.DNS == prep_DNS) &&
+                        l.ISPUT == snd_NO && l.state_rcv == rcv_NO;
+  if (!l.SI) {
+    // A prepared block the line refused goes again.
+    if (may_send && l.DNS == prep_DNS && l.tr_pas && l.state_put == 0) {
+      init_put_DNS();
+      return true;
+    }
+    return false;
+  }
   if (put_next_SI(&l)) return true;
-  if (one_of(L, {S_PB, S_BIT}) && (l.DNS == wt_DNS || l.DNS == prep_DNS) && l.ISPUT == snd_NO &&
-      l.state_rcv == rcv_NO) {
+  if (may_send) {
     init_put_DNS();
     return true;
   }

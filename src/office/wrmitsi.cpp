@@ -1,9 +1,10 @@
 // SI messages to the remote indexing workstation (see wrmit.h): message n
-// from its record of the format file with its fields (office/si.h; a record
-// shorter than its fields is widened first, so no field writes into the
-// framing), framed as a telegraph message and queued for the line, at most
-// nine waiting; a message with the line's counters gets them afresh when
-// it starts.
+// from its record of the format file with its fields at the places the
+// offices' messages have them (office/si.h: both kinds of line read the
+// same records; a record shorter than its fields is widened first, so no
+// field writes into the framing), framed as a telegraph message and queued
+// for the line, at most nine waiting; a message with the line's counters
+// gets them afresh when it starts.
 //
 // A message on the line: two Russian and eight Latin shifts, a blank,
 // CR LF, a Russian shift, "ЗЦЗЦ ", the record's text, " НННН  ", the time
@@ -61,7 +62,7 @@ void form_SI_PMIT(int type, int a, int b) {
   t_loc_wrmit* l = wrmit_loc(P_LINE);
   if (!l) return;
   std::string text;
-  if (!si_record_text(type, a, b, D().count_rc, shown_tr(*l), true, text)) return;
+  if (!si_record_text(type, a, b, D().count_rc, shown_tr(*l), text)) return;
   std::string m = std::string("\xFA\xFA") + std::string(8, '\xF9') + " \r\n\xFA" + "ЗЦЗЦ "_866;
   m += text;
   m += " НННН  "_866;
