@@ -153,12 +153,12 @@ void BM_WrmitIndexing(benchmark::State& state) {
   const double rate = s > 0 ? (blocks - 1) / s : 0;
   state.counters["indexed_per_s"] = rate;
   state.counters["round_trip_s"] = blocks > 1 ? s / (blocks - 1) : 0;
-  state.counters["cpu_pct"] = s > 0 ? 100.0 * cpu * g_rate / s : 0;
+  state.counters["cpu_pct"] = s > 0 ? 100.0 * cpu / s : 0;
   std::printf("\nThe demo's workstation at 50 baud, the centre's clock %d times the host's:\n", g_rate);
   std::printf("  %d blocks answered, %s telegrams indexed on to office 2\n", blocks, seen["indexed"].c_str());
   std::printf("  %.4f telegrams indexed per second of the centre's clock (%.1f s a round trip)\n", rate,
               blocks > 1 ? s / (blocks - 1) : 0.0);
-  std::printf("  centre CPU %.2f%% of one core\n", s > 0 ? 100.0 * cpu * g_rate / s : 0.0);
+  std::printf("  centre CPU %.2f%% of one core on the real clock\n", s > 0 ? 100.0 * cpu / s : 0.0);
 }
 
 }  // namespace
