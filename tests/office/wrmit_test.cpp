@@ -376,12 +376,68 @@ TEST_F(Workstation, AProcessStartedAnewReusesItsRecord) {
       ASSERT_EQ(proc_restart(LINE, wrmit), 1);
       wait_s(2);
       EXPECT_EQ(wrmit_loc(LINE), l) << "the same record";
+      EXPECT_EQ(mem_size(l), sizeof(t_loc_wrmit));
     }
     quiet(f);
     EXPECT_EQ(count_rep(slot), 1) << "given back by the first restart";
     EXPECT_EQ(rec().tr_pas, nullptr);
     EXPECT_EQ(waiting(OWN), std::vector<uint32_t>{slot});
     EXPECT_EQ(mem_blocks(), before) << "nothing of the old record kept";
+  });
+}
+
+// The other groups and the commands, by the line's state: what the line
+// becomes and what the workstation is told.
+TEST_F(Workstation, GroupsAndCommandsByState) {
+  run({{LINE, wrmit}}, [&] {
+    FarEnd f;
+    ASSERT_TRUE(f.dial(port(LINE)));
+    wait_s(11);
+    struct Case {
+      const char* what;
+      t_stln from;
+      std::function<void()> act;
+      t_stln to;
+      std::vector<std::string> told;
+    };
+    auto typed = [&](const char* t) { return [&f, t] { f.type(t); wait_s(3); }; };
+    auto cmd = [](int code, int r) { return [code, r] { send_yk(LINE, uint8_t(code), int16_t(r), 0); wait_s(1); }; };
+    const std::vector<Case> cases = {
+        {"ZZ in work", S_PB, typed("ЗЗ "), S_PB, {"1 0"}},
+        {"ZZ in alarm", S_BA, typed("ЗЗ "), S_BA, {"13 0"}},
+        {"not a control group", S_PB, typed("ЗЦЗЦ АБВ НННН  "), S_PB, {"6 0", "19 0"}},
+        {"no known word", S_PB, typed("ЗЦЗЦ КС АБВ НННН  "), S_PB, {"6 8"}},
+        {"stop", S_PB, typed("ЗЦЗЦ КС СТО НННН  "), S_BA, {"2 0"}},
+        {"state asked in work", S_PB, typed("ЗЦЗЦ КС ТЕК НННН  "), S_PB, {"19 0"}},
+        {"state asked in alarm", S_BA, typed("ЗЦЗЦ КС ТЕК НННН  "), S_BA, {"5 0", "51 0", "5 0", "51 0"}},
+        {"whole text without a block", S_PB, typed("ЗЦЗЦ КС ВСЕ НННН  "), S_PB, {"19 0"}},
+        {"an answer without a block", S_PB, typed("ЗЦЗЦ КС 99 123250 НННН  "), S_PB, {"19 0"}},
+        {"alarm asked in alarm", S_BA, cmd(4, S_BA), S_BA, {"50 0", "13 0"}},
+        {"alarm asked in work", S_PB, cmd(4, S_BA), S_BA, {"50 0", "13 0"}},
+        {"blocked", S_PB, cmd(4, S_BD), S_BD, {"3 0"}},
+        {"blocked again", S_BD, cmd(4, S_BD), S_BD, {}},
+        {"work asked when blocked", S_BD, cmd(4, S_PB), S_BA, {"13 0"}},
+        {"ten minutes before the day", S_PB, cmd(14, 0), S_PB, {"17 0"}},
+        {"the same when blocked", S_BD, cmd(14, 0), S_BD, {}},
+        {"the day changes", S_BA, cmd(13, 0), S_BAsn, {"50 0", "18 0"}},
+    };
+    for (const Case& c : cases) {
+      set_state_line(LINE, c.from, nullptr, 0);
+      quiet(f);
+      c.act();
+      EXPECT_EQ(state(), c.to) << c.what;
+      EXPECT_EQ(si(), c.told) << c.what;
+    }
+    // The day change while the direction keeps its timetable block.
+    TB_NAPR[OWN]->status = S_BT;
+    TABLIN[LINE].count_tr = 7;
+    set_state_line(LINE, S_PB, nullptr, 0);
+    si();
+    send_yk(LINE, 13, 0, 0);
+    wait_s(1);
+    EXPECT_EQ(state(), S_BT);
+    EXPECT_EQ(TABLIN[LINE].count_tr, 0);
+    EXPECT_EQ(si(), (std::vector<std::string>{"50 0", "18 0", "36 0"}));
   });
 }
 
