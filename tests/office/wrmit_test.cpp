@@ -441,6 +441,85 @@ TEST_F(Workstation, GroupsAndCommandsByState) {
   });
 }
 
+// A telegram given back three times goes, the fourth time, to the
+// direction's RI index, or without one to the control position, indexed
+// and to any line.
+TEST_F(Workstation, GivenBackThreeTimesItGoesToTheRiIndexOrTheControlPosition) {
+  struct Case {
+    int32_t ri;
+    int napr;  // where it goes
+  };
+  for (const Case& c : {Case{123250, OFFICE}, Case{0, STB_KCC ? STB_KCC->num : 0}}) {
+    with_link([&](FarEnd& f) {
+      TB_NAPR[OWN]->ptODP.indRI = c.ri;
+      TB_NAPR[OWN]->ptODP.netRI = net_KC;
+      const uint32_t slot = stored();
+      for (int k = 0; k < 3; ++k) {
+        group(f, "99 123777");  // the workstation's own index: given back
+        send_att(OWN);
+        block_out();
+      }
+      EXPECT_EQ(count_rep(slot), 3) << c.ri;
+      group(f, "99 123777");
+      const t_pascom p = stored_passport(slot);
+      EXPECT_EQ(p.nnapr, c.napr) << c.ri;
+      EXPECT_EQ(p.nline, -1) << c.ri;
+      EXPECT_EQ(p.t_ind, 1) << c.ri;
+      if (c.ri) {
+        EXPECT_EQ(waiting(OFFICE), std::vector<uint32_t>{slot});
+      }
+    });
+  }
+}
+
+// "ВСЕ" while the answer is awaited: a new block with the whole text goes
+// out at once in place of the old one, and the answer to it still routes.
+TEST_F(Workstation, TheWholeTextOnRequest) {
+  with_link([&](FarEnd& f) {
+    const uint32_t slot = stored();
+    const char* before = rec().buf;
+    EXPECT_EQ(std::string(before).find("ИВАНОВ\r\n"_866), std::string::npos) << "the address part only";
+    group(f, "ВСЕ");
+    ASSERT_NE(rec().buf, nullptr);
+    EXPECT_NE(std::string(rec().buf).find("ТЕКСТ ТЕЛЕГРАММЫ=\r\nИВАНОВ\r\n\r\n\n"_866), std::string::npos) << rec().buf;
+    EXPECT_EQ(rec().ALL_TEXT, 0);
+    block_out();
+    EXPECT_EQ(rec().DNS, wt_KG);
+    group(f, "99 123250");
+    EXPECT_EQ(waiting(OFFICE), std::vector<uint32_t>{slot});
+  });
+}
+
+// Characters typed into a block sent again (the line in S_BIT): the
+// fourth sends it again; after two repeats the next gives the telegram
+// back, the link goes to alarm and the workstation hears SI 20.
+TEST_F(Workstation, TypingIntoABlockInOutput) {
+  with_link([&](FarEnd& f) {
+    const uint32_t slot = stored();
+    auto in_output = [&] {
+      for (int k = 0; k < 60 && rec().ISPUT != snd_DNS; ++k) wait_s(1);
+      return rec().ISPUT == snd_DNS;
+    };
+    group(f, "99 999999");  // unusable: the first repeat
+    send_att(OWN);
+    ASSERT_TRUE(in_output());
+    ASSERT_EQ(state(), S_BIT);
+    f.type("ЖЖЖ");
+    wait_s(1);
+    EXPECT_EQ(rec().n_rpt, 1) << "three characters";
+    f.type("Ж");
+    wait_s(1);
+    EXPECT_EQ(rec().n_rpt, 2) << "the fourth";
+    ASSERT_TRUE(in_output()) << "sent again after the pause";
+    si();
+    f.type("Ж");
+    wait_s(1);
+    EXPECT_EQ(state(), S_BA);
+    EXPECT_EQ(si(), (std::vector<std::string>{"20 0"}));
+    EXPECT_EQ(count_rep(slot), 1);
+  });
+}
+
 // In the line's own process: the record made, then fn.
 std::function<void()> IN_LINE;
 void probe() {
