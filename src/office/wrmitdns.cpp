@@ -296,8 +296,9 @@ void insert_rpt(t_loc_wrmit* lop) {
 void back_DNS(t_loc_wrmit* lop) {
   if (!lop || !lop->tr_pas) return;
   t_loc_wrmit& l = *lop;
+  // An SI message in output keeps its output and its watchdog.
   if (l.ISPUT == snd_DNS) abort_block(l);
-  else l.tl = 0;
+  else if (l.ISPUT != snd_SI) l.tl = 0;
   free_block(l);
   if (l.tr_pas->count_rep < 3) {
     c_back(l.tr_pas, 0);
@@ -317,7 +318,6 @@ void back_DNS(t_loc_wrmit* lop) {
     }
   }
   l.tr_pas = nullptr;
-  l.ISPUT = snd_NO;
   l.DNS = wt_DNS;
   l.state_put = 0;
   l.n_rpt = 0;

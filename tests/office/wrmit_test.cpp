@@ -520,6 +520,31 @@ TEST_F(Workstation, TypingIntoABlockInOutput) {
   });
 }
 
+// A telegram given back while an SI message is going out leaves that
+// message whole: the answer to the stop follows it.
+TEST_F(Workstation, AGiveBackLeavesTheMessageInOutputWhole) {
+  with_link([&](FarEnd& f) {
+    const uint32_t slot = stored();
+    f.type("ЗЗ ");
+    wait_s(2);
+    ASSERT_EQ(rec().ISPUT, snd_SI) << "SI 1 going out";
+    f.type("ЗЦЗЦ КС СТО НННН  ");
+    wait_s(3);
+    EXPECT_EQ(count_rep(slot), 1);
+    EXPECT_EQ(state(), S_BA);
+    std::string heard;
+    for (int k = 0; k < 120 && (rec().SI || rec().ISPUT != snd_NO); ++k) {
+      wait_s(1);
+      heard += printed(f);
+    }
+    wait_s(2);
+    heard += printed(f);
+    const size_t one = heard.find("СВЯЗЬ ОТКРЫТА НННН");
+    EXPECT_NE(one, std::string::npos) << heard;
+    EXPECT_NE(heard.find("СВЯЗЬ ЗАКРЫТА", one == std::string::npos ? 0 : one), std::string::npos) << heard;
+  });
+}
+
 // In the line's own process: the record made, then fn.
 std::function<void()> IN_LINE;
 void probe() {
