@@ -102,28 +102,18 @@ void put_at(std::string& text, int pos, const char* printed) {
   text.replace(size_t(pos), n, printed);
 }
 
-void write_field(std::string& text, const Field& f, int a, int b) {
-  const DESLN& d = D();
+void write_field(std::string& text, const Field& f, int a, int b, int rc, int tr) {
   char t[24] = {};
   switch (f.v) {
     case V::none: return;
     case V::a: std::snprintf(t, sizeof t, f.fmt, a); break;
     case V::b: std::snprintf(t, sizeof t, f.fmt, b); break;
     case V::a_char: t[0] = char(a); break;
-    case V::count_rc: std::snprintf(t, sizeof t, f.fmt, int(d.count_rc)); break;
-    case V::count_tr: std::snprintf(t, sizeof t, f.fmt, int(d.count_tr)); break;
+    case V::count_rc: std::snprintf(t, sizeof t, f.fmt, rc); break;
+    case V::count_tr: std::snprintf(t, sizeof t, f.fmt, tr); break;
     case V::time: std::snprintf(t, sizeof t, f.fmt, int(TEK_TIME.ti_hour), int(TEK_TIME.ti_min)); break;
   }
   put_at(text, f.pos, t);
-}
-
-std::string counted(std::string text) {
-  char t[8];
-  std::snprintf(t, sizeof t, "%03d", int(D().count_rc % 1000));
-  put_at(text, 4, t);
-  std::snprintf(t, sizeof t, "%03d", int(D().count_tr % 1000));
-  put_at(text, 12, t);
-  return text;
 }
 
 // The amount in kopecks as roubles, "." and two digits.
@@ -155,9 +145,31 @@ bool carries_counters(int n) {
 
 }  // namespace
 
+std::string si_counted(std::string text, int rc, int tr) {
+  char t[8];
+  std::snprintf(t, sizeof t, "%03d", rc % 1000);
+  put_at(text, 4, t);
+  std::snprintf(t, sizeof t, "%03d", tr % 1000);
+  put_at(text, 12, t);
+  return text;
+}
+
+bool si_carries_counters(int n) { return carries_counters(n); }
+
+bool si_record_text(int n, int a, int b, int rc, int tr, std::string& out) {
+  const SiRec* r = si_rec(n);
+  if (!r) return false;
+  const char* t = make_frm(r->rec);
+  if (!t) return false;
+  out = t;
+  if (r->counters) out = si_counted(out, rc, tr);
+  for (const Field& f : r->f) write_field(out, f, a, b, rc, tr);
+  return true;
+}
+
 void form_count(char* text) {
   if (!text) return;
-  const std::string s = counted(text);
+  const std::string s = si_counted(text, D().count_rc, D().count_tr);
   std::memcpy(text, s.data(), s.size() < std::strlen(text) ? s.size() : std::strlen(text));
 }
 
@@ -226,20 +238,13 @@ int form_SI(int n, int a, int b) {
   if (!TABLIN || P_LINE >= QLINES_TOTAL) return 0;
   const DESLN& d = D();
   std::string text;
-  const SiRec* r = nullptr;
   if (n == 60 || n == 61) {
     const char* t = n == 60 ? formSI_TRF() : formSI_CNT();
     if (!t) return 0;
     text = t;
   } else {
     if (n == 50 && d.sign_nabor) return 1;
-    r = si_rec(n);
-    if (!r) return 0;
-    const char* t = make_frm(r->rec);
-    if (!t) return 0;
-    text = t;
-    if (r->counters) text = counted(text);
-    for (const Field& f : r->f) write_field(text, f, a, b);
+    if (!si_record_text(n, a, b, d.count_rc, d.count_tr, text)) return 0;
   }
   std::string m = d.sign_nabor ? std::string(10, '\xFA') : std::string("\xFA\xFA") + std::string(8, '\xF9');
   m += " \r\n\xFA";

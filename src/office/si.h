@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct t_loc_op;
 
@@ -20,6 +21,15 @@ int form_SI(int n, int a, int b);
 // Writes the line's channel numbers into a record's text: count_rc at 4-6,
 // count_tr at 12-14.
 void form_count(char* text);
+// The text of SI message n's record (of the format file) with its
+// arguments a and b and the counters rc and tr written at their places, a
+// record shorter than its places widened with blanks first; false when n
+// has no record or the record no text.
+bool si_record_text(int n, int a, int b, int rc, int tr, std::string& out);
+// rc and tr as three digits at 4-6 and 12-14 of a record's text (widened
+// where it is shorter), and whether message n carries them there.
+std::string si_counted(std::string text, int rc, int tr);
+bool si_carries_counters(int n);
 // Makes the counters of the head message current when it is one that
 // carries them.
 void ModifyCount(t_loc_op* lop);

@@ -420,4 +420,100 @@ TEST(OfficeEndToEnd, AnOfficeThatPricesHandsInAPricedTelegramAndIsRefusedAMarkIt
   EXPECT_EQ(seen["count_rc after the refusal"], "1");
 }
 
+// The indexing workstation of the demo (line 13, direction 017, its own
+// index 100500): office 1 hands in a telegram for 100500, an index no
+// office has; the workstation gets its block with the address part, its
+// operator answers with office 2's index 100201, and the telegram reaches
+// office 2 indexed, its line's counters one higher.
+struct IndexingPath : Script {
+  static constexpr int FIRST = 2, SECOND = 8, WRMIT = 13, NAPR2 = 14;
+  int base = 0;
+  std::string report_path;
+  zuvtest::FarEnd one, two, ws;
+  zuvtest::Reg reg = zuvtest::Reg::none, reg2 = zuvtest::Reg::none;
+  std::string block, delivered;
+  void step() {
+    if (phase >= 3) {
+      block += zuvtest::text_of(ws.take(), reg);
+      delivered += zuvtest::text_of(two.take(), reg2);
+    }
+    switch (phase) {
+      case 0:
+        if (!START_ZUV && TABLIN && TABLIN[FIRST].loc_ln && TABLIN[SECOND].loc_ln && TABLIN[WRMIT].loc_ln)
+          after(40, 1);
+        break;
+      case 1:
+        seen["dialled"] = one.dial(base + FIRST) && two.dial(base + SECOND) && ws.dial(base + WRMIT) ? "yes" : "no";
+        phase = 2;
+        break;
+      case 2:
+        after(20, 3);
+        if (phase == 3)
+          for (zuvtest::FarEnd* f : {&one, &two, &ws}) f->send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
+        break;
+      case 3:
+        after(60, 4);
+        if (phase == 4) {
+          seen["states"] = std::to_string(TABLIN[FIRST].state_line) + " " + std::to_string(TABLIN[SECOND].state_line) +
+                           " " + std::to_string(TABLIN[WRMIT].state_line);
+          block.clear();
+          one.send(zuvtest::codes_of("ЗЦЗЦ 001 П 100500\nМОСКВА ПЕТРОВУ=\nТЕКСТ НА ИНДЕКСАЦИЮ=\nИВАНОВ\nНННН  "));
+        }
+        break;
+      case 4:
+        once(block.find("УН:") != std::string::npos && block.find("\r\n", block.find("УН:")) != std::string::npos, 5,
+             30000);
+        if (phase == 5) {
+          const size_t at = block.find("ЗЦЗЦ 001");
+          seen["block"] = at == std::string::npos ? block : block.substr(at, block.find("УН:", at) - at);
+          ws.send(zuvtest::codes_of("ЗЦЗЦ КС 99 100201 НННН  ", reg));
+        }
+        break;
+      case 5: {
+        const SCAT* cat = cat_yk(NAPR2);
+        once(cat && cat->KCOMM[10] > 0, 6, 30000);
+        if (phase == 6) {
+          seen["sent to office 2"] = cat ? std::to_string(cat->KCOMM[10]) : "no catalogue";
+          if (cat && cat->KCOMM[10]) {
+            t_pascom p{};
+            if (pasp_read(&p, cat->COMM[10], F_PASP) == 1)
+              seen["indexed"] = std::to_string(p.t_ind) + " " + std::to_string(p.route * 1000 + p.index) + " " +
+                                std::to_string(p.index_for);
+          }
+          seen["workstation counters"] = std::to_string(TABLIN[WRMIT].count_rc) + " " + std::to_string(TABLIN[WRMIT].count_tr);
+          seen["workstation state"] = std::to_string(TABLIN[WRMIT].state_line);
+          seen["delivered"] = delivered.find("ТЕКСТ НА ИНДЕКСАЦИЮ=") != std::string::npos ? "yes" : delivered;
+          write_report(report_path, seen);
+          zuvtest::inject_exit();
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+};
+
+IndexingPath g_indexing;
+
+TEST(OfficeEndToEnd, ATelegramForAnIndexNoOfficeHasIsIndexedAtTheWorkstationAndReachesOffice2) {
+  auto seen = run_demo(
+      [](int base, const std::string& report) {
+        g_indexing.base = base;
+        g_indexing.report_path = report;
+        plat::on_tick([] { g_indexing.step(); });
+      },
+      180);
+  EXPECT_EQ(seen["dialled"], "yes");
+  EXPECT_EQ(seen["states"], std::to_string(S_PB) + " " + std::to_string(S_PB) + " " + std::to_string(S_PB));
+  // The report writes each line end as "|": the header, the address part
+  // and the end signal, then the time.
+  EXPECT_EQ(seen["block"].rfind("ЗЦЗЦ 001 Д99(01)100500||=||ТЕКСТ НА ИНДЕКСАЦИЮ=|||НННН  ", 0), 0u) << seen["block"];
+  EXPECT_EQ(seen["sent to office 2"], "1");
+  EXPECT_EQ(seen["indexed"], "1 100201 100201");
+  EXPECT_EQ(seen["workstation counters"], "1 1");
+  EXPECT_EQ(seen["workstation state"], std::to_string(S_PB));
+  EXPECT_EQ(seen["delivered"], "yes");
+}
+
 }  // namespace
