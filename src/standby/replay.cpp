@@ -530,9 +530,10 @@ int RsvBackAllTlg() {
 
 int RsvRestoreEvntConfig(tEVNT* e) {
   if (!e) return 0;
-  // The reserve writes its own file from its tables; the directions and
-  // the subscriber files have their writers here yet.
+  // The reserve writes its own file from its tables; the directions, the
+  // schemes and the subscriber files have their writers here yet.
   if (e->Cmd == c_FABON) return save_abon();
+  if (e->Cmd == c_FSXEM) return save_sxem();
   return e->Cmd == c_FNAPR ? save_napr() : 0;
 }
 
@@ -619,6 +620,21 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
       abon_decode(g_blk, a);
       return e->Cmd == c_AddAb ? rsv_insert_ab(&a) : e->Cmd == c_MfyAb ? rsv_modify_ab(&a) : rsv_delete_ab(&a);
     }
+    // The schemes window: a scheme, or the scheme's number, a member's
+    // position and the member.
+    case c_CrtSx: case c_DelSx: {
+      if (!fixed_block(*e, 4, uint16_t(S_SXEM_SIZE))) return 0;
+      S_SXEM s{};
+      sxem_decode(g_blk, s);
+      return e->Cmd == c_CrtSx ? rsv_insert_sxm(&s) : rsv_delete_sxm(&s);
+    }
+    case c_AddIndSx: case c_MfyIndSx: case c_DelIndSx: {
+      if (!fixed_block(*e, 4, uint16_t(S_SXIND_SIZE))) return 0;
+      S_SXIND m{};
+      sxind_decode(g_blk, m);
+      if (e->Cmd == c_AddIndSx) return rsv_add_ind_sxm(e->p16(0), &m);
+      return e->Cmd == c_MfyIndSx ? rsv_mfy_ind_sxm(e->p16(0), e->p16(2), &m) : rsv_del_ind_sxm(e->p16(0), e->p16(2), &m);
+    }
     // The lines window's moves: the values in the record itself.
     case c_DelLnNapr: return rsv_del_ln_napr(e->p16(0), e->p16(2));
     case c_AddLnNapr: return rsv_add_ln_napr(e->p16(0), e->p16(2), e->p16(4), e->p16(6));
@@ -636,7 +652,7 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
       if (!fixed_block(*e, 4, uint16_t(NOTES_REC))) return 0;
       return rsv_mfy_par_notes(e->p16(0), reinterpret_cast<const char*>(g_blk));
     default:
-      // Schemes, tariffs and the country indexes: their rooms,
+      // Tariffs and the country indexes: their rooms,
       // which alone apply such a record, are not built yet.
       return 0;
   }
