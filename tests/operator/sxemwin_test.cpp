@@ -90,3 +90,18 @@ TEST(SchemesWindow, EditsAreSavedAndFoundAfterARestart) {
       << t.screens_then[1];
   std::filesystem::remove_all(r.dir);
 }
+
+// A 6-digit index taken from a direction that schemes hold: the operator is
+// offered their list, sent to the direction he names (the processing
+// office 1 here, closed at midnight, so the list waits there); an index
+// no scheme holds asks nothing.
+TEST(SchemesWindow, TakingAnIndexFromADirectionOffersTheSchemesThatHoldIt) {
+  const std::vector<Key> page = {ch('1'), ch('4'), enter(), Key{15, 9, 0}, DEL};
+  run_window_cases(ctrl_f(4), {
+      {"the offer", typing(page, "100201\r"), {{6, "N напp печати списка схем с удаляем индексом:"}}},
+      {"the list sent", typing(page, "100201\r011\r") + typing({esc()}, "11"),
+       {{6, "011 100011 ОТДЕЛЕНИЕ 1     ОДП 002  БВР   00000 00000 00000 00001 00000"}}},
+      {"an index no scheme holds", typing({ch('1'), ch('1'), enter(), Key{15, 9, 0}, DEL}, "100102\r"),
+       {{6, "Шестизначные индексы"}, {7, "100101 ......"}}},
+  }, {esc(), esc(), esc()});
+}
