@@ -216,6 +216,23 @@ void form_values(WN_ts* w, const S_SXIND& m) {
   WN_printf(w, 6, 5, 0, "Тип предзаг:%s "_866, m.typ_hdr ? "Расширенный"_866 : "Обычный    "_866);
 }
 
+// A number of `len` digits typed at column 18 of row y, starting with
+// *value: 1 with 1..most in *value, 0 on Esc; another number is refused
+// with message `wrong` and asked again.
+int number_field(WN_ts* w, int y, int len, long most, int16_t wrong, long* value) {
+  for (;;) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%0*ld", len, *value);
+    if (WN_inp_i(w, y, 18, len, b, ATTR) != 0) return 0;
+    const long v = std::atol(b);
+    if (v >= 1 && v <= most) {
+      *value = v;
+      return 1;
+    }
+    say(wrong, nullptr);
+  }
+}
+
 // The values of one member typed into the form over m: 1 taken, 0 on Esc
 // (m unchanged). A new member's index must route (test_index), a changed
 // member's be known to the directions (test_6index); the scheme may not
@@ -224,17 +241,9 @@ int member_form(WN_ts* w, const S_SXEM* s, S_SXIND* m, bool modify, int self) {
   for (;;) {
     S_SXIND v = *m;
     form_values(w, v);
-    for (;;) {
-      char b[16];
-      std::snprintf(b, sizeof b, "%06ld", long(v.ind % 1000000));
-      if (WN_inp_i(w, 2, 18, 6, b, ATTR) != 0) return 0;
-      const long ind = std::atol(b);
-      if (ind >= 1 && ind <= 999998) {
-        v.ind = uint32_t(ind);
-        break;
-      }
-      say(416, nullptr);
-    }
+    long ind = long(v.ind % 1000000);
+    if (!number_field(w, 2, 6, 999998, 416, &ind)) return 0;
+    v.ind = uint32_t(ind);
     for (;;) {
       char b[4] = {v.net == net_AT ? "А"_866[0] : "О"_866[0], 0};
       if (WN_inp_t(w, 3, 18, 1, b, ATTR, FALSE) != 0) return 0;
@@ -256,17 +265,9 @@ int member_form(WN_ts* w, const S_SXEM* s, S_SXIND* m, bool modify, int self) {
       say(0, "Индекс уже подключен к схеме"_866);
       continue;
     }
-    for (;;) {
-      char b[4];
-      std::snprintf(b, sizeof b, "%02d", int(v.q_copy));
-      if (WN_inp_i(w, 4, 18, 2, b, ATTR) != 0) return 0;
-      const int c = std::atoi(b);
-      if (c >= 1 && c <= 98) {
-        v.q_copy = uint8_t(c);
-        break;
-      }
-      say(418, nullptr);
-    }
+    long copies = v.q_copy;
+    if (!number_field(w, 4, 2, 98, 418, &copies)) return 0;
+    v.q_copy = uint8_t(copies);
     // The choice starts at the member's own header type.
     const char* const kinds[2] = {"Обычный    "_866, "Расширенный"_866};
     const char* const order[2] = {kinds[v.typ_hdr ? 1 : 0], kinds[v.typ_hdr ? 0 : 1]};

@@ -76,6 +76,33 @@ struct Script {
     phase = 2;
     return true;
   }
+
+  // Phases 0 to 3 of two offices: both lines run, both far ends dial and
+  // open their links, and a second passes. True when this tick was one of
+  // them; phase is then 4 on the tick the caller goes on.
+  bool opening(int first, int second, zuvtest::FarEnd& one, zuvtest::FarEnd& two, int base) {
+    switch (phase) {
+      case 0:
+        if (!START_ZUV && TABLIN && TABLIN[first].loc_ln && TABLIN[second].loc_ln) after(40, 1);
+        return true;
+      case 1:
+        seen["dialled"] = one.dial(base + first) && two.dial(base + second) ? "yes" : "no";
+        phase = 2;
+        return true;
+      case 2:
+        after(20, 3);
+        if (phase == 3) {
+          one.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
+          two.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
+        }
+        return true;
+      case 3:
+        after(60, 4);
+        return true;
+      default:
+        return false;
+    }
+  }
 };
 
 // The office's far end.
@@ -212,29 +239,15 @@ struct TwoOffices : Script {
   }
   void step() {
     if (phase >= 4 && phase < 6) heard += zuvtest::text_of(two.take(), reg);
+    if (opening(FIRST, SECOND, one, two, base)) {
+      if (phase == 4) {
+        seen["states"] = std::to_string(TABLIN[FIRST].state_line) + " " + std::to_string(TABLIN[SECOND].state_line);
+        two.take();
+        one.send(zuvtest::codes_of("ЗЦЗЦ 001 П 100201\nМОСКВА ПЕТРОВУ=\nТЕКСТ ИЗ ОТДЕЛЕНИЯ В ОТДЕЛЕНИЕ=\nИВАНОВ\nНННН  "));
+      }
+      return;
+    }
     switch (phase) {
-      case 0:
-        if (!START_ZUV && TABLIN && TABLIN[FIRST].loc_ln && TABLIN[SECOND].loc_ln) after(40, 1);
-        break;
-      case 1:
-        seen["dialled"] = one.dial(base + FIRST) && two.dial(base + SECOND) ? "yes" : "no";
-        phase = 2;
-        break;
-      case 2:
-        after(20, 3);
-        if (phase == 3) {
-          one.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
-          two.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
-        }
-        break;
-      case 3:
-        after(60, 4);
-        if (phase == 4) {
-          seen["states"] = std::to_string(TABLIN[FIRST].state_line) + " " + std::to_string(TABLIN[SECOND].state_line);
-          two.take();
-          one.send(zuvtest::codes_of("ЗЦЗЦ 001 П 100201\nМОСКВА ПЕТРОВУ=\nТЕКСТ ИЗ ОТДЕЛЕНИЯ В ОТДЕЛЕНИЕ=\nИВАНОВ\nНННН  "));
-        }
-        break;
       case 4: {
         const std::string c = counts();
         if (seen["counts in queue"].empty() && c.find(":00001  00001 00000 00000") != std::string::npos)
@@ -447,29 +460,15 @@ struct SchemeOffices : Script {
       heard1 += zuvtest::text_of(one.take(), reg1);
       heard2 += zuvtest::text_of(two.take(), reg2);
     }
+    if (opening(FIRST, SECOND, one, two, base)) {
+      if (phase == 4) {
+        one.take();
+        two.take();
+        one.send(zuvtest::codes_of("ЗЦЗЦ 001 ПЦ 001=001\nМОСКВА ПЕТРОВУ=\nТЕКСТ ПО СХЕМЕ=\nИВАНОВ\nНННН  "));
+      }
+      return;
+    }
     switch (phase) {
-      case 0:
-        if (!START_ZUV && TABLIN && TABLIN[FIRST].loc_ln && TABLIN[SECOND].loc_ln) after(40, 1);
-        break;
-      case 1:
-        seen["dialled"] = one.dial(base + FIRST) && two.dial(base + SECOND) ? "yes" : "no";
-        phase = 2;
-        break;
-      case 2:
-        after(20, 3);
-        if (phase == 3) {
-          one.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
-          two.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
-        }
-        break;
-      case 3:
-        after(60, 4);
-        if (phase == 4) {
-          one.take();
-          two.take();
-          one.send(zuvtest::codes_of("ЗЦЗЦ 001 ПЦ 001=001\nМОСКВА ПЕТРОВУ=\nТЕКСТ ПО СХЕМЕ=\nИВАНОВ\nНННН  "));
-        }
-        break;
       case 4:
         if ((sent_slot(NAPR1) && sent_slot(NAPR2)) || ++ticks > 30000) {
           ticks = 0;
