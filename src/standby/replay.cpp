@@ -550,7 +550,7 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
       qcnp_decode(g_blk, b);
       if (isInvalid(b.np) || !napr_of(b.nom_napr) || b.nom_que < 0 || b.nom_que > 2 || b.nom_prt < 0 || b.nom_prt > 4)
         return 0;
-      return rsv_que_copy_np(uint32_t(uint16_t(b.nom_napr)) | uint32_t(b.nom_que) << 16, b.nom_prt, b.np);
+      return rsv_que_copy_np(uint32_t(uint16_t(b.nom_napr)) | uint32_t(b.nom_que) << 16, b.nom_prt, b.np, e->p32(0));
     }
     case c_SetPrOpl: return rsv_set_pr_opl(e->p32(0), e->p16(4)) == 0;
     case c_MfyStsNapr: {

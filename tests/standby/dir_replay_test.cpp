@@ -9,6 +9,7 @@
 
 #include "config/napr_edit.h"
 #include "config/subscribers.h"
+#include "store/queues.h"
 #include "store/schemes.h"
 #include "platform/cp866.h"
 #include "platform/le.h"
@@ -300,4 +301,37 @@ TEST_F(ReplayTest, SchemeEditsReachTheReserveByPosition) {
   ASSERT_NE(TB_SXEM[3], nullptr);
   EXPECT_EQ(TB_SXEM[3]->k_member, 2);
   NAME_SXEM = nullptr;
+}
+
+// The queues window's move by index: the passport takes the new address
+// only with the move, and the move's record carries it, so the reserve
+// sends the telegram to the same address.
+TEST_F(ReplayTest, AMoveByIndexTakesItsAddressToTheReserve) {
+  uint32_t slot = 0;
+  main_line(0, [&] {
+    t_pascom p = tln(200001, 3);
+    p.size = 5;
+    ASSERT_EQ(c_creat(&p, "MOVED"), 1);
+    slot = p.dcom;
+  });
+  ASSERT_EQ(QUE[slot].nom_napr, 20);
+  EXPECT_EQ(que_copy_np_ind(MAX_QNAPR, 3, slot, 500001, net_KC), 0) << "no such direction";
+  EXPECT_EQ(stored_passport(slot).route, 200) << "the address stays with a refused move";
+  // 500001 is 0x7A121: its low and high words in the record's values.
+  record_checked([&] { ASSERT_EQ(que_copy_np_ind(23, 3, slot, 500001, net_KC), 1); }, c_QueCopyNP, int16_t(0xA121),
+                 7, bytes(t_qcnp{slot, 23, 0, 3}, qcnp_encode, T_QCNP_SIZE));
+  EXPECT_EQ(stored_passport(slot).route, 500);
+  const hdrFEVNT main_header = [] {
+    hdrFEVNT h;
+    read_hdr_fevnt(F_EVNT, &h);
+    return h;
+  }();
+
+  become_reserve();
+  EXPECT_EQ(replay(), int(main_header.Count));
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  EXPECT_EQ(QUE[slot].nom_napr, 23);
+  const t_pascom p = stored_passport(slot);
+  EXPECT_EQ(p.route, 500);
+  EXPECT_EQ(p.index, 1);
 }
