@@ -117,20 +117,27 @@ void draw() {
   WN_atrlin(W(), 2, FIRST_ROW + TLINE, 74, 112);
 }
 
-// A number asked in system window 6: format `frm` at column 2 of row 1,
-// `len` digits at column x; false on Esc.
-bool ask_number(int16_t frm, int len, int x, long* out) {
+// A field of `len` characters at column x of row 1 of system window 6,
+// starting with b, under a prompt: format `frm` at column 2, or (frm 0)
+// `text` at column 3 (so that the field at 25 leaves it whole); false on
+// Esc.
+bool ask_field(int16_t frm, const char* text, int len, int x, char* b) {
   WN_ts* w = wn[6];
   WN_clear(w);
   wn_draw_bord(6);
   WN_displ(w);
-  WN_printf(w, 2, 1, frm);
+  if (frm) WN_printf(w, 2, 1, frm);
+  else WN_outtext(w, text, 3, 1);
+  const int esc = WN_inp_i(w, 1, x, len, b, 31);
+  WN_undispl(w);
+  return esc == 0;
+}
+// A number of `len` digits asked under format frm; false on Esc.
+bool ask_number(int16_t frm, int len, int x, long* out) {
   char b[12];
   std::memset(b, '0', size_t(len));
   b[len] = 0;
-  const int esc = WN_inp_i(w, 1, x, len, b, 31);
-  WN_undispl(w);
-  if (esc) return false;
+  if (!ask_field(frm, nullptr, len, x, b)) return false;
   *out = std::atol(b);
   return true;
 }
@@ -182,15 +189,8 @@ void move_by_number() {
 void move_by_index() {
   uint32_t slot = 0;
   if (!cursor_slot(&slot) || !pasp_read(&PSP, slot, F_PASP)) return;
-  WN_ts* w = wn[6];
-  WN_clear(w);
-  wn_draw_bord(6);
-  WN_displ(w);
-  WN_outtext(w, "Маpшpутный индекс   :"_866, 6, 1);
   char b[12] = "000000 ";
-  const int esc = WN_inp_i(w, 1, 25, 7, b, 31);
-  WN_undispl(w);
-  if (esc) return;
+  if (!ask_field(0, "Маpшpутный индекс   :"_866, 7, 25, b)) return;
   long ind = 0;
   if (std::sscanf(b, "%6ld", &ind) != 1 || ind < 1 || ind > 999999) return;
   const uint8_t l = uint8_t(b[6]);
