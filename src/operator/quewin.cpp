@@ -320,7 +320,7 @@ void que_inf() {
         case SC_F8: delete_tlg(); break;
         case SC_F9: move_by_number(); break;
         case SC_SHIFT_F9: move_by_index(); break;
-        case SC_HOME: T_NOM = 0; TLINE = 0; break;
+        case SC_HOME: T_NOM = 0; break;
         case SC_END: T_NOM = n > ROWS - 1 ? n - (ROWS - 1) : 0; break;
         case SC_UP:
           if (TLINE > 0) --TLINE;
