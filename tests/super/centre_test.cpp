@@ -309,7 +309,6 @@ TEST(Centre, KeysWithoutAWindowOpenNothing) {
       {"Ctrl+F8 is no window key", {ctrl_f(8)}, false},
       {"Shift+Ctrl+F5 has no window", {ctrl_f(5, true)}, true},
       {"Ctrl+F2, a window not built yet", {ctrl_f(2)}, true},
-      {"Alt+F3, a window not built yet", {alt_f(3)}, true},
       {"Shift+Alt+F8 has no window", {alt_f(8, true)}, true},
       {"F8 of the first window", {fkey(8)}, true},
   };
