@@ -17,6 +17,8 @@
 #include "run/run.h"
 #include "tables/hardware.h"
 #include "tables/params.h"
+#include "tables/strings.h"
+#include "tables/svcpages.h"
 
 namespace {
 constexpr int KMT_LINE_MAX = 143;
@@ -201,36 +203,13 @@ int kmt_delete(int board, int at) {
 }
 
 int kmt_print(int board, int (*send)(char* text, int direction), int direction) {
-  constexpr size_t ROOM = 4070;
   if (!board_ok(board) || !send) return 0;
   const S_VOB& v = VOB[board];
-  std::string text;
-  int line = 0;
-  auto give = [&] {
-    char* buf = static_cast<char*>(give_mem(uint32_t(ROOM + 1), ID_KMT_PRINT));
-    if (!buf) return false;
-    std::memcpy(buf, text.c_str(), text.size() + 1);
-    send(buf, direction);
-    text.clear();
-    return true;
-  };
-  for (int k = 0; k < Q_KMT[board]; ++k) {
-    if (text.empty()) {
-      char h[128];
-      std::snprintf(h, sizeof h, "КОММУТАЦИОННАЯ ПАНЕЛЬ: ФЕЖ%02d ЛИНИИ%04d-%04d ЭЛ.%02d\r\nNN: Линия1/Линия2\r\n"_866,
-                    board, v.nl, v.nl + v.kl, Q_KMT[board]);
-      text = h;
-      line = 0;
-    }
-    char e[40];
-    const int n = std::snprintf(e, sizeof e, "%02d:%03d/%03d  ", k + 1, S_KMT[board][k].line1, S_KMT[board][k].line2);
-    if (line + n > 68) {
-      text += "\r\n";
-      line = 0;
-    }
-    text += e;
-    line += n;
-    if (ROOM - text.size() < 69 && !give()) return 0;
-  }
-  return text.empty() || give() ? 1 : 0;
+  ServicePages pages(4070, ID_KMT_PRINT, [&](int) {
+    return str_printf("КОММУТАЦИОННАЯ ПАНЕЛЬ: ФЕЖ%02d ЛИНИИ%04d-%04d ЭЛ.%02d\r\nNN: Линия1/Линия2\r\n"_866, board, v.nl,
+                      v.nl + v.kl, Q_KMT[board]);
+  }, [&](char* text) { send(text, direction); });
+  for (int k = 0; k < Q_KMT[board]; ++k)
+    if (!pages.entry(str_printf("%02d:%03d/%03d  ", k + 1, S_KMT[board][k].line1, S_KMT[board][k].line2))) return 0;
+  return pages.finish() ? 1 : 0;
 }

@@ -19,6 +19,7 @@
 #include "run/run.h"
 #include "tables/params.h"
 #include "tables/strings.h"
+#include "tables/svcpages.h"
 
 t_abon* S_ABON = nullptr;
 int32_t Q_ABON = 0;
@@ -194,39 +195,18 @@ void abon_modify(int32_t at, const t_abon& a) {
 }
 
 int abon_print(const std::function<void(char*)>& send) {
-  constexpr size_t ROOM = 4070;
-  std::string text;
-  int page = 0, line = 0;
-  auto give = [&] {
-    char* buf = static_cast<char*>(give_mem(uint32_t(ROOM + 1), MEM_PRINT));
-    if (!buf) return false;
-    std::memcpy(buf, text.c_str(), text.size() + 1);
-    send(buf);
-    text.clear();
-    return true;
-  };
+  ServicePages pages(4070, MEM_PRINT, [](int page) {
+    return str_printf("АБОНЕНТЫ БРУМ-Э: Всего абонентов: %03d Стр: %02d\r\nNN  Абонент/Тип/Трф\r\n"_866, int(Q_ABON),
+                      page);
+  }, send);
   for (int32_t k = 0; S_ABON && k < Q_ABON; ++k) {
-    if (text.empty()) {
-      char h[96];
-      std::snprintf(h, sizeof h, "АБОНЕНТЫ БРУМ-Э: Всего абонентов: %03d Стр: %02d\r\nNN  Абонент/Тип/Трф\r\n"_866,
-                    int(Q_ABON), ++page);
-      text = h;
-      line = 0;
-    }
     const t_abon& a = S_ABON[k];
     const char* type = a.type == hozr ? "Xзр"_866 : a.type == bidg ? "Бдж"_866 : "Бпл"_866;
-    char e[40];
-    const int n = std::snprintf(e, sizeof e, "%03d:%06ld/%.03s/%.03s   ", int(k + 1), long(a.number), type,
-                                a.isExpTrf ? "Трф"_866 : "Нет"_866);
-    if (line + n > 68) {
-      text += "\r\n";
-      line = 0;
-    }
-    text += e;
-    line += n;
-    if (ROOM - text.size() < 69 && !give()) return 0;
+    if (!pages.entry(str_printf("%03d:%06ld/%.03s/%.03s   ", int(k + 1), long(a.number), type,
+                                a.isExpTrf ? "Трф"_866 : "Нет"_866)))
+      return 0;
   }
-  return text.empty() || give() ? 1 : 0;
+  return pages.finish() ? 1 : 0;
 }
 
 void abon_show_at(int32_t at) {

@@ -23,6 +23,7 @@
 #include "kernel/reset.h"
 #include "messages/messages.h"
 #include "operator/dirwin.h"
+#include "operator/operator.h"
 #include "platform/cp866.h"
 #include "run/run.h"
 #include "standby/standby.h"
@@ -312,6 +313,7 @@ void napr_del_index6(STB_ROUTE* np) {
   uint8_t b[IND_6_SIZE];
   ind6_encode(IND_6{f.value, f.net, 0}, b);
   jr_napr(c_DelInd6Napr, np->num, 0, b);
+  ShowListSxemByInd6(f.value, f.net);
   ind_protocol("ИНДЕКС %06ld/%.2s ОТКЛЮЧЕН ОТ НАПР %03d"_866, f.value, f.net, np->num);
   start_conf();
 }

@@ -532,9 +532,10 @@ int RsvBackAllTlg() {
 
 int RsvRestoreEvntConfig(tEVNT* e) {
   if (!e) return 0;
-  // The reserve writes its own file from its tables; the directions and
-  // the subscriber files have their writers here yet.
+  // The reserve writes its own file from its tables; the directions, the
+  // schemes and the subscriber files have their writers here yet.
   if (e->Cmd == c_FABON) return save_abon();
+  if (e->Cmd == c_FSXEM) return save_sxem();
   return e->Cmd == c_FNAPR ? save_napr() : 0;
 }
 
@@ -551,7 +552,7 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
       qcnp_decode(g_blk, b);
       if (isInvalid(b.np) || !napr_of(b.nom_napr) || b.nom_que < 0 || b.nom_que > 2 || b.nom_prt < 0 || b.nom_prt > 4)
         return 0;
-      return rsv_que_copy_np(uint32_t(uint16_t(b.nom_napr)) | uint32_t(b.nom_que) << 16, b.nom_prt, b.np);
+      return rsv_que_copy_np(uint32_t(uint16_t(b.nom_napr)) | uint32_t(b.nom_que) << 16, b.nom_prt, b.np, e->p32(0));
     }
     case c_SetPrOpl: return rsv_set_pr_opl(e->p32(0), e->p16(4)) == 0;
     case c_MfyStsNapr: {
@@ -629,6 +630,21 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
       return e->Cmd == c_AddMrk ? rsv_add_mrk(&c) : e->Cmd == c_MfyMrk ? rsv_mfy_mrk(e->p16(0), &c)
                                                                       : rsv_del_mrk(e->p16(0), &c);
     }
+    // The schemes window: a scheme, or the scheme's number, a member's
+    // position and the member.
+    case c_CrtSx: case c_DelSx: {
+      if (!fixed_block(*e, 4, uint16_t(S_SXEM_SIZE))) return 0;
+      S_SXEM s{};
+      sxem_decode(g_blk, s);
+      return e->Cmd == c_CrtSx ? rsv_insert_sxm(&s) : rsv_delete_sxm(&s);
+    }
+    case c_AddIndSx: case c_MfyIndSx: case c_DelIndSx: {
+      if (!fixed_block(*e, 4, uint16_t(S_SXIND_SIZE))) return 0;
+      S_SXIND m{};
+      sxind_decode(g_blk, m);
+      if (e->Cmd == c_AddIndSx) return rsv_add_ind_sxm(e->p16(0), &m);
+      return e->Cmd == c_MfyIndSx ? rsv_mfy_ind_sxm(e->p16(0), e->p16(2), &m) : rsv_del_ind_sxm(e->p16(0), e->p16(2), &m);
+    }
     // The lines window's moves: the values in the record itself.
     case c_DelLnNapr: return rsv_del_ln_napr(e->p16(0), e->p16(2));
     case c_AddLnNapr: return rsv_add_ln_napr(e->p16(0), e->p16(2), e->p16(4), e->p16(6));
@@ -646,7 +662,7 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
       if (!fixed_block(*e, 4, uint16_t(NOTES_REC))) return 0;
       return rsv_mfy_par_notes(e->p16(0), reinterpret_cast<const char*>(g_blk));
     default:
-      // Schemes, tariffs and the country indexes: their rooms,
+      // Tariffs and the country indexes: their rooms,
       // which alone apply such a record, are not built yet.
       return 0;
   }

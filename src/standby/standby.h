@@ -133,7 +133,8 @@ enum : uint8_t {
   c_MfyParNapr = 51, c_DelNapr = 52,
   c_AddMrk = 53, c_MfyMrk = 54, c_DelMrk = 55, c_MfyTrf = 56, c_MfyITrf = 57,
   c_MfyNDS = 58, c_MfyMinTrfLtr = 59, c_MfyCost = 60, c_MfyIKwit = 61, c_MfyNalSP = 62,
-  c_QueCopyNP = 63,   // a telegram moved to another direction or queue
+  c_QueCopyNP = 63,   // a telegram moved to another direction or queue (values: 0, or
+                      // the new address of a move by index, store/queues.h)
   c_MfyStsNapr = 64,  // a direction's state
   c_MfyRedNaprPrt = 65,
   c_GIVE = 66,        // a telegram given to a line

@@ -353,14 +353,24 @@ int32_t c_give_comm_all(int napr, int que) {
 
 // ---------------------------------------------------------------- moves
 
-int jr_que_copy(uint32_t slot, int napr, int que, int prt) {
+int jr_que_copy(uint32_t slot, int napr, int que, int prt, uint32_t address) {
   if (!jr_on()) return 0;
   t_qcnp b{slot, int16_t(napr), int16_t(que), int16_t(prt)};
   uint8_t raw[T_QCNP_SIZE];
   qcnp_encode(b, raw);
   tEVNT ev{};
   ev.Cmd = c_QueCopyNP;
+  ev.set32(0, address);
   return SaveEvntCfgForRsv(&ev, raw);
+}
+
+// A new destination of a move by index: the 6-digit index in the low 24
+// bits, ADDRESS_AT for the subscriber network.
+static void new_address(t_pascom& p, uint32_t address) {
+  const uint32_t ind6 = address & 0xFFFFFF;
+  if (address & ADDRESS_AT) p.type_net = net_AT;
+  p.route = uint16_t(ind6 / 1000);
+  p.index = uint16_t(ind6 % 1000);
 }
 
 // Passport changes of a move to another direction (step 5 of que_copy_np).
@@ -412,7 +422,32 @@ int que_copy_np(int napr, int que, int prt, uint32_t slot, uint16_t route_code) 
   return 1;
 }
 
-int rsv_que_copy_np(uint32_t napr_que, int prt, uint32_t slot) {
+int que_copy_np_ind(int napr, int prt, uint32_t slot, int32_t ind6, t_net net) {
+  if (ind6 < 1 || ind6 > 999999) return 0;
+  t_pascom p{};
+  if (!pasp_read(&p, slot, F_PASP)) return 0;
+  SQUE* q = que_yk(slot);
+  if (!q || q->nom_que >= 3 || !napr_ok(napr) || prt < 0 || prt > 4) return 0;
+  const t_pascom before = p;
+  new_address(p, uint32_t(ind6) | (net == net_AT ? ADDRESS_AT : 0));
+  if (q->nom_que == 2) {
+    // A sent telegram is sent again as a new copy, which the journal
+    // carries whole; its own passport keeps the old address if that fails.
+    pasp_write(&p, slot);
+    if (send_from_obr_t(slot, napr)) return 1;
+    pasp_write(&before, slot);
+    return 0;
+  }
+  p.count_rep = 0;
+  p.nline = -1;
+  retarget(p, *TB_NAPR[napr]);
+  pasp_write(&p, slot);
+  move_slot(slot, napr, 0, prt);
+  jr_que_copy(slot, napr, 0, prt, uint32_t(ind6) | (net == net_AT ? ADDRESS_AT : 0));
+  return 1;
+}
+
+int rsv_que_copy_np(uint32_t napr_que, int prt, uint32_t slot, uint32_t address) {
   const int napr = int16_t(napr_que & 0xFFFF), que = int16_t(napr_que >> 16);
   SQUE* q = que_yk(slot);
   if (!q || isInvalid(slot) || q->pr_arx) return 0;
@@ -421,6 +456,7 @@ int rsv_que_copy_np(uint32_t napr_que, int prt, uint32_t slot) {
   if (q->nom_que >= 3 || !napr_ok(napr) || que < 0 || que > 2 || prt < 0 || prt > 4) return 0;
   t_pascom p{};
   if (!pasp_read(&p, slot, F_PASP)) return 0;
+  if (address) new_address(p, address);
   if (napr != p.nnapr) retarget(p, *TB_NAPR[napr]);
   p.count_rep = 0;
   p.nline = -1;

@@ -93,7 +93,16 @@ int test_que_rocket();
 int32_t c_give_comm(int napr, int que, int prt);
 int32_t c_give_comm_all(int napr, int que);
 int que_copy_np(int napr, int que, int prt, uint32_t slot, uint16_t route);
-int rsv_que_copy_np(uint32_t napr_que, int prt, uint32_t slot);
+// A move to queue 0 of direction napr at priority prt for a new 6-digit
+// destination (the subscriber network for net_AT): the passport takes the
+// address only with the move, and the move's journal record carries it so
+// that a reserve sends the telegram to the same address. A sent telegram
+// goes again as a new copy for that address. 1, or 0 (nothing changed).
+int que_copy_np_ind(int napr, int prt, uint32_t slot, int32_t ind6, t_net net);
+// The record's values of a move (c_QueCopyNP): 0, or the new address of a
+// move by index, the index with ADDRESS_AT for the subscriber network.
+inline constexpr uint32_t ADDRESS_AT = 0x01000000;
+int rsv_que_copy_np(uint32_t napr_que, int prt, uint32_t slot, uint32_t address = 0);
 int que_copy_prt(int napr, int from, int prt, uint32_t count, uint16_t route);
 int send_from_obr_t(uint32_t slot, int napr);
 
@@ -119,4 +128,4 @@ void que_release_waiting();
 
 // The journal's move event c_QueCopyNP for a slot (main machine with a
 // reserve only); 1 journaled.
-int jr_que_copy(uint32_t slot, int napr, int que, int prt);
+int jr_que_copy(uint32_t slot, int napr, int que, int prt, uint32_t address = 0);

@@ -340,3 +340,17 @@ void sxem_decode(const uint8_t* in, S_SXEM& r) {
   r.n_por = gets16(in + 0);
   r.k_member = gets16(in + 2);
 }
+
+void sxind_encode(const S_SXIND& r, uint8_t* out) {
+  put32(out + 0, r.ind);
+  put16(out + 4, uint16_t((r.q_copy & 0x7F) | (r.typ_hdr ? 0x80 : 0)));
+  put16(out + 6, uint16_t(r.net));
+}
+
+void sxind_decode(const uint8_t* in, S_SXIND& r) {
+  r.ind = get32(in + 0);
+  const uint16_t w = get16(in + 4);
+  r.q_copy = uint8_t(w & 0x7F);
+  r.typ_hdr = uint8_t((w >> 7) & 1);
+  r.net = gets16(in + 6) == net_AT ? net_AT : net_KC;
+}

@@ -4,7 +4,8 @@
 // the text-block file), the queue record SQUE_D (28, the queue file), the
 // queue element SQUE (128, the journal), the counters S_SUNIC (20) and the
 // line record S_SYSCONT (12) of the context file, the move block t_qcnp (10,
-// the journal) and the scheme S_SXEM (8, the journal).
+// the journal), the scheme S_SXEM and its member S_SXIND (8 each, the
+// journal).
 //
 // Owned by the store. Layout: int and enums 2 bytes, long 4, far pointers 4
 // (written as zeros), bit words packed lowest bit first by shift and mask,
@@ -28,6 +29,7 @@ inline constexpr std::size_t S_SUNIC_SIZE = 20;
 inline constexpr std::size_t S_SYSCONT_SIZE = 12;
 inline constexpr std::size_t T_QCNP_SIZE = 10;
 inline constexpr std::size_t S_SXEM_SIZE = 8;
+inline constexpr std::size_t S_SXIND_SIZE = 8;
 
 // Offsets of the passport's fields. 223 is padding.
 namespace pascom_off {
@@ -106,6 +108,10 @@ void qcnp_decode(const uint8_t* in, t_qcnp& r);
 // S_SXEM: n_por 0, k_member 2, ind 4 (a far pointer: zeros).
 void sxem_encode(const S_SXEM& r, uint8_t* out);
 void sxem_decode(const uint8_t* in, S_SXEM& r);
+// A scheme's member: index 32 bits, copies in bits 0-6 and the header type
+// in bit 7 of a 16-bit word, network 16 bits (any but net_AT reads net_KC).
+void sxind_encode(const S_SXIND& r, uint8_t* out);
+void sxind_decode(const uint8_t* in, S_SXIND& r);
 
 static_assert(pascom_off::end == T_PASCOM_SIZE);
 static_assert(pascom_off::napr_for + 2 == T_PASCOM_SIZE);

@@ -9,7 +9,9 @@
 // still points to them. Nothing here waits except the storing of each copy.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "tables/types.h"
@@ -66,3 +68,60 @@ int is_sxem_tlg(const t_pascom* p);
 // Stores the copies of a scheme telegram (c_creat); 1 when the first copy
 // was stored. *record gets the work record.
 int sxem_expand(t_pascom* p, const char* text, S_WORK_SXEM** record);
+
+// ---------------------------------------------------------------- the schemes file (sxemfile.cpp)
+//
+// The text file NAME_SXEM (CP866, CR LF): "%03d" the table's size Q_SXEM
+// (1..999), then per scheme "S%03d", one "I%c%06ld %02d %01d" per member
+// (network 'A' or 'O', index, copies, header type) and "E". Loaded at
+// start-up (start_sxem in store/store.h), written by the schemes window, by
+// the configuration save and on the reserve when the main wrote it.
+
+inline constexpr int SXEM_MEMBERS = 1000;  // the most members of one scheme, read or edited
+
+// Scheme n of the table (null outside 0..Q_SXEM-1 or for an empty slot),
+// whatever the ZUV_R mode.
+S_SXEM* sxem_table(int n);
+// Removes the file and writes it anew with only the count line: 1, or 0.
+int rosp_sxem(int count);
+// Rewrites the file from the table (written beside the old one and renamed
+// over it): 1, or 0 when it could not be written (the old file stays). On
+// a main working with a reserve the write is journalled.
+int save_sxem();
+
+// The changes of the schemes window; each journals its event on a main
+// working with a reserve (the position of a member in the event's value).
+// A new empty scheme of number n (1..Q_SXEM-1, free): the scheme, or null.
+S_SXEM* sxem_create(int n);
+// Frees scheme n and its members: 1, or 0 when there is none.
+int sxem_delete(int n);
+// Inserts the member before the first of equal or greater index: its
+// position, or -1 when the scheme is full or the pool is short.
+int sxem_insert_member(S_SXEM* s, const S_SXIND& m);
+// Overwrites the member at position at, which keeps its place: 1 / 0.
+int sxem_modify_member(S_SXEM* s, int at, const S_SXIND& m);
+// Removes the member at position at, the rest closing up: 1 / 0.
+int sxem_remove_member(S_SXEM* s, int at);
+// The position of a member with that index and network other than the
+// position except, or -1.
+int sxem_find_member(const S_SXEM* s, uint32_t ind, t_net net, int except = -1);
+
+// The scheme as service telegrams of at most 4,070 characters, each handed
+// to send (which takes it): 0 when there is no such scheme, it has no
+// members, or the pool was short (what was built so far has been sent).
+int sxem_print_text(int n, const std::function<void(char*)>& send);
+// The numbers of the schemes holding the index in that network, as one
+// service telegram of at most 4,095 characters handed to send; 0 when no
+// scheme holds it (nothing is sent) or the pool was short.
+int sxem_list_text(uint32_t ind, t_net net, const std::function<void(char*)>& send);
+// 1 when some scheme holds the index in that network.
+int sxem_holds(uint32_t ind, t_net net);
+
+// The reserve's replays of the window's events 33-37: 1 applied, 0 refused
+// (a number outside 1..Q_SXEM-1, a missing scheme or member, a short pool,
+// or a member at the position that is not the one the main removed).
+int rsv_insert_sxm(const S_SXEM* s);
+int rsv_delete_sxm(const S_SXEM* s);
+int rsv_add_ind_sxm(int n, const S_SXIND* m);
+int rsv_mfy_ind_sxm(int n, int at, const S_SXIND* m);
+int rsv_del_ind_sxm(int n, int at, const S_SXIND* m);

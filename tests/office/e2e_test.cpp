@@ -10,11 +10,13 @@
 // is written to a report the test reads after the centre's orderly end.
 // A second test sends a telegram from that office to a second office of
 // the demo centre; a third has the second office, which prices, hand in a
-// priced telegram and one with a mark its line may not use.
+// priced telegram and one with a mark its line may not use; a fourth sends
+// a telegram to a distribution scheme of both offices.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -73,6 +75,33 @@ struct Script {
     seen["dialled"] = far.dial(port) ? "yes" : "no";
     phase = 2;
     return true;
+  }
+
+  // Phases 0 to 3 of two offices: both lines run, both far ends dial and
+  // open their links, and a second passes. True when this tick was one of
+  // them; phase is then 4 on the tick the caller goes on.
+  bool opening(int first, int second, zuvtest::FarEnd& one, zuvtest::FarEnd& two, int base) {
+    switch (phase) {
+      case 0:
+        if (!START_ZUV && TABLIN && TABLIN[first].loc_ln && TABLIN[second].loc_ln) after(40, 1);
+        return true;
+      case 1:
+        seen["dialled"] = one.dial(base + first) && two.dial(base + second) ? "yes" : "no";
+        phase = 2;
+        return true;
+      case 2:
+        after(20, 3);
+        if (phase == 3) {
+          one.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
+          two.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
+        }
+        return true;
+      case 3:
+        after(60, 4);
+        return true;
+      default:
+        return false;
+    }
   }
 };
 
@@ -149,8 +178,10 @@ Office g_office;
 // Runs the demo centre with raw far ends on free ports; `start` (in the
 // centre's process) is given the port base and the report's path; the
 // report the far ends wrote, once the centre has ended in order.
-std::map<std::string, std::string> run_demo(void (*start)(int base, const std::string& report), int timeout_s) {
+std::map<std::string, std::string> run_demo(void (*start)(int base, const std::string& report), int timeout_s,
+                                            std::vector<std::pair<std::string, std::string>> files = {}) {
   zuvtest::CentreOptions o = zuvtest::demo_centre();
+  o.files = std::move(files);
   const int base = zuvtest::free_tcp_ports(24);
   o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
   o.env.push_back({"ZUV_EMULATOR_FAR", "raw"});
@@ -208,29 +239,15 @@ struct TwoOffices : Script {
   }
   void step() {
     if (phase >= 4 && phase < 6) heard += zuvtest::text_of(two.take(), reg);
+    if (opening(FIRST, SECOND, one, two, base)) {
+      if (phase == 4) {
+        seen["states"] = std::to_string(TABLIN[FIRST].state_line) + " " + std::to_string(TABLIN[SECOND].state_line);
+        two.take();
+        one.send(zuvtest::codes_of("ЗЦЗЦ 001 П 100201\nМОСКВА ПЕТРОВУ=\nТЕКСТ ИЗ ОТДЕЛЕНИЯ В ОТДЕЛЕНИЕ=\nИВАНОВ\nНННН  "));
+      }
+      return;
+    }
     switch (phase) {
-      case 0:
-        if (!START_ZUV && TABLIN && TABLIN[FIRST].loc_ln && TABLIN[SECOND].loc_ln) after(40, 1);
-        break;
-      case 1:
-        seen["dialled"] = one.dial(base + FIRST) && two.dial(base + SECOND) ? "yes" : "no";
-        phase = 2;
-        break;
-      case 2:
-        after(20, 3);
-        if (phase == 3) {
-          one.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
-          two.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
-        }
-        break;
-      case 3:
-        after(60, 4);
-        if (phase == 4) {
-          seen["states"] = std::to_string(TABLIN[FIRST].state_line) + " " + std::to_string(TABLIN[SECOND].state_line);
-          two.take();
-          one.send(zuvtest::codes_of("ЗЦЗЦ 001 П 100201\nМОСКВА ПЕТРОВУ=\nТЕКСТ ИЗ ОТДЕЛЕНИЯ В ОТДЕЛЕНИЕ=\nИВАНОВ\nНННН  "));
-        }
-        break;
       case 4: {
         const std::string c = counts();
         if (seen["counts in queue"].empty() && c.find(":00001  00001 00000 00000") != std::string::npos)
@@ -514,6 +531,102 @@ TEST(OfficeEndToEnd, ATelegramForAnIndexNoOfficeHasIsIndexedAtTheWorkstationAndR
   EXPECT_EQ(seen["workstation counters"], "1 1");
   EXPECT_EQ(seen["workstation state"], std::to_string(S_PB));
   EXPECT_EQ(seen["delivered"], "yes");
+}
+
+// With the routing switch of the parameter file off (the demo's test
+// routing never expands a scheme), the first office (line 2, direction
+// 011) hands in a telegram to the demo's distribution scheme 001, whose members are its own index 100101
+// and the second office's 100201 (line 8, direction 014): the centre
+// stores one copy for each member, each sent to its office's far end and
+// confirmed there, both copies carrying the scheme and the slot of the
+// first.
+struct SchemeOffices : Script {
+  static constexpr int FIRST = 2, SECOND = 8, NAPR1 = 11, NAPR2 = 14;
+  int base = 0;
+  std::string report_path;
+  zuvtest::FarEnd one, two;
+  zuvtest::Reg reg1 = zuvtest::Reg::none, reg2 = zuvtest::Reg::none;
+  std::string heard1, heard2;
+  static uint32_t sent_slot(int napr) {
+    const SCAT* c = cat_yk(napr);
+    return c && c->KCOMM[10] > 0 ? c->COMM[10] : 0;
+  }
+  void step() {
+    if (phase >= 4 && phase < 6) {
+      heard1 += zuvtest::text_of(one.take(), reg1);
+      heard2 += zuvtest::text_of(two.take(), reg2);
+    }
+    if (opening(FIRST, SECOND, one, two, base)) {
+      if (phase == 4) {
+        one.take();
+        two.take();
+        one.send(zuvtest::codes_of("ЗЦЗЦ 001 ПЦ 001=001\nМОСКВА ПЕТРОВУ=\nТЕКСТ ПО СХЕМЕ=\nИВАНОВ\nНННН  "));
+      }
+      return;
+    }
+    switch (phase) {
+      case 4:
+        if ((sent_slot(NAPR1) && sent_slot(NAPR2)) || ++ticks > 30000) {
+          ticks = 0;
+          phase = 5;
+        }
+        break;
+      case 5:
+        after(200, 6);
+        if (phase == 6) {
+          look();
+          write_report(report_path, seen);
+          zuvtest::inject_exit();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  void look() {
+    const uint32_t s1 = sent_slot(NAPR1), s2 = sent_slot(NAPR2);
+    seen["sent"] = std::to_string(cat_yk(NAPR1)->KCOMM[10]) + " " + std::to_string(cat_yk(NAPR2)->KCOMM[10]);
+    t_pascom p1{}, p2{};
+    if (s1 && s2 && pasp_read(&p1, s1, F_PASP) == 1 && pasp_read(&p2, s2, F_PASP) == 1) {
+      seen["schemes"] = std::to_string(p1.schem) + " " + std::to_string(p2.schem);
+      seen["one head"] = p1.schem_head == p2.schem_head && (p1.schem_head == s1 || p1.schem_head == s2) ? "yes" : "no";
+      seen["destinations"] = std::to_string(p1.route) + std::to_string(p1.index) + " " + std::to_string(p2.route) +
+                             std::to_string(p2.index);
+    }
+    const auto has_text = [](const std::string& h) {
+      return h.find("ТЕКСТ ПО СХЕМЕ") != std::string::npos ? "yes" : "no";
+    };
+    seen["first heard"] = has_text(heard1);
+    seen["second heard"] = has_text(heard2);
+  }
+};
+
+SchemeOffices g_scheme;
+
+// The demo's parameter file with its first value, the routing switch, 0.
+std::string routing_switch_off() {
+  std::ifstream in(ZUV_SOURCE_DIR "/data/demo/PARAM.CFG", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const size_t at = text.find("\r\n1\r\n");
+  if (at != std::string::npos) text[at + 2] = '0';
+  return text;
+}
+
+TEST(OfficeEndToEnd, ATelegramToASchemeReachesEachMemberOnce) {
+  auto seen = run_demo(
+      [](int base, const std::string& report) {
+        g_scheme.base = base;
+        g_scheme.report_path = report;
+        plat::on_tick([] { g_scheme.step(); });
+      },
+      120, {{"PARAM.CFG", routing_switch_off()}});
+  EXPECT_EQ(seen["dialled"], "yes");
+  EXPECT_EQ(seen["sent"], "1 1") << "one copy confirmed at each member";
+  EXPECT_EQ(seen["schemes"], "1 1");
+  EXPECT_EQ(seen["one head"], "yes");
+  EXPECT_EQ(seen["destinations"], "100101 100201");
+  EXPECT_EQ(seen["first heard"], "yes");
+  EXPECT_EQ(seen["second heard"], "yes");
 }
 
 }  // namespace

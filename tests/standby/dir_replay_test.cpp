@@ -9,6 +9,8 @@
 
 #include "config/napr_edit.h"
 #include "config/subscribers.h"
+#include "store/queues.h"
+#include "store/schemes.h"
 #include "platform/cp866.h"
 #include "platform/le.h"
 #include "replay_fixture.h"
@@ -284,4 +286,91 @@ TEST_F(ReplayTest, MarkEditsReachTheReserve) {
   EXPECT_EQ(TABCOD[0].number, 0);
   TABCOD = nullptr;
   KOL_COD = 0;
+}
+
+// The schemes window's changes on the main reach the reserve's table: each
+// member's change finds its member by position, so a member whose index
+// the main changed, and the second of two members of one index, are the
+// ones changed on the reserve; the main's save makes the reserve write its
+// own schemes file, the same as the main's.
+TEST_F(ReplayTest, SchemeEditsReachTheReserveByPosition) {
+  char name[] = "C:\\SXEM.CFG";
+  NAME_SXEM = name;
+  const std::string original = "010\r\nS003\r\nIO100101 01 0\r\nIA100101 01 0\r\nIO100201 01 0\r\nE\r\n";
+  {
+    std::ofstream out(main_root + "/SXEM.CFG", std::ios::binary | std::ios::trunc);
+    out << original;
+  }
+  ASSERT_EQ(start_sxem(), 0);
+  S_SXEM* three = TB_SXEM[3];
+  // The second member of index 100101 (its AT one) goes, then the first
+  // takes another index in its place.
+  record_checked([&] { sxem_remove_member(three, 1); }, c_DelIndSx, 3, 1, {0x05, 0x87, 0x01, 0, 1, 0, 1, 0});
+  record_checked([&] { sxem_modify_member(three, 0, {100301, 2, 1, net_KC}); }, c_MfyIndSx, 3, 0,
+                 {0xCD, 0x87, 0x01, 0, 0x82, 0, 0, 0});
+  record_checked([] { sxem_create(5); }, c_CrtSx, 0, 0, {5, 0, 0, 0, 0, 0, 0, 0});
+  record_checked([] { sxem_insert_member(TB_SXEM[5], {100201, 3, 0, net_AT}); }, c_AddIndSx, 5, 0,
+                 {0x69, 0x87, 0x01, 0, 3, 0, 1, 0});
+  record_checked([] { sxem_create(6); }, c_CrtSx, 0, 0, {6, 0, 0, 0, 0, 0, 0, 0});
+  record_checked([] { sxem_delete(6); }, c_DelSx, 0, 0, {6, 0, 0, 0, 0, 0, 0, 0});
+  ASSERT_EQ(save_sxem(), 1);
+  const std::string saved = file_of(main_root, "SXEM.CFG");
+  EXPECT_EQ(saved, "010\r\nS003\r\nIO100301 02 1\r\nIO100201 01 0\r\nE\r\nS005\r\nIA100201 03 0\r\nE\r\n");
+  const hdrFEVNT main_header = [] {
+    hdrFEVNT h;
+    read_hdr_fevnt(F_EVNT, &h);
+    return h;
+  }();
+
+  become_reserve();
+  {  // the reserve starts from the file the main had at its start
+    std::ofstream out(root + "/SXEM.CFG", std::ios::binary | std::ios::trunc);
+    out << original;
+  }
+  NAME_SXEM = name;
+  ASSERT_EQ(start_sxem(), 0);
+  EXPECT_EQ(replay(), int(main_header.Count));
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  EXPECT_EQ(file_of(root, "SXEM.CFG"), saved);
+  // A member whose place holds another than the main removed is refused.
+  const S_SXIND other{100201, 1, 0, net_AT};
+  EXPECT_EQ(rsv_del_ind_sxm(3, 1, &other), 0);
+  EXPECT_EQ(rsv_mfy_ind_sxm(3, 2, &other), 0);
+  EXPECT_EQ(rsv_add_ind_sxm(7, &other), 0);
+  ASSERT_NE(TB_SXEM[3], nullptr);
+  EXPECT_EQ(TB_SXEM[3]->k_member, 2);
+  NAME_SXEM = nullptr;
+}
+
+// The queues window's move by index: the passport takes the new address
+// only with the move, and the move's record carries it, so the reserve
+// sends the telegram to the same address.
+TEST_F(ReplayTest, AMoveByIndexTakesItsAddressToTheReserve) {
+  uint32_t slot = 0;
+  main_line(0, [&] {
+    t_pascom p = tln(200001, 3);
+    p.size = 5;
+    ASSERT_EQ(c_creat(&p, "MOVED"), 1);
+    slot = p.dcom;
+  });
+  ASSERT_EQ(QUE[slot].nom_napr, 20);
+  EXPECT_EQ(que_copy_np_ind(MAX_QNAPR, 3, slot, 500001, net_KC), 0) << "no such direction";
+  EXPECT_EQ(stored_passport(slot).route, 200) << "the address stays with a refused move";
+  // 500001 is 0x7A121: its low and high words in the record's values.
+  record_checked([&] { ASSERT_EQ(que_copy_np_ind(23, 3, slot, 500001, net_KC), 1); }, c_QueCopyNP, int16_t(0xA121),
+                 7, bytes(t_qcnp{slot, 23, 0, 3}, qcnp_encode, T_QCNP_SIZE));
+  EXPECT_EQ(stored_passport(slot).route, 500);
+  const hdrFEVNT main_header = [] {
+    hdrFEVNT h;
+    read_hdr_fevnt(F_EVNT, &h);
+    return h;
+  }();
+
+  become_reserve();
+  EXPECT_EQ(replay(), int(main_header.Count));
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  EXPECT_EQ(QUE[slot].nom_napr, 23);
+  const t_pascom p = stored_passport(slot);
+  EXPECT_EQ(p.route, 500);
+  EXPECT_EQ(p.index, 1);
 }
