@@ -48,8 +48,8 @@ void date_time(uint32_t t, char* out, size_t n) {
   ZDATE d;
   ZTIME tm;
   ZUVunixtodos(t, &d, &tm);
-  std::snprintf(out, n, "%02d.%02d.%04d %02d:%02d", int(d.da_day), int(d.da_mon), int(d.da_year), int(tm.ti_hour),
-                int(tm.ti_min));
+  std::snprintf(out, n, "%02d.%02d.%04d %02d:%02d", d.da_day % 100, d.da_mon % 100, d.da_year % 10000,
+                tm.ti_hour % 100, tm.ti_min % 100);
 }
 
 const char* kind(t_att t) {
@@ -65,7 +65,7 @@ const char* kind(t_att t) {
 void att_print(const S_ATTENTION* e, int row) {
   const S_WORK_SXEM* w = e->swx;
   const SQUE* q = que_yk(e->dcom);
-  char when[24], t[128];
+  char when[32], t[128];
   date_time(e->time_creat, when, sizeof when);
   std::snprintf(t, sizeof t, "%s %03d    %09lu %03u   %s     %04ld     %03ld", kind(e->type_att), w ? int(w->nom) : 0,
                 static_cast<unsigned long>(e->dcom), q && q->nom_napr > 0 ? unsigned(q->nom_napr) : 0u, when,
@@ -139,7 +139,7 @@ void sxem_screen(const S_WORK_SXEM* swx) {
   const S_SXEM* s = find_sxem(swx->nom);
   if (!s) return;
   WN_ts* w = win();
-  char when[24], t[64];
+  char when[32], t[64];
   date_time(swx->tim_creat, when, sizeof when);
   std::snprintf(t, sizeof t, "Схема:%03d/%08lu  %s %04ld"_866, int(swx->nom), static_cast<unsigned long>(swx->unic),
                 when, age_minutes(swx->tim_creat));
