@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "exchange/signals.h"
+#include "exchange/subtel.h"
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
 
@@ -21,10 +22,9 @@ struct S_inp_out {
 // The kind of a dialled number.
 enum t_service : int16_t { ts_NO = 0, ts_CALL, ts_SOKR, ts_SOKR_I, ts_SOKR_D, ts_SOKR_P, ts_SXEM };
 
-// Reception state of a telegram typed by a subscriber, and of the
-// recognition of "GA" from a telex subscriber; their values are the
-// reception's and the conversation's.
-using t_getat = int16_t;
+// The state of the recognition of "GA" from a telex subscriber (the
+// conversation's); the reception state of a telegram typed by a subscriber
+// is t_getat of exchange/subtel.h.
 using t_wTX = int16_t;
 
 // The local block of an exchange line, allocated once at process start.
