@@ -13,32 +13,14 @@
 #include "config/subscribers.h"
 #include "kernel/kernel.h"
 #include "tables/types.h"
+#include "telegram/subtariff.h"
 #include "telegram/tariff.h"
 
 struct t_pascom;
 struct DESLN;
 
-// Reception state of a subscriber's telegram.
-enum t_alstate : int16_t { at_NO = 0, at_ZCZC = 1, at_HHHH = 2, at_COMM = 3 };
-
-// The telegram being received from a subscriber.
-struct t_getat {
-  int16_t kfind;       // characters in find
-  char find[7];        // the last characters, for the start and end signals
-  t_alstate lstate;
-  char BF_READ[80];    // the pre-header line
-  int16_t prt, ctg;
-  uint16_t index, route;
-  t_net net;
-  int16_t ko;          // hand-over: 0 stored, 6 no memory, 7 refused
-  int32_t un;          // unique number of the stored telegram
-  logical yw;          // a delivery notice is asked for
-  logical pr_err;      // distorted characters were accepted
-  int16_t off_cod, off_txt;  // buffer positions of the marks line and of the text
-  logical isExpTrf;    // the subscriber's telegrams carry tariff marks
-  t_abon_type type_abon;
-  t_tarif trf;
-};
+// The reception state of a telegram typed by a subscriber (t_getat) is
+// the tariffing's: telegram/subtariff.h.
 
 // The outcome of one delivery attempt, one byte per attempt in the
 // passport's auto_ans_rec.
@@ -145,3 +127,28 @@ void at_count_tran_inc();
 // remaining attempt marked with it so that none follows (count_rep 10).
 void at_set_sys(t_pascom* psp, t_sys s);
 void at_set_sys_all(t_pascom* psp, t_sys s);
+
+// ---- the exchange lines' reception of telegrams (gettel.cpp)
+// The subscriber number in an answer-back: the first six digits of its
+// first run of at least six within 20 characters.
+logical auto_index(const char* text, int32_t* index);
+// The answer-back exchange: 0 the subscriber's 20 characters in awt (and
+// the centre's answer-back and d sent when isSendAO), 1 cut short, 2
+// refused with its text.
+int ckk_obm_auto(char* awt, const char* d, logical isSendAO);
+// The subscriber's answer-back is of a registered subscriber (each refusal
+// sends its text).
+logical test_ckk_auto(const char* text);
+// The centre's answer-back, d and LF CR: 0 sent, 1 not.
+int ckk_snd_my_auto(const char* d);
+// 0 when the who-are-you character stands after the first position.
+int ckk_analiz_auto(const char* text);
+// Waits time x 10 s for the subscriber's who-are-you (digits, blanks,
+// line ends, '.', ':' and register shifts meanwhile are tolerated).
+logical ckk_wait_zauto(int time);
+logical test_ck_status_BD();
+// The end of the tariff marks line ("=" and CR LF or LF CR) is in the window.
+logical prowBegTrfOtmABA(const t_getat* at);
+// The payer type of the subscriber and its payer mark into at->trf;
+// FALSE for a number not in the subscriber table.
+logical getExpAbonType(int32_t number, t_getat* at);
