@@ -160,8 +160,8 @@ TEST_F(ExchangeCalls, AConferenceEndsWhenItsLastConnectedMemberClears) {
     s[A].answer_back = "ABONENT A SUBSCRIBE";
     send_yk(A, 99, 0, 0);
     pump(30);
-    s[A].f.type("XYZ");
-    pump(3);
+    s[A].f.type("XYZ 12-34 ЖЮК.");  // relayed by the processes: order and registers kept
+    pump(6);
     clear(s[C]);
     pump(3);
     at_b = s[B2].printed();
@@ -169,7 +169,7 @@ TEST_F(ExchangeCalls, AConferenceEndsWhenItsLastConnectedMemberClears) {
   }, {{A, body}});
   ASSERT_EQ(results, (std::vector<int>{s_DF, s_BRK_OUT}));
   EXPECT_EQ(members, (std::vector<int16_t>{B2, C, -1, -1}));
-  EXPECT_NE(at_c.find("XYZ"), std::string::npos) << at_c;
+  EXPECT_NE(at_c.find("XYZ 12-34 ЖЮК."), std::string::npos) << at_c;
   EXPECT_EQ(at_b.find("XYZ"), std::string::npos) << "the released member hears no more: " << at_b;
   EXPECT_NE(at_b.find("ХЕМА"), std::string::npos) << "the member is told it is in a scheme call: " << at_b;
 }
