@@ -26,6 +26,9 @@ enum t_service : int16_t { ts_NO = 0, ts_CALL, ts_SOKR, ts_SOKR_I, ts_SOKR_D, ts
 // conversation's); the reception state of a telegram typed by a subscriber
 // is t_getat of exchange/subtel.h.
 using t_wTX = int16_t;
+// The recognition of "GA" from the telex network, after which the caller's
+// digits are the telex number of the call record.
+enum : t_wTX { wTX_Null = 0, wTX_GA_G, wTX_GA_A, wTX_Num, wTX_RET, wTX_LF };
 
 // The local block of an exchange line, allocated once at process start.
 // The head (buffer windows and LAN binding) is the prefix every line that
@@ -63,6 +66,8 @@ enum : uint8_t {
   CKK_ANSWERED = 208,  // the centre answers an incoming call
   CKK_FAR_ANSWER = 253,
   CKK_PROCEED = 255,
+  CKK_REFUSED = 217,     // the far exchange refuses the number
+  CKK_NEXT_DIGIT = 244,  // the far exchange asks for the next digit
   CKK_BLOCK = 35,      // the blocking signal of a trunk (raw)
 };
 
@@ -137,3 +142,6 @@ t_sys_sig dial_abat();
 t_sys_sig ckk_get_tel(t_getat* at);
 // Delivery of queued telegrams to the subscriber (puttel.cpp).
 void ckk_put_tel();
+// The centre's telegram-reception number: the subscriber types telegrams
+// for the store (gettel.cpp); the call's result.
+t_sys_sig ckk_get_tel();
