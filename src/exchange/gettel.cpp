@@ -371,3 +371,8 @@ t_sys_sig ckk_get_tel(t_getat* at) {
   at->lstate = at_NO;
   return s_BRK_OUT;
 }
+
+t_sys_sig ckk_get_tel() {
+  t_locln_ab* l = ab_loc(P_LINE);
+  return l ? ckk_get_tel(&l->GET_AT) : s_BRK_OUT;
+}

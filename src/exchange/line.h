@@ -137,11 +137,10 @@ t_sys_sig ckk_call(t_locln_ab* loc);
 // conversation (talk.cpp).
 t_sys_sig proc_abat_inp();
 t_sys_sig dial_abat();
-// Telegrams handed in by the caller, who dialled the telegram-reception
-// number (gettel.cpp): s_BRK_INP when the caller cleared, else s_BRK_OUT.
+// The centre's telegram-reception number: the caller hands in telegrams
+// (gettel.cpp), received in at (the running line's GET_AT without it):
+// s_BRK_INP when the caller cleared, else s_BRK_OUT.
 t_sys_sig ckk_get_tel(t_getat* at);
+t_sys_sig ckk_get_tel();
 // Delivery of queued telegrams to the subscriber (puttel.cpp).
 void ckk_put_tel();
-// The centre's telegram-reception number: the subscriber types telegrams
-// for the store (gettel.cpp); the call's result.
-t_sys_sig ckk_get_tel();
