@@ -41,5 +41,3 @@ void put_unpack_dt(uint32_t t, char* dst, int mode) {
 }
 // The library's journal lines carry the time in this form.
 FORMAT_HOOK(unpack_dt, put_unpack_dt);
-// No place-holders are known: the template is copied as it is.
-void m_convert(char* dst, const char* src, const void*) { std::strcpy(dst, src); }
