@@ -17,7 +17,7 @@ void prockcc() { f_null(); }
 void proc3() { f_null(); }
 void f_test() { f_null(); }
 void proc_asy() { f_null(); }
-void proc_fl() { f_null(); }
+
 // The keyboard-entry line is absent: its commands are not acted on (2).
 int f0_comm_sys(int) { return 2; }
 void f0_comm_sys_d() {}
