@@ -100,21 +100,24 @@ int ckk_obm_auto(char* awt, const char* d, logical isSendAO) {
   return ckk_put_text(P_LINE, AT_ERR_AO) ? 2 : 1;
 }
 
-logical test_ckk_auto(const char* text) {
-  int32_t number = 0;
+const char* ckk_auto_fault(const char* text, int32_t* number) {
   bool ok;
+  *number = 0;
   if (D().t_chk_ao) {
-    ok = check_ao(int16_t(P_LINE), text) && auto_index(text, &number);
+    ok = check_ao(int16_t(P_LINE), text) && auto_index(text, number);
   } else {
     int16_t net = 0;
-    ok = test_auto_USSR(text, &net, &number) || test_auto_TELEX(text, &number);
+    ok = test_auto_USSR(text, &net, number) || test_auto_TELEX(text, number);
   }
-  if (!ok) {
-    ckk_put_text(P_LINE, AT_ERR_AO);
-    return FALSE;
-  }
-  if (get_abon_type(number) == anull) {
-    ckk_put_text(P_LINE, AT_ERR_ABON);
+  if (!ok) return AT_ERR_AO;
+  if (get_abon_type(*number) == anull) return AT_ERR_ABON;
+  return nullptr;
+}
+
+logical test_ckk_auto(const char* text) {
+  int32_t number = 0;
+  if (const char* fault = ckk_auto_fault(text, &number)) {
+    ckk_put_text(P_LINE, fault);
     return FALSE;
   }
   return TRUE;

@@ -1,4 +1,5 @@
-// Telegrams exchanged with subscribers (athelp.cpp): the reception state
+// Telegrams exchanged with subscribers (athelp.cpp, and the trunk's own
+// steps in subtel.cpp): the reception state
 // of a telegram typed by a subscriber, the outcomes of delivery attempts,
 // the subscriber-telegraph trunk's waits, the checks of answer-backs, the
 // start and end signals, the pre-header check and the hand-over to the
@@ -137,8 +138,10 @@ logical auto_index(const char* text, int32_t* index);
 // refused with its text.
 int ckk_obm_auto(char* awt, const char* d, logical isSendAO);
 // The subscriber's answer-back is of a registered subscriber (each refusal
-// sends its text).
+// sends its text); ckk_auto_fault gives the refusal's text (null when
+// accepted) and the subscriber number, sending nothing.
 logical test_ckk_auto(const char* text);
+const char* ckk_auto_fault(const char* text, int32_t* number);
 // The centre's answer-back, d and LF CR: 0 sent, 1 not.
 int ckk_snd_my_auto(const char* d);
 // 0 when the who-are-you character stands after the first position.
@@ -152,3 +155,34 @@ logical prowBegTrfOtmABA(const t_getat* at);
 // The payer type of the subscriber and its payer mark into at->trf;
 // FALSE for a number not in the subscriber table.
 logical getExpAbonType(int32_t number, t_getat* at);
+
+// ---- the subscriber-telegraph trunk (subtel.cpp; its body at_zuv:
+// exchange/exchange.h)
+// The state routines.
+void at_init_pb();
+void at_work_pb();
+void at_test_pb();
+void at_init_bd();
+void at_init_ba();
+// The telegrams of an answered call.
+void at_work_pb_r(t_getat* at);
+// One delivery attempt of the next telegram of the direction.
+int at_work_pb_a();
+// The exchange's answer after dialling, collected for sec seconds (5 after
+// its first character): TRUE at the end of the time, FALSE at a clear.
+logical test_connect(int sec);
+// The answer-back exchange of a call (the subscriber's into aw, 20
+// characters), the centre's answer-back on the trunk (20 characters; aut
+// holds 21) and its sending with d.
+logical mga_obm_auto(char* aw, const char* d);
+logical wait_zapr_auto(int sec, logical t_tlg);
+int wait_auto_ab(char* aw, int sec);
+logical mga_send_my_auto(const char* d);
+void mga_form_may_auto(char* aut);
+// The crypt handshake with a subscriber on the trunk: the announcement
+// that asks to switch the answer-back unit off and its confirmation; the
+// confirmation (10 "АО ВЫКЛ", otherwise "АО ВКЛ").
+logical at_put_kript();
+logical at_get_kript(int tp_out);
+// Re-routes a telegram to the operator's processing direction.
+void c_send_OBT(t_pascom* p);
