@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "exchange/signals.h"
+#include "exchange/subtel.h"
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
 
@@ -21,10 +22,9 @@ struct S_inp_out {
 // The kind of a dialled number.
 enum t_service : int16_t { ts_NO = 0, ts_CALL, ts_SOKR, ts_SOKR_I, ts_SOKR_D, ts_SOKR_P, ts_SXEM };
 
-// Reception state of a telegram typed by a subscriber, and of the
-// recognition of "GA" from a telex subscriber; their values are the
-// reception's and the conversation's.
-using t_getat = int16_t;
+// The state of the recognition of "GA" from a telex subscriber (the
+// conversation's); the reception state of a telegram typed by a subscriber
+// is t_getat of exchange/subtel.h.
 using t_wTX = int16_t;
 // The recognition of "GA" from the telex network, after which the caller's
 // digits are the telex number of the call record.
@@ -137,8 +137,10 @@ t_sys_sig ckk_call(t_locln_ab* loc);
 // conversation (talk.cpp).
 t_sys_sig proc_abat_inp();
 t_sys_sig dial_abat();
+// The centre's telegram-reception number: the caller hands in telegrams
+// (gettel.cpp), received in at (the running line's GET_AT without it):
+// s_BRK_INP when the caller cleared, else s_BRK_OUT.
+t_sys_sig ckk_get_tel(t_getat* at);
+t_sys_sig ckk_get_tel();
 // Delivery of queued telegrams to the subscriber (puttel.cpp).
 void ckk_put_tel();
-// The centre's telegram-reception number: the subscriber types telegrams
-// for the store (gettel.cpp); the call's result.
-t_sys_sig ckk_get_tel();
