@@ -125,7 +125,7 @@ t_sys_sig hunt(STB_ROUTE* r, bool* busy_seen) {
       r->cur_line = int16_t(at);
       const int l = chain[at];
       const DESLN& d = TABLIN[l];
-      if (d.type_trans != pass || l == P_LINE) continue;
+      if (d.type_trans != pass) continue;
       if (d.state_line != S_PB && d.state_line != S_PBR) continue;
       if (d.busy) {
         *busy_seen = true;

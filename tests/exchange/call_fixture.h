@@ -17,6 +17,7 @@
 #include "exchange/exchange.h"
 #include "exchange/line.h"
 #include "exchange/records.h"
+#include "lines/buffer.h"
 #include "support/line_centre.h"
 #include "support/telegraph.h"
 #include "tables/desln.h"
@@ -41,6 +42,16 @@ inline std::string call_napr() {
          "Z123024 A\nE;\n"
          "N025 NAT ZUV-KK ABA 123025 M 000 000 (11111) 0 АБОНЕНТ В\n" + line(6, 1) +
          "Z123025 A\nE;\n";
+}
+
+// The running line's exchange block as dial_ckk lays it out, for a case
+// that runs in the line's process in place of the body.
+inline t_locln_ab* exchange_block() {
+  auto* m = static_cast<t_locln_ab*>(give_mem(sizeof(t_locln_ab), 0));
+  m->line_corr = -1;
+  InitLocBuffers(P_LINE, m->buffers);
+  TABLIN[P_LINE].loc_ln = m;
+  return m;
 }
 
 // A raw far end that behaves as a subscriber's teleprinter: it answers the

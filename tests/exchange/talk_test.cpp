@@ -133,10 +133,7 @@ TEST_F(ExchangeCalls, AConferenceEndsWhenItsLastConnectedMemberClears) {
   results.clear();
   members.clear();
   auto body = [] {
-    auto* m = static_cast<t_locln_ab*>(give_mem(sizeof(t_locln_ab), 0));
-    m->line_corr = -1;
-    InitLocBuffers(P_LINE, m->buffers);
-    TABLIN[P_LINE].loc_ln = m;
+    t_locln_ab* m = exchange_block();
     for (;;) {
       get_rs_p();
       if (ACT_PROC.sourc != EV_CMD || ACT_PROC.s != 99) continue;
