@@ -125,7 +125,12 @@ logical pause_at(int sec) {
   }
 }
 
-logical wait_print_at(int sec) {
+namespace {
+// The end of the line's output within sec seconds; a clear stops it and is
+// confirmed. With cn, the subscriber's typing is counted (a fourth
+// character ends the wait) and a time-out leaves the output running.
+logical output_end(int sec, int* cn) {
+  if (cn) *cn = 0;
   timer_start_n(P_LINE, int16_t(sec));
   for (;;) {
     get_rs_at();
@@ -136,27 +141,16 @@ logical wait_print_at(int sec) {
       return FALSE;
     }
     if (timer_ev()) {
-      stop_rs_t(P_LINE);
+      if (!cn) stop_rs_t(P_LINE);
       return FALSE;
     }
+    if (cn && typed_char() && ++*cn >= 4) return FALSE;
   }
 }
+}  // namespace
 
-logical wait_print_rem(int sec, int* cn) {
-  *cn = 0;
-  timer_start_n(P_LINE, int16_t(sec));
-  for (;;) {
-    get_rs_at();
-    if (line_ev(CODE_READY)) return TRUE;
-    if (line_ev(CODE_CLEAR)) {
-      stop_rs_t(P_LINE);
-      put_break_at();
-      return FALSE;
-    }
-    if (timer_ev()) return FALSE;
-    if (typed_char() && ++*cn >= 4) return FALSE;
-  }
-}
+logical wait_print_at(int sec) { return output_end(sec, nullptr); }
+logical wait_print_rem(int sec, int* cn) { return output_end(sec, cn); }
 
 logical at_rem(int* krem, int cn, t_pascom* psp) {
   *krem += cn;
@@ -257,6 +251,34 @@ logical at_analiz_ZCZC(int* k, char* w, uint8_t c) {
   slide(w, &n, 4, char(c));
   *k = n;
   return logical(!(n == 4 && is_start(w)));
+}
+
+t_atstep at_in_tlg(t_getat* at, t_attext* t, bool distortion, bool typed, uint8_t c, const char** fault) {
+  if (distortion) {
+    if (!t->header || ++t->distorted > t->chars / 300 + 1) {
+      *fault = AT_ERR_STP;
+      return at_fault;
+    }
+    at->pr_err = TRUE;
+    return at_ignored;
+  }
+  if (!typed) return at_ignored;
+  ++t->chars;
+  if (!at_analiz_ZCZC(&t->kzz, t->wzz, c) && !(t->header && at->ctg == 1)) {
+    *fault = AT_ERR_PRZ;
+    return at_fault;
+  }
+  if (t->header) timer_start_l(P_LINE, 3);
+  if (!(shift(c) && !t->header) && !buf_write(P_LINE, 0, c)) {
+    *fault = AT_ERR_DLG;
+    return at_fault;
+  }
+  if (t->header || c != '\r') return at_kept;
+  t->header = true;
+  at->off_cod = at->off_txt = int16_t(buf_get_kyw(P_LINE, 0));
+  logical kod = FALSE;
+  if ((*fault = at_analiz_comm(&kod, at)) != nullptr) return at_fault;
+  return at_header;
 }
 
 // ---- the pre-header

@@ -203,13 +203,13 @@ struct Reception {
   enum class Got { telegram, end, again };
   Got one() {
     at_set_state(at, at_ZCZC);
-    int events = 0, distorted = 0, chars = 0;
-    bool header = false, marks = false, first = true;
+    int events = 0;
+    t_attext text;
+    const bool& header = text.header;
+    bool marks = false, first = true;
     at->pr_err = FALSE;
     at->off_cod = at->off_txt = 0;
     at->trf = t_tarif{};
-    int kzz = 0;
-    char wzz[5] = {};
     timer_start_n(P_LINE, 10);
     timer_start_l(P_LINE, 3);
     auto marks_missing = [&] { return at->isExpTrf && header && !marks && events - at->off_cod > 69; };
@@ -253,8 +253,7 @@ struct Reception {
         if (prow_zz(at)) {
           at_put_ZCZC();
           at_set_state(at, at_HHHH);  // the window goes on to the end signal
-          kzz = 0;
-          std::memset(wzz, 0, sizeof wzz);
+          text = t_attext{};
         } else if (events > 40 && !header) {
           say(NO_START);
           events = 28;
@@ -262,35 +261,11 @@ struct Reception {
         continue;
       }
       // Inside the telegram.
-      if (ckk_line_ev(DISTORTED)) {
-        if (!header || ++distorted > chars / 300 + 1) {
-          fault = AT_ERR_STP;
-          return Got::end;
-        }
-        at->pr_err = TRUE;
-        continue;
-      }
-      if (!typed()) continue;
-      ++chars;
-      if (!shift(c)) first = false;
-      if (!at_analiz_ZCZC(&kzz, wzz, c) && !(header && at->ctg == 1)) {
-        fault = AT_ERR_PRZ;
-        return Got::end;
-      }
-      if (header) timer_start_l(P_LINE, 3);
-      if (!(shift(c) && !header) && !buf_write(P_LINE, 0, c)) {
-        fault = AT_ERR_DLG;
-        return Got::end;
-      }
-      if (!header && c == '\r') {
-        header = true;
-        at->off_cod = at->off_txt = int16_t(buf_get_kyw(P_LINE, 0));
-        logical kod = FALSE;
-        if (const char* f = at_analiz_comm(&kod, at)) {
-          fault = f;
-          return Got::end;
-        }
-        continue;
+      if (typed() && !shift(c)) first = false;
+      switch (at_in_tlg(at, &text, ckk_line_ev(DISTORTED), typed(), c, &fault)) {
+        case at_fault: return Got::end;
+        case at_kept: break;
+        default: continue;
       }
       if (prow_hh(at)) {
         if (marks_missing()) {

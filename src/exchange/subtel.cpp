@@ -159,9 +159,8 @@ struct Call {
 
   enum class Got { telegram, end };
   Got one() {
-    int distorted = 0, chars = 0, kzz = 0;
-    char wzz[5] = {};
-    bool header = false;
+    t_attext text;
+    const bool& header = text.header;
     at->pr_err = FALSE;
     at->off_cod = at->off_txt = 0;
     at_set_state(at, at_ZCZC);
@@ -190,40 +189,15 @@ struct Call {
         if (typed() && prow_zz(at)) {
           at_put_ZCZC();
           at_set_state(at, at_HHHH);
-          kzz = 0;
-          std::memset(wzz, 0, sizeof wzz);
+          text = t_attext{};
         }
-        continue;
-      }
-      if (line_ev(DISTORTED)) {
-        if (!header || ++distorted > chars / 300 + 1) {
-          fault = AT_ERR_STP;
-          return Got::end;
-        }
-        at->pr_err = TRUE;
         continue;
       }
       if (line_ev(WHO) && at->ctg != 1) c = '?';
-      else if (!typed()) continue;
-      ++chars;
-      if (!at_analiz_ZCZC(&kzz, wzz, c) && at->ctg != 1) {
-        fault = AT_ERR_PRZ;
-        return Got::end;
-      }
-      if (header) timer_start_l(P_LINE, 3);
-      if (!(shift(c) && !header) && !buf_write(P_LINE, 0, c)) {
-        fault = AT_ERR_DLG;
-        return Got::end;
-      }
-      if (!header && c == '\r') {
-        header = true;
-        at->off_cod = at->off_txt = int16_t(buf_get_kyw(P_LINE, 0));
-        logical kod = FALSE;
-        if (const char* f = at_analiz_comm(&kod, at)) {
-          fault = f;
-          return Got::end;
-        }
-        continue;
+      switch (at_in_tlg(at, &text, line_ev(DISTORTED), line_ev(WHO) || typed(), c, &fault)) {
+        case at_fault: return Got::end;
+        case at_kept: break;
+        default: continue;
       }
       if (prow_hh(at)) {
         at->lstate = at_ZCZC;

@@ -93,6 +93,21 @@ void at_put_ZCZC();
 // now reads a start signal.
 logical at_analiz_ZCZC(int* k, char* w, uint8_t c);
 
+// ---- one telegram being typed, after its start signal
+struct t_attext {
+  int distorted = 0, chars = 0;  // distortions and characters so far
+  int kzz = 0;                   // the window of a start signal inside it
+  char wzz[5] = {};
+  bool header = false;           // its pre-header was read
+};
+enum t_atstep { at_ignored, at_kept, at_header, at_fault };
+// One event inside the telegram: a distortion (one per 300 characters so
+// far tolerated after the pre-header, marking the telegram), a typed
+// character c (kept in area 0 unless a register shift before the
+// pre-header; a start signal inside the telegram is a fault except in a
+// crypt), the pre-header checked at its CR. The fault's text in *fault.
+t_atstep at_in_tlg(t_getat* at, t_attext* t, bool distortion, bool typed, uint8_t c, const char** fault);
+
 // ---- the pre-header and the hand-over
 // Checks the pre-header at the start of the receive buffer: null with
 // *kod TRUE and the header's values in at, or the fault text.
