@@ -29,6 +29,8 @@ constexpr char SHIFT_LAT = 0;
 
 std::string trunk_napr() {
   return LineCentre::napr_head("ЦЕНТР АТ") +
+         "N010 NOP ZUV_T  OBT 000010 M 000 000 (11111) 0 ОБРАБОТКА\n"
+         "L004/050 001 0 B 00000000000000000 0 0 00 00 0\nZ123900\nE;\n" +
          "N030 NAT ZUV-KK MGA 123030 M 000 000 (11111) 0 АТ СТАНЦИЯ\n"
          "L003/050 001 0 B 00000000000000000 0 0 00 00 0\n"
          "Z123500 A\nE;\n";
@@ -44,12 +46,35 @@ struct FarExchange {
   bool proceed = true;
   std::string signal;       // sent as codes once connected
   std::string answer_back;  // codes; empty: none
+  // In place of answer_back: the answer to each who-are-you in turn (an
+  // empty one, and any after the last, answers nothing).
+  std::vector<std::string> answer_backs;
+  // Typed once the centre's output (as printed) holds `when`, after
+  // `delay` seconds.
+  struct Reply {
+    std::string when, codes;
+    double delay;
+    double at = -1;
+  };
+  std::vector<Reply> replies;
+  double now = 0;
   int digits = -1;          // codes heard since the proceed, -1 before it
   char reg = -1;
   int asked = 0;
   void react() {
     const std::string fresh = f.take();
     heard += fresh;
+    now += 0.05;
+    Reg r = Reg::none;
+    const std::string text = fresh.empty() ? std::string() : zuvtest::text_of(heard, r);
+    for (Reply& y : replies) {
+      if (y.at < 0 && !y.when.empty() && text.find(y.when) != std::string::npos) y.at = now + y.delay;
+      if (y.at >= 0 && now >= y.at) {
+        f.send(y.codes);
+        y.when.clear();
+        y.at = -1;
+      }
+    }
     for (char c : fresh) {
       if (c == zuvtest::RAW_CALL && proceed) {
         f.send("+");
@@ -67,7 +92,11 @@ struct FarExchange {
         reg = c;
       } else if (c == 13 && reg == 4) {
         ++asked;
-        if (!answer_back.empty()) f.send(answer_back);
+        if (answer_backs.empty()) {
+          if (!answer_back.empty()) f.send(answer_back);
+        } else if (size_t(asked) <= answer_backs.size()) {
+          f.send(answer_backs[size_t(asked) - 1]);
+        }
       }
       if (c == 0 || c == 4 || c == 31) reg = c;
     }
@@ -120,13 +149,13 @@ class SubscriberTrunk : public LineCentre {
     return zuvtest::text_of(codes, r);
   }
   // A telegram for subscriber 123500, stored for the trunk's direction.
-  uint32_t queue_telegram(const std::string& body = "МОСКВА ИВАНОВУ=ПРИЕЗЖАЮ ЗАВТРА=ПЕТРОВ") {
+  uint32_t queue_telegram(const std::string& body = "МОСКВА ИВАНОВУ=ПРИЕЗЖАЮ ЗАВТРА=ПЕТРОВ", int ctg = 4) {
     t_pascom p{};
     p.route = 123;
     p.index = 500;
     p.type_net = net_AT;
     p.prt = 3;
-    p.ctg = 4;
+    p.ctg = uint8_t(ctg);
     p.nline = -1;
     p.pp = 1;
     p.rc_time = zuv_now();
@@ -309,6 +338,63 @@ TEST_F(SubscriberTrunk, TheTrunkTestSeizesUntilTheExchangeAnswers) {
   EXPECT_EQ(during, S_CB) << "no proceed-to-select: the trunk test";
   EXPECT_EQ(seized, "KJ") << "seized 30 s, released 30 s";
   EXPECT_EQ(after, S_PB);
+}
+
+// The subscriber reached on a delivery: its answer-back must name the
+// dialled number (twice tried), or another of the route at a delivery
+// point of the whole route; a crypt whose last answer-back does not come
+// goes to the operator's processing direction.
+TEST_F(SubscriberTrunk, TheSubscriberReachedOnADelivery) {
+  const std::string own = answer_back("123500");
+  const std::string other = answer_back("123501");
+  const std::string route_wide = zuvtest::codes_of("\n02 123501 АБРУС") + std::string(1, SHIFT_LAT);
+  using Reply = FarExchange::Reply;
+  struct Case {
+    const char* what;
+    int ctg;
+    std::vector<std::string> answer_backs;
+    std::vector<Reply> replies;
+    int outcome;  // the first attempt's; -1 delivered
+    bool to_operator;
+  } cases[] = {
+      {"another number, twice", 4, {other, other}, {}, sys_ERR_AO, false},
+      {"another number at a route-wide point", 4, {route_wide, route_wide}, {}, -1, false},
+      {"a crypt without its last answer-back", 1, {own, ""},
+       {{"ИТЕ АО", zuvtest::codes_of("\nАО ВЫКЛ"), 15}}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint32_t slot = 0;
+    std::string heard;
+    run({{AT, at_zuv}}, [&] {
+      FarExchange x;
+      x.signal = "\nGA\n";
+      x.answer_backs = c.answer_backs;
+      x.replies = c.replies;
+      ASSERT_TRUE(x.f.dial(port(AT)));
+      pump(x, 3);
+      x.heard.clear();
+      slot = queue_telegram("МОСКВА ИВАНОВУ=ПРИЕЗЖАЮ ЗАВТРА=ПЕТРОВ", c.ctg);
+      pump(x, 150);
+      heard = x.heard;
+    });
+    const t_pascom p = stored_passport(slot);
+    const std::string text = printed(heard);
+    if (c.to_operator) {
+      EXPECT_TRUE(waiting(NAPR).empty()) << text;
+      ASSERT_EQ(waiting(10).size(), 1u) << "re-routed to the processing direction: " << text;
+      EXPECT_NE(text.find("ПЕТРОВ"), std::string::npos) << text;
+    } else if (c.outcome < 0) {
+      EXPECT_TRUE(waiting(NAPR).empty()) << text;
+      EXPECT_EQ(uint8_t(p.auto_ans_rec[p.count_rep]), sys_NO) << text;
+    } else {
+      EXPECT_EQ(uint8_t(p.auto_ans_rec[0]), c.outcome) << text;
+      EXPECT_LT(p.count_rep, 10) << "to be tried again";
+      EXPECT_EQ(text.find("ПЕТРОВ"), std::string::npos) << "no text went out: " << text;
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace
