@@ -9,8 +9,9 @@ Prints what the centre sends (line signals in brackets), answers a call of
 the centre, confirms its clears, and types its answer-back (20 codes) when
 asked who it is. Each line typed is sent as teleprinter codes with CR LF;
 "/clear" clears (hangs up the call, the line stays), "/call" calls again,
-"/who" asks the centre who it is (as after a telegram handed in), "/quit"
-or end of input disconnects.
+"/who" asks the centre who it is (as after a telegram handed in), "/ao"
+sends the answer-back unasked (as the subscriber-telegraph trunk expects
+after the centre's own), "/quit" or end of input disconnects.
 """
 import argparse
 import socket
@@ -121,6 +122,9 @@ def main():
             t.send(b"J")
         elif cmd == "/call":
             t.send(b"K")
+        elif cmd == "/ao":
+            t.send(t.answer_back)
+            t.reg_out = None
         elif cmd == "/who":
             t.send(bytes([DIG, 13]))
             t.reg_out = DIG
