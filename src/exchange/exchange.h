@@ -1,4 +1,4 @@
-// Circuit exchange and subscriber-telegraph trunks (not built yet): what other rooms call of it.
+// Circuit exchange and subscriber-telegraph trunks: what other rooms call of it.
 // Stand-ins: src/pending/exchange/ (docs/pending.md).
 #pragma once
 

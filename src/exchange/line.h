@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "exchange/signals.h"
+#include "exchange/subtel.h"
 #include "kernel/kernel.h"
 #include "lines/buffer.h"
 
@@ -21,11 +22,13 @@ struct S_inp_out {
 // The kind of a dialled number.
 enum t_service : int16_t { ts_NO = 0, ts_CALL, ts_SOKR, ts_SOKR_I, ts_SOKR_D, ts_SOKR_P, ts_SXEM };
 
-// Reception state of a telegram typed by a subscriber, and of the
-// recognition of "GA" from a telex subscriber; their values are the
-// reception's and the conversation's.
-using t_getat = int16_t;
+// The state of the recognition of "GA" from a telex subscriber (the
+// conversation's); the reception state of a telegram typed by a subscriber
+// is t_getat of exchange/subtel.h.
 using t_wTX = int16_t;
+// The recognition of "GA" from the telex network, after which the caller's
+// digits are the telex number of the call record.
+enum : t_wTX { wTX_Null = 0, wTX_GA_G, wTX_GA_A, wTX_Num, wTX_RET, wTX_LF };
 
 // The local block of an exchange line, allocated once at process start.
 // The head (buffer windows and LAN binding) is the prefix every line that
@@ -63,6 +66,8 @@ enum : uint8_t {
   CKK_ANSWERED = 208,  // the centre answers an incoming call
   CKK_FAR_ANSWER = 253,
   CKK_PROCEED = 255,
+  CKK_REFUSED = 217,     // the far exchange refuses the number
+  CKK_NEXT_DIGIT = 244,  // the far exchange asks for the next digit
   CKK_BLOCK = 35,      // the blocking signal of a trunk (raw)
 };
 
@@ -132,5 +137,10 @@ t_sys_sig ckk_call(t_locln_ab* loc);
 // conversation (talk.cpp).
 t_sys_sig proc_abat_inp();
 t_sys_sig dial_abat();
+// The centre's telegram-reception number: the caller hands in telegrams
+// (gettel.cpp), received in at (the running line's GET_AT without it):
+// s_BRK_INP when the caller cleared, else s_BRK_OUT.
+t_sys_sig ckk_get_tel(t_getat* at);
+t_sys_sig ckk_get_tel();
 // Delivery of queued telegrams to the subscriber (puttel.cpp).
 void ckk_put_tel();

@@ -371,7 +371,10 @@ int get_number_abat() {
       else if (!(stb && (stb->net_ctg == 6 || stb->net_ctg == 9))) refused = true;
     }
   }
-  if (!refused) return 1;
+  if (!refused) {
+    if (m.LOC_NUMBER[0] == '6') m.wait_num_TX = wTX_GA_G;
+    return 1;
+  }
   char t[32];
   form_sys_sign_err(s_NP, t);
   put_rs_s(P_LINE, CODE_CALL);

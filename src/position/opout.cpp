@@ -162,6 +162,9 @@ int kript_exchange(const std::string& text) {
 
 }  // namespace
 
+const char* text_BUFHIG() { return BUFHIG.c_str(); }
+const char* text_KRIPTOUT() { return KRIPTOUT.c_str(); }
+
 int put_begin_kript() { return kript_exchange(KRIPTOUT); }
 int put_end_kript() { return kript_exchange(KRIPTIN); }
 

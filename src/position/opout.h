@@ -19,6 +19,11 @@ struct t_pascom;
 // The journal line of a transmitted telegram of category 0 or 1 (not of a
 // scheme), sent to the processing workplace.
 void out_jour_owt(const t_pascom* pass);
+// The announcements of a category-0 telegram and of a crypt telegram
+// (which asks to switch the answer-back unit off), also sent to
+// subscribers.
+const char* text_BUFHIG();
+const char* text_KRIPTOUT();
 // Outputs the telegrams queued for the event's operator line (call: call
 // the position first).
 int dil_put_comm(int call);

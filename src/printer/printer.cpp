@@ -327,8 +327,8 @@ void dir_tst(const char*) {
     if (d.ndr < 1 || !tested_type(d.type_line)) continue;
     auto* t = static_cast<char*>(give_mem(1024, 204));
     if (!t) return;
-    const uint16_t cnt[2] = {d.count_rc, d.count_tr};
-    m_convert(t, TST_OP, cnt);
+    const S_MACRO cnt{d.count_rc, d.count_tr};
+    m_convert(t, 1024, TST_OP, &cnt);
     control_stat_ln();
     c_creat_BHC(t, d.ndr, l, -1);
   }

@@ -14,6 +14,7 @@
 #include "tables/directions.h"
 #include "tables/types.h"
 #include "telegram/country.h"
+#include "telegram/forming.h"
 #include "telegram/marks.h"
 #include "telegram/passport.h"
 #include "telegram/tariff.h"
@@ -485,4 +486,63 @@ void end_tarif_at_payer(t_pascom* pass, t_abon_type payer) {
 void end_tarif_at(t_pascom* pass) {
   if (!pass || pass->pr_zas || pass->tcost) return;
   end_tarif_at_payer(pass, get_abon_type(pass->dann_pod));
+}
+
+// ---- a subscriber's marks and price (the exchange's reception) -------------
+
+int check_tarif_cod_ABA(t_getat* at, int off, int dl_cod) {
+  if (!at) return 8;
+  at->trf = t_tarif{};
+  at->trf.kassa = 2;
+  uint16_t* cod = at->trf.mas_cod;
+  if (dl_cod >= 2) {
+    const int n = skip_razd(0, off, dl_cod);
+    off += n;
+    dl_cod -= n;
+    set_cod_ABA_by_predz(cod, at->ctg, at->prt, at->yw);
+    if (dl_cod >= 2) {
+      if (analiz_cod_trf(&at->trf, off, dl_cod, 0, true) == 2) return 2;
+      int yw = at->yw;
+      if (valid_cod_ABA_by_predz(cod, at->ctg, at->prt, &yw) != 0) return 8;
+      at->yw = logical(yw);
+    }
+  } else {
+    set_cod_ABA_by_predz(cod, at->ctg, at->prt, at->yw);
+  }
+  return correct_cod_ABA(cod) ? 0 : 2;
+}
+
+int find_count_word_expAT(t_tarif* trf, int nb) {
+  if (!trf) return 0;
+  const int len = buf_get_kyw(P_LINE, nb);
+  if (len <= 0 || len >= 5120) return 0;
+  const int c = get_count_word_abODP(nb, 0, len);
+  if (c <= 0) return 0;
+  trf->t_word = trf->d_word = int16_t(c);
+  return 1;
+}
+
+void beg_tarif_expAT(t_getat* at, int nb) {
+  if (!at || ROUTE_TLG_AT) return;
+  t_tarif* trf = &at->trf;
+  if (!test_title_tlg(trf) || at->ctg == 1) {
+    find_count_word_expAT(trf, nb);
+    return;
+  }
+  const int end = buf_get_kyw(P_LINE, nb);
+  trf->text = at->off_txt;
+  trf->dl_text = int16_t(end > at->off_txt ? end - at->off_txt : 0);
+  trf->t_word = trf->d_word = 0;
+  count_tlg(trf, nb);
+  if (!trf->bank) count_less_one(trf);
+}
+
+void ExpTarifABA(t_getat* at) {
+  if (!at) return;
+  beg_tarif_expAT(at, 0);
+  if (at->type_abon == bespl) {
+    at->trf.full_cost = at->trf.nds_cost = at->trf.nal_cost = 0;
+  } else {
+    cost_tlg(&at->trf, 0);
+  }
 }

@@ -16,9 +16,50 @@
 #include <cstdint>
 
 #include "config/subscribers.h"
+#include "kernel/kernel.h"
+#include "tables/types.h"
+#include "telegram/tariff.h"
 
 struct t_pascom;
-struct t_tarif;
+
+// Reception state of a telegram typed by a subscriber of the exchange
+// (the exchange's reception, exchange/subtel.h).
+enum t_alstate : int16_t { at_NO = 0, at_ZCZC = 1, at_HHHH = 2, at_COMM = 3 };
+
+// The telegram being received from a subscriber.
+struct t_getat {
+  int16_t kfind;       // characters in find
+  char find[7];        // the last characters, for the start and end signals
+  t_alstate lstate;
+  char BF_READ[80];    // the pre-header line
+  int16_t prt, ctg;
+  uint16_t index, route;
+  t_net net;
+  int16_t ko;          // hand-over: 0 stored, 6 no memory, 7 refused
+  int32_t un;          // unique number of the stored telegram
+  logical yw;          // a delivery notice is asked for
+  logical pr_err;      // distorted characters were accepted
+  int16_t off_cod, off_txt;  // buffer positions of the marks line and of the text
+  logical isExpTrf;    // the subscriber's telegrams carry tariff marks
+  t_abon_type type_abon;
+  t_tarif trf;
+};
+
+// The marks a subscriber typed after the pre-header: the dl_cod bytes at
+// off of area 0 of the running line, with the pre-header's own marks,
+// into at->trf (at->yw set by a notice mark): 0 accepted, 2 a mark not in
+// the table, a malformed text or marks that do not go together, 8 marks
+// against the pre-header.
+int check_tarif_cod_ABA(t_getat* at, int off, int dl_cod);
+// Counts and prices a subscriber's telegram in area 0 into at->trf (a
+// subscriber free of charge pays nothing).
+void ExpTarifABA(t_getat* at);
+// The count of ExpTarifABA over area nb.
+void beg_tarif_expAT(t_getat* at, int nb);
+// The office-style count written in the header of the whole telegram in
+// area nb (up to its write position) into both counts; 0 when none.
+int find_count_word_expAT(t_tarif* trf, int nb);
+
 
 // The word count of the service line of a trunk telegram in memory (text
 // t, zero-terminated), 0 when not found.

@@ -182,9 +182,9 @@ TEST_F(ExchangeLines, TheAnswerBackStopsAtTwentyCharacters) {
 namespace {
 
 // The idle state on the real body: a call is answered with 208 and "GA",
-// the number taken, and the call cleared where the connection would
-// begin; a line that takes no calls (t_out) clears at once after the
-// answer.
+// the number taken, and a number that no direction of the exchange has is
+// told "NP" and cleared; a line that takes no calls (t_out) clears at
+// once after the answer.
 TEST_F(ExchangeLines, AnIncomingCallIsAnsweredNumberedAndCleared) {
   STB_ROUTE& d = *TABLIN[AB].snp;
   d.net_ctg = 0;
@@ -197,7 +197,7 @@ TEST_F(ExchangeLines, AnIncomingCallIsAnsweredNumberedAndCleared) {
   TABLIN[AB].state_line = S_PB;
   TABLIN[AB2].state_line = S_PB;
   TABLIN[AB2].type_trans = t_out;
-  std::string first, answer, printed, after, answer2, after2;
+  std::string first, answer, printed, after, answer2, after2, told;
   t_stln state_after = t_stln(0);
   int busy_after = -1;
   run({{AB, dial_ckk}, {AB2, dial_ckk}}, [&] {
@@ -220,8 +220,14 @@ TEST_F(ExchangeLines, AnIncomingCallIsAnsweredNumberedAndCleared) {
     printed = zuvtest::text_of(raw, reg);
     answer2 = signals(b.take());
     a.type("201");
-    wait_s(1);
-    after = signals(a.take());
+    std::string rest;
+    for (int k = 0; k < 80 && signals(rest).empty(); ++k) {
+      wait_s(0.5);
+      rest += a.take();
+    }
+    after = signals(rest);
+    reg = zuvtest::Reg::none;
+    told = zuvtest::text_of(rest, reg);
     a.send(CLEAR_S);
     wait_s(2);
     state_after = state(AB);
@@ -231,7 +237,10 @@ TEST_F(ExchangeLines, AnIncomingCallIsAnsweredNumberedAndCleared) {
   EXPECT_EQ(answer, "M") << "208 first";
   EXPECT_NE(printed.find("GA"), std::string::npos) << printed;
   EXPECT_EQ(answer2.substr(0, 2), "MJ") << "a t_out line answers and clears";
-  EXPECT_EQ(after, "J") << "cleared once the number is in";
+  // The direction's own network is the telegraph network: the number is
+  // none of the exchange's, the caller is told so and cleared.
+  EXPECT_NE(told.find("NP"), std::string::npos) << told;
+  EXPECT_EQ(after, "J") << "cleared once the caller was told";
   EXPECT_EQ(state_after, S_PB);
   EXPECT_EQ(busy_after, 0);
 }

@@ -11,13 +11,10 @@
 #include "telegram/dialog.h"
 #include "telegram/format.h"
 
-// Bodies of reference, keyboard entry, test, enquiry and file lines: the
-// idle body.
+// Bodies of reference, keyboard entry and enquiry lines: the idle body.
 void prockcc() { f_null(); }
 void proc3() { f_null(); }
-void f_test() { f_null(); }
 void proc_asy() { f_null(); }
-void proc_fl() { f_null(); }
 // The keyboard-entry line is absent: its commands are not acted on (2).
 int f0_comm_sys(int) { return 2; }
 void f0_comm_sys_d() {}
@@ -41,5 +38,3 @@ void put_unpack_dt(uint32_t t, char* dst, int mode) {
 }
 // The library's journal lines carry the time in this form.
 FORMAT_HOOK(unpack_dt, put_unpack_dt);
-// No place-holders are known: the template is copied as it is.
-void m_convert(char* dst, const char* src, const void*) { std::strcpy(dst, src); }

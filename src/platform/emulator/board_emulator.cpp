@@ -371,6 +371,7 @@ class Board {
 
   unsigned io_;
   int first_line_;  // the centre's number of channel 0's line
+  char kind_;       // 'I': computer ports, every byte of a channel is data
   bool registered_;
   bool raw_ = false;
   std::string host_;
@@ -400,8 +401,8 @@ class Board {
   char image_label_[32] = {};
 };
 
-Board::Board(unsigned io, int nchannels, char /*kind: every kind plays alike*/, bool registered, int first_line)
-    : io_(io), first_line_(first_line), registered_(registered), mem_(MEM_SIZE), written_(MEM_SIZE),
+Board::Board(unsigned io, int nchannels, char kind, bool registered, int first_line)
+    : io_(io), first_line_(first_line), kind_(kind), registered_(registered), mem_(MEM_SIZE), written_(MEM_SIZE),
       chan_(size_t(nchannels < 1 ? 1 : nchannels > 128 ? 128 : nchannels)) {
   v.nchannels = int(chan_.size());
   for (int& c : v.connected) c = -1;
@@ -720,7 +721,7 @@ void Board::channel_byte(int ch, uint8_t b) {
   // ',' '*', then the two lines of the pair (channels of this board):
   // connect them through, or part them. A ',' followed by anything else is
   // an ordinary output byte.
-  if (b == ',' || !c.sw.empty()) {
+  if (kind_ != 'I' && (b == ',' || !c.sw.empty())) {
     c.sw.push_back(char(b));
     if (c.sw.size() == 2 && c.sw[1] != ')' && c.sw[1] != '*') {
       c.sw.clear();
@@ -749,6 +750,16 @@ void Board::channel_output(int ch, uint8_t b) {
   Channel& c = chan_[ch];
   uint64_t now = mono_ms();
   if (c.busy_until < now) c.busy_until = now;
+  // A computer port has no portion marks: each byte is data, at the
+  // channel's speed.
+  if (kind_ == 'I') {
+    c.busy_until += char_ms(ch);
+    std::weak_ptr<int> alive = alive_;
+    call_at(c.busy_until, [this, alive, ch, b] {
+      if (!alive.expired()) far_send(ch, b);
+    });
+    return;
+  }
   if (b == 0x20) {  // end of a portion: ready once it has gone out
     if (faults.hold_output) {
       if (faults.hold_output > 0) --faults.hold_output;
