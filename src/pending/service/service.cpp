@@ -11,19 +11,11 @@
 #include "telegram/dialog.h"
 #include "telegram/format.h"
 
-// Bodies of reference, keyboard entry, test, enquiry and file lines: the
-// idle body.
+// Bodies of reference, test, enquiry and file lines: the idle body.
 void prockcc() { f_null(); }
-void proc3() { f_null(); }
 void f_test() { f_null(); }
 void proc_asy() { f_null(); }
 void proc_fl() { f_null(); }
-// The keyboard-entry line is absent: its commands are not acted on (2).
-int f0_comm_sys(int) { return 2; }
-void f0_comm_sys_d() {}
-// The line-processing library hands the keyboard-entry line its commands.
-DIALOG_HOOK(sys_comm, f0_comm_sys);
-DIALOG_HOOK(sys_comm_d, f0_comm_sys_d);
 
 // The journal's date and time, as the room will write it.
 void put_unpack_dt(uint32_t t, char* dst, int mode) {
