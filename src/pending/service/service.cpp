@@ -11,8 +11,7 @@
 #include "telegram/dialog.h"
 #include "telegram/format.h"
 
-// Bodies of reference, test, enquiry and file lines: the idle body.
-void prockcc() { f_null(); }
+// Bodies of test, enquiry and file lines: the idle body.
 void f_test() { f_null(); }
 void proc_asy() { f_null(); }
 void proc_fl() { f_null(); }
