@@ -20,6 +20,7 @@
 #include "messages/messages.h"
 #include "platform/cp866.h"
 #include "run/run.h"
+#include "service/keyboard.h"
 #include "service/service.h"
 #include "stat/stat.h"
 #include "store/search.h"
@@ -276,10 +277,7 @@ int form_inq_asy(const char* text) {
 }
 
 void forward(t_pascom* p) {
-  t_net net = net_KC;
-  const int32_t full = getFullIndexNapr(STB_KCC, &net);
-  p->route = uint16_t(full / 1000);
-  p->index = uint16_t(full % 1000);
+  set_index_of(p, STB_KCC);
   p->nline = -1;
   c_send(p);
 }

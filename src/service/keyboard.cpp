@@ -164,11 +164,7 @@ int f0_comm_com(int line) {
 // Sends a category-1 telegram with a damaged character to the collection
 // direction without printing it.
 void to_collection(t_pascom* p) {
-  const STB_ROUTE* to = STB_SBR == STB_PROT ? STB_OBT : STB_SBR;
-  t_net net = net_KC;
-  const int32_t full = getFullIndexNapr(to, &net);
-  p->route = uint16_t(full / 1000);
-  p->index = uint16_t(full % 1000);
+  set_index_of(p, STB_SBR == STB_PROT ? STB_OBT : STB_SBR);
   p->nline = -1;
   p->t_ind = 1;
   p->type_net = net_KC;

@@ -14,6 +14,7 @@
 #include "lines/buffer.h"
 
 struct t_pascom;
+class STB_ROUTE;
 
 inline constexpr int KB_MAS = 200;          // the typed line: 199 characters and a zero
 inline constexpr uint16_t LOC_IND_KIND = 0x4E49;  // "IN": the block is an indexing line's
@@ -66,3 +67,7 @@ int f0_text(int line, const char* p1, char symbl);
 int f0_adr(int line);
 // Position of the first symbl in buf, 0 when none (or at position 0).
 int check_symbl(const char* buf, char symbl);
+// The full index of a direction into the passport's route and index (0
+// for none); the service lines send telegrams on to their special
+// directions with it.
+void set_index_of(t_pascom* p, const STB_ROUTE* to);

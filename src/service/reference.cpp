@@ -341,11 +341,7 @@ int f0_auto_kcc(t_find* f) {
 // ---------------------------------------------------------------- the body
 
 void to_collection(t_pascom* p) {
-  const STB_ROUTE* to = STB_SBR == STB_PROT ? STB_KCC : STB_SBR;
-  t_net net = net_KC;
-  const int32_t full = getFullIndexNapr(to, &net);
-  p->route = uint16_t(full / 1000);
-  p->index = uint16_t(full % 1000);
+  set_index_of(p, STB_SBR == STB_PROT ? STB_KCC : STB_SBR);
   c_send(p);
 }
 

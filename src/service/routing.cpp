@@ -43,10 +43,7 @@ int routed() {
 // To one of the special directions by its own index.
 int to_special(const STB_ROUTE* to) {
   t_pascom* p = KB().pas;
-  t_net net = net_KC;
-  const int32_t full = getFullIndexNapr(to, &net);
-  p->route = uint16_t(full / 1000);
-  p->index = uint16_t(full % 1000);
+  set_index_of(p, to);
   p->nline = -1;
   p->t_ind = 1;
   p->type_net = to ? to->net : net_KC;
@@ -63,6 +60,13 @@ int check_symbl(const char* buf, char symbl) {
   if (!buf) return 0;
   const char* p = std::strchr(buf, symbl);
   return p && symbl ? int(p - buf) : 0;
+}
+
+void set_index_of(t_pascom* p, const STB_ROUTE* to) {
+  t_net net = net_KC;
+  const int32_t full = getFullIndexNapr(to, &net);
+  p->route = uint16_t(full / 1000);
+  p->index = uint16_t(full % 1000);
 }
 
 int f0_razbor(int line) {

@@ -69,8 +69,8 @@ struct Position {
     run(0.5);
   }
   // What the teleprinter printed since the last look (UTF-8).
+  zuvtest::Reg reg = zuvtest::Reg::none;
   std::string printed() {
-    zuvtest::Reg reg = zuvtest::Reg::none;
     const std::string s = zuvtest::text_of(raw.substr(mark), reg);
     mark = raw.size();
     return s;

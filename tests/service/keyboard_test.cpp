@@ -125,6 +125,24 @@ TEST_F(KeyboardLine, TheLineLengthGuard) {
   });
 }
 
+// Ten characters typed while the position prints stop the output; the line
+// is blocked and the telegram goes back.
+TEST_F(KeyboardLine, TypingIntoTheOutputBlocksTheLine) {
+  position([](Position& pos) {
+    const uint32_t slot = queue("ЗЦЗЦ=" + std::string(200, 'A') + "=КОНЕЦ");
+    std::string heard;
+    for (int k = 0; k < 60 && heard.find("УНИК НОМ") == std::string::npos; ++k) {
+      pos.run(1);
+      heard += pos.printed();
+    }
+    pos.f.send(std::string(11, '\x0C'));  // eleven letters in the far end's register
+    pos.run(30);
+    EXPECT_EQ(d().state_line, S_BD);
+    EXPECT_EQ(loc().pas, nullptr);
+    EXPECT_EQ(where(slot), std::make_pair(IND, 0)) << "given back";
+  });
+}
+
 }  // namespace
 
 namespace {
