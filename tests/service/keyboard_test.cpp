@@ -143,6 +143,31 @@ TEST_F(KeyboardLine, TypingIntoTheOutputBlocksTheLine) {
   });
 }
 
+// The dispatcher's state commands: a block gives the held telegram back,
+// the command to work calls the position again and frees the line.
+TEST_F(KeyboardLine, TheDispatcherBlocksAndReleasesTheLine) {
+  position([](Position& pos) {
+    const uint32_t slot = queue(telegram());
+    pos.run(40);
+    ASSERT_NE(loc().pas, nullptr);
+    send_yk(LINE, 4, 3, 0);
+    pos.run(10);
+    EXPECT_EQ(d().state_line, S_BD);
+    EXPECT_EQ(loc().pas, nullptr);
+    EXPECT_EQ(where(slot), std::make_pair(IND, 0));
+    send_yk(LINE, 4, 0, 0);
+    pos.run(5);
+    EXPECT_EQ(d().state_line, S_RS) << "out of the block into reserve";
+    send_yk(LINE, 4, 1, 0);
+    pos.run(40);
+    EXPECT_EQ(d().state_line, S_PB);
+    send_att(IND);
+    pos.run(40);
+    ASSERT_NE(loc().pas, nullptr) << "presented again";
+    EXPECT_EQ(loc().pas->dcom, slot);
+  });
+}
+
 }  // namespace
 
 namespace {
