@@ -78,6 +78,7 @@ constexpr KeyRule kRules[] = {
     {"centre", "name_lat", Kind::kLatin, nullptr, 1, 24},
     {"macro", "file", Kind::kText, nullptr, 0, 0},
     {"centre", "kript_gt", Kind::kDigits, nullptr, 4, 4},
+    {"centre", "copy_own_index", Kind::kChoice, "0|1", 0, 0},
 };
 
 bool is_hex(std::string_view s) {

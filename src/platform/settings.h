@@ -49,6 +49,9 @@
 //   [centre]   kript_gt = 1234  ; the four digits an operator position types
 //              to confirm it is ready for a crypt telegram (unset: none is
 //              right, and crypt output to positions is refused)
+//   [centre]   copy_own_index = 0|1  ; 1: the reference service answers a
+//              request only to the index of the direction it came from,
+//              whatever reply index the request names (default 0: that one)
 #pragma once
 
 #include <string>
