@@ -23,6 +23,7 @@
 #include "office/kgn.h"
 #include "office/odp.h"
 #include "office/odptarif.h"
+#include "office/pooltext.h"
 #include "office/put.h"
 #include "office/si.h"
 #include "platform/cp866.h"
@@ -77,15 +78,6 @@ void clear_window(t_getop* op) {
 }
 
 bool priced(const t_getop* op) { return isTarifODP(&D()) && isTarifTLG(op); }
-
-// A scheme telegram with a payer's number (ДП) and without a payer class
-// (ХЗ, БЖ) is paid by the payer's account: the office is shown no amounts.
-// A telegram with its payer class keeps its costs, for its receipt too.
-void clear_scheme_costs(t_tarif& t) {
-  if (!t.schem || !t.dpod || mark_in(t, NUM_KX) || mark_in(t, NUM_KB)) return;
-  t.full_cost = t.nds_cost = t.nal_cost = 0;
-  t.type_cost = 0;
-}
 
 void restart(t_loc_op& lop, Loop& v) {
   t_getop& op = lop.op;
@@ -394,45 +386,6 @@ void event(t_loc_op& lop, Loop& v) {
 }
 
 // ---------------------------------------------------------------- odp_anl_comm
-
-// A text of the pool that grows with what is appended to it.
-class PoolText {
- public:
-  PoolText() = default;
-  PoolText(const PoolText&) = delete;
-  PoolText& operator=(const PoolText&) = delete;
-  ~PoolText() {
-    if (p_) free_mem(p_, 40);
-  }
-  bool add(const char* s, size_t n) {
-    if (!ok_) return false;
-    if (n_ + n + 1 > cap_) {
-      size_t c = cap_ ? cap_ : 512;
-      while (c < n_ + n + 1) c *= 2;
-      char* q = static_cast<char*>(give_mem(uint32_t(c), 40));
-      if (!q) return ok_ = false;
-      if (p_) {
-        std::memcpy(q, p_, n_);
-        free_mem(p_, 40);
-      }
-      p_ = q;
-      cap_ = c;
-    }
-    std::memcpy(p_ + n_, s, n);
-    n_ += n;
-    p_[n_] = 0;
-    return true;
-  }
-  bool add(const char* s) { return add(s, std::strlen(s)); }
-  bool ok() const { return ok_ && p_; }
-  char* data() { return p_; }
-  size_t size() const { return n_; }
-
- private:
-  char* p_ = nullptr;
-  size_t n_ = 0, cap_ = 0;
-  bool ok_ = true;
-};
 
 // Receive buffer 1 from `from` up to its terminating zero.
 void add_received(PoolText& t, int from) {

@@ -3,9 +3,5 @@
 #include "kernel/kernel.h"
 #include "office/office.h"
 
-// Process bodies of the telephone-taking office and workstation lines:
-// the idle body.
-void odp_pt() { f_null(); }
+// Process body of the workstation line: the idle body.
 void wrmit() { f_null(); }
-// Loads no templates (the result is not checked).
-int InitTemplateKwitRItlnPT() { return 0; }
