@@ -19,6 +19,7 @@
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
 #include "lines/rsl.h"
+#include "office/anl.h"
 #include "office/kgn.h"
 #include "office/odp.h"
 #include "office/odptarif.h"
@@ -158,15 +159,7 @@ void abort_tr(t_loc_pt& lp) {
   if (lp.TRANS) end_put_odp(0);
 }
 
-// The line's state after a reception fault (its SI message already sent).
-void fault_state(t_loc_pt& lp, const char* why) {
-  const t_stln L = D().state_line;
-  if (L == S_PB && D().t_odp) set_state_inf(S_PBR, why, 1);
-  if (L == S_RPT) {
-    abort_tr(lp);
-    if (D().t_odp) set_state_inf(S_PBR, why, 1);
-  }
-}
+void fault_state(t_loc_pt& lp, const char* why) { rcv_fault_state(lp, why); }
 
 void fault(t_loc_pt& lp, int code, const char* why) {
   si(6, code);
@@ -499,16 +492,6 @@ bool event(t_loc_pt& lp, Rest& rest) {
 
 // ---------------------------------------------------------------- analysis
 
-// Receive area 1 from `from` up to its terminating zero.
-void add_received(PoolText& t, int from) {
-  buf_kyr(P_LINE, 1, from);
-  uint8_t c = 0;
-  while (buf_read(P_LINE, 1, &c) && c) {
-    const char ch = char(c);
-    t.add(&ch, 1);
-  }
-}
-
 // The position after the header line (its carriage return and the line
 // feed after it).
 int after_header() {
@@ -539,28 +522,11 @@ void sender_data(const t_getpt& pt, uint8_t* out) {
   out[s.size()] = 0;
 }
 
-void journals_and_copies(t_loc_pt& lp, t_pascom* p, const char* t, size_t n) {
-  const t_getop& op = lp.op;
-  const int obt = STB_OBT ? STB_OBT->num : -1;
-  if (op.ctg == 1 && p->schem == 0) {
-    if (char* j = form_in_jour(p, 1)) c_creat_BHC_qu(j, obt, -1, -1);
-  } else if (op.ctg == 0 && p->schem == 0) {
-    if (char* j = form_in_jour(p, 2)) c_creat_BHC_qu(j, obt, -1, -1);
-  }
-  if (op.prt == 0) {
-    const char* title = "    КОПИЯ ТЕЛЕГРАММЫ:\r\n"_866;
-    const size_t tn = std::strlen(title);
-    if (auto* copy = static_cast<char*>(give_mem(uint32_t(tn + n + 1), 40))) {
-      std::memcpy(copy, title, tn);
-      std::memcpy(copy + tn, t, n + 1);
-      changeZCZC(reinterpret_cast<uint8_t*>(copy));
-      c_creat_BHC_qu(copy, obt, -1, -1);
-    }
-    f0_diag_PP(p);
-  }
+// The notice index's copies of the telegram.
+void notice_copies(const t_loc_pt& lp, const t_pascom* p, const char* t) {
   if (const STB_ROUTE* np = D().snp; np && np->ptODP.indYW) {
     const int dir = test_index(np->ptODP.indYW, np->ptODP.netYW);
-    if (dir > 0) put_copy_RT(t, dir, op.trf.qcopy, reinterpret_cast<const char*>(p->data_give));
+    if (dir > 0) put_copy_RT(t, dir, lp.op.trf.qcopy, reinterpret_cast<const char*>(p->data_give));
   }
 }
 
@@ -641,36 +607,12 @@ int ptODP_anl_comm(t_loc_pt* lp) {
   const bool service = op->typ == tlg_SIMPL || op->typ == tlg_KG4;
 
   char head[80] = {};
-  {
-    const int limit = price ? op->off_txt : 78;
-    buf_kyr(P_LINE, 1, 0);
-    uint8_t c = 0;
-    for (int k = 0; k < 78 && k < limit && buf_read(P_LINE, 1, &c) && c; ++k) head[k] = char(c);
-  }
+  anl_head(head, price ? op->off_txt : 78, false);
 
   auto* p = static_cast<t_pascom*>(give_mem(sizeof(t_pascom), 39));
   if (!p) return 0;
-  p->ln_rec = uint16_t(P_LINE);
-  p->nnapr_rc = d.ndr;
-  p->rc_time = zuv_now();
-  p->nline = -1;
-  p->pp = 1;
-  p->type_net = op->net;
-  p->index = op->index;
-  p->route = op->route;
-  p->YB = uint8_t(op->yw ? 1 : 0);
+  anl_passport(p, op);
   p->type_tlg = 2;
-  if (op->nsx != -1) {
-    p->schem = uint16_t(op->nsx);
-    p->route = p->index = 0;
-  }
-  p->ncom_rec = uint16_t(ower_count_op(pt_get_count_rc()) + 1);
-  p->ncoms_rec = uint16_t(get_num_reciver(P_LINE) + 1);
-  op->un = int32_t(UNIC_COMM);
-  p->unic = UNIC_COMM;
-  p->ctg = uint8_t(op->ctg & 15);
-  p->prt = uint8_t(op->prt & 7);
-  if (service) p->type = 1;
   sender_data(pt, p->data_give);
   p->dann_pod = 0;
   dpod_prepare(p);
@@ -685,44 +627,13 @@ int ptODP_anl_comm(t_loc_pt* lp) {
   text.add(line);
   const bool international = price && (mark_in(op->trf, NUM_PM) || mark_in(op->trf, NUM_CM));
   if (op->typ == tlg_KG4) {
-    const char* from = nullptr;
-    for (const char* z : {"ЗЦЗЦ"_866, "ZCZC", "+:+:"})
-      if (!from) from = std::strstr(head, z);
-    text.add(from ? from + 4 : head);
+    anl_group_text(text, head);
   } else if (price) {
-    std::string marks(size_t(size_mark_cod(&op->trf)) + 512, '\0');
-    char* m = marks.data();
-    if (mark_in(op->trf, NUM_KASSA)) {
-      form_mark(&op->trf, m);
-      if (test_title_tlg(&op->trf)) form_title(&op->trf, m);
-    } else if (international) {
-      put_lf(m);
-      form_title_mt(&op->trf, m);
-      form_mark(&op->trf, m);
-    } else if (mark_in(op->trf, NUM_RR)) {
-      form_mark(&op->trf, m);
-    } else {
-      if (test_title_tlg(&op->trf)) form_title(&op->trf, m);
-      form_mark(&op->trf, m);
-    }
-    text.add(m);
-    if (international) {
-      // The text in Latin letters: up to two bytes for each received one.
-      const int dl = op->trf.dl_text - 7 > 0 ? op->trf.dl_text - 7 : 0;
-      if (auto* lat = static_cast<char*>(give_mem(uint32_t(2 * dl + 1), 40))) {
-        lat_bufdisk(lat, op->trf.text, dl, 1);
-        text.add(lat);
-        free_mem(lat, 40);
-      } else {
-        text.fail();  // no memory: the analysis fails below
-      }
-      if (!find_MP_end(op->trf.text, dl, MP_END, 1)) text.add(MP_END);
-      text.add("\r\nНННН  "_866);
-    } else {
-      add_received(text, op->off_txt);
-    }
+    anl_marks(text, op->trf, true);
+    if (international) anl_latin(text, op->trf);
+    else anl_received(text, op->off_txt);
   } else {
-    add_received(text, after_header());
+    anl_received(text, after_header());
   }
   if (!text.ok()) {
     free_mem(p, 39);
@@ -752,23 +663,13 @@ int ptODP_anl_comm(t_loc_pt* lp) {
     p->c_count_t = op->trf.t_word;
     p->c_count_d = op->trf.d_word;
   }
-  form_kass_number(&d, p->kas_num);
-  std::memcpy(p->kas_num_pod, p->kas_num, sizeof p->kas_num_pod);
-  p->pr_ser = uint8_t(op->nerr > 0);
-  if (op->ctg != 1) find_bad_char(t, int(text.size()), 0xF7);
-  p->pr_zas = op->trf.send_up;
-  if (price && cnt_type_cost(&op->trf)) {
-    p->pr_cng = 1;
-    p->pr_region = uint8_t(cnt_type_cost(&op->trf) & 31);
-  }
-  if (!c_creat(p, t)) {
-    free_mem(p, 39);
-    return 0;
-  }
+  form_kass_number(&d, p->kas_num_pod);
+  if (!anl_store(p, op, t, text.size(), price)) return 0;
 
   // After storing: the notice, journals, copies, the line's counters.
   if (price && isMessageWithYB(op->trf.mas_cod)) form_mess_YB_ptODP(lp, p);
-  journals_and_copies(*lp, p, t, text.size());
+  anl_journals(p, t, text.size(), false);
+  notice_copies(*lp, p, t);
   if (!service) {
     pt_count_rec_inc();
     if (price) {
