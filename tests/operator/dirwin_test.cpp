@@ -37,6 +37,10 @@ const Key INS{82, 0, 0}, DEL{83, 0, 0}, UP{72, 0, 0}, DOWN{80, 0, 0}, RIGHT{77, 
 std::string directions() {
   std::ifstream in(ZUV_SOURCE_DIR "/data/demo/NAPR.CFG", std::ios::binary);
   std::string s((std::istreambuf_iterator<char>(in)), {});
+  // The telephone office gives up its line 012: the lines page attaches
+  // it as the free line.
+  const std::string line12 = "L012/050 001 0 B 11111000000000000 1 0 00 00 0 \r\n";
+  if (const size_t at = s.find(line12); at != std::string::npos) s.erase(at, line12.size());
   const char* const S = "S0 00 000000 00 000000 0 0 0 0 07 05 05 090 0 0 0 0 0 0 0 0 0 0 0 05 02 58 0 2000 0000 1000 05000 0\r\n";
   auto dir = [&](const char* n, const char* extra) {
     s += n;
@@ -131,9 +135,10 @@ TEST(DirectionsWindow, ListViewsAndDigitJump) {
        {{3, "HАПРАВЛЕHИЯ ЗУВ: Все направления           Телеграммы, ожидающие передачи"},
         {4, " Ном Экспл. Название        Тип Лин  Сост  Рк-0  Ав-1  Ср-2  Об-3  Пр-4"},
         {6, "║ 010 100010 ОПЕРАТОРЫ       ГОС 002  РБ    00000 00000 00000 00000 00000"},
-        {13, "║ 021 100021 СТАНЦИЯ АТ      МГА 002"},
-        {14, "║ 022 100022 АБОНЕНТЫ СКК    АБА 002  РБ    00000"},
-        {16, "║ 030 100030 ТРИ             ГОС 000  РБ    00000"}}},
+        {12, "║ 016 100016 ТЕЛЕФОННОЕ      ОПТ 000  РБ    00000"},
+        {14, "║ 021 100021 СТАНЦИЯ АТ      МГА 002"},
+        {15, "║ 022 100022 АБОНЕНТЫ СКК    АБА 002  РБ    00000"},
+        {17, "║ 030 100030 ТРИ             ГОС 000  РБ    00000"}}},
       {"view 1", {fkey(2)}, {{3, "Телеграммы в обработке"}}},
       {"view 2", {fkey(2), fkey(2)}, {{3, "Переданные телеграммы"}, {4, "Перед    Смежный   Сеть"}}},
       {"views wrap", {fkey(2), fkey(2), fkey(2)}, {{3, "Телеграммы, ожидающие передачи"}}},
@@ -148,7 +153,7 @@ TEST(DirectionsWindow, ListViewsAndDigitJump) {
       {"F9 sets the state to БД, F8 back", {ch('1'), ch('2'), fkey(9)}, {{6, "║ 012 200012 МАГИСТРАЛЬ 200  МАГ 002  БД"}}},
       {"F8 after F9", {ch('1'), ch('2'), fkey(9), fkey(8)}, {{6, "║ 012 200012 МАГИСТРАЛЬ 200  МАГ 002  РБ"}}},
       {"End takes the cursor to the last direction", {Key{79, 0, 0}, fkey(6)},
-       {{6 + 13, "║ 033 100033 С ОБХОДОМ       ГОС 000  РБ    00:00 00:00"}}},
+       {{6 + 14, "║ 033 100033 С ОБХОДОМ       ГОС 000  РБ    00:00 00:00"}}},
   });
 }
 
