@@ -39,7 +39,7 @@ std::string directions() {
   std::string s((std::istreambuf_iterator<char>(in)), {});
   // The telephone office gives up its line 012: the lines page attaches
   // it as the free line.
-  const std::string line12 = "L012/050 001 0 B 11111000000000000 1 0 00 00 0 \r\n";
+  const std::string line12 = "L012/050 001 0 O 11111000000000000 1 0 00 00 0 \r\n";
   if (const size_t at = s.find(line12); at != std::string::npos) s.erase(at, line12.size());
   const char* const S = "S0 00 000000 00 000000 0 0 0 0 07 05 05 090 0 0 0 0 0 0 0 0 0 0 0 05 02 58 0 2000 0000 1000 05000 0\r\n";
   auto dir = [&](const char* n, const char* extra) {
