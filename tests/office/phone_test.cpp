@@ -278,6 +278,48 @@ TEST_F(PhoneOffice, AControlGroupOnOneLineOrOverTwo) {
   });
 }
 
+// An international telegram is stored in Latin letters: its text, which
+// transliteration makes twice as long, is stored whole.
+TEST_F(PhoneOffice, AnInternationalTextIsStoredWholeInLatinLetters) {
+  TABCOD[f_number("МЕ"_866, 1)].tel = 1;  // a zone mark the office may give
+  std::string words;
+  for (int k = 0; k < 100; ++k) words += "ШШШШШШ ";
+  with_office([&](FarEnd& f) {
+    send(f, "ЗЦЗЦ 001 ПМ200123\n1234567 1030 ПМ МЕ=\nSMITH+\nЛЕНИНА 5+\nПЕТРОВ+\n" + words + "\nНННН  ");
+    ASSERT_EQ(si(), (std::vector<std::string>{"61 0"}));
+    drain(f);
+    send(f, "ДА");
+    EXPECT_EQ(si(), (std::vector<std::string>{"60 0"}));
+    // Without an international direction it goes to the processing
+    // workplace, beside its RI blank.
+    uint32_t slot = 0;
+    for (uint32_t s : waiting(10))
+      if (stored_passport(s).unic != 0 && stored_passport(s).type != 1) slot = s;
+    ASSERT_NE(slot, 0u);
+    const std::string t = stored_text(slot);
+    std::string latin;
+    for (int k = 0; k < 100; ++k) latin += "SHSHSHSHSHSH ";
+    EXPECT_NE(t.find(latin), std::string::npos) << u8(t);
+    EXPECT_EQ(t.find("Ш"_866), std::string::npos) << u8(t);
+    EXPECT_EQ(t.substr(t.size() - 8), "\r\nНННН  "_866);
+    EXPECT_EQ(stored_passport(slot).size, t.size());
+  });
+}
+
+// SI 1 of a telephone office gives the running sum of what it priced.
+TEST_F(PhoneOffice, TheLinkMessageGivesTheRunningSum) {
+  with_office([&](FarEnd& f) {
+    record().pt.list_ptODP = t_list_ptODP{12345, 100, 1};
+    send(f, "ЗЗ ");
+    EXPECT_EQ(si(), (std::vector<std::string>{"1 0"}));
+    wait_s(30);
+    zuvtest::Reg reg = zuvtest::Reg::none;
+    const std::string heard = zuvtest::text_of(f.take(), reg);
+    EXPECT_NE(heard.find("ЗЦЗЦ ВАШ 000 НАШ 000 СВЯЗЬ ОТКРЫТА СУММА 00000124.46 123555/03 НННН"), std::string::npos)
+        << heard;
+  });
+}
+
 // ---------------------------------------------------------------- templates
 
 class Templates : public PhoneOffice {
@@ -373,6 +415,25 @@ TEST_F(Templates, AFullWidthTemplateIsStoredWhole) {
     EXPECT_EQ(n, 33u);  // the 34th is the template's last: as filled, without layout
     EXPECT_NE(ri.find(std::string(63, 'W') + std::string(69, '-') + "\r\nНННН  "), std::string::npos);
     EXPECT_GT(ri.size(), size_t(TEMPLATE_MAX));
+  });
+}
+
+// A telephone copy the store refuses (a text beyond its limit) is told
+// to the caller; one it takes is stored for the copy's direction.
+TEST_F(Templates, ARefusedTelephoneCopyIsReported) {
+  with_office([&](FarEnd&) {
+    t_pascom p = tln(200123);
+    p.unic = 77;
+    const auto console = P_LINE;
+    P_LINE = LINE;
+    const int refused = formCPY_TLF(pt_loc(LINE), &p, std::string(6000, 'T').c_str());
+    const int taken = formCPY_TLF(pt_loc(LINE), &p, "ZCZC TEXT");
+    P_LINE = console;
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(taken, 1);
+    const std::vector<std::string> to30 = texts(30);
+    ASSERT_EQ(to30.size(), 1u);
+    EXPECT_EQ(to30[0], "    КОПИЯ ТЕЛЕГРАММЫ:\r\nXCXC TEXT");
   });
 }
 
