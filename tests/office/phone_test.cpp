@@ -41,21 +41,10 @@ class PhoneOffice : public LineCentre {
   static constexpr int LINE = 5;
   void SetUp() override {
     SetUpCentre(phone_napr());
-    for (const char* f : {"CODES.CFG", "COUNTRY.CFG"}) {
-      std::ifstream in(std::string(ZUV_SOURCE_DIR) + "/data/demo/" + f, std::ios::binary);
-      put(f, std::string(std::istreambuf_iterator<char>(in), {}));
-    }
-    NAME_CD = cd;
-    NAME_COUNT = country;
-    count_st();
-    proc1_st_cod();
+    tariffs.load([this](const std::string& f, const std::string& t) { put(f, t); });
     put("STAT/RI/BLANK0.KWT", cp866::from_utf8(KWT));
     put("STAT/RI/BLANK0.RI", cp866::from_utf8(RI));
     InitTemplateKwitRItlnPT();
-  }
-  void TearDown() override {
-    NAME_CD = NAME_COUNT = nullptr;
-    LineCentre::TearDown();
   }
   // The office dialled in with its link open.
   void with_office(std::function<void(FarEnd&)> body) {
@@ -99,8 +88,7 @@ class PhoneOffice : public LineCentre {
       if (t.find(part) != std::string::npos) return t;
     return {};
   }
-  char cd[16] = "C:\\CODES.CFG";
-  char country[16] = "C:\\COUNTRY.CFG";
+  DemoTariffs tariffs;
 };
 
 // A telegram with the phone form: header (category 3, whose letter the

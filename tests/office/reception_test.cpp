@@ -341,27 +341,15 @@ class PricedOffice : public OpenOffice {
  protected:
   void SetUp() override {
     OpenOffice::SetUp();
-    for (const char* f : {"CODES.CFG", "COUNTRY.CFG"}) {
-      std::ifstream in(std::string(ZUV_SOURCE_DIR) + "/data/demo/" + f, std::ios::binary);
-      put(f, std::string(std::istreambuf_iterator<char>(in), {}));
-    }
-    NAME_CD = cd;
-    NAME_COUNT = country;
-    count_st();
-    proc1_st_cod();
+    tariffs.load([this](const std::string& f, const std::string& t) { put(f, t); });
     TABLIN[LINE].sign_list = 1;
-  }
-  void TearDown() override {
-    NAME_CD = NAME_COUNT = nullptr;
-    OpenOffice::TearDown();
   }
   // The telegram's cost agreed.
   static void agree(FarEnd& f, const char* answer = "ДА") {
     drain(f);
     send(f, answer);
   }
-  char cd[16] = "C:\\CODES.CFG";
-  char country[16] = "C:\\COUNTRY.CFG";
+  DemoTariffs tariffs;
 };
 
 TEST_F(PricedOffice, APricedTelegramIsAgreedStoredCountedAndReceipted) {
