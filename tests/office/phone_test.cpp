@@ -12,6 +12,8 @@
 
 #include "office/office_fixture.h"
 #include "office/templates.h"
+#include "platform/keyboard.h"
+#include "stat/stat.h"
 #include "tables/params.h"
 #include "telegram/counters.h"
 #include "telegram/country.h"
@@ -305,6 +307,29 @@ TEST_F(PhoneOffice, TheLinkMessageGivesTheRunningSum) {
     const std::string heard = zuvtest::text_of(f.take(), reg);
     EXPECT_NE(heard.find("ЗЦЗЦ ВАШ 000 НАШ 000 СВЯЗЬ ОТКРЫТА СУММА 00000124.46 123555/03 НННН"), std::string::npos)
         << heard;
+  });
+}
+
+// "74" in S_PB: the day's summary of the telephone offices goes to the
+// asking office's direction; a code no direction has gets nothing.
+TEST_F(PhoneOffice, TheSummaryGroupSendsTheDaysFigures) {
+  STAT_RAZM = 10;
+  plat::key_inject(30, 'n');
+  ASSERT_EQ(ts_stat_st(), 0);
+  with_office([&](FarEnd& f) {
+    send(f, "ЗЦЗЦ КС 74 999999/00 НННН  ");
+    EXPECT_EQ(si(), none());
+    EXPECT_TRUE(waiting(50).empty());
+    // One telegram taken by telephone, then the summary of every office.
+    send(f, "ЗЦЗЦ 001 С 200123\n1234567 1030 СР=\nИВАНОВУ+\nЛЕНИНА 5+\nПЕТРОВ+\nТЕКСТ\nНННН  ");
+    drain(f);
+    send(f, "ДА");
+    drain(f);
+    si();
+    send(f, "ЗЦЗЦ КС 74 000000/00 НННН  ");
+    EXPECT_EQ(si(), none());
+    const std::string summary = with(texts(50), "СТАТИСТИКА ПРИЕМА ТЛГ ПО ТЛФ");
+    EXPECT_NE(summary.find("123555/03 00001"), std::string::npos) << summary;
   });
 }
 
