@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -81,6 +82,40 @@ inline pid_t fork_feeder(int go[2]) {
 inline void wait_go(int fd) {
   char go;
   if (read(fd, &go, 1) != 1) _exit(0);
+}
+
+// In the feeder, after its word: dials the far ends of `lines` lines and
+// types `stream` into every one at 50 baud (one code every 150 ms), the
+// lines starting one after another across `per_telegram` codes, so that
+// their telegrams end spread evenly over time; then waits to be ended.
+template <class Port>
+[[noreturn]] void feed_50_baud(const std::string& stream, int per_telegram, int lines, Port port) {
+  std::vector<int> fds, delay;
+  for (int i = 0; i < lines; ++i) {
+    const int fd = dial_far(port(i));
+    if (fd >= 0) {
+      fds.push_back(fd);
+      delay.push_back(i * per_telegram / lines);
+    }
+  }
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  // The call of each connect is answered first: a second before typing.
+  t.tv_sec += 1;
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
+  for (size_t tick = 0; tick < stream.size() + size_t(per_telegram); ++tick) {
+    for (size_t k = 0; k < fds.size(); ++k) {
+      const size_t at = tick - size_t(delay[k]);
+      if (tick >= size_t(delay[k]) && at < stream.size()) (void)!write(fds[k], &stream[at], 1);
+    }
+    t.tv_nsec += 150'000'000;
+    if (t.tv_nsec >= 1'000'000'000) {
+      t.tv_nsec -= 1'000'000'000;
+      ++t.tv_sec;
+    }
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
+  }
+  for (;;) pause();
 }
 
 // The benchmark's runs: each starts the centre by `set_up`, runs its

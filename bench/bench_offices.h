@@ -56,6 +56,20 @@ inline std::string telegram_codes(int n, int index6, uint8_t& reg) {
   return s;
 }
 
+// The directions of an office benchmark: the three every file needs, one
+// office direction of `type` (ODP, ORT) with `lines` lines of the option
+// bits `flags`, the trunk to centre 200 its telegrams wait for.
+inline std::string office_directions(const char* type, const char* flags, int lines) {
+  std::string s = std::string(DIRECTIONS_HEAD) + "N020 NOP ZUV_T  MAG 000020 M 000 000 (11111) 0 TRUNK\r\nI200\r\nE;\r\n" +
+                  "N030 NOP ZUV_T  " + type + " 123456 M 000 000 (11111) 0 OFFICES\r\n";
+  for (int l = 0; l < lines; ++l) {
+    char row[64];
+    std::snprintf(row, sizeof row, "L%03d/050 %03d 0 B %s 0 0 00 00 0\r\n", l, l % 100 + 1, flags);
+    s += row;
+  }
+  return s + "Z123250\r\nE;\r\n";
+}
+
 // Waits in the console process for `s` seconds of the real clock (the
 // kernel's pause: one timer a wait, so that few expiries can meet a full
 // input ring, which refuses them).

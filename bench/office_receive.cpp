@@ -70,32 +70,7 @@ pid_t start_feeder() {
   const std::string stream = office_stream();
   const int per_telegram = int(stream.size() - link_codes()) / 999;
   bench::wait_go(g_go_pipe[0]);
-  std::vector<int> fds, delay;
-  for (int i = 0; i < LINES; ++i) {
-    const int fd = bench::dial_far(g_boards.port(i));
-    if (fd >= 0) {
-      fds.push_back(fd);
-      delay.push_back(i * per_telegram / LINES);
-    }
-  }
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  // The call of each connect is answered first: a second before typing.
-  t.tv_sec += 1;
-  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
-  for (size_t tick = 0; tick < stream.size() + size_t(per_telegram); ++tick) {
-    for (size_t k = 0; k < fds.size(); ++k) {
-      const size_t at = tick - size_t(delay[k]);
-      if (tick >= size_t(delay[k]) && at < stream.size()) (void)!write(fds[k], &stream[at], 1);
-    }
-    t.tv_nsec += 150'000'000;
-    if (t.tv_nsec >= 1'000'000'000) {
-      t.tv_nsec -= 1'000'000'000;
-      ++t.tv_sec;
-    }
-    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
-  }
-  for (;;) pause();
+  bench::feed_50_baud(stream, per_telegram, LINES, [](int i) { return g_boards.port(i); });
 }
 
 void console() {
@@ -114,17 +89,7 @@ void console() {
 
 // The directions: the three every file needs, one office direction with
 // all the lines, the trunk to centre 200 its telegrams wait for.
-std::string directions() {
-  std::string s = std::string(bench::DIRECTIONS_HEAD) +
-      "N020 NOP ZUV_T  MAG 000020 M 000 000 (11111) 0 TRUNK\r\nI200\r\nE;\r\n"
-      "N030 NOP ZUV_T  ODP 123456 M 000 000 (11111) 0 OFFICES\r\n";
-  for (int l = 0; l < LINES; ++l) {
-    char row[64];
-    std::snprintf(row, sizeof row, "L%03d/050 %03d 0 B 00000000000000000 0 0 00 00 0\r\n", l, l % 100 + 1);
-    s += row;
-  }
-  return s + "Z123250\r\nE;\r\n";
-}
+std::string directions() { return bench::office_directions("ODP", "00000000000000000", LINES); }
 
 bool set_up() {
   if (!g_boards.start_emulators("office")) return bench::fail("the board emulators");

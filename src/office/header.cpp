@@ -33,7 +33,8 @@ const char* const OTM_AT[19] = {
 
 DESLN& D() { return TABLIN[P_LINE]; }
 
-bool at_marks() { return !D().snp || D().snp->net == net_AT; }
+// A telephone office always takes the 30 marks.
+bool at_marks() { return !pt_loc(P_LINE) && (!D().snp || D().snp->net == net_AT); }
 const char* const* marks(int& n) {
   n = at_marks() ? 19 : 30;
   return at_marks() ? OTM_AT : OTM;
@@ -97,8 +98,19 @@ int test_prpredz_op(t_getop* op) {
     op->ctg = 5;
     op->net = net_KC;
     p += 3;
-    if (p[0] != ' ' || p[1] != MARK_DIG) return 1;
-    p = get_ind(p + 2, &op->route, &op->index);
+    if (pt_loc(P_LINE)) {
+      // A telephone office: one to three blanks or figures shifts, at
+      // least one a figures shift.
+      int k = 0;
+      bool dig = false;
+      for (; k < 3 && (p[k] == ' ' || p[k] == MARK_DIG); ++k) dig |= p[k] == MARK_DIG;
+      if (!dig) return 1;
+      p += k;
+    } else {
+      if (p[0] != ' ' || p[1] != MARK_DIG) return 1;
+      p += 2;
+    }
+    p = get_ind(p, &op->route, &op->index);
     if (op->route == NO_ROUTE) return 4;
   } else {
     // The channel number: the next one of the line.
@@ -235,3 +247,5 @@ logical chk_status_line(t_getop* op) {
   form_SI(7, 0, 0);
   return FALSE;
 }
+
+int test_prpredz_pt(t_getop* op) { return test_prpredz_op(op); }

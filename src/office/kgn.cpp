@@ -11,9 +11,12 @@
 #include "office/put.h"
 #include "office/si.h"
 #include "platform/cp866.h"
+#include "stat/report.h"
+#include "stat/stat.h"
 #include "store/passport.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
+#include "tables/params.h"
 #include "telegram/counters.h"
 #include "telegram/lineerr.h"
 
@@ -206,6 +209,39 @@ void group_tek() {
   }
 }
 
+// The first direction 1 … MAX_QNAPR − 1 whose operator code agrees with
+// the 6 characters at code; -1 none.
+int findNaprByENN(const char* code) {
+  for (int n = 1; TB_NAPR && n < MAX_QNAPR; ++n)
+    if (const STB_ROUTE* np = TB_NAPR[n]; np && std::strncmp(np->ikspl_num, code, 6) == 0) return n;
+  return -1;
+}
+
+// "74": the day's summary of the telegrams taken by telephone, for one
+// operator code and section, or for all (code 0). No direction matching
+// the code is no answer.
+void group_74(const uint8_t* t) {
+  const t_stln L = D().state_line;
+  if (one_of(L, {S_BT, S_BD, S_BA, S_BAsn, S_BAr, S_RPT})) {
+    si(19);
+    return;
+  }
+  if (L != S_PB) return;
+  const char* p = reinterpret_cast<const char*>(t) + 2;
+  for (int k = 0; k < 2 && *p && !digit(uint8_t(*p)); ++k) ++p;
+  long code = 0;
+  int sect = 0;
+  if (std::sscanf(p, "%06ld/%02d", &code, &sect) != 2) return;
+  int napr = 0;
+  if (code != 0) {
+    char c[8];
+    std::snprintf(c, sizeof c, "%06ld", code);
+    napr = findNaprByENN(c);
+    if (napr < 0) return;
+  }
+  form_svodka_PT(F_KK_STAT, STAT_DAY_FILE, napr, sect, false);
+}
+
 }  // namespace
 
 uint16_t cnt_next(int n) { return n >= 999 || n < 0 ? 1 : uint16_t(n + 1); }
@@ -260,6 +296,8 @@ void obr_KGN(t_getop* op) {
     group_r(op, t, at);
   } else if (keyword(t, "ТЕК"_866) >= 0) {
     group_tek();
+  } else if (const int at74 = keyword(t, "74"); at74 >= 0 && pt_loc(P_LINE)) {
+    group_74(t + at74);
   } else {
     si(6, 8);
   }
@@ -271,6 +309,13 @@ void prep_KG4(t_getop* op) {
   op->prt = 2;
   op->ctg = 5;
   op->route = uint16_t(ROUTE_LOC);
+  if (pt_loc(P_LINE)) {
+    // A telephone office names the first 6-digit index of the workplace's
+    // direction.
+    const int32_t first = STB_OBT && STB_OBT->sp_ind6 ? STB_OBT->sp_ind6[0] : 0;
+    op->index = first ? uint16_t(first % 1000) : uint16_t(0xFFFF);
+    return;
+  }
   t_net net = net_KC;
   op->index = getLocIndexNapr(STB_OBT, &net);
 }

@@ -27,6 +27,7 @@
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/linetrace.h"
+#include "tables/statrec.h"
 #include "telegram/counters.h"
 #include "telegram/dialog.h"
 #include "telegram/forming.h"
@@ -97,7 +98,7 @@ void line_down(t_loc_op& lop, t_stln L, bool tell_reception) {
   if (L == S_PB) si(6, 7);
   if (one_of(L, {S_PB, S_RPT, S_PBR, S_BP1})) {
     abort_tr(lop);
-    if (tell_reception && lop.state_rcv != rcv_NO) {
+    if (tell_reception && !is_pt(&lop) && lop.state_rcv != rcv_NO) {
       si(50);
       si(7);
     }
@@ -161,7 +162,8 @@ bool state_rules(t_loc_op& lop, t_stln L) {
             si(8);
           }
         }
-      } else if (lop.state_rcv == rcv_ZCZC || lop.state_rcv == rcv_PRZG || lop.state_rcv == rcv_CNF) {
+      } else if (is_pt(&lop) || lop.state_rcv == rcv_ZCZC || lop.state_rcv == rcv_PRZG ||
+                 lop.state_rcv == rcv_CNF) {
         if (op.pause > 3) {  // 30 seconds without a character inside a telegram
           si(6, 6);
           clear_rcv(lop);
@@ -232,12 +234,14 @@ bool state_rules(t_loc_op& lop, t_stln L) {
       break;
     }
     case S_BA:
-      if (op.tmt_state == 36) {
+      if (op.tmt_state == 36 && !is_pt(&lop)) {
         // The delayed alarm of S_BA: six minutes after the line fell into it.
         sound_start(SOUND_REQUEST, 1);
         prot_state(int16_t(P_LINE), S_BA, lop.buf_txt);
       }
-      if ((lop.state_rcv == rcv_ZCZC || lop.state_rcv == rcv_PRZG) && op.pause > 3) {
+      if ((is_pt(&lop) ? lop.state_rcv != int16_t(rcvPT_ZCZC) && lop.state_rcv != int16_t(rcvPT_CNF)
+                       : lop.state_rcv == rcv_ZCZC || lop.state_rcv == rcv_PRZG) &&
+          op.pause > 3) {
         si(6, 6);
         clear_rcv(lop);
       }
@@ -335,8 +339,17 @@ void from_block(t_loc_op& lop, t_stln L, bool with_si7) {
 t_loc_op* odp_loc(int line) {
   if (!TABLIN || line < 0 || line >= QLINES_TOTAL) return nullptr;
   auto* lop = static_cast<t_loc_op*>(TABLIN[line].loc_ln);
-  if (!lop || mem_size(lop) != sizeof(t_loc_op) || lop->kind != LOC_OP_KIND) return nullptr;
-  return lop;
+  if (!lop) return nullptr;
+  // The size first: a smaller block of another body has no kind to read.
+  const uint32_t size = mem_size(lop);
+  if (size == sizeof(t_loc_op) && lop->kind == LOC_OP_KIND) return lop;
+  if (size == sizeof(t_loc_pt) && lop->kind == LOC_PT_KIND) return lop;
+  return nullptr;
+}
+
+t_loc_pt* pt_loc(int line) {
+  t_loc_op* lop = odp_loc(line);
+  return is_pt(lop) ? static_cast<t_loc_pt*>(lop) : nullptr;
 }
 
 // An office line entering S_BA: its process reports the state itself, from
@@ -355,38 +368,70 @@ int odp_state_report(int line, t_stln state, const char* text, t_stln old) {
 }
 LINESTATE_HOOK(report[tln_ODP], odp_state_report);
 
-void init_loc_op() {
+namespace {
+
+// A process started again on its line finds its old record: what hangs in
+// it goes back, and the record is used anew. A block of another body (or
+// of the other kind of office) is given back to the pool.
+t_loc_op* init_loc(uint32_t size, uint16_t kind) {
   DESLN& d = D();
-  // A process started again on its line finds its old record: what hangs
-  // in it goes back, and the record is used anew. A block of another body
-  // is given back to the pool.
   t_loc_op* lop = odp_loc(P_LINE);
-  if (lop) {
+  if (lop && lop->kind == kind) {
     clr_cnf_R(lop);
     clr_put_odp(lop);
-    std::memset(lop, 0, sizeof *lop);
+    std::memset(static_cast<void*>(lop), 0, size);
   } else {
+    if (lop) {
+      clr_cnf_R(lop);
+      clr_put_odp(lop);
+    }
     if (d.loc_ln && mem_size(d.loc_ln)) free_mem(d.loc_ln, 0);
     d.loc_ln = nullptr;
-    lop = static_cast<t_loc_op*>(give_mem(sizeof(t_loc_op), 0));
+    lop = static_cast<t_loc_op*>(give_mem(size, 0));
     if (!lop) {
       t_error(64, nullptr);
       F_END();
     }
   }
   InitLocBuffers(P_LINE, lop->buffers);
-  lop->kind = LOC_OP_KIND;
+  lop->kind = kind;
   lop->RNode = -1;
   d.loc_ln = lop;
   lop->wasRESERV = isRESERV;
+  return lop;
+}
+
+void start_body() {
+  DESLN& d = D();
+  if (d.snp && d.snp->media == 1) initLANdesc(&d, d.snp);
+  timer_start_l(P_LINE, 1);
+}
+
+}  // namespace
+
+void init_loc_op() { init_loc(sizeof(t_loc_op), LOC_OP_KIND); }
+
+void init_loc_pt() {
+  auto* lp = static_cast<t_loc_pt*>(init_loc(sizeof(t_loc_pt), LOC_PT_KIND));
+  // The running sums of the telephone office's priced telegrams go on
+  // from the line's shift record.
+  if (const t_stat_st* s = D().sit; s && s != SIT) {
+    lp->pt.list_ptODP.full_cost = s->summa1;
+    lp->pt.list_ptODP.nds_cost = s->summa_nds1;
+    lp->pt.list_ptODP.nal_cost = s->summa_nal;
+  }
 }
 
 void odp() {
   init_loc_op();
-  DESLN& d = D();
-  if (d.snp && d.snp->media == 1) initLANdesc(&d, d.snp);
-  timer_start_l(P_LINE, 1);
+  start_body();
   op_priem();
+}
+
+void odp_pt() {
+  init_loc_pt();
+  start_body();
+  pt_priem();
 }
 
 // ---------------------------------------------------------------- the pump
@@ -403,9 +448,13 @@ int get_rs_odp() {
       op_sys_comm();
       continue;
     }
-    if (line_event(CODE_CALL)) {
+    if (line_event(CODE_CALL) || (is_pt(&lop) && line_event(CODE_ANSWERED))) {
       op.tmt_break = 0;
       put_rs_s(P_LINE, CODE_ANSWER);
+      if (is_pt(&lop) && L == S_BA) {
+        si(50);
+        si(7);
+      }
       continue;
     }
     if (line_event(CODE_CLEAR)) {
@@ -472,7 +521,9 @@ void op_sys_comm() {
     case 3:  // a rocket waits for the line's direction
       if (!d.sign_r) break;
       if (one_of(L, {S_PB, S_PBR, S_RPT})) {
-        if (lop.state_rcv == rcv_PRZG && op.prt == 0) break;
+        if (is_pt(&lop) ? lop.state_rcv != int16_t(rcvPT_ZCZC) && op.prt == 0
+                        : lop.state_rcv == rcv_PRZG && op.prt == 0)
+          break;
         tell_cut(lop);
         send_pending_si(lop);
         abort_tr(lop);
@@ -493,6 +544,8 @@ void op_sys_comm() {
       op_ck_status();
       break;
     case 13:  // a new day: the numbering changes with the office
+      // A telephone office's shift counters start the day empty.
+      if (is_pt(&lop) && d.sit && d.sit != SIT) std::memset(static_cast<void*>(d.sit), 0, sizeof *d.sit);
       if (L == S_BP1) {
         si(50);
         si(18);
@@ -572,6 +625,7 @@ void op_ck_status() {
       if (L == S_BP1) {
         op.tmt_state = 34;
         op.tmt_cnf_r = 1;
+        if (is_pt(&lop)) lop.was_pereboj = 0;
         return;
       }
       send_pending_si(lop);

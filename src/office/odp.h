@@ -110,6 +110,56 @@ struct t_loc_op {
 static_assert(offsetof(t_loc_op, NCBNum) == offsetof(loc_dsc, NCBNum));
 static_assert(offsetof(t_loc_op, RNode) == offsetof(loc_dsc, RNode));
 
+// The telephone-taking office (tln_PT) runs the same process on the same
+// record, with the members of its phone form after it: the tariff line's
+// fields, the addressee, the sender's address and name, the loop's own
+// counters and the running sums of the telegrams it priced. Its record
+// is marked LOC_PT_KIND; the pump, transmitter, control groups and SI
+// messages serve both kinds and take the telephone rules where the record
+// is a telephone office's.
+inline constexpr uint16_t LOC_PT_KIND = 0x5450;  // "PT"
+struct t_list_ptODP {
+  int32_t full_cost, nds_cost, nal_cost;  // kopecks
+};
+struct t_getpt {
+  logical isEquel;   // the tariff line's end seen; in the text, its first "=" line taken
+  int16_t nprb;      // characters received while a telegram is sent
+  int16_t nZ;        // crypt runs seen
+  int16_t nzzz;      // length of the current run of "З"/"+" in a crypt text
+  logical wt_nnnn;   // the end signal is looked for
+  int16_t ack;       // the office's answer to the cost: 1 accepted
+  uint8_t lastS;     // the previous character seen by the word delete
+  t_list_ptODP list_ptODP;
+  char strTlf[8];    // the sender's telephone number, at most 7 digits
+  char strDop[4];    // the extra number after "+", at most 3 digits
+  char strTim[5];    // the time written in the tariff line, at most 4 digits
+  char strTRF[70];   // the marks of the tariff line as rewritten
+  char strNTRF[3];   // the two characters that followed "ТР"
+  char strADR_PN[70];  // the addressee
+  char strADR_AB[70];  // the sender's address
+  char strFIO[70];     // the sender's name
+};
+struct t_loc_pt : t_loc_op {
+  t_getpt pt;
+};
+// The reception states of a telephone office line (in its state_rcv; 0 is
+// idle on both kinds of line).
+enum t_state_pt : int16_t {
+  rcvPT_ZCZC = 0,    // waiting for a start signal
+  rcvPT_PRZG = 1,    // header
+  rcvPT_TRF = 2,     // tariff line
+  rcvPT_ADR_PN = 3,  // addressee
+  rcvPT_ADR_AB = 4,  // sender's address
+  rcvPT_DP = 5,      // sender's name
+  rcvPT_CNF = 6,     // waiting for the office's answer to the cost
+  rcvPT_TXT = 7,     // text
+  rcvPT_KGN = 8,     // body of a control group
+  anl_RCV = 9,       // complete, to be analysed
+};
+// The record of a telephone office line; null for any other.
+t_loc_pt* pt_loc(int line);
+inline bool is_pt(const t_loc_op* lop) { return lop && lop->kind == LOC_PT_KIND; }
+
 // One flag for all office lines: the first line to tick tells its office
 // that the link is open.
 extern int16_t IS_OPEN_OP;
@@ -117,7 +167,8 @@ extern int16_t IS_OPEN_OP;
 extern const char* STR_SIGNAL;
 
 // The record of a line when its private block is an office line's record
-// (of the pool, of that size, marked); null otherwise.
+// (of the pool, of that size, marked; a telephone office's too); null
+// otherwise.
 t_loc_op* odp_loc(int line);
 // The line-state setter's report of an office line (config/linestate.h):
 // 1 when the line's process keeps the report of the new state for later.
@@ -125,6 +176,7 @@ int odp_state_report(int line, t_stln state, const char* text, t_stln old);
 
 // The process frame.
 void init_loc_op();
+void init_loc_pt();
 int get_rs_odp();
 void op_sys_comm();
 void op_ck_status();
@@ -133,6 +185,32 @@ void OdpCkRestart();
 
 // Reception.
 void op_priem();
+// The telephone office's reception (pt.cpp): its loop; the restart of
+// the reception and the emptying of the phone form; the copies of the
+// line just ended into the phone form's texts; whether the window shows c
+// and a line end; the office's answer to the cost (0 wait, 1 answered
+// with *ack, 2 no answer in 9 characters); the notice mark; the notice
+// message and its passport; the analysis that stores the telegram (1) and
+// answers the office.
+void pt_priem();
+void initRCV(t_loc_pt* lp);
+void InitSrvStr(t_loc_pt* lp);
+void getADR_PN(t_loc_pt* lp);
+void getADR_AB(t_loc_pt* lp);
+void getFIO(t_loc_pt* lp);
+logical prowBegStr(t_getop* op, char c);
+logical prowBegAdrPN(t_getop* op);
+logical prowBegAdrAB(t_getop* op);
+logical prowBegDP(t_getop* op);
+int wtCNF_pt(t_getop* op, int16_t* ack);
+logical isMessageWithYB(const uint16_t* mas_cod);
+t_pascom* form_pas_YB_ptODP();
+logical form_mess_YB_ptODP(t_loc_pt* lp, const t_pascom* stored);
+int ptODP_anl_comm(t_loc_pt* lp);
+void anlTLG(t_loc_pt* lp);
+void pt_put_ZCZC();
+uint16_t pt_get_count_rc();
+uint16_t pt_count_rec_inc();
 int odp_anl_comm(t_getop* op);
 void op_put_ZCZC();
 uint16_t op_get_count_rc();
@@ -161,6 +239,10 @@ uint16_t get_cur_nocnf_R(const t_loc_op* lop);
 
 // The header check.
 int test_prpredz_op(t_getop* op);
+// The same on a telephone office line, whose form test_prpredz_op also
+// takes there: the mark always from the 30 marks, and after "ССС" one to
+// three blanks or figures shifts with at least one figures shift.
+int test_prpredz_pt(t_getop* op);
 const uint8_t* get_dig_ll(const uint8_t* t, int max_dl, int32_t* zn, uint16_t* dl);
 const uint8_t* get_ind(const uint8_t* t, uint16_t* route, uint16_t* index);
 logical test_sx(int i);

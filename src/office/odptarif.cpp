@@ -181,6 +181,12 @@ int tarif_opODP(t_getop* op, int BUF_L) {
   return 1;
 }
 
+void clear_scheme_costs(t_tarif& t) {
+  if (!t.schem || !t.dpod || mark_in(t, NUM_KX) || mark_in(t, NUM_KB)) return;
+  t.full_cost = t.nds_cost = t.nal_cost = 0;
+  t.type_cost = 0;
+}
+
 // ---- the receipt --------------------------------------------------------------
 
 int form_kwit_ODP(t_getop* op) {
@@ -351,4 +357,116 @@ void ptGetCodTrf(const uint16_t* cod, char* text) {
     if (mark_in(cod, k))
       for (const char* c = TABCOD[k].cod; *c && c < TABCOD[k].cod + 2; ++c) *e++ = *c;
   *e = 0;
+}
+
+// ---- the telephone-taking office's twins ---------------------------------------
+
+void set_cod_ptODP_by_predz(t_loc_pt* lp, t_tarif* trf) {
+  set_cod_ODP_by_predz(&lp->op, trf);
+  lp->pt.strTRF[0] = 0;
+  ptGetCodTrf(trf->mas_cod, lp->pt.strTRF);
+}
+
+int valid_cod_ptODP_by_predz(const t_getop* op, uint16_t* cod) {
+  int prt = op->prt, ctg = op->ctg;
+  predz_of_marks(cod, &prt, &ctg, false);
+  if (prt != op->prt || ctg != op->ctg) return 8;
+  if (op->yw && !has(cod, NUM_YW) && !has(cod, NUM_YS)) {
+    const int16_t m = op->prt == 1 || op->prt == 2 ? NUM_YS : NUM_YW;
+    if (m >= 0) mark_set(cod, m);
+  }
+  return 0;
+}
+
+int status_cod_ptODP(const uint16_t* cod) { return status_cod_ODP(cod); }
+
+int analiz_cod_ptODP(t_tarif* trf, int off, int dl, int BUF_L) { return analiz_cod_ODP(trf, off, dl, BUF_L); }
+
+int check_tarif_cod_ptODP(t_loc_pt* lp, int off, int dl) {
+  if (!lp) return 2;
+  t_getop& op = lp->op;
+  t_getpt& pt = lp->pt;
+  t_tarif& t = op.trf;
+  t = t_tarif{};
+  t.kassa = 0;
+  if (dl <= 1) return 8;
+  const int s = skip_razd(1, off, dl);
+  off += s;
+  dl -= s;
+  if (op.nsx > 0) t.schem = op.nsx;
+  pt.strTlf[0] = pt.strDop[0] = pt.strTim[0] = 0;
+  if (dl < 7) return 8;
+  getTLF(&off, &dl, pt.strTlf, 7);
+  if (dl < 3) return 8;
+  getDOP(&off, &dl, pt.strDop, 3);
+  getTIM(&off, &dl, pt.strTim, 4);
+  if (dl <= 1) {
+    set_cod_ptODP_by_predz(lp, &t);
+  } else {
+    dl = getTRF(off, dl, pt.strTRF, 69, pt.strNTRF);
+    if (analiz_cod_ptODP(&t, off, dl, 1) == 2) return 2;
+    if (valid_cod_ptODP_by_predz(&op, t.mas_cod) == 8) return 8;
+  }
+  if (!correct_cod_ptODP(t.mas_cod)) return 2;
+  return status_cod_ptODP(t.mas_cod);
+}
+
+int is_auto_count_word_ptODP(int ctg) {
+  const DESLN* d = running();
+  if (!d || d->ndr < 0 || !d->snp) return 1;
+  return ctg == 1 ? 0 : 1;
+}
+
+int find_count_word_ptODP(t_tarif* trf, int BUF_L, int ctg) {
+  if (!trf) return 0;
+  const int len = trf->text + trf->dl_text;
+  if (len <= 0 || len >= 5120) return 0;
+  const int c = get_count_word_pt(BUF_L, 0, len, ctg);
+  if (c <= 0) return 0;
+  trf->t_word = trf->d_word = int16_t(c);
+  return 1;
+}
+
+int beg_tarif_ptODP(t_loc_pt* lp, int BUF_L) {
+  if (!lp) return 0;
+  t_getop& op = lp->op;
+  if (op.off_txt == 0) {
+    beg_tarif_opODP(&op, BUF_L);
+    return 1;
+  }
+  t_tarif& t = op.trf;
+  t.text = op.off_txt;
+  t.dl_text = int16_t(buf_get_kyw(P_LINE, BUF_L) - op.off_txt);
+  if (t.dl_text < 0) t.dl_text = 0;
+  if (!is_auto_count_word_ptODP(op.ctg) && find_count_word_ptODP(&t, BUF_L, op.ctg)) return 1;
+  count_tlg(&t, BUF_L);
+  count_less_one(&t);
+  return 1;
+}
+
+int tarif_ptODP(t_loc_pt* lp, int BUF_L) {
+  if (!lp) return 0;
+  beg_tarif_ptODP(lp, BUF_L);
+  cost_tlg(&lp->op.trf, 1);
+  if (lp->op.trf.schem && lp->op.trf.dpod) formNCpySchem(&lp->op.trf);
+  return 1;
+}
+
+// The office's record makes form_SI give the telephone office's SI 60.
+int form_kwit_ptODP(t_loc_pt* lp) { return lp ? form_kwit_ODP(&lp->op) : 0; }
+
+void trf_stat_ln_ptODP(DESLN* LN, const t_loc_pt* lp) {
+  if (!LN || !LN->stat_ln || !LN->sit || LN->sit == SIT || !lp) return;
+  const t_tarif& t = lp->op.trf;
+  t_stat_st& s = *LN->sit;
+  if (t.doxod == 1) {
+    ++LN->stat_ln->n_rekl;
+    ++s.count_rm;
+    return;
+  }
+  ++s.count1;
+  add(s.summa1, t.full_cost);
+  add(s.summa_nds1, t.nds_cost);
+  add(s.summa_nal, t.nal_cost);
+  trf_stat_ln_ODP(LN, &lp->op);
 }

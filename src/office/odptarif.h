@@ -5,8 +5,6 @@
 // receipt telegram back to the office; the line's day statistics of priced
 // telegrams. The readers of the tariff line of a telephone-taking office
 // (its telephone number, extra number, time and marks) and its rules.
-// The scheme report of a scheme telegram handed in with a payer's data is
-// not built yet (stand-in: src/pending/office/templates.cpp).
 //
 // Every function works on the running line (P_LINE) and its buffer areas.
 #pragma once
@@ -15,6 +13,7 @@
 
 struct DESLN;
 struct t_getop;
+struct t_loc_pt;
 struct t_pascom;
 struct t_tarif;
 
@@ -34,10 +33,15 @@ int beg_tarif_opODP(t_getop* op, int BUF_L);
 int form_kwit_ODP(t_getop* op);
 // Counts a priced telegram (ln) in the day record of line LN.
 void trf_stat_ln_ODP(DESLN* LN, const t_getop* ln);
+// A scheme telegram with a payer's number (ДП) and without a payer class
+// (ХЗ, БЖ) is paid by the payer's account: the office is shown no amounts.
+// A telegram with its payer class keeps its costs, for its receipt too.
+void clear_scheme_costs(t_tarif& t);
 // ncopy: the copies of the card's scheme (nothing without a scheme).
 void formNCpySchem(t_tarif* trf);
-// The report of a scheme telegram handed in with a payer's data.
-void formRIschem(t_tarif* trf, const t_pascom* p);
+// The report of a scheme telegram handed in with a payer's data
+// (templates.cpp); the store's result.
+int formRIschem(t_tarif* trf, const t_pascom* p);
 
 // The steps of check_tarif_cod_ODP.
 void set_cod_ODP_by_predz(const t_getop* op, t_tarif* trf);
@@ -66,3 +70,23 @@ int getTRF(int off, int dl, char* trf, int max, char* ntrf);
 // The codes of the present marks, in table order, appended to text.
 void ptGetCodTrf(const uint16_t* cod, char* text);
 int correct_cod_ptODP(const uint16_t* cod);
+
+// The telephone-taking office's twins, on its record. The tariff line:
+// the telephone number, "+" and an extra number, the time, the marks
+// (rewritten, with the text of a "ТР" mark); 0, 2 or 8 as
+// check_tarif_cod_ODP. Pricing includes the telephone-reception fee; the
+// receipt's SI 60 gives the office's acceptance number; the day record
+// also counts the telegram in the line's shift record.
+int check_tarif_cod_ptODP(t_loc_pt* lp, int off, int dl);
+int tarif_ptODP(t_loc_pt* lp, int BUF_L);
+int beg_tarif_ptODP(t_loc_pt* lp, int BUF_L);
+int form_kwit_ptODP(t_loc_pt* lp);
+void trf_stat_ln_ptODP(DESLN* LN, const t_loc_pt* lp);
+void set_cod_ptODP_by_predz(t_loc_pt* lp, t_tarif* trf);
+// The header's priority and category against the marks (8 on a
+// difference); a notice asked for in the header adds its mark.
+int valid_cod_ptODP_by_predz(const t_getop* op, uint16_t* cod);
+int status_cod_ptODP(const uint16_t* cod);
+int analiz_cod_ptODP(t_tarif* trf, int off, int dl, int BUF_L);
+int is_auto_count_word_ptODP(int ctg);
+int find_count_word_ptODP(t_tarif* trf, int BUF_L, int ctg);

@@ -23,6 +23,8 @@
 #include "office/kgn.h"
 #include "office/odp.h"
 #include "office/odptarif.h"
+#include "office/anl.h"
+#include "office/pooltext.h"
 #include "office/put.h"
 #include "office/si.h"
 #include "platform/cp866.h"
@@ -78,15 +80,6 @@ void clear_window(t_getop* op) {
 
 bool priced(const t_getop* op) { return isTarifODP(&D()) && isTarifTLG(op); }
 
-// A scheme telegram with a payer's number (ДП) and without a payer class
-// (ХЗ, БЖ) is paid by the payer's account: the office is shown no amounts.
-// A telegram with its payer class keeps its costs, for its receipt too.
-void clear_scheme_costs(t_tarif& t) {
-  if (!t.schem || !t.dpod || mark_in(t, NUM_KX) || mark_in(t, NUM_KB)) return;
-  t.full_cost = t.nds_cost = t.nal_cost = 0;
-  t.type_cost = 0;
-}
-
 void restart(t_loc_op& lop, Loop& v) {
   t_getop& op = lop.op;
   buf_kyw(P_LINE, 1, 0);
@@ -103,15 +96,7 @@ void abort_tr(t_loc_op& lop) {
   if (lop.TRANS) end_put_odp(0);
 }
 
-// The line's state after a reception fault (its SI message already sent).
-void fault_state(t_loc_op& lop, const char* why) {
-  const t_stln L = D().state_line;
-  if (L == S_PB && D().t_odp) set_state_inf(S_PBR, why, 1);
-  if (L == S_RPT) {
-    abort_tr(lop);
-    if (D().t_odp) set_state_inf(S_PBR, why, 1);
-  }
-}
+void fault_state(t_loc_op& lop, const char* why) { rcv_fault_state(lop, why); }
 
 void fault(t_loc_op& lop, Loop& v, int code, const char* why) {
   si(6, code);
@@ -395,55 +380,6 @@ void event(t_loc_op& lop, Loop& v) {
 
 // ---------------------------------------------------------------- odp_anl_comm
 
-// A text of the pool that grows with what is appended to it.
-class PoolText {
- public:
-  PoolText() = default;
-  PoolText(const PoolText&) = delete;
-  PoolText& operator=(const PoolText&) = delete;
-  ~PoolText() {
-    if (p_) free_mem(p_, 40);
-  }
-  bool add(const char* s, size_t n) {
-    if (!ok_) return false;
-    if (n_ + n + 1 > cap_) {
-      size_t c = cap_ ? cap_ : 512;
-      while (c < n_ + n + 1) c *= 2;
-      char* q = static_cast<char*>(give_mem(uint32_t(c), 40));
-      if (!q) return ok_ = false;
-      if (p_) {
-        std::memcpy(q, p_, n_);
-        free_mem(p_, 40);
-      }
-      p_ = q;
-      cap_ = c;
-    }
-    std::memcpy(p_ + n_, s, n);
-    n_ += n;
-    p_[n_] = 0;
-    return true;
-  }
-  bool add(const char* s) { return add(s, std::strlen(s)); }
-  bool ok() const { return ok_ && p_; }
-  char* data() { return p_; }
-  size_t size() const { return n_; }
-
- private:
-  char* p_ = nullptr;
-  size_t n_ = 0, cap_ = 0;
-  bool ok_ = true;
-};
-
-// Receive buffer 1 from `from` up to its terminating zero.
-void add_received(PoolText& t, int from) {
-  buf_kyr(P_LINE, 1, from);
-  uint8_t c = 0;
-  while (buf_read(P_LINE, 1, &c) && c) {
-    const char ch = char(c);
-    t.add(&ch, 1);
-  }
-}
-
 // The position after the first carriage return of receive buffer 1, or the
 // end of what it holds.
 int after_first_cr() {
@@ -459,25 +395,40 @@ int after_first_cr() {
 
 }  // namespace
 
-int odp_anl_comm(t_getop* op) {
-  DESLN& d = D();
-  const bool price = priced(op);
-  const bool service = op->typ == tlg_SIMPL || op->typ == tlg_KG4;
-
-  // The header again: the part of a rocket confirmation that is stored.
-  char head[80] = {};
-  {
-    const int limit = price ? op->off_txt : 78;
-    buf_kyr(P_LINE, 1, 0);
-    uint8_t c = 0;
-    for (int k = 0; k < 78 && k < limit && buf_read(P_LINE, 1, &c) && c; ++k) {
-      head[k] = char(c);
-      if (!price && c == '\r') break;
-    }
+void rcv_fault_state(t_loc_op& lop, const char* why) {
+  const t_stln L = D().state_line;
+  if (L == S_PB && D().t_odp) set_state_inf(S_PBR, why, 1);
+  if (L == S_RPT) {
+    if (lop.TRANS) end_put_odp(0);
+    if (D().t_odp) set_state_inf(S_PBR, why, 1);
   }
+}
 
-  auto* p = static_cast<t_pascom*>(give_mem(sizeof(t_pascom), 39));
-  if (!p) return 0;
+bool anl_store(t_pascom* p, const t_getop* op, char* t, size_t n, bool price) {
+  form_kass_number(&D(), p->kas_num);
+  p->pr_ser = uint8_t(op->nerr != 0);
+  if (op->ctg != 1) find_bad_char(t, int(n), 0xF7);
+  p->pr_zas = op->trf.send_up;
+  if (price && cnt_type_cost(&op->trf)) {
+    p->pr_cng = 1;
+    p->pr_region = uint8_t(cnt_type_cost(&op->trf) & 31);
+  }
+  if (c_creat(p, t)) return true;
+  free_mem(p, 39);
+  return false;
+}
+
+void anl_head(char* head, int limit, bool at_cr) {
+  buf_kyr(P_LINE, 1, 0);
+  uint8_t c = 0;
+  for (int k = 0; k < 78 && k < limit && buf_read(P_LINE, 1, &c) && c; ++k) {
+    head[k] = char(c);
+    if (at_cr && c == '\r') break;
+  }
+}
+
+void anl_passport(t_pascom* p, t_getop* op) {
+  const DESLN& d = D();
   p->ln_rec = uint16_t(P_LINE);
   p->nnapr_rc = d.ndr;
   p->rc_time = zuv_now();
@@ -487,7 +438,6 @@ int odp_anl_comm(t_getop* op) {
   p->index = op->index;
   p->route = op->route;
   p->YB = uint8_t(op->yw ? 1 : 0);
-  p->type_tlg = 0;
   if (op->nsx != -1) {
     p->schem = uint16_t(op->nsx);
     p->route = p->index = 0;
@@ -498,7 +448,93 @@ int odp_anl_comm(t_getop* op) {
   p->unic = UNIC_COMM;
   p->ctg = uint8_t(op->ctg & 15);
   p->prt = uint8_t(op->prt & 7);
-  if (service) p->type = 1;
+  if (op->typ == tlg_SIMPL || op->typ == tlg_KG4) p->type = 1;
+}
+
+void anl_group_text(PoolText& t, const char* head) {
+  const char* from = nullptr;
+  for (const char* z : {"ЗЦЗЦ"_866, "ZCZC", "+:+:"})
+    if (!from) from = std::strstr(head, z);
+  t.add(from ? from + 4 : head);
+}
+
+void anl_marks(PoolText& t, const t_tarif& trf, bool titled) {
+  std::string marks(size_t(size_mark_cod(&trf)) + 512, '\0');
+  char* m = marks.data();
+  if (mark_in(trf, NUM_KASSA)) {
+    form_mark(&trf, m);
+    if (titled && test_title_tlg(&trf)) form_title(&trf, m);
+  } else if (mark_in(trf, NUM_PM) || mark_in(trf, NUM_CM)) {
+    if (titled) {
+      put_lf(m);
+      form_title_mt(&trf, m);
+    }
+    form_mark(&trf, m);
+  } else if (mark_in(trf, NUM_RR)) {
+    form_mark(&trf, m);
+  } else {
+    if (titled && test_title_tlg(&trf)) form_title(&trf, m);
+    form_mark(&trf, m);
+  }
+  t.add(m);
+}
+
+void anl_latin(PoolText& t, const t_tarif& trf) {
+  // Up to two bytes for each received one.
+  const int dl = trf.dl_text - 7 > 0 ? trf.dl_text - 7 : 0;
+  auto* lat = static_cast<char*>(give_mem(uint32_t(2 * dl + 1), 40));
+  if (!lat) {
+    t.fail();
+    return;
+  }
+  lat_bufdisk(lat, trf.text, dl, 1);
+  t.add(lat);
+  free_mem(lat, 40);
+  if (!find_MP_end(trf.text, dl, MP_END, 1)) t.add(MP_END);
+  t.add("\r\nНННН  "_866);
+}
+
+void anl_received(PoolText& t, int from) {
+  buf_kyr(P_LINE, 1, from);
+  uint8_t c = 0;
+  while (buf_read(P_LINE, 1, &c) && c) {
+    const char ch = char(c);
+    t.add(&ch, 1);
+  }
+}
+
+void anl_journals(t_pascom* p, const char* t, size_t n, bool scheme_crypt) {
+  const int obt = STB_OBT ? STB_OBT->num : -1;
+  if (p->ctg == 1 && (scheme_crypt || p->schem == 0)) {
+    if (char* j = form_in_jour(p, 1)) c_creat_BHC_qu(j, obt, -1, -1);
+  } else if (p->ctg == 0 && p->schem == 0) {
+    if (char* j = form_in_jour(p, 2)) c_creat_BHC_qu(j, obt, -1, -1);
+  }
+  if (p->prt != 0) return;
+  const char* title = "    КОПИЯ ТЕЛЕГРАММЫ:\r\n"_866;
+  const size_t tn = std::strlen(title);
+  if (auto* copy = static_cast<char*>(give_mem(uint32_t(tn + n + 1), 40))) {
+    std::memcpy(copy, title, tn);
+    std::memcpy(copy + tn, t, n + 1);
+    changeZCZC(reinterpret_cast<uint8_t*>(copy));
+    c_creat_BHC_qu(copy, obt, -1, -1);
+  }
+  f0_diag_PP(p);
+}
+
+int odp_anl_comm(t_getop* op) {
+  DESLN& d = D();
+  const bool price = priced(op);
+  const bool service = op->typ == tlg_SIMPL || op->typ == tlg_KG4;
+
+  // The header again: the part of a rocket confirmation that is stored.
+  char head[80] = {};
+  anl_head(head, price ? op->off_txt : 78, !price);
+
+  auto* p = static_cast<t_pascom*>(give_mem(sizeof(t_pascom), 39));
+  if (!p) return 0;
+  anl_passport(p, op);
+  p->type_tlg = 0;
   p->dann_pod = op->trf.dpod;
 
   PoolText text;
@@ -521,44 +557,12 @@ int odp_anl_comm(t_getop* op) {
   form_intitle(line);
   text.add(line);
   if (op->typ == tlg_KG4) {
-    const char* from = nullptr;
-    for (const char* z : {"ЗЦЗЦ"_866, "ZCZC", "+:+:"})
-      if (!from) from = std::strstr(head, z);
-    text.add(from ? from + 4 : head);
+    anl_group_text(text, head);
   } else {
     const bool international = mark_in(op->trf, NUM_PM) || mark_in(op->trf, NUM_CM);
-    if (price) {
-      line[0] = 0;
-      if (mark_in(op->trf, NUM_KASSA)) {
-        form_mark(&op->trf, line);
-        if (d.sign_edit && test_title_tlg(&op->trf)) form_title(&op->trf, line);
-      } else if (international) {
-        if (d.sign_edit) {
-          put_lf(line);
-          form_title_mt(&op->trf, line);
-        }
-        form_mark(&op->trf, line);
-      } else if (mark_in(op->trf, NUM_RR)) {
-        form_mark(&op->trf, line);
-      } else {
-        if (d.sign_edit && test_title_tlg(&op->trf)) form_title(&op->trf, line);
-        form_mark(&op->trf, line);
-      }
-      text.add(line);
-    }
-    if (price && international) {
-      // The text in Latin letters: up to two bytes for each received one.
-      const int dl = op->trf.dl_text - 7 > 0 ? op->trf.dl_text - 7 : 0;
-      if (auto* lat = static_cast<char*>(give_mem(uint32_t(2 * dl + 1), 40))) {
-        lat_bufdisk(lat, op->trf.text, dl, 1);
-        text.add(lat);
-        free_mem(lat, 40);
-      }
-      if (!find_MP_end(op->trf.text, dl, MP_END, 1)) text.add(MP_END);
-      text.add("\r\nНННН  "_866);
-    } else {
-      add_received(text, price ? op->off_txt : after_first_cr());
-    }
+    if (price) anl_marks(text, op->trf, d.sign_edit);
+    if (price && international) anl_latin(text, op->trf);
+    else anl_received(text, price ? op->off_txt : after_first_cr());
   }
   if (!text.ok()) {
     free_mem(p, 39);
@@ -595,38 +599,11 @@ int odp_anl_comm(t_getop* op) {
     p->c_count_t = op->trf.t_word;
     p->c_count_d = op->trf.d_word;
   }
-  form_kass_number(&d, p->kas_num);
-  p->pr_ser = uint8_t(op->nerr != 0);
-  if (op->ctg != 1) find_bad_char(t, int(text.size()), 0xF7);
-  p->pr_zas = op->trf.send_up;
-  if (price && cnt_type_cost(&op->trf)) {
-    p->pr_cng = 1;
-    p->pr_region = uint8_t(cnt_type_cost(&op->trf) & 31);
-  }
-  if (!c_creat(p, t)) {
-    free_mem(p, 39);
-    return 0;
-  }
+  if (!anl_store(p, op, t, text.size(), price)) return 0;
 
   // After storing: notices, journals and the copy of a rocket.
   if (d.snp && d.snp->net == net_AT && (op->yw || p->pr_YB)) form_mess_YB_AT(p, t);
-  const int obt = STB_OBT ? STB_OBT->num : -1;
-  if (op->ctg == 1) {
-    if (char* j = form_in_jour(p, 1)) c_creat_BHC_qu(j, obt, -1, -1);
-  } else if (op->ctg == 0 && p->schem == 0) {
-    if (char* j = form_in_jour(p, 2)) c_creat_BHC_qu(j, obt, -1, -1);
-  }
-  if (op->prt == 0) {
-    const char* title = "    КОПИЯ ТЕЛЕГРАММЫ:\r\n"_866;
-    const size_t n = std::strlen(title);
-    if (auto* copy = static_cast<char*>(give_mem(uint32_t(n + text.size() + 1), 40))) {
-      std::memcpy(copy, title, n);
-      std::memcpy(copy + n, t, text.size() + 1);
-      changeZCZC(reinterpret_cast<uint8_t*>(copy));
-      c_creat_BHC_qu(copy, obt, -1, -1);
-    }
-    f0_diag_PP(p);
-  }
+  anl_journals(p, t, text.size(), true);
   if (!service) {
     op_count_rec_inc();
     if (price) {

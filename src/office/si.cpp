@@ -8,6 +8,7 @@
 // with blanks first, so no field writes past it.
 #include "office/si.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "messages/messages.h"
 #include "office/odp.h"
 #include "office/put.h"
+#include "office/templates.h"
 #include "platform/cp866.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
@@ -173,7 +175,11 @@ void form_count(char* text) {
   std::memcpy(text, s.data(), s.size() < std::strlen(text) ? s.size() : std::strlen(text));
 }
 
-const char* formSI_TRF() {
+namespace {
+
+// The receipt message; a telephone office's gives its acceptance number in
+// place of the cash desk's.
+const char* receipt_text(bool phone) {
   const t_tarif* t = card();
   if (!t) return nullptr;
   const t_loc_op* lop = odp_loc(P_LINE);
@@ -185,7 +191,8 @@ const char* formSI_TRF() {
     si_trf += s;
   }
   char k[64] = {};
-  form_kass_num(0, k, t->kassa);
+  if (phone) form_kass_num_PT(k);
+  else form_kass_num(0, k, t->kassa);
   si_trf += k;
   std::snprintf(s, sizeof s, " %04d ", int(t->t_word));
   si_trf += s;
@@ -196,6 +203,68 @@ const char* formSI_TRF() {
   form_tek_date(dt, 0);
   si_trf += dt;
   return si_trf.c_str();
+}
+
+// The built-in text of a telephone office's SI 1, and its running sum
+// written at 36 to 46.
+const char* const SI1_PT = "ВАШ ХХХ НАШ ХХХ СВЯЗЬ ОТКРЫТА СУММА "_866 "XXXX-XX";
+void form_cost(std::string& text, const t_list_ptODP& l) {
+  const int64_t sum = int64_t(l.full_cost) + l.nds_cost + l.nal_cost;
+  char t[40];
+  std::snprintf(t, sizeof t, "%08lld.%02lld", static_cast<long long>(sum / 100),
+                static_cast<long long>(sum % 100 < 0 ? -(sum % 100) : sum % 100));
+  put_at(text, 36, t);
+}
+
+// Builds and queues message n; phone: a telephone office's forms.
+int build(int n, int a, int b, bool phone) {
+  if (!TABLIN || P_LINE >= QLINES_TOTAL) return 0;
+  const DESLN& d = D();
+  std::string text;
+  if (n == 60 || n == 61) {
+    const char* t = n == 60 ? (phone ? formSI_TRF_ptODP() : formSI_TRF()) : formSI_CNT();
+    if (!t) return 0;
+    text = t;
+  } else if (n == 1 && phone) {
+    const t_loc_pt* lp = pt_loc(P_LINE);
+    text = si_counted(SI1_PT, d.count_rc, d.count_tr);
+    if (lp) form_cost(text, lp->pt.list_ptODP);
+  } else {
+    if (n == 50 && d.sign_nabor) return 1;
+    if (!si_record_text(n, a, b, d.count_rc, d.count_tr, text)) return 0;
+  }
+  std::string m = d.sign_nabor ? std::string(10, '\xFA') : std::string("\xFA\xFA") + std::string(8, '\xF9');
+  m += " \r\n\xFA";
+  m += "ЗЦЗЦ "_866;
+  m += text;
+  if (n == 1 || n == 13) {
+    char s[32];
+    std::snprintf(s, sizeof s, " %s/%02d", d.snp ? d.snp->ikspl_num : "", int(d.num_sect));
+    m += s;
+  }
+  m += " НННН  "_866;
+  char s[16];
+  std::snprintf(s, sizeof s, "%02d.%02d\r\n", int(TEK_TIME.ti_hour), int(TEK_TIME.ti_min));
+  m += s;
+  if (n == 8) m += "\xF8\xF8\xF7";
+  if (SI_BUILT) SI_BUILT(n, a, b);
+  return put_mess_odp(n, expand_sign_tlp(m).c_str());
+}
+
+}  // namespace
+
+const char* formSI_TRF() { return receipt_text(false); }
+
+const char* formSI_TRF_ptODP() {
+  t_loc_pt* lp = pt_loc(P_LINE);
+  if (!lp) return nullptr;
+  const t_tarif& t = lp->op.trf;
+  t_list_ptODP& l = lp->pt.list_ptODP;
+  for (auto [sum, v] : {std::pair{&l.full_cost, t.full_cost}, {&l.nds_cost, t.nds_cost}, {&l.nal_cost, t.nal_cost}}) {
+    const int64_t x = int64_t(*sum) + v;
+    *sum = x > INT32_MAX ? INT32_MAX : x < INT32_MIN ? INT32_MIN : int32_t(x);
+  }
+  return receipt_text(true);
 }
 
 const char* formSI_CNT() {
@@ -234,32 +303,6 @@ void ModifyCount(t_loc_op* lop) {
   if (z) form_count(z + 5);
 }
 
-int form_SI(int n, int a, int b) {
-  if (!TABLIN || P_LINE >= QLINES_TOTAL) return 0;
-  const DESLN& d = D();
-  std::string text;
-  if (n == 60 || n == 61) {
-    const char* t = n == 60 ? formSI_TRF() : formSI_CNT();
-    if (!t) return 0;
-    text = t;
-  } else {
-    if (n == 50 && d.sign_nabor) return 1;
-    if (!si_record_text(n, a, b, d.count_rc, d.count_tr, text)) return 0;
-  }
-  std::string m = d.sign_nabor ? std::string(10, '\xFA') : std::string("\xFA\xFA") + std::string(8, '\xF9');
-  m += " \r\n\xFA";
-  m += "ЗЦЗЦ "_866;
-  m += text;
-  if (n == 1 || n == 13) {
-    char s[32];
-    std::snprintf(s, sizeof s, " %s/%02d", d.snp ? d.snp->ikspl_num : "", int(d.num_sect));
-    m += s;
-  }
-  m += " НННН  "_866;
-  char s[16];
-  std::snprintf(s, sizeof s, "%02d.%02d\r\n", int(TEK_TIME.ti_hour), int(TEK_TIME.ti_min));
-  m += s;
-  if (n == 8) m += "\xF8\xF8\xF7";
-  if (SI_BUILT) SI_BUILT(n, a, b);
-  return put_mess_odp(n, expand_sign_tlp(m).c_str());
-}
+int form_SI(int n, int a, int b) { return build(n, a, b, pt_loc(P_LINE) != nullptr); }
+
+int form_SI_PT(int n, int a, int b) { return build(n, a, b, true); }

@@ -18,6 +18,11 @@ struct t_loc_op;
 // Builds and queues SI message n; 0 when it was not queued. SI 50 on a
 // line with sign_nabor sends nothing and gives 1.
 int form_SI(int n, int a, int b);
+// The same on a telephone office line: SI 1 from its built-in text with
+// the line's running sum, SI 60 with its acceptance number (the telegram's
+// amounts added to the running sums). form_SI takes these forms itself on
+// a telephone office's record.
+int form_SI_PT(int n, int a, int b);
 // Writes the line's channel numbers into a record's text: count_rc at 4-6,
 // count_tr at 12-14.
 void form_count(char* text);
@@ -37,6 +42,7 @@ void ModifyCount(t_loc_op* lop);
 // line's telegram; null without a private record. Each call overwrites them.
 const char* formSI_TRF();
 const char* formSI_CNT();
+const char* formSI_TRF_ptODP();
 
 // The debugging view of an office line's private record in system window
 // 4, for the line test terminal: redrawn on Enter, the line's timers

@@ -629,4 +629,74 @@ TEST(OfficeEndToEnd, ATelegramToASchemeReachesEachMemberOnce) {
   EXPECT_EQ(seen["second heard"], "yes");
 }
 
+
+// The demo's telephone-taking office (line 12, direction 016) hands in a
+// telegram for office 2 with its phone form: the cost comes, the office
+// agrees, the telegram waits for office 2 with the sender's data, and the
+// office gets its receipt filled from the demo's template.
+struct PhoneOfficeE2E : PricingOffice {
+  static constexpr int PT_LINE = 12, OFFICE2 = 14;
+  void step() {
+    if (phase >= 3) heard += zuvtest::text_of(far.take(), reg);
+    if (dialling(PT_LINE, far, port)) return;
+    switch (phase) {
+      case 2:
+        after(20, 3);
+        if (phase == 3) far.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
+        break;
+      case 3:
+        after(60, 4);
+        if (phase == 4) {
+          heard.clear();
+          far.send(zuvtest::codes_of("ЗЦЗЦ 001 С 100201\n1234567 +12 1030 СР=\nИВАНОВУ МОСКВА+\nЛЕНИНА 5+\n"
+                                     "ПЕТРОВ+\nПРИВЕТ ИЗ ТЕЛЕФОННОГО\nНННН  ",
+                                     reg));
+        }
+        break;
+      case 4:
+        once(heard_has("ИТОГО:") && heard.find("НННН", heard.find("ИТОГО:")) != std::string::npos, 5, 3000);
+        if (phase == 5) {
+          seen["stored before yes"] = std::to_string(waiting_for(OFFICE2));
+          far.send(zuvtest::codes_of("ДА", reg));
+        }
+        break;
+      case 5:
+        once(waiting_for(OFFICE2) > 0 && heard_has("ТЕЛ. 1234567+12"), 6, 3000);
+        if (phase == 6) {
+          seen["waiting for office 2"] = std::to_string(waiting_for(OFFICE2));
+          if (const uint32_t slot = first_waiting(OFFICE2)) {
+            t_pascom p{};
+            if (pasp_read(&p, slot, F_PASP) == 1)
+              seen["sender"] = cp866::to_utf8(reinterpret_cast<const char*>(p.data_give));
+          }
+          const size_t at = heard.find("КВИТАНЦИЯ");
+          seen["receipt"] = at == std::string::npos ? heard : heard.substr(at);
+          write_report(report_path, seen);
+          zuvtest::inject_exit();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+PhoneOfficeE2E g_phone;
+
+TEST(OfficeEndToEnd, ATelephoneOfficeHandsInAPhoneFormTelegramAndGetsItsReceiptFromTheTemplate) {
+  auto seen = run_demo(
+      [](int base, const std::string& report) {
+        g_phone.port = base + PhoneOfficeE2E::PT_LINE;
+        g_phone.report_path = report;
+        plat::on_tick([] { g_phone.step(); });
+      },
+      120);
+  EXPECT_EQ(seen["dialled"], "yes");
+  EXPECT_EQ(seen["stored before yes"], "0");
+  EXPECT_EQ(seen["waiting for office 2"], "1");
+  EXPECT_EQ(seen["sender"], "1234567 ЛЕНИНА 5 ПЕТРОВ  СР");
+  EXPECT_NE(seen["receipt"].find("ПРИНЯТА: 100016/010001"), std::string::npos) << seen["receipt"];
+  EXPECT_NE(seen["receipt"].find("ОТПРАВИТЕЛЬ: ПЕТРОВ ТЕЛ. 1234567+12"), std::string::npos) << seen["receipt"];
+}
+
 }  // namespace

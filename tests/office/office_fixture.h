@@ -5,11 +5,15 @@
 // typing as a teleprinter into the emulated board.
 #pragma once
 
+#include <fstream>
 #include <string>
 
 #include "office/odp.h"
 #include "office/office.h"
 #include "support/line_centre.h"
+#include "tables/params.h"
+#include "telegram/country.h"
+#include "telegram/tariff.h"
 
 inline std::string office_napr() {
   return LineCentre::napr_head("ЦЕНТР ОТДЕЛЕНИЙ") + R"(N010 NOP ZUV_T  OBT 000010 M 000 000 (11111) 0 ОБРАБОТКА
@@ -31,6 +35,25 @@ Z123500 A
 E;
 )";
 }
+
+// The demo centre's tariff codes and countries, written to drive C by
+// `put` and loaded; the names stay set while it lives.
+struct DemoTariffs {
+  char cd[16] = "C:\\CODES.CFG";
+  char country[16] = "C:\\COUNTRY.CFG";
+  template <class Put>
+  void load(Put put) {
+    for (const char* f : {"CODES.CFG", "COUNTRY.CFG"}) {
+      std::ifstream in(std::string(ZUV_SOURCE_DIR) + "/data/demo/" + f, std::ios::binary);
+      put(f, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    NAME_CD = cd;
+    NAME_COUNT = country;
+    count_st();
+    proc1_st_cod();
+  }
+  ~DemoTariffs() { NAME_CD = NAME_COUNT = nullptr; }
+};
 
 class OfficeLine : public LineCentre {
  protected:

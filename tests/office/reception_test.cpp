@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <fstream>
 
 #include "office/office_fixture.h"
@@ -340,27 +341,15 @@ class PricedOffice : public OpenOffice {
  protected:
   void SetUp() override {
     OpenOffice::SetUp();
-    for (const char* f : {"CODES.CFG", "COUNTRY.CFG"}) {
-      std::ifstream in(std::string(ZUV_SOURCE_DIR) + "/data/demo/" + f, std::ios::binary);
-      put(f, std::string(std::istreambuf_iterator<char>(in), {}));
-    }
-    NAME_CD = cd;
-    NAME_COUNT = country;
-    count_st();
-    proc1_st_cod();
+    tariffs.load([this](const std::string& f, const std::string& t) { put(f, t); });
     TABLIN[LINE].sign_list = 1;
-  }
-  void TearDown() override {
-    NAME_CD = NAME_COUNT = nullptr;
-    OpenOffice::TearDown();
   }
   // The telegram's cost agreed.
   static void agree(FarEnd& f, const char* answer = "ДА") {
     drain(f);
     send(f, answer);
   }
-  char cd[16] = "C:\\CODES.CFG";
-  char country[16] = "C:\\COUNTRY.CFG";
+  DemoTariffs tariffs;
 };
 
 TEST_F(PricedOffice, APricedTelegramIsAgreedStoredCountedAndReceipted) {
@@ -428,16 +417,21 @@ TEST_F(PricedOffice, TheReceiptsAmountsAndTheCashDesksWithout) {
     struct Row {
       const char* telegram;
       const char* amounts;  // line 6 of the receipt; nullptr: SI 60
+      const char* payer;    // line 2 of the scheme report; nullptr: none
+      const char* marks;    // the end of its line 3
+      const char* sums;     // its line 4 without the time
     };
-    // Four words (the text's three, and one of СР): commercial 4 x 4.00 +
-    // 6.00, two copies.
     const Row rows[] = {
         {"ЗЦЗЦ 001 СЦ 017=017\nСР ХЗ ДП123456=\nТЕКСТ ПО СХЕМЕ\nНННН  ",
-         "  СТОИМОСТЬ: 002 *22.00 HДС: 002 *3.96 ИТОГО: 51.92"},
-        {"ЗЦЗЦ 002 СЦ 017=017\nСР ДП123456=\nТЕКСТ ПО СХЕМЕ\nНННН  ", "  СТОИМОСТЬ: 002 *0.00"},
-        {"ЗЦЗЦ 003 П 200123\nДЛ=\nТЕКСТ\nНННН  ", nullptr},
+         "  СТОИМОСТЬ: 002 *22.00 HДС: 002 *3.96 ИТОГО: 51.92", "Л/С 123456 ХЗ",
+         " C Ц017/002 0004 ТРФ:22.00  НДС:3.96", " /ТРФ:44.00 НДС:7.92 ИТОГО:51.92 "},
+        // Without its payer class: the amounts cleared, and no total.
+        {"ЗЦЗЦ 002 СЦ 017=017\nСР ДП123456=\nТЕКСТ ПО СХЕМЕ\nНННН  ", "  СТОИМОСТЬ: 002 *0.00",
+         "Л/С 123456 00", " C Ц017/002 0004 ТРФ:0.00 ", " /ТРФ:0.00 "},
+        {"ЗЦЗЦ 003 П 200123\nДЛ=\nТЕКСТ\nНННН  ", nullptr, nullptr, nullptr, nullptr},
     };
-    size_t receipts = 0;
+    size_t service = 0;
+    std::set<uint32_t> old;
     for (const Row& r : rows) {
       SCOPED_TRACE(r.telegram);
       send(f, r.telegram);
@@ -445,13 +439,34 @@ TEST_F(PricedOffice, TheReceiptsAmountsAndTheCashDesksWithout) {
       agree(f);
       if (!r.amounts) {
         EXPECT_EQ(si(), (std::vector<std::string>{"60 0"}));
-        EXPECT_EQ(waiting(30).size(), receipts);
+        EXPECT_EQ(waiting(30).size(), service);
         continue;
       }
       EXPECT_EQ(si(), none());
-      ASSERT_EQ(waiting(30).size(), ++receipts);
-      const std::string text = u8(stored_text(waiting(30).back()));
-      EXPECT_NE(text.find(std::string("\r\n") + r.amounts + "\r\n  ПРЕТЕНЗИИ"), std::string::npos) << text;
+      // The receipt to the office, and the scheme report to the office's
+      // own direction (the centre's report index routes nowhere here).
+      service += 2;
+      ASSERT_EQ(waiting(30).size(), service);
+      std::string receipt, report;
+      for (uint32_t slot : waiting(30)) {
+        if (!old.insert(slot).second) continue;
+        const std::string t = u8(stored_text(slot));
+        if (t.find("КВИТАНЦИЯ") != std::string::npos) receipt = t;
+        else report = t;
+      }
+      EXPECT_NE(receipt.find(std::string("\r\n") + r.amounts + "\r\n  ПРЕТЕНЗИИ"), std::string::npos) << receipt;
+      char time[24];
+      std::snprintf(time, sizeof time, "%02d.%02d", int(TEK_TIME.ti_hour), int(TEK_TIME.ti_min));
+      char date[40];
+      std::snprintf(date, sizeof date, "%02d.%02d.%04d", int(TEK_DAT.da_day), int(TEK_DAT.da_mon),
+                    int(TEK_DAT.da_year));
+      const size_t at = report.find(std::string("\r\n") + r.payer + "\r\n");
+      ASSERT_NE(at, std::string::npos) << report;
+      const std::string body = report.substr(at);
+      const size_t l3 = body.find("\r\n", 2) + 2, l4 = body.find("\r\n", l3) + 2;
+      const std::string line3 = body.substr(l3, l4 - 2 - l3);
+      EXPECT_NE(line3.find(std::string(" ") + date + r.marks), std::string::npos) << line3;
+      EXPECT_EQ(body.substr(l4, body.find("\r\n", l4) - l4), r.sums + std::string(time)) << body;
     }
     EXPECT_EQ(TABLIN[LINE].count_rc, 3);
   });

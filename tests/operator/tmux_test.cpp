@@ -77,7 +77,7 @@ TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
   answer_new_day();
   text = pane_with("Количество линий 024", 40);  // each file step pauses a second
   ASSERT_NE(text.find("Количество линий 024:"), std::string::npos) << text;
-  EXPECT_NE(text.find("005 000 001 001 000 000 000 002 006 001 002 004 002"), std::string::npos) << text;
+  EXPECT_NE(text.find("005 001 001 001 000 000 000 002 006 001 002 003 002"), std::string::npos) << text;
   EXPECT_NE(text.find("ДЕМОНСТРАЦИОН v9.8"), std::string::npos) << text;
 
   // The clock on row 1: its separator blinks every second and the time

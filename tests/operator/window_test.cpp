@@ -54,16 +54,16 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string& s = r.screen;
   EXPECT_TRUE(has(row(s, 3), "Количество линий 024: ПК  ПТ  ОВТ ИHД КСС ДИС СБР МАГ АБН КМГ МГА РЕЗ ОСТ")) << s;
-  // 5 operator and office lines (the second office on line 8), 1
-  // processing place, 2 trunks, 6 exchange subscriber lines (4 AT offices
-  // and 2 of the centre's own exchange), 1 trunk to another circuit
+  // 5 operator and office lines (the second office on line 8), the
+  // telephone office (line 12), 1 processing place, the indexing
+  // workstation (line 13), 2 trunks, 6 exchange subscriber lines (4 AT
+  // offices and 2 of the centre's own exchange), 1 trunk to another circuit
   // exchange, 2 subscriber-telegraph trunks, the protocol printer, the
-  // archive line, the indexing workstation of line 13 and 4 free lines: 24
-  // in all.
-  EXPECT_TRUE(has(row(s, 4), "005 000 001 001 000 000 000 002 006 001 002 004 002")) << s;
+  // archive line and 3 free lines: 24 in all.
+  EXPECT_TRUE(has(row(s, 4), "005 001 001 001 000 000 000 002 006 001 002 003 002")) << s;
   EXPECT_TRUE(has(row(s, 6), "│ 000 01/000           02/016           03/032           04/048")) << s;
   // 24 lines, clock, console, in the states the context file restores: the
-  // office lines blocked (a), those of direction 011 outside its working
+  // office lines blocked (a, the telephone office's too), those of direction 011 outside its working
   // period from 08:00 (t), the processing place, the protocol printer and
   // the subscriber-telegraph trunks working (0x16), the free lines in
   // reserve (.), the workstation waiting for its link (a), the archive line of line 22 stopped until the operator
@@ -81,7 +81,7 @@ TEST(InfoWindow, DemoCentreShowsItsLinesAndItsArchive) {
       for (const char* subscribers : {"√√√√", "\x16\x16\x16\x16"})
         for (const char* exchange : {"√√√", "\x16\x16\x16"})
           found = found || has(map, (std::string("│ 000 ") + position + "att" + trunks + "\x16\x16" "a" + exchange +
-                                        ".a.. " + subscribers + "\x16\x16" "d.TF").c_str());
+                                        "aa.. " + subscribers + "\x16\x16" "d.TF").c_str());
   EXPECT_TRUE(found) << s;
   EXPECT_TRUE(has(row(s, 16), "│ 512")) << s;
   // The busy alarm of the exchange's directions, none of whose lines is
