@@ -105,4 +105,36 @@ TEST_F(Delivery, TwoTelegramsGoOutInOneCallOnASubscriberLine) {
   EXPECT_LT(printed.find("ПЕРВАЯ"), printed.find("ВТОРАЯ")) << printed;
 }
 
+// A crypto telegram: the subscriber confirms that its answer-back unit is
+// off (and it gives none when asked), takes the text and confirms the unit
+// on again; its answer-back then does not come back, so the telegram goes
+// to the operator's processing direction instead of being retried.
+TEST_F(Delivery, ACryptoTelegramWithoutTheFinalAnswerBackGoesToTheOperator) {
+  uint32_t slot = 0;
+  std::string printed;
+  calls([&](std::array<Subscriber, LINES>& s) {
+    Subscriber& c = s[C];
+    c.answer_back = RIGHT;
+    slot = stored("МОСКВА ИВАНОВУ=\r\nКРИПТ=\r\n", 1);
+    for (int k = 0; k < 60 && c.printed().find("ОТКЛЮ") == std::string::npos; ++k) pump(1);
+    pump(12);  // the announcement is out
+    c.answer_back.clear();
+    c.f.send(zuvtest::codes_of("\nАО ВЫКЛ"));
+    auto count = [&] {
+      size_t n = 0;
+      const std::string t = c.printed();
+      for (size_t at = t.find("УН:"); at != std::string::npos; at = t.find("УН:", at + 1)) ++n;
+      return n;
+    };
+    for (int k = 0; k < 120 && count() < 2; ++k) pump(0.5);
+    pump(4);  // the end is out and the centre listens
+    c.f.send(zuvtest::codes_of("\nАО ВКЛ"));
+    pump(20);
+    printed = c.printed();
+  });
+  EXPECT_NE(printed.find("КРИПТ="), std::string::npos) << printed;
+  EXPECT_TRUE(delivered().empty());
+  EXPECT_EQ(waiting(10), std::vector<uint32_t>{slot}) << "with the operator\n" << printed;
+}
+
 }  // namespace
