@@ -9,6 +9,7 @@
 #include "platform/cp866.h"
 #include "store/passport.h"
 #include "store/queues.h"
+#include "store/route.h"
 #include "store/store.h"
 #include "tables/directions.h"
 
@@ -20,11 +21,12 @@ class Delivery : public ExchangeCalls {
     ExchangeCalls::SetUp();
     AT_ROUTE_LOC[0] = 123;  // the subscriber network's centre 123 is this one
   }
-  // A telegram of the subscriber network for subscriber 123025 (line C).
-  static uint32_t stored(const std::string& body_utf8, int ctg = 4) {
+  // A telegram of the subscriber network for subscriber `to` (123025:
+  // line C; 123021: behind the trunk on line 2).
+  static uint32_t stored(const std::string& body_utf8, int ctg = 4, int32_t to = 123025) {
     const std::string t = "ЗЦЗЦ "_866 + std::string("\xF8") +
-                          cp866::from_utf8("017 123025 1\r\n" + body_utf8);
-    t_pascom p = tln(123025, 3, ctg, uint16_t(t.size()));
+                          cp866::from_utf8("017 " + std::to_string(to) + " 1\r\n" + body_utf8);
+    t_pascom p = tln(to, 3, ctg, uint16_t(t.size()));
     p.type_net = net_AT;
     p.pp = 1;
     EXPECT_EQ(c_creat(&p, t.c_str()), 1);
@@ -32,10 +34,10 @@ class Delivery : public ExchangeCalls {
   }
   static std::vector<uint32_t> waiting_for_c() { return waiting(25); }
   // Confirmed: in the direction's queue 2, at any priority.
-  static std::vector<uint32_t> delivered() {
+  static std::vector<uint32_t> delivered(int napr = 25) {
     std::vector<uint32_t> all;
     for (int prt = 0; prt < 5; ++prt)
-      for (uint32_t s : list(25, 2, prt)) all.push_back(s);
+      for (uint32_t s : list(napr, 2, prt)) all.push_back(s);
     return all;
   }
 };
@@ -135,6 +137,48 @@ TEST_F(Delivery, ACryptoTelegramWithoutTheFinalAnswerBackGoesToTheOperator) {
   EXPECT_NE(printed.find("КРИПТ="), std::string::npos) << printed;
   EXPECT_TRUE(delivered().empty());
   EXPECT_EQ(waiting(10), std::vector<uint32_t>{slot}) << "with the operator\n" << printed;
+}
+
+// On a trunk every telegram has a call of its own (the far exchange
+// answers the seizure; no digits are dialled on the test's trunk): the
+// line clears after the first, and the next attention brings the second.
+TEST_F(Delivery, OnATrunkEachTelegramHasItsOwnCall) {
+  int calls_made = -1;
+  calls([&](std::array<Subscriber, LINES>& s) {
+    s[KMG].answer_back = "ABCDEFG 123021 XY";
+    stored("ПЕРВАЯ=\r\nТЕКСТ=\r\n", 4, 123021);
+    stored("ВТОРАЯ=\r\nТЕКСТ=\r\n", 4, 123021);
+    pump(70);
+    send_att(21);  // the clock's periodic attention to directions with telegrams waiting
+    pump(70);
+    calls_made = s[KMG].calls;
+  });
+  EXPECT_EQ(calls_made, 2);
+  EXPECT_EQ(delivered(21).size(), 2u);
+}
+
+// The crypto handshake fails when the answer-back still comes back after
+// the subscriber said its unit is off: no text goes, the telegram is given
+// back.
+TEST_F(Delivery, ACryptoHandshakeFailsWhileTheAnswerBackStillComes) {
+  uint32_t slot = 0;
+  std::string printed;
+  calls([&](std::array<Subscriber, LINES>& s) {
+    Subscriber& c = s[C];
+    c.answer_back = RIGHT;
+    slot = stored("МОСКВА ИВАНОВУ=\r\nКРИПТ=\r\n", 1);
+    for (int k = 0; k < 60 && c.printed().find("ОТКЛЮ") == std::string::npos; ++k) pump(1);
+    pump(12);
+    c.f.send(zuvtest::codes_of("\nАО ВЫКЛ"));  // but the unit answers still
+    pump(20);
+    printed = c.printed();
+  });
+  EXPECT_EQ(printed.find("КРИПТ="), std::string::npos) << printed;
+  EXPECT_TRUE(delivered().empty());
+  // Given back to the store, which queues it again (a crypto telegram with
+  // the operator's processing direction).
+  EXPECT_EQ(int(QUE[slot].nom_que), 0);
+  EXPECT_EQ(waiting(10), std::vector<uint32_t>{slot});
 }
 
 }  // namespace
