@@ -15,6 +15,9 @@
 
 namespace {
 
+// The subscriber's answer-back (20 codes with the shifts) names its number.
+constexpr const char* RIGHT_AO = "ABCDEFG 123025 XY";
+
 class Delivery : public ExchangeCalls {
  protected:
   void SetUp() override {
@@ -33,6 +36,15 @@ class Delivery : public ExchangeCalls {
     return p.dcom;
   }
   static std::vector<uint32_t> waiting_for_c() { return waiting(25); }
+  // A crypto telegram stored for C, and the wait in the script until its
+  // announcement (which asks to switch the answer-back unit off) is out.
+  uint32_t crypto_announced(Subscriber& c) {
+    c.answer_back = RIGHT_AO;
+    const uint32_t slot = stored("МОСКВА ИВАНОВУ=\r\nКРИПТ=\r\n", 1);
+    for (int k = 0; k < 60 && c.printed().find("ОТКЛЮ") == std::string::npos; ++k) pump(1);
+    pump(12);
+    return slot;
+  }
   // Confirmed: in the direction's queue 2, at any priority.
   static std::vector<uint32_t> delivered(int napr = 25) {
     std::vector<uint32_t> all;
@@ -42,8 +54,7 @@ class Delivery : public ExchangeCalls {
   }
 };
 
-// The subscriber's answer-back (20 codes with the shifts) names its number.
-constexpr const char* RIGHT = "ABCDEFG 123025 XY";
+constexpr const char* RIGHT = RIGHT_AO;
 constexpr const char* WRONG = "ABCDEFG 123999 XY";
 
 TEST_F(Delivery, ATelegramIsDeliveredToTheSubscriberAndConfirmed) {
@@ -116,10 +127,7 @@ TEST_F(Delivery, ACryptoTelegramWithoutTheFinalAnswerBackGoesToTheOperator) {
   std::string printed;
   calls([&](std::array<Subscriber, LINES>& s) {
     Subscriber& c = s[C];
-    c.answer_back = RIGHT;
-    slot = stored("МОСКВА ИВАНОВУ=\r\nКРИПТ=\r\n", 1);
-    for (int k = 0; k < 60 && c.printed().find("ОТКЛЮ") == std::string::npos; ++k) pump(1);
-    pump(12);  // the announcement is out
+    slot = crypto_announced(c);
     c.answer_back.clear();
     c.f.send(zuvtest::codes_of("\nАО ВЫКЛ"));
     auto count = [&] {
@@ -165,10 +173,7 @@ TEST_F(Delivery, ACryptoHandshakeFailsWhileTheAnswerBackStillComes) {
   std::string printed;
   calls([&](std::array<Subscriber, LINES>& s) {
     Subscriber& c = s[C];
-    c.answer_back = RIGHT;
-    slot = stored("МОСКВА ИВАНОВУ=\r\nКРИПТ=\r\n", 1);
-    for (int k = 0; k < 60 && c.printed().find("ОТКЛЮ") == std::string::npos; ++k) pump(1);
-    pump(12);
+    slot = crypto_announced(c);
     c.f.send(zuvtest::codes_of("\nАО ВЫКЛ"));  // but the unit answers still
     pump(20);
     printed = c.printed();
