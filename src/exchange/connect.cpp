@@ -309,8 +309,6 @@ t_sys_sig connect_number_sxm(t_locln_ab* loc) {
 
 // ---- the called side ------------------------------------------------------------
 
-namespace {
-
 t_sys_sig proc_abat_inp_ab() {
   DESLN& d = D();
   if (d.state_line == S_BT || d.state_line == S_BD) return s_ABS;
@@ -354,8 +352,6 @@ t_sys_sig proc_abat_inp_mag() {
   send_yk(P_LINE, CKK_STATE, S_CB, int16_t(res == 7 ? '#' : '%'));
   return s_NC;
 }
-
-}  // namespace
 
 t_sys_sig proc_abat_inp() { return D().type_line == kk_AB ? proc_abat_inp_ab() : proc_abat_inp_mag(); }
 

@@ -20,6 +20,11 @@ t_sys_sig connect_abat(const char* number);
 t_sys_sig connect_abat_req(int line);
 // Every member of a scheme call; 2 when at least one was connected.
 t_sys_sig connect_number_sxm(t_locln_ab* loc);
+// The called side's call-out on a subscriber line (the subscriber called
+// and answering), and on a trunk (the number in the line's answer-back
+// field dialled through the far exchange); 2 connected.
+t_sys_sig proc_abat_inp_ab();
+t_sys_sig proc_abat_inp_mag();
 // Dialling `number` on the running exchange trunk: 4 connected, 6
 // refused, 7 answered before the selection, 2 time-out after it, 1
 // time-out or state command before it, 3 cleared; *kol counts the

@@ -142,5 +142,10 @@ t_sys_sig dial_abat();
 // s_BRK_INP when the caller cleared, else s_BRK_OUT.
 t_sys_sig ckk_get_tel(t_getat* at);
 t_sys_sig ckk_get_tel();
-// Delivery of queued telegrams to the subscriber (puttel.cpp).
+// Delivery of queued telegrams to the subscriber (puttel.cpp), with the
+// crypto handshake (the subscriber's confirmation: tp_out 10 the unit
+// off, else on again) and the category character a trunk dials first.
 void ckk_put_tel();
+logical ckk_put_kript();
+logical ckk_get_krpt(int tp_out);
+char getCharCtgStb(const class STB_ROUTE* stb);

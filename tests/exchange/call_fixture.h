@@ -2,7 +2,8 @@
 // raw far ends that act as subscribers: subscriber lines 0 and 1 (direction
 // 20, number 123020), a trunk to a circuit exchange on line 2 (direction 21,
 // 123021), subscriber lines 3, 4 and 5 (direction 24, 123024) and line 6
-// (direction 25, 123025). Every line runs the real body dial_ckk unless a
+// (direction 25, 123025), and the operator's processing direction 10
+// (123010, no line). Every line runs the real body dial_ckk unless a
 // case gives it another; the day's call records are kept in STAT.
 #pragma once
 
@@ -41,7 +42,8 @@ inline std::string call_napr() {
          "N024 NAT ZUV-KK ABA 123024 M 000 000 (11111) 0 АБОНЕНТЫ Б\n" + line(3, 1) + line(4, 2) + line(5, 3) +
          "Z123024 A\nE;\n"
          "N025 NAT ZUV-KK ABA 123025 M 000 000 (11111) 0 АБОНЕНТ В\n" + line(6, 1) +
-         "Z123025 A\nE;\n";
+         "Z123025 A\nE;\n"
+         "N010 NOP ZUV_T  OBT 000010 M 000 000 (11111) 0 ОБРАБОТКА\nZ123010\nE;\n";
 }
 
 // The running line's exchange block as dial_ckk lays it out, for a case

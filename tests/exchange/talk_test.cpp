@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "call_fixture.h"
+#include "exchange/config.h"
 #include "platform/cp866.h"
 
 namespace {
@@ -169,6 +170,47 @@ TEST_F(ExchangeCalls, AConferenceEndsWhenItsLastConnectedMemberClears) {
   EXPECT_NE(at_c.find("XYZ 12-34 ЖЮК."), std::string::npos) << at_c;
   EXPECT_EQ(at_b.find("XYZ"), std::string::npos) << "the released member hears no more: " << at_b;
   EXPECT_NE(at_b.find("ХЕМА"), std::string::npos) << "the member is told it is in a scheme call: " << at_b;
+}
+
+// Lines that ask for it get the time of connection stamped (" 10.00 ",
+// the clock of the test centre); the caller is then answered 208, not DF.
+TEST_F(ExchangeCalls, TheTimeOfConnectionIsStampedWhereTheLinesAskForIt) {
+  TABLIN[A].sign_kwit = 1;
+  TABLIN[C].sign_kwit = 1;
+  std::string at_a, at_c;
+  calls([&](std::array<Subscriber, LINES>& s) {
+    dial(s[A], "123025");
+    pump(6);
+    at_a = s[A].printed();
+    at_c = s[C].printed();
+    clear(s[A]);
+    pump(4);
+  });
+  EXPECT_NE(at_a.find(" 10.00 "), std::string::npos) << at_a;
+  EXPECT_NE(at_c.find(" 10.00 "), std::string::npos) << at_c;
+  EXPECT_EQ(at_a.find("DF"), std::string::npos) << at_a;
+}
+
+// A telex call (the international number, a telex party): after the
+// party's "GA" the digits the caller dials are its number in the record.
+TEST_F(ExchangeCalls, TheTelexNumberAfterGaGoesIntoTheRecord) {
+  AT_ROUTE_INT = 123025;
+  TB_NAPR[20]->net = net_CA;
+  TB_NAPR[25]->net = net_TX;
+  calls([&](std::array<Subscriber, LINES>& s) {
+    dial(s[A], "123025");
+    pump(4);
+    s[C].f.type("GA ");
+    pump(2);
+    s[A].f.type("4567890 AB");
+    pump(4);
+    clear(s[A]);
+    pump(4);
+  });
+  const std::vector<S_KK_STAT> r = records();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].line2, C);
+  EXPECT_STREQ(r[0].nabor, "64567890 ") << "the digits, ended by the blank";
 }
 
 }  // namespace
