@@ -106,6 +106,12 @@ bool write_blocks(int fd, SBLOCK_FL* first) {
 bool put_fl(t_pascom* pass) {
   t_loc_fl* l = me();
   const char* loaded = c_give_t(pass);
+  // A text that could not be read this time is tried again later; only a
+  // telegram without one is written as the notice of a text of no length.
+  if (!loaded && pass->size > 0 && pass->size <= MAX_TEXT) {
+    c_back(pass, 0);
+    return false;
+  }
   const char* text = loaded && *loaded ? loaded : ed_null;
   const auto len = uint16_t(std::strlen(text));
   const auto count = uint16_t((len + 255u) / 256u);

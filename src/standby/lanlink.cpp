@@ -224,6 +224,12 @@ void start_telegram(t_loc_lan* l) {
   t_pascom* p = c_give();
   if (!p) return;
   const char* loaded = c_give_t(p);
+  // A text that could not be read this time is tried again later; only a
+  // telegram without one goes as the notice of a text of no length.
+  if (!loaded && p->size > 0 && p->size <= MAX_TEXT) {
+    c_back(p, 0);
+    return;
+  }
   const char* text = loaded && *loaded ? loaded : ed_null;
   int len = int(std::strlen(text));
   if (len > MAX_TEXT_LAN) len = MAX_TEXT_LAN;
