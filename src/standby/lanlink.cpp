@@ -27,10 +27,8 @@
 #include "kernel/reset.h"
 #include "lines/buffer.h"
 #include "lines/prgrs.h"
-#include "messages/messages.h"
 #include "platform/cp866.h"
 #include "platform/le.h"
-#include "run/run.h"
 #include "stat/stat.h"
 #include "standby/net.h"
 #include "standby/standby.h"
@@ -130,14 +128,7 @@ void answer(uint8_t cmd, uint8_t ndtg, int err = -1) {
 // The start of both bodies: the block, the end of the start-up, the
 // binding; an unbound line goes to S_BD and does nothing more.
 t_loc_lan* lan_start() {
-  auto* l = static_cast<t_loc_lan*>(give_mem(sizeof(t_loc_lan), 0));
-  if (!l) {
-    t_error(64, nullptr);
-    F_END();
-  }
-  std::memset(l, 0, sizeof *l);
-  InitLocBuffers(P_LINE, l->dsc.buffers);
-  TABLIN[P_LINE].loc_ln = l;
+  auto* l = static_cast<t_loc_lan*>(init_loc(sizeof(t_loc_lan)));
   proc_wait_start_zuv();
   DESLN& d = TABLIN[P_LINE];
   initLANdesc(&d, d.snp);
