@@ -1,5 +1,5 @@
-// What the benchmarks of two whole centres share (bench_two_centres over
-// trunks, bench_lan_link over the LAN link): the sink body that takes each
+// What the benchmarks of two whole centres (bench/two_centres.cpp: over 64
+// trunks, over the LAN link, over two trunks) share: the sink body that takes each
 // telegram the store gives it and writes when it left and how long it took
 // (the milliseconds after "ВРЕМЯ " in its text), the CPU time of a centre's
 // process, the store made large enough for a run, and the counters of what

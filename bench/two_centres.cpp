@@ -17,10 +17,20 @@
 //   cpu_pct_a, cpu_pct_b  each centre's CPU time per second of its clock:
 //                     the share of one core it needs on the real clock.
 //
+// Beside it the same two centres exchange telegrams of 1,000 characters,
+// joined either by the LAN link (BM_LanLink: scripts/lay-out-two-centres-lan.sh,
+// one sending and one receiving LAN line each, the network drivers on
+// loopback UDP; counters lan_delivered_per_s, lan_latency_p50_ms,
+// lan_latency_p99_ms) or by their two trunks at 50 baud (BM_TrunkLink:
+// trunk_...), the source waiting for lines 4 and 5 to work.
+//
 // Run: build/release/bench/bench_two_centres [--rate=N] [--offered=N] [--seconds=N]
+//        [--link-rate=N] [--link-seconds=N] [--benchmark_filter=...]
 //   rate: how many times faster than the host the centres' clock runs (10);
 //   offered: telegrams a second each centre hands in (2); seconds: the
-//   measured window on the centres' clock (300).
+//   measured window on the centres' clock (300); link-rate and
+//   link-seconds the same for the two link benchmarks (4: the LAN link's
+//   3-s answer time-out is then 0.75 s of a busy host; 120).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,7 +53,8 @@
 namespace {
 
 constexpr int kTrunks = 64, kFirstTrunk = 24, kSink = 2, kSource = 3;
-int g_rate = 10, g_offered = 2, g_seconds = 300;
+constexpr int kLinkLines[2] = {4, 5}, kSize = 1000;
+int g_rate = 10, g_offered = 2, g_seconds = 300, g_link_rate = 4, g_link_seconds = 120;
 
 // ---------------------------------------------------------------- in a centre
 
@@ -76,6 +87,31 @@ void source() {
 
 test_body body_for(int line) { return line == kSource ? source : line == kSink ? sink : nullptr; }
 
+// Line 3: once both link lines work, `offered` telegrams a second.
+void source_link() {
+  proc_wait_start_zuv();
+  while (TABLIN[kLinkLines[0]].state_line != S_PB || TABLIN[kLinkLines[1]].state_line != S_PB) wait_second();
+  std::ofstream(g_out + "/ready.txt") << "1";
+  const int offered = std::atoi(std::getenv("ZUV_BENCH_OFFERED"));
+  const std::string filler = cp866::from_utf8("ТЕКСТ ТЕЛЕГРАММЫ ДЛЯ ИЗМЕРЕНИЯ СКОРОСТИ ПО СЕТИ=\r\n");
+  for (uint32_t n = 1;; ++n) {
+    for (int k = 0; k < offered; ++k) {
+      char head[160];
+      std::snprintf(head, sizeof head, "ЗЦЗЦ 001 П %03d101\r\nМОСКВА ИВАНОВУ ВРЕМЯ %llu НОМЕР %u\r\n", g_route,
+                    static_cast<unsigned long long>(plat::mono_ms()), n * 100 + unsigned(k));
+      std::string t = cp866::from_utf8(head);
+      const std::string end = cp866::from_utf8("НННН  ");
+      while (t.size() + filler.size() + end.size() <= size_t(kSize)) t += filler;
+      t.append(size_t(kSize) - end.size() - t.size(), ' ');
+      t += end;
+      hand_in(t);
+    }
+    wait_second();
+  }
+}
+
+test_body body_for_link(int line) { return line == kSource ? source_link : line == kSink ? sink : nullptr; }
+
 // ---------------------------------------------------------------- the harness
 
 void BM_TwoCentres(benchmark::State& state) {
@@ -93,6 +129,26 @@ void BM_TwoCentres(benchmark::State& state) {
 
 BENCHMARK(BM_TwoCentres)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+void run_link(benchmark::State& state, bool lan) {
+  Two t;
+  t.maker = lan ? "lay-out-two-centres-lan.sh" : "lay-out-two-centres.sh";
+  t.rate = g_link_rate;
+  t.offered = g_offered;
+  t.seconds = g_link_seconds;
+  t.warmup_s = 30;
+  t.lan = lan;
+  if (lan) t.args = {"-ND"};
+  t.body_for = body_for_link;
+  t.prefix = lan ? "lan_" : "trunk_";
+  measure(state, t);
+}
+
+void BM_LanLink(benchmark::State& state) { run_link(state, true); }
+void BM_TrunkLink(benchmark::State& state) { run_link(state, false); }
+
+BENCHMARK(BM_LanLink)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_TrunkLink)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +156,9 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--rate=", 7) == 0) g_rate = std::max(2, std::atoi(argv[i] + 7));
     else if (std::strncmp(argv[i], "--offered=", 10) == 0) g_offered = std::max(1, std::atoi(argv[i] + 10));
     else if (std::strncmp(argv[i], "--seconds=", 10) == 0) g_seconds = std::max(10, std::atoi(argv[i] + 10));
+    else if (std::strncmp(argv[i], "--link-rate=", 12) == 0) g_link_rate = std::max(2, std::atoi(argv[i] + 12));
+    else if (std::strncmp(argv[i], "--link-seconds=", 15) == 0)
+      g_link_seconds = std::max(10, std::atoi(argv[i] + 15));
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
