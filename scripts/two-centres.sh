@@ -6,10 +6,13 @@
 # $ZUV_RUN_DIR, laid out the first time) and in a window of a tmux session;
 # the trunk lines 4 and 5 of centre 100's first board call out to the same
 # channels of centre 200's board emulator, so the two trunk processes talk
-# to each other over the emulated channels.
+# to each other over the emulated channels. With --lan the two are joined
+# by a LAN link instead (run/two-lan, scripts/lay-out-two-centres-lan.sh):
+# lines 4 and 5 send and receive packets through the network driver on
+# UDP ports A + 40 and B + 40, and both centres start with -ND.
 #
-#   scripts/two-centres.sh [--ports A,B] [--session NAME]        # starts both
-#   scripts/two-centres.sh [--session NAME] stop                 # ends both
+#   scripts/two-centres.sh [--lan] [--ports A,B] [--session NAME]  # starts both
+#   scripts/two-centres.sh [--session NAME] stop                   # ends both
 #
 # --ports: the first far-end port of each centre (default 7000,7100: line n
 # of centre 100 listens on A + n, of centre 200 on B + n); given on a layout
@@ -20,13 +23,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-session=two-centres ports= stop=
+session=two-centres ports= stop= lan=
 while [ $# -gt 0 ]; do
   case "$1" in
+    --lan) lan=1; shift ;;
     --ports) ports=${2:?--ports needs A,B}; shift 2 ;;
     --session) session=${2:?--session needs a name}; shift 2 ;;
     stop) stop=1; shift ;;
-    *) echo "usage: $0 [--ports A,B] [--session NAME] [stop]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--lan] [--ports A,B] [--session NAME] [stop]" >&2; exit 2 ;;
   esac
 done
 if [ -n "$stop" ]; then
@@ -43,10 +47,19 @@ if [ -n "$ports" ]; then
   base_a=${BASH_REMATCH[1]} base_b=${BASH_REMATCH[2]}
 fi
 scripts/build-release.sh
-run=${ZUV_RUN_DIR:-$root/run/two}
+run=${ZUV_RUN_DIR:-$root/run/two${lan:+-lan}}
 a=$run/100 b=$run/200
 port_of() { sed -n 's/^port_base = //p' "$1/zuv.ini" | head -n 1; }
-if [ ! -d "$a" ]; then
+args=
+if [ -n "$lan" ]; then
+  args=-ND
+  if [ -d "$a" ] && [ -n "$ports" ]; then
+    echo "$0: --ports does not move a LAN layout; remove $run to lay it out on new ports" >&2
+    exit 2
+  fi
+  [ -d "$a" ] || scripts/lay-out-two-centres-lan.sh "$run" "$base_a" "$base_b"
+  base_a=$(port_of "$a") base_b=$(port_of "$b")
+elif [ ! -d "$a" ]; then
   scripts/lay-out-two-centres.sh "$run" "$base_a" "$base_b"
 elif [ -n "$ports" ]; then
   # Move the existing layout's far ends; centre 100's calls follow centre 200's ports.
@@ -64,7 +77,7 @@ else
 fi
 tmux kill-session -t "$session" 2>/dev/null || true
 tmux new-session -d -s "$session" -n 200 -x 80 -y 25 \
-  "cd '$b' && ZUV_DRIVES_D='$root/data' '$root'/build/release/src/zuv"
-tmux new-window -t "$session" -n 100 "cd '$a' && ZUV_DRIVES_D='$root/data' '$root'/build/release/src/zuv"
+  "cd '$b' && ZUV_DRIVES_D='$root/data' '$root'/build/release/src/zuv $args"
+tmux new-window -t "$session" -n 100 "cd '$a' && ZUV_DRIVES_D='$root/data' '$root'/build/release/src/zuv $args"
 echo "Both centres run in tmux session $session (windows 100 and 200): tmux attach -t $session"
 echo "Office 1 of centre 100: nc localhost $((base_a + 2)); office 1 of centre 200: nc localhost $((base_b + 2))"

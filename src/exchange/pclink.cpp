@@ -40,10 +40,13 @@ struct LOC_DESC {
 
 constexpr char ERROR_DIR[] = "NERROR_DIR";
 
-// The state of the running line and of its partner before it.
+// The state of the running line and of its partner before it (a computer
+// line of the same direction; any other line is left alone).
 void set_pair(t_stln s) {
   set_state_line(P_LINE, s, "", TRUE);
-  if (P_LINE > 0) set_state_line(P_LINE - 1, s, "", TRUE);
+  const int partner = P_LINE - 1;
+  if (partner >= 0 && TABLIN[partner].type_line == tln_IBM && TABLIN[partner].ndr == TABLIN[P_LINE].ndr)
+    set_state_line(partner, s, "", TRUE);
 }
 
 int32_t waiting(const STB_ROUTE* np) {

@@ -577,9 +577,11 @@ void proc_wait_start_zuv() {
   timer_end_n(me);
 }
 
-void* init_loc_nul() {
+void* init_loc_nul() { return init_loc(LOC_SIZE); }
+
+void* init_loc(uint32_t size) {
   int me = P_LINE;
-  void* loc = give_mem(LOC_SIZE, 0);
+  void* loc = give_mem(size < LOC_SIZE ? LOC_SIZE : size, 0);
   if (!loc) kernel_fatal(64);
   if (KHOOK.loc_taken) KHOOK.loc_taken(me, loc);
   return loc;

@@ -116,8 +116,10 @@ int YprStart(uint16_t slots = 0);
 // buffer windows among them): LOC_SIZE zero bytes from the pool.
 inline constexpr uint32_t LOC_SIZE = 540;
 // Takes the running process's local block and hands it to the line table;
-// with no memory, message 64 and the end of the program.
+// with no memory, message 64 and the end of the program. init_loc takes a
+// body's own larger block (LOC_SIZE or more, its head the buffer windows).
 void* init_loc_nul();
+void* init_loc(uint32_t size);
 
 // The memory pool: zero-filled blocks recorded with their owner and call-site id.
 void* give_mem(uint32_t size, int16_t id);

@@ -24,9 +24,7 @@
 #include "lines/buffer.h"
 #include "lines/prgrs.h"
 #include "lines/rsl.h"
-#include "messages/messages.h"
 #include "position/opout.h"
-#include "run/run.h"
 #include "service/service.h"
 #include "store/passport.h"
 #include "store/store.h"
@@ -80,16 +78,9 @@ void next_step(t_loc_fl* l) {
 }
 
 void init_loc_fl() {
-  auto* l = static_cast<t_loc_fl*>(give_mem(sizeof(t_loc_fl), 0));
-  if (!l) {
-    t_error(64, nullptr);
-    F_END();
-  }
-  std::memset(l, 0, sizeof *l);
+  auto* l = static_cast<t_loc_fl*>(init_loc(sizeof(t_loc_fl)));
   l->F_PROC = -1;
   l->minK = 0xFFFF;
-  InitLocBuffers(P_LINE, l->dsc.buffers);
-  TABLIN[P_LINE].loc_ln = l;
 }
 
 // The writes of one telegram; false at the first that fails.
@@ -106,6 +97,12 @@ bool write_blocks(int fd, SBLOCK_FL* first) {
 bool put_fl(t_pascom* pass) {
   t_loc_fl* l = me();
   const char* loaded = c_give_t(pass);
+  // A text that could not be read this time is tried again later; only a
+  // telegram without one is written as the notice of a text of no length.
+  if (!loaded && pass->size > 0 && pass->size <= MAX_TEXT) {
+    c_back(pass, 0);
+    return false;
+  }
   const char* text = loaded && *loaded ? loaded : ed_null;
   const auto len = uint16_t(std::strlen(text));
   const auto count = uint16_t((len + 255u) / 256u);

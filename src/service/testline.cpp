@@ -17,8 +17,6 @@
 #include "lines/buffer.h"
 #include "lines/mtk2.h"
 #include "lines/rsl.h"
-#include "messages/messages.h"
-#include "run/run.h"
 #include "service/service.h"
 #include "tables/desln.h"
 #include "telegram/dialog.h"
@@ -65,14 +63,7 @@ void put_pos(char* buf, int i) {
 }  // namespace
 
 void f_test() {
-  auto* l = static_cast<t_loc_tst*>(give_mem(sizeof(t_loc_tst), 0));
-  if (!l) {
-    t_error(64, nullptr);
-    F_END();
-  }
-  std::memset(l, 0, sizeof *l);
-  InitLocBuffers(P_LINE, l->dsc.buffers);
-  TABLIN[P_LINE].loc_ln = l;
+  auto* l = static_cast<t_loc_tst*>(init_loc(sizeof(t_loc_tst)));
   proc_wait_start_zuv();
   l->buf_pr = static_cast<char*>(give_mem(54, 186));
   if (!l->buf_pr) idle();

@@ -68,10 +68,14 @@ inline std::string pc_napr() {
 
 class PcLink : public LineCentre {
  protected:
+  // The emulated board's channels are computer ports: every byte is data.
+  void board_settings() override { plat::settings_set("port.3F8", "kind", "I"); }
   static constexpr int FIRST = 0, SECOND = 1, NAPR = 50, SBR = 11;
   void SetUp() override {
-    SetUpCentre(pc_napr(), 1000, 'I');
+    SetUpCentre(pc_napr());
     if (HasFatalFailure()) return;
+    // Computer lines: the line layer passes their bytes as they are.
+    VOB[0].type = INF_RS[0].type = 'I';
     ASSERT_EQ(TABLIN[SECOND].type_line, tln_IBM);
     ASSERT_EQ(TABLIN[SECOND].num_exp_line, 2);
     ASSERT_NE(STB_SBR, nullptr);

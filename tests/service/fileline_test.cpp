@@ -148,6 +148,27 @@ TEST_F(FileLine, AFailedWriteIsCutAwayAndTheRetryAppendsOnce) {
   EXPECT_EQ(after_retry, bytes("\r\nFIRST\0\r\nSECOND\0", 17));
 }
 
+// A text that cannot be read this time is not written as one of no
+// length: the telegram goes back and is written whole at its next try.
+TEST_F(FileLine, ATextThatCannotBeReadIsTriedAgain) {
+  std::string after_refusal, after_retry;
+  size_t waiting_after_refusal = 0;
+  run({{FIL, proc_fl}}, [&] {
+    wait_s(2);
+    mem_refuse(44, 1);  // the next text the store loads
+    queue("KEPT");
+    wait_s(2);
+    after_refusal = file();
+    waiting_after_refusal = waiting(NAPR).size();
+    send_att(NAPR);
+    wait_s(2);
+    after_retry = file();
+  });
+  EXPECT_EQ(after_refusal, "");
+  EXPECT_EQ(waiting_after_refusal, 1u);
+  EXPECT_EQ(after_retry, bytes("\r\nKEPT\0", 7));
+}
+
 // The state command 3 takes the line out of service (nothing is taken),
 // 1 puts it back; an address that would lead out of the directory gives
 // no file, and that line never goes into service.

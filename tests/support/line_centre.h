@@ -47,14 +47,12 @@ class LineCentre : public StoreTest {
   static constexpr int BOARD_LINES = 8;
 
   void SetUp() override {}
-  // kind 'I': the board's channels are computer ports (bytes pass as data).
-  void SetUpCentre(const std::string& napr, int32_t emk = 1000, char kind = 'T') {
+  void SetUpCentre(const std::string& napr, int32_t emk = 1000) {
     SetUpStore(emk, false, napr);
     base_ = zuvtest::free_tcp_ports(BOARD_LINES);
     plat::settings_set("emulator.3F8", "port_base", std::to_string(base_));
     plat::settings_set("emulator.3F8", "far", "raw");
     board_settings();
-    plat::settings_set("port.3F8", "kind", std::string(1, kind));
     put("CONFRS", "M board 009600   8    1    N    1 3F8    04  008  000 0000\r\n");
     std::filesystem::copy_file(std::string(ZUV_SOURCE_DIR) + "/data/firmware/VOBTEST.BIN",
                                root + "/VOBTEST.BIN");
@@ -69,7 +67,6 @@ class LineCentre : public StoreTest {
     put_inf_zagr(0, '1');
     ASSERT_EQ(start_work(0), 1);
     START_ZUV = 0;
-    if (kind == 'I') VOB[0].type = INF_RS[0].type = 'I';
     Q_CHANEL = Q_REAL;
     ASSERT_EQ(RSL_START(QLINES_TOTAL), 0);
     ASSERT_EQ(bufer_start(NAME_BUF), 0);
