@@ -7,8 +7,8 @@
 #
 # The layout of lay-out-two-centres.sh, then in each centre: the trunk
 # direction 012 loses its lines and its routes; lines 4 and 5 become the
-# LAN link, direction 016 (LNO, line 4) sending to the other centre and
-# direction 017 (LNI, line 5) receiving from it. Centre 100 is the network
+# LAN link, direction 018 (LNO, line 4) sending to the other centre and
+# direction 019 (LNI, line 5) receiving from it. Centre 100 is the network
 # driver's node ZUV100 on UDP port BASE_A + 40, centre 200 the node ZUV200
 # on BASE_B + 40; each names the other as its remote node. A line's sector
 # pairs it with its partner: 100's sending line and 200's receiving line
@@ -26,9 +26,9 @@ lan() {  # dir own other route sect_out sect_in udp_own udp_other
   LC_ALL=C awk -v own="$own" -v other="$other" -v route="$route" -v so="$so" -v si="$si" -v s="$s" '
     { print }
     /^E;/ && after012 {
-      printf "N016 LAN ZUV_T  LNO %s M 000 000 (11100) 0 %s\r\n%s\r\n\x96100 1 10\r\n", own, other, s
+      printf "N018 LAN ZUV_T  LNO %s M 000 000 (11100) 0 %s\r\n%s\r\n\x96100 1 10\r\n", own, other, s
       printf "L004/050 %03d 0 B 00000000000000000 1 0 00 00 0 \r\nI%s\r\nE;\r\n", so, route
-      printf "N017 LAN ZUV_T  LNI %s M 000 000 (11100) 0 %s\r\n%s\r\n\x96100 1 10\r\n", own, other, s
+      printf "N019 LAN ZUV_T  LNI %s M 000 000 (11100) 0 %s\r\n%s\r\n\x96100 1 10\r\n", own, other, s
       printf "L005/050 %03d 0 B 00000000000000000 1 0 00 00 0 \r\nE;\r\n", si
       after012 = 0
     }

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int OFFICE = 2, LNO = 4, LNI = 5, OFFICE_NAPR = 11, LNO_NAPR = 16;
+constexpr int OFFICE = 2, LNO = 4, LNI = 5, OFFICE_NAPR = 11, LNO_NAPR = 18;
 
 std::string g_probe;
 std::string g_last;
@@ -112,7 +112,8 @@ TEST(LanTwoCentres, ATelegramCrossesTheLanLinkFromOfficeToOffice) {
       if (c->seen("line4.state") != S_PB || c->seen("line5.state") != S_PB) return false;
     return true;
   };
-  EXPECT_TRUE(zuvtest::wait_for(linked, 30)) << "both LAN links work\n" << a.output() << b.output();
+  EXPECT_TRUE(zuvtest::wait_for(linked, 30)) << "both LAN links work\n" << a.output() << b.output() << "\nprobe a:\n"
+                                             << std::ifstream(a.probe).rdbuf() << "\nprobe b:\n" << std::ifstream(b.probe).rdbuf();
 
   // Each office opens its link once the centre has answered its call.
   zuvtest::FarEnd one, two;
@@ -136,7 +137,7 @@ TEST(LanTwoCentres, ATelegramCrossesTheLanLinkFromOfficeToOffice) {
   EXPECT_NE(heard.find("ЗЦЗЦ 001 П200 101"), std::string::npos) << heard;
   EXPECT_NE(heard.find("ТЕКСТ ПО СЕТИ="), std::string::npos) << heard;
   EXPECT_EQ(a.seen("line4.tr"), 1) << "sent on centre 100's LAN sending line";
-  EXPECT_EQ(a.seen("q16.sent"), 1);
+  EXPECT_EQ(a.seen("q18.sent"), 1);
   EXPECT_EQ(b.seen("line5.rc"), 1) << "taken on centre 200's LAN receiving line";
   EXPECT_TRUE(zuvtest::wait_for([&] { return b.seen("q11.sent") == 1; }, 10)) << "and confirmed by its office";
   for (Centre* c : {&a, &b}) zuvtest::end_centre(c->run, c->o, SIGTERM);
