@@ -54,6 +54,8 @@
 #include "store/records.h"
 #include "store/search.h"
 #include "store/store.h"
+#include "telegram/country.h"
+#include "telegram/feetab.h"
 #include "telegram/marktab.h"
 #include "telegram/tariff.h"
 #include "tables/desln.h"
@@ -532,10 +534,16 @@ int RsvBackAllTlg() {
 
 int RsvRestoreEvntConfig(tEVNT* e) {
   if (!e) return 0;
-  // The reserve writes its own file from its tables; the directions and
-  // the subscriber files have their writers here yet.
-  if (e->Cmd == c_FABON) return save_abon();
-  return e->Cmd == c_FNAPR ? save_napr() : 0;
+  // The reserve writes its own file from its tables; the directions, the
+  // subscriber, the tariff codes and the country files have their writers
+  // here yet.
+  switch (e->Cmd) {
+    case c_FABON: return save_abon();
+    case c_FNAPR: return save_napr();
+    case c_FCOD: return proc1_wr_cod();
+    case c_FINDEX: return save_index();
+    default: return 0;
+  }
 }
 
 int RsvRestoreCfgEvnts(tEVNT* e) {
@@ -628,6 +636,44 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
       tab_cod_decode(g_blk, c);
       return e->Cmd == c_AddMrk ? rsv_add_mrk(&c) : e->Cmd == c_MfyMrk ? rsv_mfy_mrk(e->p16(0), &c)
                                                                       : rsv_del_mrk(e->p16(0), &c);
+    }
+    // The fee and tariff windows: the whole table changed.
+    case c_MfyCost: case c_MfyNDS: case c_MfyNalSP: {
+      if (!fixed_block(*e, 4, uint16_t(TAB_COST_SIZE))) return 0;
+      tab_cost t{};
+      tab_cost_decode(g_blk, t);
+      return rsv_mfy_cost(&t);
+    }
+    case c_MfyMinTrfLtr: {
+      if (!fixed_block(*e, 4, uint16_t(TAB_CAT_NEW_SIZE))) return 0;
+      tab_cat_new t{};
+      tab_cat_new_decode(g_blk, t);
+      return rsv_mfy_ltr(&t);
+    }
+    case c_MfyIKwit: {
+      if (!fixed_block(*e, 4, uint16_t(TAB_I_COST_SIZE))) return 0;
+      tab_i_cost t{};
+      tab_i_cost_decode(g_blk, t);
+      return rsv_mfy_i_cost(&t);
+    }
+    case c_MfyTrf: {
+      if (!fixed_block(*e, 4, uint16_t(TAB_COD_SIZE))) return 0;
+      tab_cod c{};
+      tab_cod_decode(g_blk, c);
+      return rsv_mfy_trf(e->p16(0), &c);
+    }
+    case c_MfyITrf: {
+      if (!fixed_block(*e, 4, uint16_t(TAB_INTER_SIZE))) return 0;
+      tab_inter t{};
+      tab_inter_decode(g_blk, t);
+      return rsv_mfy_i_trf(e->p16(0), &t);
+    }
+    // The regions window: the region's row, then its record.
+    case c_MfyCntTrf: case c_InsCntTrf: case c_DelCntTrf: {
+      if (!fixed_block(*e, 4, uint16_t(TAB_CNT_TARIF_SIZE))) return 0;
+      tab_cnt_tarif t{};
+      tab_cnt_tarif_decode(g_blk, t);
+      return rsv_mfy_tab_cnt_tarif(e->Cmd, e->p16(0), &t);
     }
     // The lines window's moves: the values in the record itself.
     case c_DelLnNapr: return rsv_del_ln_napr(e->p16(0), e->p16(2));

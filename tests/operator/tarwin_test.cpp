@@ -51,3 +51,56 @@ TEST(TariffMarksWindow, TheTariffFlagOfACashDeskBelowTwoIsRefused) {
   run_window_cases(ctrl_f(6), {{"+ in ТР", to_tr, {{11, "Редактировать признак тарификации запрещено!"}}}},
                    {esc(), DEL}, "2026-12-21 10:00:00");
 }
+
+namespace {
+
+Key f(int n) { return Key{uint8_t(58 + n), 0, 0}; }
+const Key DOWN{80, 0, 0}, RIGHT{77, 0, 0};
+
+// The keys, the text typed and one key more.
+std::vector<Key> typing(std::vector<Key> keys, const char* text, Key last) {
+  keys = zuvtest::typing(std::move(keys), text);
+  keys.push_back(last);
+  return keys;
+}
+
+// The bar moved down to ПМ (the 16th mark of the demo), then the keys and
+// the text.
+std::vector<Key> to_pm(std::vector<Key> then, const char* text = "") {
+  std::vector<Key> k(15, DOWN);
+  k.insert(k.end(), then.begin(), then.end());
+  return typing(k, text);
+}
+
+}  // namespace
+
+// The fee windows the marks window opens: each region's row of the table,
+// a cell typed over and stored, the VAT cells and the rates of an
+// international mark by zone.
+TEST(TariffMarksWindow, FeeWindows) {
+  run_window_cases(ctrl_f(6),
+                   {
+                       {"F4 on an ordinary mark: the telegraph fee by region",
+                        {f(4)},
+                        {{3, "ТЕЛЕГРАФНЫЙ СБОР"},
+                         {6, "РОССИЯ            500       600       550"},
+                         {8, "БАЛТИЯ            900       1000      950"},
+                         {10, "Телеграфный сбор задается в копейках"}}},
+                       {"two blanks and 12 typed over a fee store 12",
+                        typing({f(4), enter()}, "  12\r"),
+                        {{6, "РОССИЯ            12        600       550"}, {1, "ПР.=025    S"}}},
+                       {"F5: VAT as percent and hundredths; a letter is refused, the point kept",
+                        typing(typing({f(5), enter()}, "x012.", RIGHT), "5\r"),
+                        {{6, "РОССИЯ            012.50    018.00    018.00"}}},
+                       {"F6 on ПМ: the rates by zone", to_pm({f(6)}),
+                        {{3, "ТАРИФЫ ДЛЯ МЕЖДУНАРОДНЫХ ТЕЛЕГРАММ"},
+                         {6, "Европа           900       1000      950"},
+                         {10, "Америка          1800      1900      1850"},
+                         {13, "Тарифы задаются в копейках"}}},
+                       {"F4 on ПМ: the receipt fee, stored from the row under the bar", to_pm({f(4), DOWN, enter()}, "9\r"),
+                        {{5, "Категория плательщика         Плата"},
+                         {6, "Для населения                 1500"},
+                         {7, "Для хозрасчетных пр.          9800"}}},
+                   },
+                   {esc(), esc()}, "2026-12-21 10:00:00");
+}
