@@ -74,7 +74,7 @@ int usable_mark(const char* cod, int row) {
     said("Отметки нет в таблице кодов!"_866);
     return -1;
   }
-  if (TABCOD[pos].del && other != row) {
+  if (TABCOD[pos].del && (row <= 0 || other != row)) {
     said("Запрещено использовать отметку!"_866);
     return -1;
   }

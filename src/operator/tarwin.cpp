@@ -51,10 +51,7 @@ bool listed(const char* const* list, int n, const char* cod) {
 
 void beep() { sound_start(SOUND_ERRS, 1); }
 void said(const char* text) { t_ask(0, text); }
-bool yes(const char* question) {
-  const int a = t_ask(0, question);
-  return a == 'Y' || a == 'y' || a == 13;
-}
+bool yes(const char* question) { return tariff_yes(question); }
 
 tab_screen ts{};
 

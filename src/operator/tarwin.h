@@ -16,9 +16,6 @@ void inter_tarif(int mark);  // the rates of international mark 0 (ПМ) or 1 (�
 void i_cost_inf();        // the receipt fee of an international telegram
 void tab_cnt();           // the tariff regions
 
-// The error tone; the answer yes (Y, y or Enter) to a question.
+// The error tone; the answer yes (t_ask's 1: Y, Enter) to a question.
 inline void tariff_beep() { sound_start(SOUND_ERRS, 1); }
-inline bool tariff_yes(const char* question) {
-  const int a = t_ask(0, question);
-  return a == 'Y' || a == 'y' || a == 13;
-}
+inline bool tariff_yes(const char* question) { return t_ask(0, question) == 1; }

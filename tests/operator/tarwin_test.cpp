@@ -104,3 +104,36 @@ TEST(TariffMarksWindow, FeeWindows) {
                    },
                    {esc(), esc()}, "2026-12-21 10:00:00");
 }
+
+// The tariff regions window (F8): the list; a middle region removed takes
+// its rates with it, so the next region keeps its own; a region added with
+// a free mark, and the three refusals of a mark; a country removed from a
+// region and one refused because another region has it.
+TEST(TariffMarksWindow, RegionsAndTheirCountries) {
+  const Key DEL{83, 0, 0}, INS{82, 0, 0};
+  run_window_cases(
+      ctrl_f(6),
+      {
+          {"the list", {f(8)},
+           {{3, "СПИСОК  РЕГИОНОВ  ДЛЯ  ТАРИФИКАЦИИ"},
+            {5, "Отметка  Регион        Кол-во стран региона"},
+            {6, "РОССИЯ        01"},
+            {7, "СН     СНГ           03"},
+            {8, "БЛ     БАЛТИЯ        01"}}},
+          {"the middle region removed: the next keeps its own fee",
+           typing({f(8), DOWN, DEL, enter()}, "Y\x1b", f(4)),
+           {{1, "ПР.=025    S"}, {6, "РОССИЯ            500       600       550"},
+            {7, "БАЛТИЯ            900       1000      950"}, {8, "──────"}}},
+          {"a region added with a free mark: its rates start empty",
+           typing(typing({f(8), INS}, "ЛИТВА\rЛТ\rY\x1b", f(4)), "", DOWN),
+           {{1, "ПР.=025    S"}, {9, "ЛИТВА             0         0         0"}}},
+          {"a mark another region has", typing({f(8), INS}, "ЛИТВА\rСН\r"), {{11, "Отметка уже используется!"}}},
+          {"an unknown mark", typing({f(8), INS}, "ЛИТВА\rЮЮ\r"), {{11, "Отметки нет в таблице кодов!"}}},
+          {"a bound mark", typing({f(8), INS}, "ЛИТВА\rСР\r"), {{11, "Запрещено использовать отметку!"}}},
+          {"a country removed from СНГ", typing({f(8), DOWN, f(9), DEL, DOWN, enter()}, "Y"),
+           {{1, "ПР.=025    S"}, {10, "БЕЛАРУСЬ      УКРАИНА"}}},
+          {"a country of another region refused", typing({f(8), f(9), INS, DOWN, enter()}, ""),
+           {{11, "Страна уже включена в регион !"}}},
+      },
+      {esc(), esc()}, "2026-12-21 10:00:00");
+}
