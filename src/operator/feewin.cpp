@@ -124,7 +124,13 @@ void region_screen(tab_screen* t) {
   WN_clear(t->wn);
   wn_draw_bord(5);
   if (fw.title) WN_outtext(t->wn, fw.title, 2, 1);
-  else if (TABCOD) WN_printf(t->wn, 2, 1, 515, TABCOD[mark_nl].cod);
+  else if (TABCOD) {
+    // A mark without a code (the plain telegram) is named by its text.
+    const tab_cod& m = TABCOD[mark_nl];
+    char name[16];
+    std::snprintf(name, sizeof name, "%.12s", m.cod[0] ? m.cod : m.text);
+    WN_printf(t->wn, 2, 1, 515, static_cast<const char*>(name));
+  }
   WN_printf(t->wn, 2, 2, 516);
   WN_outtext(t->wn, "                  Насел.    Хозр.     Бюдж."_866, 2, 3);
   for (int16_t r = 0; r < t->QLINE; ++r) region_line_screen(t, r, int16_t(t->NLINE + r));
