@@ -112,26 +112,15 @@ void trav_screen() {
     }
 }
 
-// A country picked from the country file's names in system window 6 under
-// prompt: its number, 0 on Esc.
+// A country picked in system window 6 under prompt: its number, 0 on Esc.
 int pick_country(const char* prompt) {
   WN_ts* w = wn[6];
-  std::vector<std::string> names;
-  std::vector<const char*> items;
-  for (int n = 1; n <= Q_COUNTRY; ++n) {
-    const char* t = cn_give_country_t(n);
-    char b[16];
-    std::snprintf(b, sizeof b, "%-12.12s", t ? t : "");
-    names.push_back(b);
-  }
-  for (const std::string& s : names) items.push_back(s.c_str());
-  if (!w || items.empty()) return 0;
+  if (!w) return 0;
   WN_clear(w);
   wn_draw_bord(6);
   WN_displ(w);
   WN_outtext(w, prompt, 5, 1);
-  const int k = WN_inp_tmpl(w, 1, 24, int(items.size()), items.data(), 0x1F);
-  return k < 0 ? 0 : k + 1;
+  return country_pick(w, 1, 24);
 }
 
 void close6() {
@@ -335,6 +324,21 @@ void cnt_delete() {
 }
 
 }  // namespace
+
+int country_pick(WN_ts* w, int y, int x) {
+  std::vector<std::string> names;
+  std::vector<const char*> items;
+  for (int n = 1; n <= Q_COUNTRY; ++n) {
+    const char* t = cn_give_country_t(n);
+    char b[16];
+    std::snprintf(b, sizeof b, "%-12.12s", t ? t : "");
+    names.push_back(b);
+  }
+  for (const std::string& s : names) items.push_back(s.c_str());
+  if (!w || items.empty()) return 0;
+  const int k = WN_inp_tmpl(w, y, x, int(items.size()), items.data(), 0x1F);
+  return k < 0 ? 0 : k + 1;
+}
 
 void tab_cnt() {
   WN_ts* w = wn[5];

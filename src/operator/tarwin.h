@@ -16,6 +16,12 @@ void inter_tarif(int mark);  // the rates of international mark 0 (ПМ) or 1 (�
 void i_cost_inf();        // the receipt fee of an international telegram
 void tab_cnt();           // the tariff regions
 
+struct WN_ts;
+// A country picked at (x, y) of w among the names of the country file (a
+// number the file does not name would make the saved tables unreadable):
+// its number, 0 on Esc.
+int country_pick(WN_ts* w, int y, int x);
+
 // The error tone; the answer yes (t_ask's 1: Y, Enter) to a question.
 inline void tariff_beep() { sound_start(SOUND_ERRS, 1); }
 inline bool tariff_yes(const char* question) { return t_ask(0, question) == 1; }

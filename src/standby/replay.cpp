@@ -56,6 +56,7 @@
 #include "store/store.h"
 #include "telegram/country.h"
 #include "telegram/feetab.h"
+#include "telegram/indextab.h"
 #include "telegram/marktab.h"
 #include "telegram/tariff.h"
 #include "tables/desln.h"
@@ -674,6 +675,13 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
       tab_cnt_tarif t{};
       tab_cnt_tarif_decode(g_blk, t);
       return rsv_mfy_tab_cnt_tarif(e->Cmd, e->p16(0), &t);
+    }
+    // The index window: the index's row.
+    case c_AddIndex: case c_MfyIndex: case c_DelIndex: {
+      if (!fixed_block(*e, 4, uint16_t(T_INDEX_SIZE))) return 0;
+      t_index r{};
+      t_index_decode(g_blk, r);
+      return e->Cmd == c_AddIndex ? rsv_add_index(&r) : e->Cmd == c_MfyIndex ? rsv_mfy_index(&r) : rsv_del_index(&r);
     }
     // The lines window's moves: the values in the record itself.
     case c_DelLnNapr: return rsv_del_ln_napr(e->p16(0), e->p16(2));

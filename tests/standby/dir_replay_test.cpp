@@ -14,7 +14,9 @@
 #include "replay_fixture.h"
 #include "tables/parprot.h"
 #include "tables/route_rec.h"
+#include "telegram/country.h"
 #include "telegram/feetab.h"
+#include "telegram/indextab.h"
 #include "telegram/marktab.h"
 #include "telegram/tariff.h"
 
@@ -408,4 +410,58 @@ TEST_F(ReplayTest, FeeAndRegionEditsReachTheReserveAndBothWriteOneCodesFile) {
   EXPECT_EQ(TABCOD[3].del, 1);
   EXPECT_EQ(file_of(root, "CODES.CFG"), saved);
   NAME_CD = nullptr;
+}
+
+// The index window's changes reach the reserve, the removal of the only
+// index too, and both machines write one country and index file.
+TEST_F(ReplayTest, IndexEditsReachTheReserveAndBothWriteOneCountryFile) {
+  char name[] = "C:\\COUNTRY.CFG";
+  NAME_COUNT = name;
+  auto row = [](int index, int cod, const char* city) {
+    t_index r{};
+    r.index = int16_t(index);
+    r.cod = int16_t(cod);
+    std::snprintf(r.city, sizeof r.city, "%s", city);
+    return r;
+  };
+  for (const t_index& r : {row(200, 1, "B"), row(100, 1, "A"), row(150, 2, "C")}) {
+    ASSERT_GE(index_add(r), 0);
+    index_journal(c_AddIndex, r);
+  }
+  EXPECT_EQ(index_add(row(100, 1, "A")), -1);
+  ASSERT_EQ(Q_INDEX, 3);
+  EXPECT_EQ(S_INDEX[1].index, 150);  // in its place by number
+  S_INDEX[1] = row(150, 3, "D");
+  index_journal(c_MfyIndex, S_INDEX[1]);
+  for (int index : {100, 200}) {
+    int pos = -1;
+    ASSERT_EQ(find_num_index(index, &pos), 1);
+    const t_index gone = S_INDEX[pos];
+    ASSERT_EQ(index_remove(pos), 1);
+    index_journal(c_DelIndex, gone);
+  }
+  ASSERT_EQ(save_index(), 1);
+  const std::string kept = file_of(main_root, "COUNTRY.CFG");
+  EXPECT_NE(kept.find("150 03 D\r\n"), std::string::npos) << kept;
+  // The only index removed, journaled like any other; the table is empty.
+  const t_index gone = S_INDEX[0];
+  ASSERT_EQ(index_remove(0), 1);
+  index_journal(c_DelIndex, gone);
+  EXPECT_EQ(S_INDEX, nullptr);
+  ASSERT_EQ(save_index(), 1);
+  const std::string saved = file_of(main_root, "COUNTRY.CFG");
+  EXPECT_EQ(saved.find("150 03"), std::string::npos);
+  const hdrFEVNT main_header = [] {
+    hdrFEVNT h;
+    read_hdr_fevnt(F_EVNT, &h);
+    return h;
+  }();
+
+  become_reserve();
+  EXPECT_EQ(Q_INDEX, 0);
+  EXPECT_EQ(replay(), int(main_header.Count));
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  EXPECT_EQ(Q_INDEX, 0);
+  EXPECT_EQ(file_of(root, "COUNTRY.CFG"), saved);
+  NAME_COUNT = nullptr;
 }
