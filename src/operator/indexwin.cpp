@@ -132,6 +132,21 @@ int city_field(WN_ts* w, char* city) {
   }
 }
 
+// The country and the city of r picked and typed in the form, then the
+// question; the form closed. 1 on yes (r changed), 0 otherwise.
+int country_and_city(WN_ts* w, t_index* r, const char* question) {
+  t_index t = *r;
+  const int n = country_pick(w, 4, 17);
+  bool go = n && city_field(w, t.city);
+  if (go) go = tariff_yes(question);
+  WN_undispl(w);
+  SW_cursor_del();
+  if (!go) return 0;
+  t.cod = int16_t(n);
+  *r = t;
+  return 1;
+}
+
 void demo_index(int pos) {
   if (!S_INDEX || pos < 0 || pos >= Q_INDEX) return;
   t_index r = S_INDEX[pos];
@@ -149,13 +164,7 @@ void demo_index(int pos) {
     if (cod == 27) return (void)WN_undispl(w);
     if (cod == 13) break;
   }
-  const int n = country_pick(w, 4, 17);
-  if (!n || !city_field(w, r.city)) return (void)WN_undispl(w);
-  r.cod = int16_t(n);
-  const bool go = tariff_yes("Подтвердите модификацию индекса(Y,N)?"_866);
-  WN_undispl(w);
-  SW_cursor_del();
-  if (!go) return;
+  if (!country_and_city(w, &r, "Подтвердите модификацию индекса(Y,N)?"_866)) return;
   S_INDEX[pos] = r;
   pr_esc_ind = 1;
   start_conf();
@@ -201,13 +210,7 @@ void index_insert() {
     r.index = int16_t(n);
     break;
   }
-  const int n = country_pick(w, 4, 17);
-  if (!n || !city_field(w, r.city)) return (void)WN_undispl(w);
-  r.cod = int16_t(n);
-  const bool go = tariff_yes("Подтвердите ввод нового индекса(Y,N)?"_866);
-  WN_undispl(w);
-  SW_cursor_del();
-  if (!go) return;
+  if (!country_and_city(w, &r, "Подтвердите ввод нового индекса(Y,N)?"_866)) return;
   const int pos = index_add(r);
   if (pos < 0) {
     beep();
@@ -223,11 +226,7 @@ void index_insert() {
 
 // A listed index asked in system window 6: 1 and its row, 0 on Esc.
 int ask_listed(const char* prompt, int px, int fx, const char* missing, int* pos) {
-  WN_ts* w = wn[6];
-  WN_clear(w);
-  wn_draw_bord(6);
-  WN_displ(w);
-  WN_outtext(w, prompt, px, 1);
+  WN_ts* w = tariff_prompt(prompt, px);
   for (;;) {
     int n = 0;
     if (!index_field(w, 1, fx, 0x1F, &n)) {
@@ -272,11 +271,7 @@ void index_find() {
 
 void print_f_index() {
   if (!S_INDEX || Q_INDEX <= 0) return beep();
-  WN_ts* w = wn[6];
-  WN_clear(w);
-  wn_draw_bord(6);
-  WN_displ(w);
-  WN_outtext(w, "Номер напpавления печати:"_866, 6, 1);
+  WN_ts* w = tariff_prompt("Номер напpавления печати:"_866, 6);
   char b[4] = "000";
   const int esc = WN_inp_i(w, 1, 32, 3, b, 0x5F);
   WN_undispl(w);

@@ -114,13 +114,7 @@ void trav_screen() {
 
 // A country picked in system window 6 under prompt: its number, 0 on Esc.
 int pick_country(const char* prompt) {
-  WN_ts* w = wn[6];
-  if (!w) return 0;
-  WN_clear(w);
-  wn_draw_bord(6);
-  WN_displ(w);
-  WN_outtext(w, prompt, 5, 1);
-  return country_pick(w, 1, 24);
+  return country_pick(tariff_prompt(prompt, 5), 1, 24);
 }
 
 void close6() {
@@ -300,12 +294,7 @@ void cnt_insert() {
 void cnt_delete() {
   const int row = cnt_tts.SLINE + cnt_tts.YLINE;
   if (Q_TARIF <= 1 || !S_TARIF || row <= 0 || row >= Q_TARIF) return;
-  WN_ts* w = wn[6];
-  if (!w) return;
-  WN_clear(w);
-  wn_draw_bord(6);
-  WN_displ(w);
-  WN_outtext(w, "Исключение региона:"_866, 5, 1);
+  WN_ts* w = tariff_prompt("Исключение региона:"_866, 5);
   WN_outtxt(w, S_TARIF[row].cnt, 25, 1, 0x1F);
   WN_atrlin(w, 25, 1, 13, 0x1F);
   uint16_t scan = 0, cod = 0;
@@ -324,6 +313,15 @@ void cnt_delete() {
 }
 
 }  // namespace
+
+WN_ts* tariff_prompt(const char* text, int x) {
+  WN_ts* w = wn[6];
+  WN_clear(w);
+  wn_draw_bord(6);
+  WN_displ(w);
+  WN_outtext(w, text, x, 1);
+  return w;
+}
 
 int country_pick(WN_ts* w, int y, int x) {
   std::vector<std::string> names;

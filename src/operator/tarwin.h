@@ -21,6 +21,9 @@ struct WN_ts;
 // number the file does not name would make the saved tables unreadable):
 // its number, 0 on Esc.
 int country_pick(WN_ts* w, int y, int x);
+// System window 6 cleared, framed and shown with text at column x of its
+// row 1, for a one-line dialogue.
+WN_ts* tariff_prompt(const char* text, int x);
 
 // The error tone; the answer yes (t_ask's 1: Y, Enter) to a question.
 inline void tariff_beep() { sound_start(SOUND_ERRS, 1); }
