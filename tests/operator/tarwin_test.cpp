@@ -42,6 +42,12 @@ TEST(TariffMarksWindow, ListAddAndRemove) {
                    {esc(), esc()}, "2026-12-21 10:00:00");
 }
 
+// A cash desk typed is taken once its question is answered yes.
+TEST(TariffMarksWindow, ACashDeskConfirmedIsStored) {
+  run_window_cases(ctrl_f(6), {{"5 and Y in Касса", typing({enter()}, "5Y\r"), {{7, "║ 5         ПРОСТАЯ"}}}},
+                   {esc(), esc()}, "2026-12-21 10:00:00");
+}
+
 // The tariff flag of a mark of cash desk 0 may not be set; Enter stores
 // the row as it was.
 TEST(TariffMarksWindow, TheTariffFlagOfACashDeskBelowTwoIsRefused) {
