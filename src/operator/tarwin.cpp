@@ -22,6 +22,7 @@
 #include "messages/messages.h"
 #include "operator/dirwin.h"
 #include "operator/operator.h"
+#include "operator/tarwin.h"
 #include "platform/cp866.h"
 #include "standby/standby.h"
 #include "telegram/marktab.h"
@@ -50,10 +51,7 @@ bool listed(const char* const* list, int n, const char* cod) {
 
 void beep() { sound_start(SOUND_ERRS, 1); }
 void said(const char* text) { t_ask(0, text); }
-bool yes(const char* question) {
-  const int a = t_ask(0, question);
-  return a == 'Y' || a == 'y' || a == 13;
-}
+bool yes(const char* question) { return tariff_yes(question); }
 
 tab_screen ts{};
 
@@ -300,7 +298,24 @@ void tarif_delete() {
   mark_journal(c_DelMrk, pos, gone);
 }
 
-void not_yet() { t_error(0, "Функция пока недоступна"_866); }
+// F4: the receipt fee for the international marks, the telegraph fee for
+// any other.
+void fee_of(int16_t rec) {
+  if (rec >= 0 && rec < KOL_COD && (rec == NUM_PM || rec == NUM_CM)) i_cost_inf();
+  else cost_inf();
+}
+
+// F6: the rates of an international mark by zone, the tariffs by region of
+// an ordinary mark; none for a region's mark and the marks that price by
+// another's tariffs.
+void tariffs_of(int16_t rec) {
+  if (!TABCOD || rec < 0 || rec >= KOL_COD) return;
+  if (rec == NUM_PM) return inter_tarif(0);
+  if (rec == NUM_CM) return inter_tarif(1);
+  const char* const none[9] = {"ББ"_866, "ХЗ"_866, "БЖ"_866, "МЕ"_866, "МЗ"_866, "МФ"_866, "МВ"_866, "ММ"_866, "МО"_866};
+  if (listed(none, 9, TABCOD[rec].cod) || cod_tarif(rec) > 0) return;
+  tab_tarif(rec);
+}
 
 }  // namespace
 
@@ -340,9 +355,12 @@ void tarif_inf() {
     }
     switch (scan) {
       case SC_F1: dir_help("tarif.hlp"); break;
-      case SC_F2: case SC_F2 + 2: case SC_F2 + 3: case SC_F2 + 4: case SC_F2 + 5: case SC_F2 + 6:
-        not_yet();  // the fee, tariff and region windows
-        break;
+      case SC_F2: tel_sb_inf(); break;
+      case SC_F2 + 2: fee_of(int16_t(ts.SLINE + ts.YLINE)); break;
+      case SC_F2 + 3: nds_inf(); break;
+      case SC_F2 + 4: tariffs_of(int16_t(ts.SLINE + ts.YLINE)); break;
+      case SC_F2 + 5: tab_catnew(); break;
+      case SC_F2 + 6: tab_cnt(); break;
       case SC_UP: line_up(&ts); break;
       case SC_DOWN: line_down(&ts); break;
       case SC_PGUP: screen_up(&ts); break;

@@ -54,6 +54,9 @@
 #include "store/records.h"
 #include "store/search.h"
 #include "store/store.h"
+#include "telegram/country.h"
+#include "telegram/feetab.h"
+#include "telegram/indextab.h"
 #include "telegram/marktab.h"
 #include "telegram/tariff.h"
 #include "tables/desln.h"
@@ -533,10 +536,16 @@ int RsvBackAllTlg() {
 int RsvRestoreEvntConfig(tEVNT* e) {
   if (!e) return 0;
   // The reserve writes its own file from its tables; the directions, the
-  // schemes and the subscriber files have their writers here yet.
-  if (e->Cmd == c_FABON) return save_abon();
-  if (e->Cmd == c_FSXEM) return save_sxem();
-  return e->Cmd == c_FNAPR ? save_napr() : 0;
+  // schemes, the subscriber, the tariff codes and the country files have
+  // their writers here yet.
+  switch (e->Cmd) {
+    case c_FABON: return save_abon();
+    case c_FSXEM: return save_sxem();
+    case c_FNAPR: return save_napr();
+    case c_FCOD: return proc1_wr_cod();
+    case c_FINDEX: return save_index();
+    default: return 0;
+  }
 }
 
 int RsvRestoreCfgEvnts(tEVNT* e) {
@@ -644,6 +653,51 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
       sxind_decode(g_blk, m);
       if (e->Cmd == c_AddIndSx) return rsv_add_ind_sxm(e->p16(0), &m);
       return e->Cmd == c_MfyIndSx ? rsv_mfy_ind_sxm(e->p16(0), e->p16(2), &m) : rsv_del_ind_sxm(e->p16(0), e->p16(2), &m);
+    }
+    // The fee and tariff windows: the whole table changed.
+    case c_MfyCost: case c_MfyNDS: case c_MfyNalSP: {
+      if (!fixed_block(*e, 4, uint16_t(TAB_COST_SIZE))) return 0;
+      tab_cost t{};
+      tab_cost_decode(g_blk, t);
+      return rsv_mfy_cost(&t);
+    }
+    case c_MfyMinTrfLtr: {
+      if (!fixed_block(*e, 4, uint16_t(TAB_CAT_NEW_SIZE))) return 0;
+      tab_cat_new t{};
+      tab_cat_new_decode(g_blk, t);
+      return rsv_mfy_ltr(&t);
+    }
+    case c_MfyIKwit: {
+      if (!fixed_block(*e, 4, uint16_t(TAB_I_COST_SIZE))) return 0;
+      tab_i_cost t{};
+      tab_i_cost_decode(g_blk, t);
+      return rsv_mfy_i_cost(&t);
+    }
+    case c_MfyTrf: {
+      if (!fixed_block(*e, 4, uint16_t(TAB_COD_SIZE))) return 0;
+      tab_cod c{};
+      tab_cod_decode(g_blk, c);
+      return rsv_mfy_trf(e->p16(0), &c);
+    }
+    case c_MfyITrf: {
+      if (!fixed_block(*e, 4, uint16_t(TAB_INTER_SIZE))) return 0;
+      tab_inter t{};
+      tab_inter_decode(g_blk, t);
+      return rsv_mfy_i_trf(e->p16(0), &t);
+    }
+    // The regions window: the region's row, then its record.
+    case c_MfyCntTrf: case c_InsCntTrf: case c_DelCntTrf: {
+      if (!fixed_block(*e, 4, uint16_t(TAB_CNT_TARIF_SIZE))) return 0;
+      tab_cnt_tarif t{};
+      tab_cnt_tarif_decode(g_blk, t);
+      return rsv_mfy_tab_cnt_tarif(e->Cmd, e->p16(0), &t);
+    }
+    // The index window: the index's row.
+    case c_AddIndex: case c_MfyIndex: case c_DelIndex: {
+      if (!fixed_block(*e, 4, uint16_t(T_INDEX_SIZE))) return 0;
+      t_index r{};
+      t_index_decode(g_blk, r);
+      return e->Cmd == c_AddIndex ? rsv_add_index(&r) : e->Cmd == c_MfyIndex ? rsv_mfy_index(&r) : rsv_del_index(&r);
     }
     // The lines window's moves: the values in the record itself.
     case c_DelLnNapr: return rsv_del_ln_napr(e->p16(0), e->p16(2));

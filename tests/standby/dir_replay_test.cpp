@@ -16,6 +16,9 @@
 #include "replay_fixture.h"
 #include "tables/parprot.h"
 #include "tables/route_rec.h"
+#include "telegram/country.h"
+#include "telegram/feetab.h"
+#include "telegram/indextab.h"
 #include "telegram/marktab.h"
 #include "telegram/tariff.h"
 
@@ -373,4 +376,181 @@ TEST_F(ReplayTest, AMoveByIndexTakesItsAddressToTheReserve) {
   const t_pascom p = stored_passport(slot);
   EXPECT_EQ(p.route, 500);
   EXPECT_EQ(p.index, 1);
+}
+
+namespace {
+
+// Three regions (R1 with mark AA, R2 with BB), four marks and the money
+// tables, each rate telling its table, mark, region and payer class.
+struct CodeTables {
+  std::vector<tab_cnt_tarif> regions = std::vector<tab_cnt_tarif>(Q_TARIF_MAX);
+  std::vector<tab_cod> marks = std::vector<tab_cod>(KOL_COD_MAX);
+  std::vector<tab_inter> inter = std::vector<tab_inter>(2);
+  CodeTables() {
+    S_TARIF = regions.data();
+    TABCOD = marks.data();
+    TABINTER = inter.data();
+    Q_TARIF = 3;
+    KOL_COD = 0;
+    KOL_INTER = 2;
+    const char* names[3] = {"R0", "R1", "R2"};
+    for (int g = 0; g < 3; ++g) {
+      std::strcpy(regions[size_t(g)].cnt, names[g]);
+      regions[size_t(g)].country[0] = int16_t(g + 1);
+      regions[size_t(g)].c_num = 1;
+    }
+    for (const char* cod : {"XX", "AA", "BB", "CC"}) mark_add(cod);
+    for (int g = 1; g < 3; ++g) {
+      std::strcpy(regions[size_t(g)].cod, marks[size_t(g)].cod);
+      regions[size_t(g)].num = int16_t(g);
+      marks[size_t(g)].del = 1;
+    }
+    for (int i = 0; i < 9; ++i) {
+      for (int k = 0; k < 4; ++k) marks[size_t(k)].tarif[i] = 1000 * (k + 1) + i;
+      TABCOST.PDP[i] = 100 + i;
+      TABCOST.TEL[i] = 200 + i;
+      TABCOST.NDS[i] = 1800;
+      TAB_CATNEW.cost[i] = 300 + i;
+    }
+    for (int z = 0; z < 6; ++z)
+      for (int c = 0; c < 3; ++c) inter[0].tarif[z][c] = inter[1].tarif[z][c] = 10 * z + c;
+    TAB_ICOST = {{15, 16, 17}};
+  }
+  ~CodeTables() {
+    S_TARIF = nullptr;
+    TABCOD = nullptr;
+    TABINTER = nullptr;
+    Q_TARIF = KOL_COD = KOL_INTER = 0;
+    TABCOST = {};
+    TAB_CATNEW = {};
+    TAB_ICOST = {};
+  }
+};
+
+}  // namespace
+
+// The fee, tariff and region windows' changes on the main reach the
+// reserve, and the main's save of the tariff codes file makes the reserve
+// write the same file. Removing the middle region moves the last one's
+// rates up in every table: no region prices with another's.
+TEST_F(ReplayTest, FeeAndRegionEditsReachTheReserveAndBothWriteOneCodesFile) {
+  char name[] = "C:\\CODES.CFG";
+  NAME_CD = name;
+  {
+    CodeTables t;
+    TABCOST.TEL[0] = 77;
+    fee_journal(c_MfyCost);
+    TABCOST.NDS[3] = 1205;
+    fee_journal(c_MfyNDS);
+    TAB_CATNEW.cost[4] = 9;
+    fee_journal(c_MfyMinTrfLtr);
+    TAB_ICOST.cost[1] = 5;
+    fee_journal(c_MfyIKwit);
+    TABCOD[0].tarif[2] = 42;
+    fee_journal_mark(0);
+    TABINTER[1].tarif[3][2] = 8;
+    fee_journal_inter(1, 3);
+
+    const tab_cnt_tarif gone = S_TARIF[1];
+    ASSERT_EQ(region_remove(1), 1);
+    region_journal(c_DelCntTrf, 1, gone);
+    mark_journal(c_MfyMrk, gone.num, TABCOD[gone.num]);
+    EXPECT_EQ(TABCOD[gone.num].del, 0);  // AA is free again
+    EXPECT_STREQ(S_TARIF[1].cnt, "R2");
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_EQ(TABCOD[3].tarif[3 + c], 4006 + c);
+      EXPECT_EQ(TABCOST.PDP[3 + c], 106 + c);
+      EXPECT_EQ(TABCOST.TEL[3 + c], 206 + c);
+      EXPECT_EQ(TAB_CATNEW.cost[3 + c], 306 + c);
+      EXPECT_EQ(TABCOD[3].tarif[6 + c], 0);
+    }
+    const int row = region_append("R3 ", 1);
+    ASSERT_EQ(row, 2);
+    region_journal(c_InsCntTrf, row, S_TARIF[row]);
+    mark_journal(c_MfyMrk, 1, TABCOD[1]);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(TABCOST.PDP[6 + c], 0);  // R2's old rates are not R3's
+    // A new mark for R3 moves the binding at once.
+    ASSERT_EQ(region_set_mark(2, 3), 1);
+    EXPECT_EQ(TABCOD[1].del, 0);
+    EXPECT_EQ(TABCOD[3].del, 1);
+    EXPECT_EQ(S_TARIF[2].num, 3);
+    EXPECT_EQ(cod_tarif(3), 1);
+    mark_journal(c_MfyMrk, 1, TABCOD[1]);
+    mark_journal(c_MfyMrk, 3, TABCOD[3]);
+    ASSERT_EQ(region_add_country(2, 4), 1);
+    EXPECT_EQ(region_add_country(1, 4), 0);  // a country is in one region only
+    region_journal(c_MfyCntTrf, 2, S_TARIF[2]);
+    ASSERT_EQ(proc1_wr_cod(), 1);
+  }
+  const std::string saved = file_of(main_root, "CODES.CFG");
+  ASSERT_FALSE(saved.empty());
+  const hdrFEVNT main_header = [] {
+    hdrFEVNT h;
+    read_hdr_fevnt(F_EVNT, &h);
+    return h;
+  }();
+
+  become_reserve();
+  CodeTables t;
+  EXPECT_EQ(replay(), int(main_header.Count));
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  EXPECT_EQ(Q_TARIF, 3);
+  EXPECT_STREQ(S_TARIF[2].cod, "CC");
+  EXPECT_EQ(TABCOD[3].del, 1);
+  EXPECT_EQ(file_of(root, "CODES.CFG"), saved);
+  NAME_CD = nullptr;
+}
+
+// The index window's changes reach the reserve, the removal of the only
+// index too, and both machines write one country and index file.
+TEST_F(ReplayTest, IndexEditsReachTheReserveAndBothWriteOneCountryFile) {
+  char name[] = "C:\\COUNTRY.CFG";
+  NAME_COUNT = name;
+  auto row = [](int index, int cod, const char* city) {
+    t_index r{};
+    r.index = int16_t(index);
+    r.cod = int16_t(cod);
+    std::snprintf(r.city, sizeof r.city, "%s", city);
+    return r;
+  };
+  for (const t_index& r : {row(200, 1, "B"), row(100, 1, "A"), row(150, 2, "C")}) {
+    ASSERT_GE(index_add(r), 0);
+    index_journal(c_AddIndex, r);
+  }
+  EXPECT_EQ(index_add(row(100, 1, "A")), -1);
+  ASSERT_EQ(Q_INDEX, 3);
+  EXPECT_EQ(S_INDEX[1].index, 150);  // in its place by number
+  S_INDEX[1] = row(150, 3, "D");
+  index_journal(c_MfyIndex, S_INDEX[1]);
+  for (int index : {100, 200}) {
+    int pos = -1;
+    ASSERT_EQ(find_num_index(index, &pos), 1);
+    const t_index gone = S_INDEX[pos];
+    ASSERT_EQ(index_remove(pos), 1);
+    index_journal(c_DelIndex, gone);
+  }
+  ASSERT_EQ(save_index(), 1);
+  const std::string kept = file_of(main_root, "COUNTRY.CFG");
+  EXPECT_NE(kept.find("150 03 D\r\n"), std::string::npos) << kept;
+  // The only index removed, journaled like any other; the table is empty.
+  const t_index gone = S_INDEX[0];
+  ASSERT_EQ(index_remove(0), 1);
+  index_journal(c_DelIndex, gone);
+  EXPECT_EQ(S_INDEX, nullptr);
+  ASSERT_EQ(save_index(), 1);
+  const std::string saved = file_of(main_root, "COUNTRY.CFG");
+  EXPECT_EQ(saved.find("150 03"), std::string::npos);
+  const hdrFEVNT main_header = [] {
+    hdrFEVNT h;
+    read_hdr_fevnt(F_EVNT, &h);
+    return h;
+  }();
+
+  become_reserve();
+  EXPECT_EQ(Q_INDEX, 0);
+  EXPECT_EQ(replay(), int(main_header.Count));
+  EXPECT_EQ(RSV_REFUSED, 0u);
+  EXPECT_EQ(Q_INDEX, 0);
+  EXPECT_EQ(file_of(root, "COUNTRY.CFG"), saved);
+  NAME_COUNT = nullptr;
 }
