@@ -4,8 +4,7 @@
 #include "console/syswin.h"
 #include "operator/operator.h"
 
-// Console windows 8, 10, 16 and 19: the key opens nothing.
+// Console windows 8, 10 and 19: the key opens nothing.
 void perexw() { fon_no_window(); }
 void que_inf() { fon_no_window(); }
-void fil_mng() { fon_no_window(); }
 void wn_index() { fon_no_window(); }

@@ -1,0 +1,196 @@
+// The file manager (Shift-Ctrl-F1) in the whole program on a drive map of
+// its own: a diskette A, an absent B, the centre's C and D, and a fixed
+// drive E. Each test is a table of steps: the keys of a step are typed once
+// the screen shows what the step before expects, so a step that never comes
+// true ends the run short and names itself.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/window.h"
+#include "support/centre.h"
+
+using namespace zuvtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const Key UP{72, 0, 0}, DOWN{80, 0, 0}, PGUP{73, 0, 0}, PGDN{81, 0, 0}, INS{82, 0, 0}, TAB{15, 0, 0};
+
+bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write(const fs::path& path, const std::string& data) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << data;
+}
+
+// The code points of row `row` (1-based), columns col.. col+len-1 (1-based),
+// as UTF-8: the screen text keeps the frame's characters, so columns are
+// counted in characters, not bytes.
+std::string cells(const std::string& screen, int row, int col, int len) {
+  size_t at = 0;
+  for (int k = 1; k < row && at != std::string::npos; ++k) at = screen.find('\n', at) + 1;
+  const std::string line = screen.substr(at, screen.find('\n', at) - at);
+  std::string out;
+  int c = 1;
+  for (size_t i = 0; i < line.size(); ++c) {
+    size_t n = 1;
+    const auto b = static_cast<unsigned char>(line[i]);
+    if (b >= 0xF0) n = 4;
+    else if (b >= 0xE0) n = 3;
+    else if (b >= 0xC0) n = 2;
+    if (c >= col && c < col + len) out += line.substr(i, n);
+    i += n;
+  }
+  while (int(out.size()) < len && c < col + len) out += ' ', ++c;
+  return out;
+}
+
+// The attribute of a screen cell now (1-based), asked in the centre.
+uint8_t attr_now(int row, int col) { return uint8_t(SW_read_char(row - 1, col - 1) >> 8); }
+
+struct Drives {
+  fs::path top, a, e;
+  Drives() {
+    char t[] = "/tmp/zuv_fm_XXXXXX";
+    top = mkdtemp(t);
+    a = top / "a";
+    e = top / "e";
+    fs::create_directories(a);
+    fs::create_directories(e);
+  }
+  ~Drives() { fs::remove_all(top); }
+};
+
+// The demo centre with the disk table A B C D E (A, B diskettes), drive A
+// and E mapped on the test's directories, B absent; the file manager open.
+CentreOptions fm_centre(const Drives& d) {
+  CentreOptions o = demo_centre();
+  std::string param = slurp(ZUV_SOURCE_DIR "/data/demo/PARAM.CFG");
+  const std::string table = "\nCD\r\n11\r\n";
+  const size_t at = param.find(table);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) param.replace(at, table.size(), "\nABCDE\r\n00111\r\n");
+  o.files.push_back({"PARAM.CFG", param});
+  o.env.push_back({"ZUV_DRIVES_A", d.a.string()});
+  o.env.push_back({"ZUV_DRIVES_E", d.e.string()});
+  o.env.push_back({"ZUV_DRIVES_REMOVABLE", "A"});
+  o.keys = {ctrl_f(1, true)};
+  o.timeout_s = 40;
+  return o;
+}
+
+// One step: its keys, then what the screen shows once they are done.
+struct Step {
+  const char* what;
+  std::vector<Key> keys;
+  std::vector<std::pair<int, std::string>> rows;  // (row, text the row holds)
+  int marked_row = 0;                             // a right-panel row drawn in the mark colour
+  int unmarked_row = 0;                           // one that is not
+};
+
+bool shows(const Step& s) {
+  const std::string now = screen_text();
+  for (const auto& [row, text] : s.rows)
+    if (!has(cells(now, row, 1, 80), text)) return false;
+  if (s.marked_row && attr_now(s.marked_row, 41) != 0x3E) return false;
+  if (s.unmarked_row && attr_now(s.unmarked_row, 41) == 0x3E) return false;
+  return true;
+}
+
+// Runs the steps; the run ends once the last step shows. Returns the
+// result; every step must have come.
+CentreResult run_steps(CentreOptions o, const std::vector<Step>& steps) {
+  const std::vector<Step>* all = &steps;
+  o.later.push_back({[] { return has(screen_text(), "File Manager"); }, steps[0].keys});
+  for (size_t k = 1; k < steps.size(); ++k)
+    o.later.push_back({[all, k] { return shows((*all)[k - 1]); }, steps[k].keys});
+  o.stop_when = [all] { return shows(all->back()); };
+  CentreResult r = run_centre(o);
+  EXPECT_TRUE(r.stopped && !r.timed_out) << "the last step never showed\n" << r.screen;
+  for (size_t k = r.screens_then.size(); k < steps.size(); ++k)
+    ADD_FAILURE() << "step " << k << " (" << steps[k].what << ") never came; the screen:\n"
+                  << (r.screens_then.empty() ? r.screen : r.screens_then.back());
+  return r;
+}
+
+// Row texts: both drive lists' letter on one row, row 20 for a file under
+// the cursor, row 18 with the marked size.
+std::string letters(char l, char r) { return "║" + std::string(1, l) + std::string(18, ' ') + std::string(1, r); }
+std::string file_info(const char* name, long len) {
+  char t[48];
+  std::snprintf(t, sizeof t, " %15s   %6ld ", name, len);
+  return t;
+}
+std::string marked(long n) {
+  char t[48];
+  std::snprintf(t, sizeof t, "Отмечено %10ld", n);
+  return t;
+}
+
+}  // namespace
+
+// The drive list names only the drives that exist; a directory of 25
+// files pages by ten with PgDn and PgUp and by one entry at the page ends;
+// Down on the last entry stays; a mark survives paging away and back.
+TEST(FileManager, DriveListPagesAndMarksSurvivePaging) {
+  Drives d;
+  for (int k = 0; k < 25; ++k) {
+    char n[16];
+    std::snprintf(n, sizeof n, "F%02d.TXT", k);
+    write(d.e / n, std::string(size_t(k + 1), 'x'));
+  }
+  const std::vector<Step> steps = {
+      {"the drive lists", {}, {{8, letters('A', 'A')}, {9, letters('C', 'C')}, {10, letters('D', 'D')}, {11, letters('E', 'E')}, {12, letters(' ', ' ')}}},
+      {"drive E entered", {DOWN, DOWN, DOWN, enter()}, {{8, "f00.txt"}, {17, "f09.txt"}, {19, "E:\\"}, {20, file_info("F00.TXT", 1)}}},
+      {"the second page", {PGDN}, {{8, "f10.txt"}, {17, "f19.txt"}, {20, file_info("F10.TXT", 11)}}},
+      {"the last page", {PGDN}, {{8, "f20.txt"}, {12, "f24.txt"}, {13, "            "}, {20, file_info("F20.TXT", 21)}}},
+      {"PgDn on the last page goes to its last entry", {PGDN}, {{8, "f20.txt"}, {20, file_info("F24.TXT", 25)}}},
+      {"Up", {UP}, {{20, file_info("F23.TXT", 24)}}},
+      {"Down stays on the last entry", {DOWN, DOWN}, {{8, "f20.txt"}, {20, file_info("F24.TXT", 25)}}},
+      {"PgUp goes back ten", {PGUP}, {{8, "f10.txt"}, {20, file_info("F10.TXT", 11)}}},
+      {"Up on the first row goes back one", {UP}, {{8, "f09.txt"}, {17, "f18.txt"}, {20, file_info("F09.TXT", 10)}}},
+      {"Down past the last row goes on one", {DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN}, {{8, "f10.txt"}, {17, "f19.txt"}, {20, file_info("F19.TXT", 20)}}},
+      {"Ins marks", {INS}, {{18, marked(20)}}, 17},
+      {"away", {PGUP}, {{8, "f00.txt"}, {18, marked(20)}}, 0, 17},
+      {"and back", {PGDN}, {{8, "f10.txt"}, {18, marked(20)}}, 17},
+      {"Esc gives the drive list back", {esc()}, {{8, letters('A', 'A')}, {19, "A:\\"}}},
+      {"Esc closes the window", {esc()}, {{24, "Ctrl/Alt-вход в меню"}}},
+  };
+  run_steps(fm_centre(d), steps);
+}
+
+// Unmarking FILE leaves FILE.TXT marked (the whole name decides, not its
+// first characters); entering the diskette asks for it and leaves a file
+// of the operator's named like the medium probe as it was.
+TEST(FileManager, UnmarkingTakesTheWholeNameAndTheProbeTouchesNoFile) {
+  Drives d;
+  write(d.a / "AABBCCDD", "KEEP");
+  write(d.a / "FILE", "abc");
+  write(d.a / "FILE.TXT", "abcde");
+  const std::vector<Step> steps = {
+      {"the drive lists", {}, {{8, "A"}}},
+      {"Enter on the diskette asks for it", {enter()}, {{10, "Поставьте дискету и нажмите ENTER"}}},
+      {"and reads it", {enter()}, {{8, "aabbccdd"}, {9, "file"}, {10, "file.txt"}}},
+      {"FILE.TXT marked, then FILE", {DOWN, DOWN, INS, UP, INS}, {{18, marked(8)}}, 10},
+      {"FILE unmarked", {INS}, {{18, marked(5)}}, 10, 9},
+      {"the page read again", {PGUP}, {{8, "aabbccdd"}, {20, file_info("AABBCCDD", 4)}}, 10, 9},
+  };
+  run_steps(fm_centre(d), steps);
+  EXPECT_EQ(slurp((d.a / "AABBCCDD").string()), "KEEP");
+  for (const auto& e : fs::directory_iterator(d.a))
+    EXPECT_TRUE(e.path().filename() == "AABBCCDD" || e.path().filename() == "FILE" || e.path().filename() == "FILE.TXT")
+        << e.path();
+}
