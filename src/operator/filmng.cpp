@@ -5,13 +5,24 @@
 // window, and keeps each panel's directory as a full DOS path: the current
 // directory of the process is never changed, since the centre's own files
 // use relative paths. Left only with Esc from a drive list.
+//
+// On the marked files of the active panel: copy (F5), move (F2) and append
+// (F9) into the other panel's directory, delete (F8); F4 views the file
+// under the cursor as text or as a dump, F6 sends it to a direction as
+// service telegrams. The centre's open files (the file layer's registry,
+// matched by device and inode whatever name the centre used) are never
+// written, moved or removed; they are read through the centre's handle,
+// whose position is put back.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "config/services.h"
 #include "console/kb.h"
 #include "console/window.h"
 #include "files/files.h"
@@ -22,15 +33,23 @@
 #include "platform/drives.h"
 #include "platform/fileio.h"
 #include "platform/screen.h"
+#include "tables/directions.h"
+#include "tables/params.h"
+#include "tables/types.h"
+#include "telegram/forming.h"
+#include "telegram/servtlg.h"
+#include "trunk/mag.h"
 
 namespace {
 
-constexpr uint8_t colrLink = 0x71, colrText = 0x70, colrOk = 0x70, colrHead = 0x74, colrErr = 0x4F,
-                  colrSelect = 0x3E, colrHi = 0x30;
+constexpr uint8_t colrLink = 0x71, colrInput = 0x1F, colrText = 0x70, colrMsg = 0x20, colrOk = 0x70,
+                  colrInf = 0x34, colrAbort = 0x34, colrHead = 0x74, colrErr = 0x4F, colrSelect = 0x3E,
+                  colrHi = 0x30;
 
 enum : uint16_t {
-  kEsc = 1, kTab = 15, kY = 21, kEnter = 28, kN = 49, kF1 = 59, kUp = 72, kPgUp = 73,
-  kDown = 80, kPgDn = 81, kIns = 82,
+  kEsc = 1, kBs = 14, kTab = 15, kY = 21, kEnter = 28, kN = 49, kF1 = 59, kF2 = 60, kF4 = 62, kF5 = 63,
+  kF6 = 64, kF8 = 66, kF9 = 67, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kDown = 80, kPgDn = 81,
+  kIns = 82, kDel = 83, kCtrlPgDn = 118, kCtrlPgUp = 132,
 };
 
 struct Point {
@@ -512,6 +531,651 @@ void toggle_mark(Side& s) {
   show_marked(s);
 }
 
+// --- files of an operation
+
+// One file of a transfer: its handle, whether it is the centre's own (read
+// through the centre's handle, whose position is kept), the file manager's
+// position in it and a target's free space.
+struct FmFile {
+  int fd = -1;
+  bool zuv = false;
+  int64_t pos = 0;
+  int64_t avail = 0;
+};
+
+struct Op {
+  bool isCopy = false, isMove = false, isAdd = false, isDel = false, isNoErr = false;
+  FmFile md, mt;  // the left-side and the right-side file
+};
+Op op;
+
+bool file_id(const std::string& dos, plat::DirEntry& out) {
+  const std::string host = plat::dos_to_host(dos);
+  return !host.empty() && plat::fileio().stat(host, out) == 0;
+}
+
+// Two names of one file (another spelling, a link): the same device and inode.
+bool same_file(const std::string& a, const std::string& b) {
+  plat::DirEntry x, y;
+  return file_id(a, x) && file_id(b, y) && x.dev == y.dev && x.ino == y.ino;
+}
+
+// The centre's own handle of this file, under whatever name the centre
+// opened it; -1 when the centre has it not open. The file manager's own
+// handles do not count.
+int centre_fd(const std::string& dos) {
+  plat::DirEntry me;
+  if (!file_id(dos, me)) return -1;
+  for (const FileZuv* e = FilesZuv; e; e = e->pntNext) {
+    if (e->fd == op.md.fd || e->fd == op.mt.fd) continue;
+    plat::DirEntry it;
+    if (file_id(e->name, it) && it.dev == me.dev && it.ino == me.ino) return e->fd;
+  }
+  return -1;
+}
+
+int refuse(int nmb) {
+  errMessage(colrAbort, nmb);
+  op.isNoErr = true;
+  return -1;
+}
+
+bool exists(const std::string& dos) {
+  plat::DirEntry e;
+  return file_id(dos, e) && !e.dir;
+}
+
+int64_t file_size(const FmFile& f) {
+  if (f.fd < 0) return 0;
+  const int32_t was = ZUV_tell(f.fd);
+  const int32_t end = ZUV_lseek(f.fd, 0, 2);
+  ZUV_lseek(f.fd, was, 0);
+  return end < 0 ? 0 : end;
+}
+
+// Opens a file of an operation: 'R' reading, 'W' writing (created anew, or
+// appended to during an append); the centre's open files are protected.
+// The handle, or -1 after a refusal (isNoErr set when it had its own
+// message) or a failure.
+int openFil(const std::string& name, char aMode, bool isVint) {
+  FmFile& f = isVint ? op.md : op.mt;
+  f = FmFile{};
+  op.isNoErr = false;
+  if (name.size() >= size_t(kPathMax)) return -1;
+  const char letter = plat::dos_drive_of(name);
+  if (!letter) return -1;
+  const int centre = centre_fd(name);
+  if (!is_hard(letter)) {
+    if (aMode == 'R' && centre >= 0) return refuse(13);
+  } else {
+    if (aMode == 'W' && is_LAN_disc(letter)) return refuse(28);
+    if (centre >= 0) {
+      if (aMode != 'R') return refuse(op.isDel ? 27 : 13);
+      if (op.isMove) return refuse(26);
+      if (op.isCopy) {
+        const uint16_t k = errMessage(colrAbort, 24);
+        if (k != kEnter && k != kY) return refuse(0);
+      }
+      f.fd = centre;
+      f.zuv = true;
+      return f.fd;
+    }
+  }
+  if (aMode == 'W') {
+    const bool append = op.isAdd && exists(name);
+    if (!append && exists(name)) ZUV_remove(name.c_str());
+    f.fd = append ? ZUV_open(name.c_str(), F_RDWR) : ZUV_creat(name.c_str(), 0);
+    if (f.fd < 0) return -1;
+    f.avail = plat::drive_free_space(letter);
+    if (f.avail <= 0) {
+      if (f.avail == 0) errMessage(colrErr, 7);
+      ZUV_close(f.fd);
+      f.fd = -1;
+      op.isNoErr = true;
+      return -1;
+    }
+    f.pos = append ? file_size(f) : 0;
+    return f.fd;
+  }
+  f.fd = ZUV_open(name.c_str(), F_RDONLY);
+  return f.fd;
+}
+
+void closeMdMt() {
+  for (FmFile* f : {&op.md, &op.mt}) {
+    if (f->fd >= 0 && !f->zuv) ZUV_close(f->fd);  // the centre's own handle stays as it is
+    *f = FmFile{};
+  }
+}
+
+// A yield of the console process; true when a key came meanwhile (taken).
+bool key_came() {
+  rs_go_fon();
+  return ACT_PROC.sourc == EV_KEY && ACT_PROC.p.inf[0] != SC_SHIFT;
+}
+
+bool interrupted() {
+  if (!key_came()) return false;
+  errMessage(colrAbort, 11);
+  M->isAbort = true;
+  return true;
+}
+
+// Reads up to len bytes at the file manager's position; -1 when a key
+// interrupted or the read failed. The centre's own handle is put back
+// where the centre had it.
+int bufill(FmFile& f, char* buf, int len) {
+  if (interrupted()) return -1;
+  const int32_t his = f.zuv ? ZUV_tell(f.fd) : 0;
+  int n = -1;
+  if (ZUV_lseek(f.fd, int32_t(f.pos), 0) >= 0) n = ZUV_read(f.fd, buf, uint16_t(len));
+  if (f.zuv) ZUV_lseek(f.fd, his, 0);
+  if (n < 0) {
+    errMessage(colrAbort, 5);
+    return -1;
+  }
+  f.pos += n;
+  return n;
+}
+
+int bufemp(FmFile& f, const char* buf, int len) {
+  if (interrupted()) return -1;
+  int n = -1;
+  if (ZUV_lseek(f.fd, int32_t(f.pos), 0) >= 0) n = ZUV_write(f.fd, buf, uint16_t(len));
+  if (n < 0) {
+    errMessage(colrAbort, 6);
+    return -1;
+  }
+  f.pos += n;
+  return n;
+}
+
+// --- the viewer
+
+constexpr Rect rV{{4, 3}, {22, 77}};
+constexpr int kViewBuf = 1120, kLineMax = 71, kLines = 13, kHexLines = 14, kHexScreen = kHexLines * 16;
+
+bool line_end(char c) { return c == '\n' || c == '\r' || c == '\t'; }
+
+void view_status(const char* name, int64_t len, int64_t pos) {
+  char t[120];
+  std::snprintf(t, sizeof t, " %s  Записано %6ld  Считано %6ld"_866, name, long(len), long(pos));
+  drawStr(t, rV, 20 - rV.a.row, false, true, colrHead);
+}
+
+// One line of the dump: offset, sixteen bytes in four groups, and the
+// same bytes as characters, each cell written by itself (a NUL or any
+// other byte is one character like the rest); past the data, blanks.
+void hex_line(int row, int64_t offset, const unsigned char* p, int n) {
+  char t[16];
+  std::snprintf(t, sizeof t, "%05lx  ", long(offset / 16) & 0xFFFFF);
+  int col = 5;
+  STR_OUT(t, row, col, colrText);
+  col += 7;
+  for (int k = 0; k < 16; ++k) {
+    if (k < n) std::snprintf(t, sizeof t, "%02x", p[k]);
+    else std::snprintf(t, sizeof t, "  ");
+    STR_OUT(t, row, col, colrText);
+    col += 2;
+    if (k < 15) put(row, col++, (k % 4 == 3) ? 0xB3 : ' ', colrText);
+  }
+  col += 2;
+  for (int k = 0; k < 16; ++k) put(row, col + k, k < n ? p[k] : ' ', colrText);
+}
+
+// The hex screens of one buffer; the key that ended them, 0 after the
+// last screen.
+uint16_t showHex(const char* name, int64_t len, const std::vector<char>& buf, int n, int64_t& pos) {
+  for (int at = 0; at < n;) {
+    clearDeskTop(rV, colrText);
+    const int shown = std::min(kHexScreen, n - at);
+    for (int line = 0; line * 16 < shown; ++line)
+      hex_line(6 + line, pos + line * 16, reinterpret_cast<const unsigned char*>(buf.data()) + at + line * 16,
+               std::min(16, shown - line * 16));
+    at += shown;
+    pos += shown;
+    view_status(name, len, pos);
+    if (at >= n) return 0;
+    const uint16_t k = getKb();
+    if (k == kEsc || k == kF8 || M->quit) return k;
+  }
+  return 0;
+}
+
+// The viewer of the open left-side file: 'Z' for an empty file, 'A' after
+// Esc, 0 when a read was interrupted.
+int scrollFile(const char* name) {
+  const int64_t len = file_size(op.md);
+  if (len == 0) return 'Z';
+  if (!saveDeskTop(rV)) return 'A';
+  std::vector<char> buf(kViewBuf + 1);
+  std::vector<int64_t> pages;
+  int64_t pos = 0;
+  bool hex = false;
+  int result = 'A';
+  for (;;) {
+    clearDeskTop(rV, colrText);
+    clearStr(24, 1, 80, colrText);
+    STR_OUT("F8-Change Format", 24, 5, colrText);
+    if (M->isAbort) break;
+    const int64_t start = pos;
+    op.md.pos = pos;
+    const int n = bufill(op.md, buf.data(), kViewBuf);
+    if (n < 0) {
+      result = 0;
+      break;
+    }
+    int64_t first = 0;  // the first display line with its line ends
+    if (hex) {
+      const uint16_t k = showHex(name, len, buf, n, pos);
+      if (M->quit || k == kEsc) break;
+      first = 16;
+    } else {
+      int i = 0;
+      for (int line = 0; line < kLines && i < n; ++line) {
+        int col = 0;
+        for (; i < n && !line_end(buf[size_t(i)]) && col < kLineMax; ++i, ++col)
+          put(6 + line, 5 + col, uint8_t(buf[size_t(i)]), colrText);
+        while (i < n && line_end(buf[size_t(i)])) ++i;
+        if (line == 0) first = i;
+      }
+      pos = start + i;
+      view_status(name, len, pos);
+    }
+    plat::screen_set_cursor(24, 79);
+    bool shown = false;
+    while (!shown) {
+      const uint16_t k = getKb();
+      if (M->quit || k == kEsc) {
+        restoreDeskTop();
+        return result;
+      }
+      shown = true;
+      switch (k) {
+        case kF1: dir_help("fil_show.hlp"); break;
+        case kF8: hex = !hex; break;
+        case kPgDn:
+          if (pages.size() < 100) pages.push_back(start);
+          if (pos >= len) pos = 0;
+          break;
+        case kUp:
+        case kPgUp:
+          if (pages.empty()) {
+            pos = 0;
+          } else {
+            pos = pages.back();
+            pages.pop_back();
+          }
+          break;
+        case kDown:
+          pos = start + first;
+          if (pos >= len) pos = 0;
+          break;
+        case kCtrlPgDn: pos = len > 100 ? len - 100 : 0; break;
+        case kCtrlPgUp:
+          pos = 0;
+          pages.clear();
+          break;
+        default: shown = false; break;
+      }
+    }
+  }
+  restoreDeskTop();
+  return result;
+}
+
+std::string entry_path(const Side& s, const Entry& e) { return join(s.curDir, e.name); }
+
+// F4: the file under the cursor, read-only.
+void view_entry(Side& s, const Entry& e) {
+  const std::string name = entry_path(s, e);
+  if (openFil(name, 'R', true) < 0) {
+    if (!op.isNoErr) errMessage(colrErr, 3);
+    closeMdMt();
+    return;
+  }
+  scrollFile(name.c_str());
+  closeMdMt();
+}
+
+// --- sending a file to a direction
+
+std::string findStr;
+
+// The input box: the typed text in findStr, empty after Esc.
+void inputStr(const char* header) {
+  const Rect r{{10, 15}, {15, 65}};
+  findStr.clear();
+  if (!saveDeskTop(r)) return;
+  drawRect(r);
+  clearDeskTop(r, colrOk);
+  drawStr(header, r, 1, false, true, colrInf);
+  int cur = 0;
+  for (;;) {
+    clearStr(13, 17, 47, colrInput);
+    STR_OUT(findStr.c_str(), 13, 17, colrInput);
+    cursor_at(13, 17 + cur);
+    const uint16_t k = getKb();
+    const uint16_t c = KB_COD;
+    if (M->quit || k == kEsc) {
+      findStr.clear();
+      break;
+    }
+    if (k == kEnter) break;
+    if (k == kLeft) {
+      if (cur > 0) --cur;
+    } else if (k == kRight) {
+      if (cur < int(findStr.size()) && 17 + cur < 63) ++cur;
+    } else if (k == kBs || (k == kDel && cur < int(findStr.size()))) {
+      if (cur > 0) findStr.erase(size_t(--cur), 1);
+    } else if (c >= ' ' && c < 256 && findStr.size() < 46) {
+      findStr += char(c);
+      cur = int(findStr.size());
+    }
+  }
+  restoreDeskTop();
+}
+
+constexpr int kPartBuf = 4096, kPartText = 4089, kChunk = 256;
+
+bool direction_ok(long ndr) {
+  if (ndr < 1 || ndr >= MAX_QNAPR || !TB_NAPR) return false;
+  const STB_ROUTE* np = TB_NAPR[ndr];
+  return np && np->type != tln_MAG && np->type != kk_KMG;
+}
+
+// The open left-side file as service telegrams of at most 4,095
+// characters to the typed direction; nonzero when every part was taken.
+int prnFile(const std::string& name) {
+  int64_t fileLen = file_size(op.md);
+  inputStr("Номер направления"_866);
+  if (findStr.empty()) return 0;
+  if (fileLen == 0) return 0;
+  const Rect r{{rC.a.row + 2, rC.a.col + 2}, {rC.a.row + 6, rC.a.col + 12}};
+  const bool box = saveDeskTop(r);
+  if (box) {
+    drawRect(r);
+    clearDeskTop(r, colrMsg);
+    drawStr("Ждите!"_866, r, 2, false, true, colrMsg);
+  }
+  int result = 0, part = 1;
+  op.md.pos = 0;
+  while (fileLen > 0) {
+    char* end = nullptr;
+    const long ndr = std::strtol(findStr.c_str(), &end, 10);
+    if (end == findStr.c_str() || *end || !direction_ok(ndr)) {
+      errMessage(colrErr, 0, "Неверный номер"_866);
+      result = 0;
+      break;
+    }
+    auto* text = static_cast<char*>(give_mem(kPartBuf, 0));
+    if (!text) {
+      errMessage(colrErr, 7);
+      result = 0;
+      break;
+    }
+    std::memset(text, 0, kPartBuf);
+    t_pascom* pas = f0_pas_serv(2, 5, int(ndr), 0, -1);
+    if (!pas) {
+      free_mem(text, 0);
+      result = 0;
+      break;
+    }
+    form_serv_ZZ(0, pas, text, tln_MAG, FALSE);
+    form_intitle_serv(text, 940, 0);
+    std::strcat(text, " \r\n");
+    std::snprintf(text + std::strlen(text), kPartBuf - std::strlen(text), " Файл   %s\n Часть  %d\n\n\n\n"_866,
+                  name.c_str(), part++);
+    bool failed = false;
+    char chunk[kChunk];
+    size_t used = std::strlen(text);
+    while (fileLen > 0 && used < size_t(kPartText)) {
+      const int want = int(std::min<int64_t>({int64_t(kChunk), int64_t(kPartText) - int64_t(used), fileLen}));
+      const int n = bufill(op.md, chunk, want);
+      if (n < 0) {
+        failed = true;
+        break;
+      }
+      if (n == 0) {
+        fileLen = 0;
+        break;
+      }
+      // A TAB becomes a blank; so does a NUL, which would end the text.
+      for (int k = 0; k < n; ++k) text[used++] = chunk[k] == '\t' || chunk[k] == 0 ? ' ' : chunk[k];
+      fileLen -= n;
+    }
+    text[used] = 0;
+    free_mem(pas, 84);
+    if (failed) {
+      free_mem(text, 0);
+      result = 0;
+      break;
+    }
+    std::memcpy(text + used, "НННН  "_866, 7);
+    result = c_creat_BHC_unfree(text, int(ndr), -1, 2, -1);
+    free_mem(text, 0);
+    if (!result) break;
+    rs_go();
+  }
+  if (box) restoreDeskTop();
+  return result;
+}
+
+// F6: the file under the cursor to a direction.
+void send_entry(Side& s, const Entry& e) {
+  const std::string name = entry_path(s, e);
+  if (openFil(name, 'R', true) < 0) {
+    if (!op.isNoErr) errMessage(colrErr, 3);
+    closeMdMt();
+    return;
+  }
+  const int sent = prnFile(name);
+  errMessage(colrOk, sent ? 9 : 8);
+  closeMdMt();
+}
+
+// --- copy, move, append and delete of the marked files
+
+constexpr Rect rMsg{{rC.a.row + 2, 10}, {rC.a.row + 11, 70}};
+constexpr int kBlock = 128;
+
+Side& other() { return M->side[M->cntTab ^ 1]; }
+
+void progress(const char* head, const std::string& src, const std::string& dst) {
+  clearDeskTop(rMsg, colrMsg);
+  drawStr(head, rMsg, 9 - rMsg.a.row, false, true, colrMsg);
+  STR_OUT("Источник"_866, 11, 12, colrMsg);
+  strOut(src.c_str(), 48, 11, 21, colrMsg);
+  if (!dst.empty()) {
+    STR_OUT("Приемник"_866, 12, 12, colrMsg);
+    strOut(dst.c_str(), 48, 12, 21, colrMsg);
+    drawStr("Отмена"_866, rMsg, 14 - rMsg.a.row, false, true, colrOk);
+  }
+}
+
+// Moves the open source to the open target, 128 bytes at a time; during a
+// move the source is removed once all of it is copied.
+bool transfer(const std::string& src, const std::string& dst, FmFile& from, FmFile& to) {
+  int64_t lenSrc = file_size(from) - from.pos;
+  int64_t rd = 0, wr = 0;
+  progress("Пересылка файлов"_866, src, dst);
+  char blk[kBlock];
+  bool ok = false;
+  for (;;) {
+    if (M->isAbort) break;
+    if (lenSrc <= 0) {
+      ok = true;
+      break;
+    }
+    if (to.avail < kBlock) {
+      // No room for another block; a diskette is not continued on the next.
+      if (is_hard(plat::dos_drive_of(dst))) errMessage(colrInf, 23);
+      break;
+    }
+    const int n = bufill(from, blk, kBlock);
+    if (n == 0) {
+      ok = true;
+      break;
+    }
+    if (n < 0) {
+      errMessage(colrErr, 3);
+      break;
+    }
+    rd += n;
+    to.avail -= n;
+    lenSrc -= n;
+    if (bufemp(to, blk, n) != n) {
+      errMessage(colrErr, 3);
+      break;
+    }
+    wr += n;
+    char t[64];
+    std::snprintf(t, sizeof t, "  Считано %6ld  Записано %6ld"_866, long(rd), long(wr));
+    info(t, 20);
+  }
+  closeMdMt();
+  if (ok && op.isMove && ZUV_remove(src.c_str()) != 0) {
+    errMessage(colrErr, 8);
+    ok = false;
+  }
+  return ok;
+}
+
+// One marked file copied (moved, appended) to the other panel's directory.
+bool copy_one(const Side& s, const Side& o, const std::string& name) {
+  const std::string src = join(s.curDir, name), dst = join(o.curDir, name);
+  if (src.size() >= size_t(kPathMax) || dst.size() >= size_t(kPathMax)) {
+    errMessage(colrErr, 20);
+    return false;
+  }
+  // Onto itself (both panels on one directory, or another name of it): the
+  // target would be cut before the source is read.
+  if (same_file(src, dst)) {
+    errMessage(colrErr, 16);
+    return false;
+  }
+  const bool left = M->cntTab == 0;
+  FmFile& from = left ? op.md : op.mt;
+  FmFile& to = left ? op.mt : op.md;
+  if (openFil(src, 'R', left) < 0) {
+    if (!op.isNoErr) errMessage(colrErr, 3);
+    closeMdMt();
+    return false;
+  }
+  if (openFil(dst, 'W', !left) < 0) {
+    if (!op.isNoErr) errMessage(colrErr, 3);
+    closeMdMt();
+    return false;
+  }
+  return transfer(src, dst, from, to);
+}
+
+// The protection of a file about to be removed: the message and false
+// when it may not be.
+bool may_remove(const std::string& path) {
+  const char letter = plat::dos_drive_of(path);
+  if (letter && is_LAN_disc(letter)) return refuse(28), false;
+  if (centre_fd(path) >= 0) return refuse(27), false;
+  return true;
+}
+
+void drop_entry(Side& s, const std::string& name) {
+  const int k = find_mark(s, name);
+  if (k >= 0) s.bufSelect[size_t(k)].clear();
+  for (size_t i = 0; i < s.page.size(); ++i)
+    if (s.page[i].name == name) {
+      s.page.erase(s.page.begin() + long(i));
+      break;
+    }
+}
+
+// 1 removed, 0 refused or not confirmed, -1 failed.
+int delete_one(Side& s, const std::string& name) {
+  const std::string path = join(s.curDir, name);
+  if (!may_remove(path)) return 0;
+  clearDeskTop(rMsg, colrMsg);
+  drawStr("Уничтожение файла   "_866, rMsg, 9 - rMsg.a.row, false, true, colrMsg);
+  strOut(path.c_str(), 48, 11, 21, colrMsg);
+  char q[80];
+  std::snprintf(q, sizeof q, "Уничтожить файл %s ?"_866, path.c_str());
+  const uint16_t k = errMessage(colrErr, 0, q);
+  if (k != kY && k != kEnter) return 0;
+  if (ZUV_remove(path.c_str()) != 0) {
+    errMessage(colrErr, 8);
+    return -1;
+  }
+  drop_entry(s, name);
+  return 1;
+}
+
+void group(uint16_t key) {
+  Side& s = active();
+  Side& o = other();
+  if (s.cntSelect == 0) {
+    errMessage(colrErr, 10);
+    return;
+  }
+  op.isCopy = key != kF8;
+  op.isMove = key == kF2;
+  op.isAdd = key == kF9;
+  op.isDel = key == kF8;
+  const bool shown = saveDeskTop(rMsg);
+  if (shown) {
+    drawRect(rMsg);
+    clearDeskTop(rMsg, colrMsg);
+  }
+  bool ok = false, removed = false;
+  for (int k = 0; k < kMarks; ++k) {
+    const std::string name = s.bufSelect[size_t(k)];
+    if (name.empty()) continue;
+    if (M->isAbort || M->quit) {
+      M->isAbort = false;
+      ok = false;
+      break;
+    }
+    if (name.back() == '\\') {
+      errMessage(colrErr, 19);  // directory trees are not copied or removed here
+      ok = false;
+      break;
+    }
+    if (op.isCopy) {
+      if (o.level != 1) {
+        errMessage(colrErr, 17);
+        ok = false;
+        break;
+      }
+      ok = copy_one(s, o, name);
+      if (!ok) break;
+    } else {
+      const int r = delete_one(s, name);
+      if (r < 0) {
+        ok = false;
+        break;
+      }
+      if (r == 0) {
+        if (removed) continue;
+        ok = false;
+        break;
+      }
+      ok = removed = true;
+    }
+  }
+  op = Op{};
+  for (std::string& m : s.bufSelect) m.clear();
+  s.cntSelect = 0;
+  s.totalSize = 0;
+  if (shown) restoreDeskTop();
+  if (ok) errMessage(colrInf, 9);
+  else closeMdMt();
+  // The other side first: the panels share a column, the active one is
+  // drawn last.
+  for (Side* side : {&o, &s})
+    if (side->level == 1 && !scrollDir(*side, 0, true, nullptr)) {
+      clear_panel(*side);
+      showCnf(*side);
+    }
+}
+
 // Ends a panel whose re-read failed, as Esc does.
 Leave panel_lost(Side& s) {
   clear_panel(s);
@@ -574,6 +1238,25 @@ Leave handlDir(Side& s) {
         }
         break;
       case kIns: toggle_mark(s); break;
+      case kF4:
+        if (e && e->type == 2) view_entry(s, *e);
+        break;
+      case kF6:
+        if (e && e->type == 2) {
+          send_entry(s, *e);
+          for (std::string& m : s.bufSelect) m.clear();
+          s.cntSelect = 0;
+          s.totalSize = 0;
+          showDir(s);
+        }
+        break;
+      case kF2:
+      case kF5:
+      case kF8:
+      case kF9:
+        group(key);
+        if (s.level == 0) return Leave::dir;
+        break;
       case kF1: dir_help("fil_mng.hlp"); break;
       case kTab: return Leave::tab;
       case kEsc:

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace plat {
 namespace {
@@ -122,6 +123,8 @@ class UnixFileIo final : public FileIo {
     out.dir = S_ISDIR(st.st_mode);
     out.size = uint64_t(st.st_size);
     out.mtime = int64_t(st.st_mtime);
+    out.dev = uint64_t(st.st_dev);
+    out.ino = uint64_t(st.st_ino);
     return 0;
   }
 
@@ -398,9 +401,11 @@ int MemFileIo::lock(int fd) {
 int MemFileIo::stat(const std::string& path, DirEntry& out) {
   std::string p = norm(path);
   out.name = base_of(p);
+  out.dev = 1;
   if (dir_exists(p)) {
     out.dir = true;
     out.size = 0;
+    out.ino = std::hash<std::string>()(p) | 1;  // directories odd, files even
     return 0;
   }
   auto it = files_.find(p);
@@ -411,6 +416,7 @@ int MemFileIo::stat(const std::string& path, DirEntry& out) {
   out.dir = false;
   out.size = it->second->data.size();
   out.mtime = it->second->mtime;
+  out.ino = uint64_t(reinterpret_cast<uintptr_t>(it->second.get())) & ~uint64_t(1);  // the node itself
   return 0;
 }
 

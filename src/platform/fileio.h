@@ -31,6 +31,9 @@ struct DirEntry {
   bool dir = false;
   uint64_t size = 0;
   int64_t mtime = 0;  // seconds since 1970
+  // What the file is, whatever its name (stat only): two names with the
+  // same device and inode are one file.
+  uint64_t dev = 0, ino = 0;
 };
 
 class FileIo {

@@ -99,6 +99,7 @@ struct Step {
   std::vector<std::pair<int, std::string>> rows;  // (row, text the row holds)
   int marked_row = 0;                             // a right-panel row drawn in the mark colour
   int unmarked_row = 0;                           // one that is not
+  std::pair<int, std::string> absent{0, ""};      // (row, text the row does not hold)
 };
 
 bool shows(const Step& s) {
@@ -107,6 +108,7 @@ bool shows(const Step& s) {
     if (!has(cells(now, row, 1, 80), text)) return false;
   if (s.marked_row && attr_now(s.marked_row, 41) != 0x3E) return false;
   if (s.unmarked_row && attr_now(s.unmarked_row, 41) == 0x3E) return false;
+  if (s.absent.first && has(cells(now, s.absent.first, 1, 80), s.absent.second)) return false;
   return true;
 }
 
@@ -123,6 +125,8 @@ CentreResult run_steps(CentreOptions o, const std::vector<Step>& steps) {
   for (size_t k = r.screens_then.size(); k < steps.size(); ++k)
     ADD_FAILURE() << "step " << k << " (" << steps[k].what << ") never came; the screen:\n"
                   << (r.screens_then.empty() ? r.screen : r.screens_then.back());
+  if (std::getenv("FM_SCREENS"))
+    for (const std::string& t : r.screens_then) std::printf("%s\n", t.c_str());
   return r;
 }
 
@@ -193,4 +197,56 @@ TEST(FileManager, UnmarkingTakesTheWholeNameAndTheProbeTouchesNoFile) {
   for (const auto& e : fs::directory_iterator(d.a))
     EXPECT_TRUE(e.path().filename() == "AABBCCDD" || e.path().filename() == "FILE" || e.path().filename() == "FILE.TXT")
         << e.path();
+}
+
+// F4: text lines end at any run of CR, LF and TAB and break after 71
+// characters; pages go on with PgDn, wrap at the end and come back in
+// reverse order with PgUp; the dump shows 224 bytes a screen, every byte a
+// cell of its own (a NUL too), and the second screen of a 300-byte file
+// holds the last 76 bytes and blanks.
+TEST(FileManager, TheViewerShowsTextLinesAndHexPages) {
+  Drives d;
+  write(d.e / "TEXT.TXT", "one\r\n\r\n\ttwo\tthree\r\r\n" + std::string(100, 'w') + "\r\nlast");
+  std::string pages;
+  for (int k = 0; k < 30; ++k) {
+    char t[32];
+    std::snprintf(t, sizeof t, "line %02d\r\n\r\n", k);
+    pages += t;
+  }
+  write(d.e / "PAGES.TXT", pages);
+  std::string bin = std::string("ABCDEFG") + '\0' + "IJKLMNOP";
+  for (int k = 16; k < 300; ++k) bin += char('a' + k % 26);
+  write(d.e / "HEX.BIN", bin);
+  // The last 12 bytes, at offset 288 (line 0x12).
+  std::string tail = "00012  ";
+  for (int k = 288; k < 300; ++k) {
+    char t[8];
+    std::snprintf(t, sizeof t, "%02x", static_cast<unsigned char>(bin[size_t(k)]));
+    tail += t;
+    tail += k % 4 == 3 ? "│" : " ";
+  }
+  tail += std::string(11, ' ') + "  " + bin.substr(288) + std::string(4, ' ');
+  const Key F4{62, 0, 0}, F8{66, 0, 0}, CTRL_PGUP{132, 0, 4};
+  const std::vector<Step> steps = {
+      {"drive E", {DOWN, DOWN, DOWN, enter()}, {{8, "hex.bin"}, {9, "pages.txt"}, {10, "text.txt"}}},
+      {"the text file", {DOWN, DOWN, F4},
+       {{6, "   one "}, {7, "   two "}, {8, "   three "}, {9, " " + std::string(71, 'w') + " "}, {10, " " + std::string(29, 'w') + " "},
+        {11, "   last "}, {24, "F8-Change Format"}}},
+      {"the paged file", {esc(), UP, F4}, {{6, "line 00"}, {18, "line 12"}}},
+      {"PgDn", {PGDN}, {{6, "line 13"}, {18, "line 25"}}},
+      {"PgDn to the last screen", {PGDN}, {{6, "line 26"}, {9, "line 29"}}},
+      {"PgDn at the end wraps", {PGDN}, {{6, "line 00"}}},
+      {"PgUp goes back", {PGUP}, {{6, "line 26"}}},
+      {"PgUp again", {PGUP}, {{6, "line 13"}}},
+      {"and to the start", {PGUP}, {{6, "line 00"}}},
+      // Keys are typed one screen at a time: a key typed ahead would
+      // interrupt the reading of the next screen.
+      {"the binary file as text", {esc(), UP, F4}, {{6, "   ABCDEFG IJKLMNOPqrst"}}},
+      {"F8 goes on in hex from where the text ended", {F8}, {{24, "F8-Change Format"}}, 0, 0, {6, "ABCDEFG"}},
+      {"the dump from the start", {CTRL_PGUP},
+       {{6, "00000  41 42 43 44│45 46 47 00│49 4a 4b 4c│4d 4e 4f 50  ABCDEFG IJKLMNOP"}, {19, "0000d  "}}},
+      {"its second screen", {ch(' ')}, {{6, "0000e  "}, {10, tail}, {11, "      "}}},
+      {"back to the panel", {esc()}, {{8, "hex.bin"}, {20, file_info("HEX.BIN", 300)}}},
+  };
+  run_steps(fm_centre(d), steps);
 }
