@@ -1247,7 +1247,9 @@ Leave handlDir(Side& s) {
           for (std::string& m : s.bufSelect) m.clear();
           s.cntSelect = 0;
           s.totalSize = 0;
+          const int at = s.nmbFile;
           showDir(s);
+          s.nmbFile = at;  // the cursor stays on the file sent
         }
         break;
       case kF2:

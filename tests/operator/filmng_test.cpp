@@ -8,13 +8,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/window.h"
+#include "platform/cp866.h"
+#include "store/passport.h"
+#include "store/queues.h"
+#include "store/store.h"
 #include "support/centre.h"
 
 using namespace zuvtest;
@@ -113,13 +119,17 @@ bool shows(const Step& s) {
 }
 
 // Runs the steps; the run ends once the last step shows. Returns the
-// result; every step must have come.
-CentreResult run_steps(CentreOptions o, const std::vector<Step>& steps) {
+// result; every step must have come. `tick`, when given, is called in the
+// centre at every tick of its pump.
+CentreResult run_steps(CentreOptions o, const std::vector<Step>& steps, std::function<void()> tick = nullptr) {
   const std::vector<Step>* all = &steps;
-  o.later.push_back({[] { return has(screen_text(), "File Manager"); }, steps[0].keys});
+  auto on_tick = [tick] {
+    if (tick) tick();
+  };
+  o.later.push_back({[on_tick] { return on_tick(), has(screen_text(), "File Manager"); }, steps[0].keys});
   for (size_t k = 1; k < steps.size(); ++k)
-    o.later.push_back({[all, k] { return shows((*all)[k - 1]); }, steps[k].keys});
-  o.stop_when = [all] { return shows(all->back()); };
+    o.later.push_back({[all, k, on_tick] { return on_tick(), shows((*all)[k - 1]); }, steps[k].keys});
+  o.stop_when = [all, on_tick] { return on_tick(), shows(all->back()); };
   CentreResult r = run_centre(o);
   EXPECT_TRUE(r.stopped && !r.timed_out) << "the last step never showed\n" << r.screen;
   for (size_t k = r.screens_then.size(); k < steps.size(); ++k)
@@ -249,4 +259,82 @@ TEST(FileManager, TheViewerShowsTextLinesAndHexPages) {
       {"back to the panel", {esc()}, {{8, "hex.bin"}, {20, file_info("HEX.BIN", 300)}}},
   };
   run_steps(fm_centre(d), steps);
+}
+
+// F6: a file of 10,000 bytes becomes three service telegrams to an
+// office's direction, each at most 4,095 characters with the service
+// header and title, the file's name and its part number, its TABs made
+// blanks; Esc in the input box, an empty file and the directions 0, 100
+// (the table's size), 12 (a trunk), 23 (the exchange trunk) and 50 (none)
+// store nothing.
+TEST(FileManager, AFileGoesToADirectionAsServiceTelegrams) {
+  Drives d;
+  std::string data;
+  for (int k = 0; int(data.size()) < 10000; ++k) data += "row\t" + std::to_string(k) + "\r\n";
+  data.resize(10000);
+  write(d.e / "EMPTY.TXT", "");
+  write(d.e / "SEND.TXT", data);
+  // Every telegram queued for direction 11 (the office, whose far end is
+// not connected, so they wait), as the store keeps it, one file each.
+  const fs::path sent = d.top / "sent";
+  fs::create_directories(sent);
+  auto capture = [sent, seen = std::set<uint32_t>()]() mutable {
+    const SCAT* c = QUE ? cat_yk(11) : nullptr;
+    for (int q = 0; c && q < 15; ++q)
+      for (uint32_t slot = c->COMM[q]; slot != NO_SLOT && seen.size() < 1000; slot = QUE[slot].next) {
+        if (!seen.insert(slot).second) continue;
+        t_pascom p{};
+        if (pasp_read(&p, slot, F_PASP) != 1) continue;
+        std::string t(p.size, 0);
+        if (inf_read(slot, QUE[slot].text_bl, t.data(), p.size, F_COMM) != 1) continue;
+        std::ofstream(sent / std::to_string(seen.size() - 1), std::ios::binary) << t;
+      }
+  };
+  const Key F6{64, 0, 0};
+  const std::string ask = "Номер направления", wrong = "Неверный номер", done = "Запрос выполнен",
+                    not_done = "Запрос не выполнен";
+  std::vector<Step> steps = {
+      {"drive E", {DOWN, DOWN, DOWN, enter()}, {{8, "empty.txt"}, {9, "send.txt"}}},
+      {"F6 asks for the direction", {F6}, {{11, ask}}},
+      {"Esc sends nothing", {esc()}, {{10, not_done}}},
+      {"the empty file", {enter(), F6}, {{11, ask}}},
+      {"sends nothing", {ch('1'), enter()}, {{10, not_done}}},
+      {"the file", {enter(), DOWN, F6}, {{11, ask}, {20, file_info("SEND.TXT", 10000)}}},
+  };
+  for (const char* number : {"0", "100", "12", "23", "50"}) {
+    std::vector<Key> keys;
+    for (const char* c = number; *c; ++c) keys.push_back(ch(*c));
+    keys.push_back(enter());
+    steps.push_back({number, keys, {{10, wrong}}});
+    steps.push_back({"refused", {enter()}, {{10, not_done}}});
+    steps.push_back({"asked again", {enter(), F6}, {{11, ask}}});
+  }
+  steps.push_back({"direction 11", {ch('1'), ch('1'), enter()}, {{10, done}}});
+  steps.push_back({"back to the panel", {enter()}, {{20, file_info("SEND.TXT", 10000)}}});
+  run_steps(fm_centre(d), steps, capture);
+
+  std::vector<std::string> parts;
+  for (int k = 0; fs::exists(sent / std::to_string(k)); ++k) {
+    const std::string t = cp866::to_utf8(slurp((sent / std::to_string(k)).string()));
+    if (has(t, " Файл   ")) parts.push_back(t);
+  }
+  ASSERT_EQ(parts.size(), 3u);
+  std::string body;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const std::string& t = parts[k];
+    EXPECT_LE(cp866::from_utf8(t).size(), 4095u);
+    const std::string head = " \r\n Файл   E:\\SEND.TXT\n Часть  " + std::to_string(k + 1) + "\n\n\n\n";
+    const size_t at = t.find(head);
+    ASSERT_NE(at, std::string::npos) << t;
+    // The service header (number 0, urgent, to the office's index) and the
+    // centre's title with index 940, number 0, time and date.
+    EXPECT_EQ(t.substr(0, at), "ЗЦЗЦ °000 С100 101 1\r\n(100 100940/01 0000 1000 21.12)\r\n\n") << t.substr(0, at);
+    const size_t end = t.rfind("НННН  ");
+    ASSERT_NE(end, std::string::npos);
+    body += t.substr(at + head.size(), end - at - head.size());
+  }
+  std::string want = data;
+  for (char& c : want)
+    if (c == '\t') c = ' ';
+  EXPECT_EQ(body, want);
 }
