@@ -245,6 +245,10 @@ uint16_t getKb() {
       return kEsc;
     }
     if (KB_SCAN == SC_SHIFT) continue;
+    // A terminal gives letters without their scan codes: Y and N answer
+    // the questions all the same.
+    if (KB_SCAN == 0 && (KB_COD == 'y' || KB_COD == 'Y')) return kY;
+    if (KB_SCAN == 0 && (KB_COD == 'n' || KB_COD == 'N')) return kN;
     return KB_SCAN;
   }
 }

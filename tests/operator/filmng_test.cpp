@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/window.h"
+#include "files/files.h"
 #include "platform/cp866.h"
 #include "store/passport.h"
 #include "store/queues.h"
@@ -337,4 +338,93 @@ TEST(FileManager, AFileGoesToADirectionAsServiceTelegrams) {
   for (char& c : want)
     if (c == '\t') c = ' ';
   EXPECT_EQ(body, want);
+}
+
+namespace {
+
+// The right panel on drive E, the left on the diskette A, the right one
+// active again.
+std::vector<Step> both_panels(const char* right_first, const char* left_first) {
+  return {
+      {"drive E on the right", {DOWN, DOWN, DOWN, enter()}, {{8, right_first}}},
+      {"the diskette on the left", {TAB, enter()}, {{10, "Поставьте дискету и нажмите ENTER"}}},
+      {"read", {enter()}, {{8, "║ " + std::string(left_first)}}},
+      {"the right side again", {TAB}, {{19, "E:\\"}}},
+  };
+}
+
+}  // namespace
+
+// F5 copies the marked files to the other panel's directory (replacing a
+// namesake), F9 appends to it, F2 moves (the source goes), F8 asks for each
+// file: N ends the group with nothing removed, Y removes it.
+TEST(FileManager, CopyAppendMoveAndDeleteOfFiles) {
+  Drives d;
+  write(d.e / "KEEP.TXT", "keep");
+  write(d.e / "ONE.TXT", "first");
+  write(d.e / "TWO.TXT", "second");
+  write(d.a / "TWO.TXT", "old");
+  const Key F2{60, 0, 0}, F5{63, 0, 0}, F8{66, 0, 0}, F9{67, 0, 0};
+  const std::string done = "Запрос выполнен";
+  std::vector<Step> steps = both_panels("keep.txt", "two.txt");
+  const std::vector<Step> more = {
+      {"ONE and TWO marked", {DOWN, INS, DOWN, INS}, {{18, marked(11)}}},
+      {"F5", {F5}, {{10, done}}},
+      {"both on the diskette", {enter()}, {{8, "║ one.txt"}, {9, "║ two.txt"}, {18, marked(0)}}},
+      {"F9 of TWO", {DOWN, DOWN, INS, F9}, {{10, done}}},
+      {"appended", {enter()}, {{8, "║ one.txt"}}},
+      {"F2 of KEEP", {INS, F2}, {{10, done}}},
+      {"moved", {enter()}, {{8, "║ keep.txt"}, {8, "one.txt"}}},
+      {"F8 on the diskette asks", {TAB, INS, F8}, {{10, "Уничтожить файл A:\\KEEP.TXT ?"}}},
+      {"N keeps it", {ch('N')}, {{8, "║ keep.txt"}, {18, marked(0)}}, 0, 0, {10, "Уничтожить"}},
+      {"asked again", {INS, F8}, {{10, "Уничтожить файл A:\\KEEP.TXT ?"}}},
+      {"Y removes it", {ch('Y')}, {{10, done}}},
+      {"gone from the panel", {enter()}, {{8, "║ one.txt"}}},
+  };
+  steps.insert(steps.end(), more.begin(), more.end());
+  run_steps(fm_centre(d), steps);
+  EXPECT_EQ(slurp((d.a / "ONE.TXT").string()), "first");
+  EXPECT_EQ(slurp((d.a / "TWO.TXT").string()), "secondsecond");
+  EXPECT_EQ(slurp((d.e / "TWO.TXT").string()), "second");
+  EXPECT_FALSE(fs::exists(d.e / "KEEP.TXT"));
+  EXPECT_FALSE(fs::exists(d.a / "KEEP.TXT"));
+  EXPECT_EQ(slurp((d.e / "ONE.TXT").string()), "first");
+}
+
+// A file the centre holds open (under another spelling of its name) is
+// not removed, moved or written; it is copied, after the question, through
+// the centre's handle. A copy onto the file itself, with both panels on
+// one directory or through a link to it, is refused and the file kept.
+TEST(FileManager, TheCentresOpenFilesAndCopiesOntoThemselvesAreRefused) {
+  Drives d;
+  write(d.e / "HELD.DAT", "held by the centre");
+  write(d.e / "ONE.TXT", "first");
+  fs::create_directory_symlink(".", d.e / "LINK");
+  const Key F2{60, 0, 0}, F5{63, 0, 0}, F8{66, 0, 0};
+  std::vector<Step> steps = both_panels("held.dat", " ");
+  const std::vector<Step> more = {
+      {"F8 of the open file", {INS, F8}, {{10, "Нельзя уничтожить активный файл ЗУВ"}}},
+      {"kept", {enter()}, {{8, "held.dat"}, {18, marked(0)}}, 0, 0, {10, "Нельзя"}},
+      {"F2 of it", {INS, F2}, {{10, "Нельзя перемещать активный файл ЗУВ"}}},
+      {"kept again", {enter()}, {{8, "held.dat"}, {18, marked(0)}}, 0, 0, {10, "Нельзя"}},
+      {"F5 of it asks", {INS, F5}, {{10, "Копировать активный файл ЗУВ?"}}},
+      {"and copies", {enter()}, {{10, "Запрос выполнен"}}},
+      {"onto the open file", {enter(), TAB, INS, F5}, {{10, "Нельзя копировать в активный файл ЗУВ"}}},
+      {"the left side to E", {enter(), esc(), DOWN, DOWN, DOWN, enter()}, {{8, "║ held.dat"}, {19, "E:\\"}}},
+      {"both panels on E", {DOWN, DOWN, INS, F5}, {{10, "Работа невозможна"}}},
+      {"through the link", {enter(), DOWN, enter()}, {{19, "E:\\LINK"}, {8, "║ .   "}, {9, "║ ..   "}}},
+      {"refused too", {DOWN, DOWN, DOWN, DOWN, INS, F5}, {{10, "Работа невозможна"}}},
+      {"closed", {enter()}, {{19, "E:\\LINK"}}, 0, 0, {10, "Работа"}},
+  };
+  steps.insert(steps.end(), more.begin(), more.end());
+  // The centre opens HELD.DAT by a name of its own spelling once the
+  // window is open.
+  auto hold = [d = d.e, done = false]() mutable {
+    if (done || !has(screen_text(), "File Manager")) return;
+    done = ZUV_open("e:\\held.dat", F_RDWR) >= 0;
+  };
+  run_steps(fm_centre(d), steps, hold);
+  EXPECT_EQ(slurp((d.e / "HELD.DAT").string()), "held by the centre");
+  EXPECT_EQ(slurp((d.a / "HELD.DAT").string()), "held by the centre");
+  EXPECT_EQ(slurp((d.e / "ONE.TXT").string()), "first");
 }
