@@ -830,14 +830,19 @@ int scrollFile(const char* name) {
 
 std::string entry_path(const Side& s, const Entry& e) { return join(s.curDir, e.name); }
 
+// The file under the cursor opened for reading as the left-side file;
+// false after the refusal's or the failure's message.
+bool open_entry(const std::string& name) {
+  if (openFil(name, 'R', true) >= 0) return true;
+  if (!op.isNoErr) errMessage(colrErr, 3);
+  closeMdMt();
+  return false;
+}
+
 // F4: the file under the cursor, read-only.
 void view_entry(Side& s, const Entry& e) {
   const std::string name = entry_path(s, e);
-  if (openFil(name, 'R', true) < 0) {
-    if (!op.isNoErr) errMessage(colrErr, 3);
-    closeMdMt();
-    return;
-  }
+  if (!open_entry(name)) return;
   scrollFile(name.c_str());
   closeMdMt();
 }
@@ -968,11 +973,7 @@ int prnFile(const std::string& name) {
 // F6: the file under the cursor to a direction.
 void send_entry(Side& s, const Entry& e) {
   const std::string name = entry_path(s, e);
-  if (openFil(name, 'R', true) < 0) {
-    if (!op.isNoErr) errMessage(colrErr, 3);
-    closeMdMt();
-    return;
-  }
+  if (!open_entry(name)) return;
   const int sent = prnFile(name);
   errMessage(colrOk, sent ? 9 : 8);
   closeMdMt();
