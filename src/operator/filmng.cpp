@@ -1075,6 +1075,81 @@ bool copy_one(const Side& s, const Side& o, const std::string& name) {
   return transfer(src, dst, from, to);
 }
 
+// The tree walk's bounds: 30 levels below the start directory, 30
+// subdirectories in each. A directory copied into itself, or a link that
+// leads back up the tree, ends at a bound (or at the length of a path)
+// with "Ошибка программы".
+constexpr int kLevels = 30, kSubdirs = 30;
+
+bool is_dir(const std::string& dos) {
+  plat::DirEntry e;
+  return file_id(dos, e) && e.dir;
+}
+
+// The files of directory src copied to dst (made when missing), then its
+// subdirectories, each before its own; false at the first failure. During
+// a move each file goes once copied, the directories stay.
+bool copy_tree(const std::string& src, const std::string& dst, int level, int& copied) {
+  if (level >= kLevels || src.size() >= size_t(kPathMax) || dst.size() >= size_t(kPathMax)) {
+    errMessage(colrErr, 19);
+    return false;
+  }
+  if (!is_dir(dst) && ZUV_mkdir(dst.c_str()) != 0) {
+    errMessage(colrErr, 3);
+    return false;
+  }
+  std::vector<Entry> all;
+  if (!read_entries(src, all)) {
+    errMessage(colrErr, 3);
+    return false;
+  }
+  const bool left = M->cntTab == 0;
+  for (const Entry& e : all) {
+    if (e.type != 2) continue;
+    const std::string from = join(src, e.name), to = join(dst, e.name);
+    if (from.size() >= size_t(kPathMax) || to.size() >= size_t(kPathMax)) {
+      errMessage(colrErr, 19);
+      return false;
+    }
+    if (same_file(from, to)) {
+      errMessage(colrErr, 16);
+      return false;
+    }
+    if (openFil(from, 'R', left) < 0 || openFil(to, 'W', !left) < 0) {
+      if (!op.isNoErr) errMessage(colrErr, 3);
+      closeMdMt();
+      return false;
+    }
+    if (!transfer(from, to, left ? op.md : op.mt, left ? op.mt : op.md)) return false;
+    ++copied;
+  }
+  int subdirs = 0;
+  for (const Entry& e : all) {
+    if (e.type != 1 || e.name[0] == '.') continue;
+    if (++subdirs > kSubdirs) {
+      errMessage(colrErr, 19);
+      return false;
+    }
+    if (!copy_tree(join(src, e.name), join(dst, e.name), level + 1, copied)) return false;
+  }
+  return true;
+}
+
+// A marked directory copied (moved, appended) as a tree into the other
+// panel's directory; true when at least one file was copied.
+bool copy_dir(const Side& s, const Side& o, const std::string& marked) {
+  const std::string name = marked.substr(0, marked.size() - 1);
+  const std::string src = join(s.curDir, name), dst = join(o.curDir, name);
+  if (same_file(src, dst)) {
+    errMessage(colrErr, 16);
+    return false;
+  }
+  int copied = 0;
+  const bool ok = copy_tree(src, dst, 0, copied);
+  if (ok && copied == 0) errMessage(colrErr, 19);
+  return ok && copied > 0;
+}
+
 // The protection of a file about to be removed: the message and false
 // when it may not be.
 bool may_remove(const std::string& path) {
@@ -1138,8 +1213,8 @@ void group(uint16_t key) {
       ok = false;
       break;
     }
-    if (name.back() == '\\') {
-      errMessage(colrErr, 19);  // directory trees are not copied or removed here
+    if (name.back() == '\\' && !op.isCopy) {
+      errMessage(colrErr, 19);  // directory trees are not removed here
       ok = false;
       break;
     }
@@ -1149,7 +1224,7 @@ void group(uint16_t key) {
         ok = false;
         break;
       }
-      ok = copy_one(s, o, name);
+      ok = name.back() == '\\' ? copy_dir(s, o, name) : copy_one(s, o, name);
       if (!ok) break;
     } else {
       const int r = delete_one(s, name);

@@ -428,3 +428,41 @@ TEST(FileManager, TheCentresOpenFilesAndCopiesOntoThemselvesAreRefused) {
   EXPECT_EQ(slurp((d.a / "HELD.DAT").string()), "held by the centre");
   EXPECT_EQ(slurp((d.e / "ONE.TXT").string()), "first");
 }
+
+// A marked directory is copied as a tree; a link back up the tree, and a
+// directory copied into itself, end at the walk's bound with "Ошибка
+// программы", the files copied so far kept and the sources untouched.
+TEST(FileManager, TreesAreCopiedAndLoopsEndAtTheBound) {
+  Drives d;
+  write(d.e / "T" / "A.TXT", "a");
+  write(d.e / "T" / "SUB" / "B.TXT", "b");
+  write(d.e / "T" / "SUB" / "DEEP" / "C.TXT", "c");
+  write(d.e / "L" / "X.TXT", "x");
+  fs::create_directory_symlink(".", d.e / "L" / "LOOP");
+  const Key F5{63, 0, 0};
+  const std::string bound = "Ошибка программы";
+  std::vector<Step> steps = both_panels("L", " ");
+  const std::vector<Step> more = {
+      {"the tree T", {DOWN, INS, F5}, {{10, "Запрос выполнен"}}},
+      {"on the diskette", {enter()}, {{8, "║ T "}}},
+      {"the looping L", {UP, INS, F5}, {{10, bound}}},
+      {"closed", {enter()}, {{8, "║ L "}}, 0, 0, {10, bound}},
+      {"the right side in T", {DOWN, enter()}, {{19, "E:\\T"}}},
+      {"the left side on E", {TAB, esc(), DOWN, DOWN, DOWN, enter()}, {{8, "║ L "}, {19, "E:\\"}}},
+      {"T into itself", {DOWN, INS, F5}, {{10, bound}}},
+      {"ended", {enter()}, {{19, "E:\\"}}, 0, 0, {10, bound}},
+  };
+  steps.insert(steps.end(), more.begin(), more.end());
+  run_steps(fm_centre(d), steps);
+  EXPECT_EQ(slurp((d.a / "T" / "A.TXT").string()), "a");
+  EXPECT_EQ(slurp((d.a / "T" / "SUB" / "B.TXT").string()), "b");
+  EXPECT_EQ(slurp((d.a / "T" / "SUB" / "DEEP" / "C.TXT").string()), "c");
+  EXPECT_EQ(slurp((d.a / "L" / "X.TXT").string()), "x");
+  EXPECT_EQ(slurp((d.a / "L" / "LOOP" / "X.TXT").string()), "x");
+  EXPECT_EQ(slurp((d.e / "T" / "A.TXT").string()), "a");
+  EXPECT_EQ(slurp((d.e / "T" / "T" / "A.TXT").string()), "a");
+  int depth = 0;
+  for (fs::path p = d.e / "T"; fs::is_directory(p / "T"); p /= "T") ++depth;
+  EXPECT_GT(depth, 1);
+  EXPECT_LT(depth, 40);
+}
