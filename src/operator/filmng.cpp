@@ -1046,11 +1046,11 @@ bool transfer(const std::string& src, const std::string& dst, FmFile& from, FmFi
   return ok;
 }
 
-// One marked file copied (moved, appended) to the other panel's directory.
-bool copy_one(const Side& s, const Side& o, const std::string& name) {
-  const std::string src = join(s.curDir, name), dst = join(o.curDir, name);
+// One file copied (moved, appended) from the active side to the other;
+// a path too long for the panels shows message too_long.
+bool copy_file(const std::string& src, const std::string& dst, int too_long) {
   if (src.size() >= size_t(kPathMax) || dst.size() >= size_t(kPathMax)) {
-    errMessage(colrErr, 20);
+    errMessage(colrErr, too_long);
     return false;
   }
   // Onto itself (both panels on one directory, or another name of it): the
@@ -1060,19 +1060,17 @@ bool copy_one(const Side& s, const Side& o, const std::string& name) {
     return false;
   }
   const bool left = M->cntTab == 0;
-  FmFile& from = left ? op.md : op.mt;
-  FmFile& to = left ? op.mt : op.md;
-  if (openFil(src, 'R', left) < 0) {
+  if (openFil(src, 'R', left) < 0 || openFil(dst, 'W', !left) < 0) {
     if (!op.isNoErr) errMessage(colrErr, 3);
     closeMdMt();
     return false;
   }
-  if (openFil(dst, 'W', !left) < 0) {
-    if (!op.isNoErr) errMessage(colrErr, 3);
-    closeMdMt();
-    return false;
-  }
-  return transfer(src, dst, from, to);
+  return transfer(src, dst, left ? op.md : op.mt, left ? op.mt : op.md);
+}
+
+// One marked file to the other panel's directory.
+bool copy_one(const Side& s, const Side& o, const std::string& name) {
+  return copy_file(join(s.curDir, name), join(o.curDir, name), 20);
 }
 
 // The tree walk's bounds: 30 levels below the start directory, 30
@@ -1103,24 +1101,9 @@ bool copy_tree(const std::string& src, const std::string& dst, int level, int& c
     errMessage(colrErr, 3);
     return false;
   }
-  const bool left = M->cntTab == 0;
   for (const Entry& e : all) {
     if (e.type != 2) continue;
-    const std::string from = join(src, e.name), to = join(dst, e.name);
-    if (from.size() >= size_t(kPathMax) || to.size() >= size_t(kPathMax)) {
-      errMessage(colrErr, 19);
-      return false;
-    }
-    if (same_file(from, to)) {
-      errMessage(colrErr, 16);
-      return false;
-    }
-    if (openFil(from, 'R', left) < 0 || openFil(to, 'W', !left) < 0) {
-      if (!op.isNoErr) errMessage(colrErr, 3);
-      closeMdMt();
-      return false;
-    }
-    if (!transfer(from, to, left ? op.md : op.mt, left ? op.mt : op.md)) return false;
+    if (!copy_file(join(src, e.name), join(dst, e.name), 19)) return false;
     ++copied;
   }
   int subdirs = 0;
@@ -1169,6 +1152,59 @@ void drop_entry(Side& s, const std::string& name) {
     }
 }
 
+// Removes directory dir with everything below it: its files (a key
+// stops it, a file the centre holds open refuses it), its subdirectories
+// each before itself, then dir; false at the first failure. A link is removed as a name and never
+// followed, so nothing outside the tree is touched.
+bool remove_tree(const std::string& dir, int level) {
+  if (level >= kLevels || dir.size() >= size_t(kPathMax)) {
+    errMessage(colrErr, 19);
+    return false;
+  }
+  std::vector<Entry> all;
+  if (!read_entries(dir, all)) return false;
+  for (const Entry& e : all) {
+    if (e.name[0] == '.' && (e.name == "." || e.name == "..")) continue;
+    const std::string path = join(dir, e.name);
+    plat::DirEntry id;
+    const bool link = file_id(path, id) && id.link;
+    if (e.type == 1 && !link) continue;
+    if (path.size() >= size_t(kPathMax)) {
+      errMessage(colrErr, 19);
+      return false;
+    }
+    if (interrupted()) return false;
+    if (!link && centre_fd(path) >= 0) return refuse(27), false;
+    strOut((path + std::string(48, ' ')).c_str(), 48, 11, 21, colrMsg);
+    if (ZUV_remove(path.c_str()) != 0) return false;
+  }
+  int subdirs = 0;
+  for (const Entry& e : all) {
+    if (e.type != 1 || e.name == "." || e.name == "..") continue;
+    plat::DirEntry id;
+    if (!file_id(join(dir, e.name), id)) continue;  // a link, removed above
+    if (++subdirs > kSubdirs) {
+      errMessage(colrErr, 19);
+      return false;
+    }
+    if (!remove_tree(join(dir, e.name), level + 1)) return false;
+  }
+  return ZUV_rmdir(dir.c_str()) == 0;
+}
+
+// F8 on a marked directory: the tree goes without further questions.
+int delete_dir(Side& s, const std::string& marked) {
+  const std::string name = marked.substr(0, marked.size() - 1);
+  clearDeskTop(rMsg, colrMsg);
+  drawStr("Уничтожение каталога"_866, rMsg, 9 - rMsg.a.row, false, true, colrMsg);
+  if (!remove_tree(join(s.curDir, name), 0)) {
+    errMessage(colrErr, 8);
+    return -1;
+  }
+  drop_entry(s, marked);
+  return 1;
+}
+
 // 1 removed, 0 refused or not confirmed, -1 failed.
 int delete_one(Side& s, const std::string& name) {
   const std::string path = join(s.curDir, name);
@@ -1213,11 +1249,6 @@ void group(uint16_t key) {
       ok = false;
       break;
     }
-    if (name.back() == '\\' && !op.isCopy) {
-      errMessage(colrErr, 19);  // directory trees are not removed here
-      ok = false;
-      break;
-    }
     if (op.isCopy) {
       if (o.level != 1) {
         errMessage(colrErr, 17);
@@ -1227,7 +1258,7 @@ void group(uint16_t key) {
       ok = name.back() == '\\' ? copy_dir(s, o, name) : copy_one(s, o, name);
       if (!ok) break;
     } else {
-      const int r = delete_one(s, name);
+      const int r = name.back() == '\\' ? delete_dir(s, name) : delete_one(s, name);
       if (r < 0) {
         ok = false;
         break;

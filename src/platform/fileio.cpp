@@ -125,6 +125,8 @@ class UnixFileIo final : public FileIo {
     out.mtime = int64_t(st.st_mtime);
     out.dev = uint64_t(st.st_dev);
     out.ino = uint64_t(st.st_ino);
+    struct stat ln;
+    out.link = ::lstat(path.c_str(), &ln) == 0 && S_ISLNK(ln.st_mode);
     return 0;
   }
 
@@ -159,6 +161,7 @@ class UnixFileIo final : public FileIo {
     return ::rename(from.c_str(), to.c_str());
   }
   int mkdir(const std::string& path) override { return ::mkdir(path.c_str(), 0777); }
+  int rmdir(const std::string& path) override { return ::rmdir(path.c_str()); }
 };
 
 FileIo* g_io = nullptr;
@@ -483,6 +486,21 @@ int MemFileIo::mkdir(const std::string& path) {
     return -1;
   }
   dirs_.insert(p);
+  return 0;
+}
+
+int MemFileIo::rmdir(const std::string& path) {
+  const std::string p = norm(path);
+  if (p.empty() || p == "/" || !dir_exists(p)) {
+    errno = ENOENT;
+    return -1;
+  }
+  auto inside = [&](const std::string& name) { return parent_of(name) == p; };
+  for (const auto& f : files_)
+    if (inside(f.first)) return errno = ENOTEMPTY, -1;
+  for (const std::string& d : dirs_)
+    if (inside(d)) return errno = ENOTEMPTY, -1;
+  dirs_.erase(p);
   return 0;
 }
 

@@ -246,6 +246,8 @@ TEST(SeamIdentity, OneFileUnderTwoNamesIsOneFile) {
   ASSERT_EQ(io.stat(d + "/./soft", soft), 0);
   EXPECT_TRUE(a.dev == hard.dev && a.ino == hard.ino);
   EXPECT_TRUE(a.dev == soft.dev && a.ino == soft.ino);
+  EXPECT_TRUE(soft.link);
+  EXPECT_FALSE(a.link || hard.link);
   EXPECT_FALSE(a.dev == b.dev && a.ino == b.ino);
   for (const char* n : {"/a", "/b", "/hard", "/soft"}) io.remove(d + n);
   ::rmdir(d.c_str());
@@ -259,4 +261,13 @@ TEST(SeamIdentity, OneFileUnderTwoNamesIsOneFile) {
   ASSERT_EQ(mem.stat("y", y), 0);
   EXPECT_TRUE(x1.dev == x2.dev && x1.ino == x2.ino);
   EXPECT_NE(x1.ino, y.ino);
+
+  // An empty directory goes, a full one stays.
+  ASSERT_EQ(mem.mkdir("d"), 0);
+  mem.close(mem.open("d/f", plat::IO_WRITE | plat::IO_CREATE));
+  EXPECT_EQ(mem.rmdir("d"), -1);
+  EXPECT_EQ(mem.remove("d/f"), 0);
+  EXPECT_EQ(mem.rmdir("d"), 0);
+  plat::DirEntry gone;
+  EXPECT_EQ(mem.stat("d", gone), -1);
 }

@@ -466,3 +466,31 @@ TEST(FileManager, TreesAreCopiedAndLoopsEndAtTheBound) {
   EXPECT_GT(depth, 1);
   EXPECT_LT(depth, 40);
 }
+
+// F8 on a marked directory removes its tree without a question; a link in
+// it goes as a name, what it leads to stays; a tree holding a file the
+// centre has open is refused at that file and the file kept.
+TEST(FileManager, DirectoryTreesAreRemovedNeverThroughALink) {
+  Drives d;
+  write(d.e / "KEEP" / "K.TXT", "outside");
+  write(d.e / "R" / "F.TXT", "f");
+  write(d.e / "R" / "SUB" / "G.TXT", "g");
+  fs::create_directory_symlink(d.e / "KEEP", d.e / "R" / "OUT");
+  write(d.e / "S" / "HELD.DAT", "held");
+  const Key F8{66, 0, 0};
+  const std::vector<Step> steps = {
+      {"drive E", {DOWN, DOWN, DOWN, enter()}, {{8, "KEEP"}, {9, "R"}, {10, "S"}}},
+      {"F8 of R", {DOWN, INS, F8}, {{10, "Запрос выполнен"}}},
+      {"gone", {enter()}, {{9, "S "}}, 0, 0, {10, "Запрос"}},
+      {"F8 of S", {DOWN, INS, F8}, {{10, "Нельзя уничтожить активный файл ЗУВ"}}},
+      {"not done", {enter()}, {{10, "Запрос не выполнен"}}},
+      {"closed", {enter()}, {{9, "S "}}, 0, 0, {10, "Запрос"}},
+  };
+  auto hold = [done = false]() mutable {
+    if (!done && has(screen_text(), "File Manager")) done = ZUV_open("E:\\S\\HELD.DAT", F_RDONLY) >= 0;
+  };
+  run_steps(fm_centre(d), steps, hold);
+  EXPECT_FALSE(fs::exists(d.e / "R"));
+  EXPECT_EQ(slurp((d.e / "KEEP" / "K.TXT").string()), "outside");
+  EXPECT_EQ(slurp((d.e / "S" / "HELD.DAT").string()), "held");
+}
