@@ -494,3 +494,22 @@ TEST(FileManager, DirectoryTreesAreRemovedNeverThroughALink) {
   EXPECT_EQ(slurp((d.e / "KEEP" / "K.TXT").string()), "outside");
   EXPECT_EQ(slurp((d.e / "S" / "HELD.DAT").string()), "held");
 }
+
+// A key pressed during a copy stops it: "Сброс по требованию", then
+// "Ошибка файловой системы"; the target keeps what it received.
+TEST(FileManager, AKeyStopsACopy) {
+  Drives d;
+  write(d.e / "BIG.DAT", std::string(1 << 16, 'b'));
+  const Key F5{63, 0, 0};
+  std::vector<Step> steps = both_panels("big.dat", " ");
+  const std::vector<Step> more = {
+      // The key typed with F5 is waiting when the first block is read.
+      {"F5 and a key", {INS, F5, ch(' ')}, {{10, "Сброс по требованию"}}},
+      {"then", {enter()}, {{10, "Ошибка файловой системы"}}},
+      {"closed", {enter()}, {{8, "big.dat"}}, 0, 0, {10, "Ошибка"}},
+  };
+  steps.insert(steps.end(), more.begin(), more.end());
+  run_steps(fm_centre(d), steps);
+  EXPECT_LT(fs::file_size(d.a / "BIG.DAT"), size_t(1 << 16));
+  EXPECT_EQ(fs::file_size(d.e / "BIG.DAT"), size_t(1 << 16));
+}
