@@ -393,6 +393,18 @@ int ZUV_durable(int fd, int rank) {
   return 0;
 }
 
+int ZUV_mkdir(const char* path) {
+  if (!path || on_lan(path)) return -1;
+  const std::string host = plat::dos_to_host(path);
+  return host.empty() ? -1 : plat::fileio().mkdir(host);
+}
+
+int ZUV_rmdir(const char* path) {
+  if (!path || on_lan(path)) return -1;
+  const std::string host = plat::dos_to_host(path);
+  return host.empty() ? -1 : plat::fileio().rmdir(host);
+}
+
 int ZUV_remove(const char* path) {
   if (!path || on_lan(path)) return -1;
   char nm[80];

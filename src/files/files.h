@@ -111,6 +111,9 @@ int ZUV_chsize(int fd, int32_t size);
 // that is not registered.
 int ZUV_durable(int fd, int rank);
 int ZUV_remove(const char* path);
+// Makes a directory, removes an empty one (not on a network drive); 0 or -1.
+int ZUV_mkdir(const char* path);
+int ZUV_rmdir(const char* path);
 int ZUV_rename(const char* from, const char* to);
 // A file the centre rewrites whole is written beside the old one and takes
 // its place only once all of it is written. ZUV_creat_new gives an empty

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace plat {
 namespace {
@@ -122,6 +123,10 @@ class UnixFileIo final : public FileIo {
     out.dir = S_ISDIR(st.st_mode);
     out.size = uint64_t(st.st_size);
     out.mtime = int64_t(st.st_mtime);
+    out.dev = uint64_t(st.st_dev);
+    out.ino = uint64_t(st.st_ino);
+    struct stat ln;
+    out.link = ::lstat(path.c_str(), &ln) == 0 && S_ISLNK(ln.st_mode);
     return 0;
   }
 
@@ -156,6 +161,7 @@ class UnixFileIo final : public FileIo {
     return ::rename(from.c_str(), to.c_str());
   }
   int mkdir(const std::string& path) override { return ::mkdir(path.c_str(), 0777); }
+  int rmdir(const std::string& path) override { return ::rmdir(path.c_str()); }
 };
 
 FileIo* g_io = nullptr;
@@ -398,9 +404,11 @@ int MemFileIo::lock(int fd) {
 int MemFileIo::stat(const std::string& path, DirEntry& out) {
   std::string p = norm(path);
   out.name = base_of(p);
+  out.dev = 1;
   if (dir_exists(p)) {
     out.dir = true;
     out.size = 0;
+    out.ino = std::hash<std::string>()(p) | 1;  // directories odd, files even
     return 0;
   }
   auto it = files_.find(p);
@@ -411,6 +419,7 @@ int MemFileIo::stat(const std::string& path, DirEntry& out) {
   out.dir = false;
   out.size = it->second->data.size();
   out.mtime = it->second->mtime;
+  out.ino = uint64_t(reinterpret_cast<uintptr_t>(it->second.get())) & ~uint64_t(1);  // the node itself
   return 0;
 }
 
@@ -477,6 +486,21 @@ int MemFileIo::mkdir(const std::string& path) {
     return -1;
   }
   dirs_.insert(p);
+  return 0;
+}
+
+int MemFileIo::rmdir(const std::string& path) {
+  const std::string p = norm(path);
+  if (p.empty() || p == "/" || !dir_exists(p)) {
+    errno = ENOENT;
+    return -1;
+  }
+  auto inside = [&](const std::string& name) { return parent_of(name) == p; };
+  for (const auto& f : files_)
+    if (inside(f.first)) return errno = ENOTEMPTY, -1;
+  for (const std::string& d : dirs_)
+    if (inside(d)) return errno = ENOTEMPTY, -1;
+  dirs_.erase(p);
   return 0;
 }
 

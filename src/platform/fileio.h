@@ -9,6 +9,7 @@
 // writes take their offset.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -31,6 +32,10 @@ struct DirEntry {
   bool dir = false;
   uint64_t size = 0;
   int64_t mtime = 0;  // seconds since 1970
+  // What the file is, whatever its name (stat only): two names with the
+  // same device and inode are one file.
+  uint64_t dev = 0, ino = 0;
+  bool link = false;  // the name itself is a symbolic link (stat only)
 };
 
 class FileIo {
@@ -62,6 +67,11 @@ class FileIo {
   virtual int remove(const std::string& path) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int mkdir(const std::string& path) = 0;
+  // Removes an empty directory.
+  virtual int rmdir(const std::string&) {
+    errno = ENOSYS;
+    return -1;
+  }
 };
 
 // The implementation in use: the Unix one unless a test set another.
@@ -98,6 +108,7 @@ class FileIoFilter : public FileIo {
   int remove(const std::string& p) override { return to_.remove(p); }
   int rename(const std::string& a, const std::string& b) override { return to_.rename(a, b); }
   int mkdir(const std::string& p) override { return to_.mkdir(p); }
+  int rmdir(const std::string& p) override { return to_.rmdir(p); }
 
  private:
   FileIo& to_;
@@ -126,6 +137,7 @@ class MemFileIo : public FileIo {
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
   int mkdir(const std::string& path) override;
+  int rmdir(const std::string& path) override;
 
   // Faults. The n-th write_at from now (1 = the next) fails with EIO.
   void fail_write(int n) { fail_write_in_ = n; }

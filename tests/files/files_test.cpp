@@ -101,6 +101,8 @@ TEST_F(Files, NetworkDrivesRefuseWritesWhereverThePathLeads) {
     EXPECT_EQ(ZUV_open(c.path, F_WRONLY), -1) << c.path;
     EXPECT_EQ(ZUV_creat(c.path, 0), -1) << c.path;
     EXPECT_EQ(ZUV_remove(c.path), -1) << c.path;
+    EXPECT_EQ(ZUV_mkdir(c.path), -1) << c.path;
+    EXPECT_EQ(ZUV_rmdir(c.path), -1) << c.path;
     EXPECT_EQ(ZUV_rename(c.path, "C:\\STOLEN.DAT"), -1) << c.path;
     EXPECT_EQ(ZUV_rename("C:\\LOCAL.DAT", c.path), -1) << c.path;
     int fd = ZUV_open(c.path, F_RDONLY);
@@ -112,6 +114,14 @@ TEST_F(Files, NetworkDrivesRefuseWritesWhereverThePathLeads) {
   int fd = ZUV_open("LOCAL.DAT", F_RDWR);
   EXPECT_GE(fd, 0);
   EXPECT_EQ(ZUV_write(fd, "L", 1), 1);
+  EXPECT_EQ(ZUV_mkdir("C:\\NEWDIR"), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(root + "/NEWDIR"));
+  EXPECT_EQ(ZUV_mkdir("C:\\NEWDIR"), -1);  // there already
+  put("NEWDIR/F.DAT", "f");
+  EXPECT_EQ(ZUV_rmdir("C:\\NEWDIR"), -1);  // not empty
+  EXPECT_EQ(ZUV_remove("C:\\NEWDIR\\F.DAT"), 0);
+  EXPECT_EQ(ZUV_rmdir("C:\\NEWDIR"), 0);
+  EXPECT_FALSE(std::filesystem::exists(root + "/NEWDIR"));
 }
 
 TEST_F(Files, RefusedArgumentsTouchNothing) {

@@ -229,3 +229,45 @@ TEST_F(SeamFiles, DurableFilesReachTheDiskBeforeOutputLowerRanksFirst) {
   plat::durable_reset();
   plat::set_fileio(&mem);
 }
+
+// Two names of one file have the same device and inode, on the host (a
+// hard link, a symbolic link) and in the memory seam; two files differ.
+TEST(SeamIdentity, OneFileUnderTwoNamesIsOneFile) {
+  char t[] = "/tmp/zuv_ident_XXXXXX";
+  const std::string d = mkdtemp(t);
+  plat::FileIo& io = plat::unix_fileio();
+  for (const char* n : {"/a", "/b"}) io.close(io.open(d + n, plat::IO_WRITE | plat::IO_CREATE));
+  ASSERT_EQ(::link((d + "/a").c_str(), (d + "/hard").c_str()), 0);
+  ASSERT_EQ(::symlink((d + "/a").c_str(), (d + "/soft").c_str()), 0);
+  plat::DirEntry a, b, hard, soft;
+  ASSERT_EQ(io.stat(d + "/a", a), 0);
+  ASSERT_EQ(io.stat(d + "/b", b), 0);
+  ASSERT_EQ(io.stat(d + "/hard", hard), 0);
+  ASSERT_EQ(io.stat(d + "/./soft", soft), 0);
+  EXPECT_TRUE(a.dev == hard.dev && a.ino == hard.ino);
+  EXPECT_TRUE(a.dev == soft.dev && a.ino == soft.ino);
+  EXPECT_TRUE(soft.link);
+  EXPECT_FALSE(a.link || hard.link);
+  EXPECT_FALSE(a.dev == b.dev && a.ino == b.ino);
+  for (const char* n : {"/a", "/b", "/hard", "/soft"}) io.remove(d + n);
+  ::rmdir(d.c_str());
+
+  plat::MemFileIo mem;
+  mem.close(mem.open("x", plat::IO_WRITE | plat::IO_CREATE));
+  mem.close(mem.open("y", plat::IO_WRITE | plat::IO_CREATE));
+  plat::DirEntry x1, x2, y;
+  ASSERT_EQ(mem.stat("x", x1), 0);
+  ASSERT_EQ(mem.stat("./x", x2), 0);
+  ASSERT_EQ(mem.stat("y", y), 0);
+  EXPECT_TRUE(x1.dev == x2.dev && x1.ino == x2.ino);
+  EXPECT_NE(x1.ino, y.ino);
+
+  // An empty directory goes, a full one stays.
+  ASSERT_EQ(mem.mkdir("d"), 0);
+  mem.close(mem.open("d/f", plat::IO_WRITE | plat::IO_CREATE));
+  EXPECT_EQ(mem.rmdir("d"), -1);
+  EXPECT_EQ(mem.remove("d/f"), 0);
+  EXPECT_EQ(mem.rmdir("d"), 0);
+  plat::DirEntry gone;
+  EXPECT_EQ(mem.stat("d", gone), -1);
+}

@@ -4,6 +4,5 @@
 #include "console/syswin.h"
 #include "operator/operator.h"
 
-// Console windows 8 and 16: the key opens nothing.
+// Console window 8: the key opens nothing.
 void perexw() { fon_no_window(); }
-void fil_mng() { fon_no_window(); }
