@@ -113,7 +113,7 @@ logical put_connect(const t_pascom* p) {
 }
 
 int end_kript() {
-  const int r = put_end_kript();
+  const int r = put_end_kript(TRUE);
   return r == 11 ? 11 : 17;
 }
 
@@ -136,7 +136,7 @@ int dil_put() {
   };
   if (!put_connect(p) || !ao_given()) return give_back(4);
   const bool crypt = p->type != 1 && p->ctg == 1;
-  const int r = p->type == 1 ? put_comm_BHC(p) : crypt ? put_comm_kript(p) : put_comm_comm(p);
+  const int r = p->type == 1 ? put_comm_BHC(p) : crypt ? put_comm_kript(p, TRUE) : put_comm_comm(p);
   if (r != 2) {
     l.tr_pas = nullptr;
     if (crypt) return in(r, {1, 4, 20}) ? 20 : r;

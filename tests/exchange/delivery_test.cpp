@@ -106,4 +106,26 @@ TEST_F(DeliveryLine, AnInputOnlyLineDeliversNothing) {
   EXPECT_EQ(printed.find("ПРИЕЗЖАЮ"), std::string::npos);
 }
 
+// A crypt telegram goes only after the position confirms its readiness; a
+// position that never does closes the line and keeps the telegram.
+TEST_F(DeliveryLine, ACryptTelegramWithoutTheReadinessAnswerClosesTheLine) {
+  uint32_t slot = 0;
+  std::string printed;
+  calls(
+      [&](std::array<Subscriber, LINES>& s) {
+        s[KMG].answer_back = POSITION_AO;
+        slot = stored("МОСКВА ИВАНОВУ=\r\nКРИПТ=\r\n", 1);
+        pump(420);
+        printed = s[KMG].printed();
+      },
+      {{KMG, proc_ckk}});
+  EXPECT_EQ(printed.find("КРИПТ="), std::string::npos) << printed;
+  size_t asked = 0;
+  for (size_t at = printed.find("ПОДТВЕРДИТЕ"); at != std::string::npos; at = printed.find("ПОДТВЕРДИТЕ", at + 1)) ++asked;
+  EXPECT_EQ(asked, 3u) << printed;
+  EXPECT_TRUE(delivered().empty());
+  EXPECT_EQ(int(QUE[slot].nom_que), 0) << "given back";
+  EXPECT_EQ(TABLIN[KMG].state_line, S_BD);
+}
+
 }  // namespace
