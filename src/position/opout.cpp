@@ -123,9 +123,13 @@ int put_comm_d(int lin, int rem, int zz) {
 // Code 247 in the text would ask the teleprinter for its answer-back.
 void disarm_answer_back() { find_char_bl(L().ed_size, CODE_AO_REQUEST); }
 
-int put_mess_kript(const char* s) {
+int put_mess_kript(const char* s, logical stay) {
   const int r = put_comm(P_LINE, s, 0, 0);
   if (one_of(r, {1, 4, 11})) return r;
+  if (stay) {
+    pause(P_LINE, 3);
+    return 2;
+  }
   if (ZUV_R) return 2;
   put_break();
   const int c = get_request(P_LINE, 300);
@@ -154,8 +158,8 @@ int get_mess_kript() {
   return 5;
 }
 
-int kript_exchange(const std::string& text) {
-  int r = put_mess_kript(text.c_str());
+int kript_exchange(const std::string& text, logical stay) {
+  int r = put_mess_kript(text.c_str(), stay);
   if (r == 2) r = get_mess_kript();
   return one_of(r, {1, 4, 5, 11}) ? r : 2;
 }
@@ -165,8 +169,8 @@ int kript_exchange(const std::string& text) {
 const char* text_BUFHIG() { return BUFHIG.c_str(); }
 const char* text_KRIPTOUT() { return KRIPTOUT.c_str(); }
 
-int put_begin_kript() { return kript_exchange(KRIPTOUT); }
-int put_end_kript() { return kript_exchange(KRIPTIN); }
+int put_begin_kript(logical stay) { return kript_exchange(KRIPTOUT, stay); }
+int put_end_kript(logical stay) { return kript_exchange(KRIPTIN, stay); }
 
 t_pascom* c_give_type() { return D().type_trans == t_inp_out ? c_give_n() : c_give(); }
 
@@ -211,8 +215,8 @@ int put_comm_comm(t_pascom* pass) {
   return 2;
 }
 
-int put_comm_kript(t_pascom* pass) {
-  const int r = put_begin_kript();
+int put_comm_kript(t_pascom* pass, logical stay) {
+  const int r = put_begin_kript(stay);
   if (one_of(r, {1, 4, 5, 11})) {
     back(pass, 0);
     return r == 5 ? 20 : r;

@@ -14,6 +14,8 @@
 // over, 20 the position is to be closed).
 #pragma once
 
+#include "kernel/kernel.h"
+
 struct t_pascom;
 
 // The journal line of a transmitted telegram of category 0 or 1 (not of a
@@ -34,7 +36,7 @@ t_pascom* c_give_type();
 // one, a crypt.
 int put_comm_BHC(t_pascom* pass);
 int put_comm_comm(t_pascom* pass);
-int put_comm_kript(t_pascom* pass);
+int put_comm_kript(t_pascom* pass, logical stay = FALSE);
 // The delivery note of the telegram just printed (a line with sign_note):
 // sent as a watched text; 2 when there is none.
 int put_note(t_pascom* pass);
@@ -42,6 +44,8 @@ int put_note(t_pascom* pass);
 // and the end sequence (end); rem watches for the operator's interruption.
 // A failure gives the telegram back.
 int put_que_comm(t_pascom* pass, int rem, int zz, int end);
-// The readiness exchange before and after a crypt telegram.
-int put_begin_kript();
-int put_end_kript();
+// The readiness exchange before and after a crypt telegram (stay: the line
+// stays connected after the announcement, as behind the exchange, in place
+// of clearing and waiting for the position's call).
+int put_begin_kript(logical stay = FALSE);
+int put_end_kript(logical stay = FALSE);

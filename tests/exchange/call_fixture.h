@@ -98,7 +98,7 @@ class ExchangeCalls : public LineCentre {
   static constexpr int A = 0, A2 = 1, KMG = 2, B1 = 3, B2 = 4, B3 = 5, C = 6;
   static constexpr int LINES = 7;
   void SetUp() override {
-    SetUpCentre(call_napr());
+    SetUpCentre(napr_text());
     if (HasFatalFailure()) return;
     for (int n : {20, 21, 24, 25}) {
       STB_ROUTE& d = *TB_NAPR[n];
@@ -124,6 +124,8 @@ class ExchangeCalls : public LineCentre {
     KKS_RAZM = 7;
     ASSERT_EQ(ts_kks_st(), 2);
   }
+  // The directions file of the centre; a case may give its own.
+  virtual std::string napr_text() const { return call_napr(); }
   void TearDown() override {
     NAME_KK_STAT = nullptr;
     LineCentre::TearDown();
