@@ -16,9 +16,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <type_traits>
 
 #include "kernel/kernel.h"
 #include "office/put.h"
@@ -178,7 +180,8 @@ Office g_office;
 // Runs the demo centre with raw far ends on free ports; `start` (in the
 // centre's process) is given the port base and the report's path; the
 // report the far ends wrote, once the centre has ended in order.
-std::map<std::string, std::string> run_demo(void (*start)(int base, const std::string& report), int timeout_s,
+std::map<std::string, std::string> run_demo(const std::function<void(int base, const std::string& report)>& start,
+                                            int timeout_s,
                                             std::vector<std::pair<std::string, std::string>> files = {}) {
   zuvtest::CentreOptions o = zuvtest::demo_centre();
   o.files = std::move(files);
@@ -197,14 +200,24 @@ std::map<std::string, std::string> run_demo(void (*start)(int base, const std::s
   return seen;
 }
 
-TEST(OfficeEndToEnd, TheDemoCentreTakesATelegramFromItsOffice) {
-  auto seen = run_demo(
-      [](int base, const std::string& report) {
-        g_office.port = base + OFFICE;
-        g_office.report_path = report;
-        plat::on_tick([] { g_office.step(); });
+// run_demo for a far end's script: `place` sets its ports from the base;
+// the script writes its report where run_demo reads it and takes a step on
+// every tick of the centre's pump.
+template <class S>
+std::map<std::string, std::string> run_script(S& script, void (*place)(std::type_identity_t<S>& script, int base), int timeout_s,
+                                              std::vector<std::pair<std::string, std::string>> files = {}) {
+  return run_demo(
+      [&script, place](int base, const std::string& report) {
+        place(script, base);
+        script.report_path = report;
+        plat::on_tick([&script] { script.step(); });
       },
-      60);
+      timeout_s, std::move(files));
+}
+
+TEST(OfficeEndToEnd, TheDemoCentreTakesATelegramFromItsOffice) {
+  auto seen = run_script(
+      g_office, [](Office& s, int base) { s.port = base + OFFICE; }, 60);
   EXPECT_EQ(seen["dialled"], "yes");
   EXPECT_EQ(seen["answer to the call"], "208");
   EXPECT_EQ(seen["state before"], std::to_string(S_BA)) << "office lines start in alarm";
@@ -305,13 +318,8 @@ struct TwoOffices : Script {
 TwoOffices g_two;
 
 TEST(OfficeEndToEnd, ATelegramGoesFromOneOfficeOfTheCentreToAnother) {
-  auto seen = run_demo(
-      [](int base, const std::string& report) {
-        g_two.base = base;
-        g_two.report_path = report;
-        plat::on_tick([] { g_two.step(); });
-      },
-      120);
+  auto seen = run_script(
+      g_two, [](TwoOffices& s, int base) { s.base = base; }, 120);
   EXPECT_EQ(seen["dialled"], "yes");
   EXPECT_EQ(seen["states"], std::to_string(S_PB) + " " + std::to_string(S_PB)) << "both links open";
   EXPECT_NE(seen["counts in queue"], "") << "counted in queue 0 first";
@@ -417,13 +425,8 @@ struct PricingOffice : Script {
 PricingOffice g_priced;
 
 TEST(OfficeEndToEnd, AnOfficeThatPricesHandsInAPricedTelegramAndIsRefusedAMarkItMayNotUse) {
-  auto seen = run_demo(
-      [](int base, const std::string& report) {
-        g_priced.port = base + PricingOffice::LINE;
-        g_priced.report_path = report;
-        plat::on_tick([] { g_priced.step(); });
-      },
-      120);
+  auto seen = run_script(
+      g_priced, [](PricingOffice& s, int base) { s.port = base + PricingOffice::LINE; }, 120);
   EXPECT_EQ(seen["dialled"], "yes");
   // Three words: 3 x 1.50 + 5.00 per telegram, 18 % VAT.
   EXPECT_EQ(seen["cost message"], "СЛ:0003 СТ-ТЬ:9.50 НДС:1.71 ИТОГО:11.21 ");
@@ -514,13 +517,8 @@ struct IndexingPath : Script {
 IndexingPath g_indexing;
 
 TEST(OfficeEndToEnd, ATelegramForAnIndexNoOfficeHasIsIndexedAtTheWorkstationAndReachesOffice2) {
-  auto seen = run_demo(
-      [](int base, const std::string& report) {
-        g_indexing.base = base;
-        g_indexing.report_path = report;
-        plat::on_tick([] { g_indexing.step(); });
-      },
-      180);
+  auto seen = run_script(
+      g_indexing, [](IndexingPath& s, int base) { s.base = base; }, 180);
   EXPECT_EQ(seen["dialled"], "yes");
   EXPECT_EQ(seen["states"], std::to_string(S_PB) + " " + std::to_string(S_PB) + " " + std::to_string(S_PB));
   // The report writes each line end as "|": the header, the address part
@@ -613,13 +611,8 @@ std::string routing_switch_off() {
 }
 
 TEST(OfficeEndToEnd, ATelegramToASchemeReachesEachMemberOnce) {
-  auto seen = run_demo(
-      [](int base, const std::string& report) {
-        g_scheme.base = base;
-        g_scheme.report_path = report;
-        plat::on_tick([] { g_scheme.step(); });
-      },
-      120, {{"PARAM.CFG", routing_switch_off()}});
+  auto seen = run_script(
+      g_scheme, [](SchemeOffices& s, int base) { s.base = base; }, 120, {{"PARAM.CFG", routing_switch_off()}});
   EXPECT_EQ(seen["dialled"], "yes");
   EXPECT_EQ(seen["sent"], "1 1") << "one copy confirmed at each member";
   EXPECT_EQ(seen["schemes"], "1 1");
@@ -684,13 +677,8 @@ struct PhoneOfficeE2E : PricingOffice {
 PhoneOfficeE2E g_phone;
 
 TEST(OfficeEndToEnd, ATelephoneOfficeHandsInAPhoneFormTelegramAndGetsItsReceiptFromTheTemplate) {
-  auto seen = run_demo(
-      [](int base, const std::string& report) {
-        g_phone.port = base + PhoneOfficeE2E::PT_LINE;
-        g_phone.report_path = report;
-        plat::on_tick([] { g_phone.step(); });
-      },
-      120);
+  auto seen = run_script(
+      g_phone, [](PhoneOfficeE2E& s, int base) { s.port = base + PhoneOfficeE2E::PT_LINE; }, 120);
   EXPECT_EQ(seen["dialled"], "yes");
   EXPECT_EQ(seen["stored before yes"], "0");
   EXPECT_EQ(seen["waiting for office 2"], "1");
