@@ -46,6 +46,26 @@ inline void append_codes(std::string& out, const std::string& cp866_text, uint8_
 // The control group that opens an office's link.
 inline const char* const LINK_OPEN = "ЗЦЗЦ КС ВАШ 000=000 НННН  ";
 
+// The codes of the control group that opens an office's link.
+inline size_t link_codes() {
+  uint8_t reg = REG_UNKNOWN;
+  std::string s;
+  append_codes(s, cp866::from_utf8(LINK_OPEN), reg);
+  return s.size();
+}
+
+// What one office types: the link opened, then telegrams 1 to 999, each
+// the codes telegram(n, reg) gives; and the codes of one telegram of it.
+template <class F>
+std::string office_stream(F telegram) {
+  uint8_t reg = REG_UNKNOWN;
+  std::string s;
+  append_codes(s, cp866::from_utf8(LINK_OPEN), reg);
+  for (int n = 1; n <= 999; ++n) s += telegram(n, reg);
+  return s;
+}
+inline int codes_per_telegram(const std::string& stream) { return int(stream.size() - link_codes()) / 999; }
+
 // The codes of the benchmarks' telegram number n for the 6-digit index.
 inline std::string telegram_codes(int n, int index6, uint8_t& reg) {
   char head[48];

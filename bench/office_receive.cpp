@@ -40,25 +40,10 @@ uint32_t g_stored = 0;
 int g_ring_peak = 0;
 uint64_t g_holds = 0;  // times a link was held because the ring was nearly full
 
-using bench::append_codes;
-using bench::LINK_OPEN;
 using bench::wait_s;
 
-// The codes of the control group that opens the link.
-size_t link_codes() {
-  uint8_t reg = REG_UNKNOWN;
-  std::string s;
-  append_codes(s, cp866::from_utf8(LINK_OPEN), reg);
-  return s.size();
-}
-
-// What one office types: the link opened, then telegram after telegram.
 std::string office_stream() {
-  uint8_t reg = REG_UNKNOWN;
-  std::string s;
-  append_codes(s, cp866::from_utf8(LINK_OPEN), reg);
-  for (int n = 1; n <= 999; ++n) s += bench::telegram_codes(n, 200123, reg);
-  return s;
+  return bench::office_stream([](int n, uint8_t& reg) { return bench::telegram_codes(n, 200123, reg); });
 }
 
 // The feeder: waits for the word, then types one code into every far end
@@ -68,7 +53,7 @@ std::string office_stream() {
 pid_t start_feeder() {
   if (pid_t pid = bench::fork_feeder(g_go_pipe)) return pid;
   const std::string stream = office_stream();
-  const int per_telegram = int(stream.size() - link_codes()) / 999;
+  const int per_telegram = bench::codes_per_telegram(stream);
   bench::wait_go(g_go_pipe[0]);
   bench::feed_50_baud(stream, per_telegram, LINES, [](int i) { return g_boards.port(i); });
 }
@@ -105,7 +90,7 @@ void BM_OfficeReceive(benchmark::State& state) {
   state.counters["stored_per_s"] = g_rate;
   state.counters["ring_peak"] = g_ring_peak;
   state.counters["link_holds"] = double(g_holds);
-  const int per_telegram = int(office_stream().size() - link_codes()) / 999;
+  const int per_telegram = bench::codes_per_telegram(office_stream());
   std::printf("\n%d office lines at 50 baud on 8 boards, receiving back to back into the store\n"
               "(a telegram of %d codes every %.2f s an office, %.1f a second expected):\n",
               LINES, per_telegram, per_telegram * 0.15, LINES / (per_telegram * 0.15));

@@ -41,7 +41,6 @@ uint32_t g_stored = 0;
 char g_cd[32] = "C:\\CODES.CFG", g_country[32] = "C:\\COUNTRY.CFG";
 
 using bench::append_codes;
-using bench::LINK_OPEN;
 using bench::wait_s;
 
 // The codes of telegram number n as a telephone office types it, with the
@@ -57,19 +56,8 @@ std::string phone_codes(int n, uint8_t& reg) {
   return s;
 }
 
-size_t link_codes() {
-  uint8_t reg = REG_UNKNOWN;
-  std::string s;
-  append_codes(s, cp866::from_utf8(LINK_OPEN), reg);
-  return s.size();
-}
-
 std::string office_stream() {
-  uint8_t reg = REG_UNKNOWN;
-  std::string s;
-  append_codes(s, cp866::from_utf8(LINK_OPEN), reg);
-  for (int n = 1; n <= 999; ++n) s += phone_codes(n, reg);
-  return s;
+  return bench::office_stream([](int n, uint8_t& reg) { return phone_codes(n, reg); });
 }
 
 // The feeder: one code into every far end every 150 ms, the offices
@@ -77,7 +65,7 @@ std::string office_stream() {
 pid_t start_feeder() {
   if (pid_t pid = bench::fork_feeder(g_go_pipe)) return pid;
   const std::string stream = office_stream();
-  const int per_telegram = int(stream.size() - link_codes()) / 999;
+  const int per_telegram = bench::codes_per_telegram(stream);
   bench::wait_go(g_go_pipe[0]);
   bench::feed_50_baud(stream, per_telegram, LINES, [](int i) { return g_boards.port(i); });
 }
@@ -118,7 +106,7 @@ void BM_PhoneReceive(benchmark::State& state) {
   if (!bench::run(state, set_up, tear_down, "the centre could not start")) return;
   state.counters["cpu_pct"] = g_share * 100;
   state.counters["stored_per_s"] = g_rate;
-  const int per_telegram = int(office_stream().size() - link_codes()) / 999;
+  const int per_telegram = bench::codes_per_telegram(office_stream());
   std::printf("\n%d telephone office lines at 50 baud, handing in phone-form telegrams back to back\n"
               "(a telegram of %d codes every %.2f s an office, %.2f a second expected):\n",
               LINES, per_telegram, per_telegram * 0.15, LINES / (per_telegram * 0.15));
