@@ -12,18 +12,7 @@ import select
 import socket
 import sys
 
-# 5-bit code -> figures, Latin, Russian; 0 Latin shift, 4 figures shift,
-# 31 Russian shift, 23 line feed, 27 blank, 29 carriage return.
-TABLE = [
-    ("", "", ""), ("(", "K", "К"), ("1", "Q", "Я"), ("7", "U", "У"),
-    ("", "", ""), ("Ю", "J", "Й"), ("2", "W", "В"), ("-", "A", "А"),
-    ("/", "X", "Ь"), ("Э", "F", "Ф"), ("6", "Y", "Ы"), ("'", "S", "С"),
-    ("?", "B", "Б"), ("", "D", "Д"), ("+", "Z", "З"), ("3", "E", "Е"),
-    ("=", "V", "Ж"), (":", "C", "Ц"), ("0", "P", "П"), ("8", "I", "И"),
-    ("Ш", "G", "Г"), ("4", "R", "Р"), (")", "L", "Л"), ("", "", ""),
-    (".", "M", "М"), (",", "N", "Н"), ("Щ", "H", "Х"), ("", "", ""),
-    ("9", "O", "О"), ("", "", ""), ("5", "T", "Т"), ("", "", ""),
-]
+from telecodes import TABLE  # code -> (figures, Latin, Russian)
 SHIFT = {0: 1, 4: 0, 31: 2}  # shift code -> register (index into a row)
 SHIFT_OF = {0: 4, 1: 0, 2: 31}
 LF, BLANK, CR, WHO = 23, 27, 29, 13

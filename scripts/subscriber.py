@@ -18,18 +18,7 @@ import socket
 import sys
 import threading
 
-# Code 0..31: figures, Latin, Russian. 0 Latin shift, 4 figures shift,
-# 31 Russian shift, 23 LF, 27 blank, 29 CR, 13 in figures: who are you.
-TABLE = [
-    ("", "", ""), ("(", "K", "К"), ("1", "Q", "Я"), ("7", "U", "У"),
-    ("", "", ""), ("Ю", "J", "Й"), ("2", "W", "В"), ("-", "A", "А"),
-    ("/", "X", "Ь"), ("Э", "F", "Ф"), ("6", "Y", "Ы"), ("'", "S", "С"),
-    ("?", "B", "Б"), ("", "D", "Д"), ("+", "Z", "З"), ("3", "E", "Е"),
-    ("=", "V", "Ж"), (":", "C", "Ц"), ("0", "P", "П"), ("8", "I", "И"),
-    ("Ш", "G", "Г"), ("4", "R", "Р"), (")", "L", "Л"), ("", "", ""),
-    (".", "M", "М"), (",", "N", "Н"), ("Щ", "H", "Х"), ("", "", ""),
-    ("9", "O", "О"), ("", "", ""), ("5", "T", "Т"), ("", "", ""),
-]
+from telecodes import TABLE  # code -> (figures, Latin, Russian)
 LAT, DIG, RUS = 0, 4, 31
 SHIFT = {LAT: 1, DIG: 0, RUS: 2}  # register -> column of TABLE
 # Line signals from the centre ("*" and ")" are the board's through-connection
