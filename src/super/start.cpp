@@ -97,6 +97,23 @@ int end_depth = 0;  // F_END entered (a failure inside it must not loop)
 volatile sig_atomic_t sig_term = 0, sig_int = 0;
 int sig_pipe[2] = {-1, -1};
 int end_requested = 0;
+uint64_t end_nudge = 0;  // the pending call of end_nudge_keys, 0 none
+
+// An end asked for by a signal while a field or a question waits for the
+// operator: such a wait takes no window key, so until the console process
+// reaches its end, every second an Esc closes what waits, and a Ctrl+F10
+// behind it makes the window return (it sees the end asked for). A loop
+// that ignores Esc only waits a second for the next.
+constexpr uint64_t kEndNudgeMs = 1000;
+void end_nudge_keys() {
+  end_nudge = 0;
+  if (!end_requested) return;
+  if (!plat::key_waiting()) {
+    plat::key_inject(1, 27);
+    plat::key_inject(103, 0, plat::kShiftCtrl);
+  }
+  end_nudge = plat::call_at(plat::mono_ms() + kEndNudgeMs, end_nudge_keys);
+}
 
 void on_signal(int s) {
   if (s == SIGTERM || s == SIGHUP) sig_term = 1;  // SIGHUP: the terminal went away
@@ -126,6 +143,7 @@ void signals_serve() {
     sig_term = 0;
     end_requested = 1;
     plat::key_inject(103, 0, plat::kShiftCtrl);  // makes any open window return
+    if (!end_nudge) end_nudge = plat::call_at(plat::mono_ms() + kEndNudgeMs, end_nudge_keys);
   }
   if (sig_int) {
     sig_int = 0;
@@ -149,6 +167,8 @@ void signals_remove() {
   sig_pipe[0] = sig_pipe[1] = -1;
   sig_term = 0;
   sig_int = 0;
+  if (end_nudge) plat::cancel_call(end_nudge);
+  end_nudge = 0;
 }
 
 void trace(const char* step) {

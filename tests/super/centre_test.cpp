@@ -283,6 +283,19 @@ TEST(Centre, RefusedExitGoesBackToTheFirstWindowAndSigtermEndsInOrder) {
   EXPECT_FALSE(main_area_blank(r.screen)) << r.screen;  // the first window again
 }
 
+// A field waits for its input and takes no window key: the end asked
+// by SIGTERM closes it and still goes through F_END.
+TEST(Centre, SigtermEndsInOrderWhileAFieldWaits) {
+  CentreOptions o = centre();
+  o.keys = {fkey(7)};  // the first number field of the unique numbers, left open
+  o.stop_when = settled();
+  o.timeout_s = 30;
+  CentreResult r = run_centre(o);
+  EXPECT_FALSE(r.timed_out) << r.screen;
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
 TEST(Centre, SighupEndsInOrderLikeSigterm) {
   CentreOptions o = centre();
   o.stop_when = settled();
