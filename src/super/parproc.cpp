@@ -5,6 +5,7 @@
 #include "super/parproc.h"
 
 #include "exchange/exchange.h"
+#include "exchange/subtel.h"
 #include "kernel/hooks.h"
 #include "office/office.h"
 #include "protlog/protlog.h"
@@ -67,5 +68,7 @@ int works_on_reserve(int line) {
 KERNEL_HOOK(works_on_reserve, works_on_reserve);
 
 // What the rooms below the exchange take from it: the LAN link's receiving
-// line forms the notice of reception of a telegram that asks for one.
+// line forms the notice of reception of a telegram that asks for one, and
+// the passport display names the exchange's signals.
 EXCH_HOOK(notice_rc, form_mess_YB_AT);
+EXCH_HOOK(text_sys, text_sys);

@@ -33,13 +33,15 @@ void dpod_prepare(t_pascom* psp);
 // What the rooms below the circuit exchange take from it, lent while the
 // program is loaded (EXCH_HOOK below): its answer-back readers (the
 // national and the telex form: 1 and the subscriber number, 0 when the
-// answer-back is not one; empty, none is one); and its notice of reception
-// of a stored telegram that asks for one (passport and text), sent to the
-// notification direction (empty, none is formed).
+// answer-back is not one; empty, none is one); its notice of reception of
+// a stored telegram that asks for one (passport and text), sent to the
+// notification direction (empty, none is formed); and the 3-character
+// name of the signal of one attempt to deliver (empty, not shown).
 struct ExchangeHooks {
   int (*auto_ussr)(const char* ao, int16_t* net, int32_t* num);
   int (*auto_telex)(const char* ao, int32_t* num);
   void (*notice_rc)(const t_pascom* p, const char* text);
+  const char* (*text_sys)(int s);
 };
 extern ExchangeHooks EXCHHOOK;
 // Sets a hook while the program is loaded, in the file that owns fn:
