@@ -211,7 +211,7 @@ void show_tlg() {
   char* text = find_get_ta(&p, slot);
   if (!text) return;
   wn_inf_clear();
-  find_pasp(W(), &p, 0);
+  que_pasp(W(), &p, 0);
   print_razd(W(), 7);
   WN_printf(W(), 40, 7, 789);
   dtext(W(), text, 8, 11);

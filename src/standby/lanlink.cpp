@@ -3,10 +3,11 @@
 // text packets of 58 bytes, the last one an EOF, every packet answered by
 // an ACK before the next goes; a receiving line (LNI) checks the header,
 // gathers the text in its receive buffer and stores the telegram at the
-// EOF. Packets travel as data frames through the network driver (net.h);
-// the driver's receiver hands each to the line bound to the NCB, sector and
-// node it came by (net_receive), so a node can only reach the lines of the
-// direction that names it.
+// EOF, with its notice of reception when the header asks for one. Packets
+// travel as data frames through the network driver (net.h); the driver's
+// receiver hands each to the line bound to the NCB, sector and node it came
+// by (net_receive), so a node can only reach the lines of the direction
+// that names it.
 //
 // Packet numbers count modulo 256 on both sides. A lost ACK of an EOF makes
 // the sender give the telegram back and send it again under the same
@@ -349,6 +350,7 @@ int create_telegram(t_loc_lan* l) {
   if (!c_creat(p, text)) {
     err = err_ARX;
   } else {
+    if (h.yw && EXCHHOOK.notice_rc) EXCHHOOK.notice_rc(p, text);
     if (h.ctg == 1 && STB_OBT) {
       char* j = form_in_jour(p, 0);
       if (j) c_creat_BHC_qu(j, STB_OBT->num, P_LINE, 1);

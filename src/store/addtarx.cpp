@@ -117,10 +117,11 @@ int look_at(t_pascom* p, const char* text) {
   if (!w) return 0;
   WN_clear(w);
   for (int r = 1; r + 1 < w->dy; ++r) print_clear(w, int16_t(r));
+  wn_draw_bord(4);
   WN_displ(w);
-  find_pasp(w, p, 1);
-  print_razd(w, 7);
-  WN_outtext(w, " Текст:    TAB-Добавить тлг  Esc-Пропустить "_866, 1, 7);
+  que_pasp(w, p, 1);
+  print_razd_0(w, 8);
+  WN_outtext(w, " Текст:    TAB-Добавить тлг  Esc-Пропустить "_866, 1, 8);
   const int r = dtext(w, text, 8, w->dy - 9);
   WN_undispl(w);
   return r == 1 ? 1 : 0;

@@ -9,6 +9,7 @@
 #include "config/lineparam.h"
 #include "config/services.h"
 #include "console/field.h"
+#include "console/glyphs.h"
 #include "console/kb.h"
 #include "console/syswin.h"
 #include "console/window.h"
@@ -20,6 +21,7 @@
 #include "run/run.h"
 #include "store/dbf.h"
 #include "store/findwin.h"
+#include "store/queues.h"
 #include "store/store.h"
 #include "store/zrn.h"
 #include "tables/directions.h"
@@ -78,7 +80,7 @@ void date_time(uint32_t t, int* v) {
 
 }  // namespace
 
-void find_pasp(WN_ts* w, const t_pascom* p, int row) {
+void que_pasp(WN_ts* w, const t_pascom* p, int row) {
   if (!w || !p) return;
   char net[16] = {};
   get_name_net(p->type_net, net);
@@ -86,23 +88,55 @@ void find_pasp(WN_ts* w, const t_pascom* p, int row) {
   WN_printf(w, 11, row, 0, "ПРТ=%s КТГ=%s"_866, yk_t_typ_tlg_prt(p->prt), yk_t_typ_tlg_ctg(p->ctg));
   WN_printf(w, 38, row, 0, "Инд:%03d%03d Сеть:%s"_866, int(p->route), int(p->index), net);
   if (p->schem) WN_printf(w, 60, row, 0, "Сх:%03d"_866, int(p->schem));
+  if (p->t_ind) WN_outtext(w, "ч РМИТ"_866, 67, row);
   int v[5];
   date_time(p->rc_time, v);
   WN_printf(w, 1, row + 1, 0, "Принята: %02d.%02d.%04d %02d:%02d Л.%03d (Ц%04d/С%04d) Напр:%03d Дл=%04d"_866, v[0],
             v[1], v[2], v[3], v[4], int(p->ln_rec), int(p->ncom_rec), int(p->ncoms_rec), int(p->nnapr_rc),
             int(p->size));
+  if (p->dann_pod) WN_printf(w, 64, row + 1, 0, "Аб:%06ld"_866, long(p->dann_pod));
   if (p->tr_time > ZUV_TIME_FLOOR) {
     date_time(p->tr_time, v);
-    WN_printf(w, 1, row + 2, 0, "Передана:%02d.%02d.%04d %02d:%02d Л.%03d (Ц%04d/С%04d) Напр:%03d"_866, v[0], v[1],
-              v[2], v[3], v[4], int(p->ln_tr), int(p->ncom_tr), int(p->ncoms_tr), int(p->nnapr));
+    WN_printf(w, 1, row + 2, 0, "Передана:%02d.%02d.%04d %02d:%02d Л.%03d (Ц%04d/С%04d) Напр:%03d %c"_866, v[0],
+              v[1], v[2], v[3], v[4], int(p->ln_tr), int(p->ncom_tr), int(p->ncoms_tr), int(p->nnapr),
+              p->status == 2 ? 135 : ' ');  // a late delivery: Cyrillic З
   }
   if (p->YB || p->pr_YB) WN_outtext(w, "с УВ"_866, 60, row + 2);
+  if (p->nline != -1) WN_printf(w, 65, row + 2, 0, "для Л:%03d"_866, int(p->nline));
   WN_printf(w, 2, row + 3, 0, "Переприемы %02d  Повторы %02d Обход %02d"_866, int(p->pp), int(p->count_rep),
             int(p->numroute));
+  for (int i = 0; i < 2; ++i) {
+    const TRASS_OBX& t = p->trass_obx[i];
+    if (!t.napr) continue;
+    if (p->index_for)
+      WN_printf(w, 40 + 20 * i, row + 3, 0, "%03d/%03d для %06ld%c"_866, int(t.napr), int(t.line),
+                long(p->index_for), p->net_for != 0 ? 'A' : ' ');
+    else
+      WN_printf(w, 40 + 8 * i, row + 3, 0, "%03d/%03d", int(t.napr), int(t.line));
+  }
+  // The archive mark of the slot's element, when that element is still
+  // this telegram's (a long-term archive passport names the slot it had).
+  if (const SQUE* q = que_yk(p->dcom); q && q->pr_arx && q->unic == p->unic)
+    WN_outtext(w, "в Д.архиве"_866, 60, row + 3);
   char kas[16] = {};
   std::memcpy(kas, p->kas_num, 15);
   WN_printf(w, 2, row + 4, 0, "РКН:%04d Кас.н:%s Слов:%02d"_866, int(p->rkn), kas, int(p->c_count_t));
-  if (p->cost) WN_printf(w, 42, row + 4, 0, "Стоим:%06ld"_866, long(p->cost));
+  if (p->cost && p->tcost > ZUV_TIME_FLOOR) {
+    date_time(p->tcost, v);
+    WN_printf(w, 42, row + 4, 0, "Стоим:%06ld Оплач:%02d.%02d.%04d"_866, long(p->cost), v[0], v[1], v[2]);
+  } else if (p->cost) {
+    WN_printf(w, 42, row + 4, 0, "Стоим:%06ld"_866, long(p->cost));
+  }
+  char ao[21] = {};
+  for (int i = 0; i < 20 && p->auto_ans_tr[i]; ++i) ao[i] = char(ascii_displ_mtk(uint8_t(p->auto_ans_tr[i])));
+  WN_printf(w, 2, row + 5, 0, "AO=%s", ao);
+  // The exchange's signal of each attempt to deliver, as far as the row
+  // holds them.
+  if (p->type_net == net_AT && EXCHHOOK.text_sys) {
+    const int width = w->ex - w->sx - 1;
+    for (int j = 0; j < p->count_rep && j < int(sizeof p->auto_ans_rec) && 1 + 6 * j + 3 <= width; ++j)
+      WN_printf(w, 1 + 6 * j, row + 6, 0, "%s", EXCHHOOK.text_sys(uint8_t(p->auto_ans_rec[j])));
+  }
 }
 
 namespace {
@@ -112,9 +146,10 @@ void view(t_pascom* p, char* text) {
   WN_ts* w = wn[4];
   WN_clear(w);
   for (int r = 1; r + 1 < w->dy; ++r) print_clear(w, int16_t(r));  // what a help page drew inside
+  wn_draw_bord(4);  // and the joints of its separators
   WN_displ(w);
-  find_pasp(w, p, 1);
-  print_razd(w, 7);
+  que_pasp(w, p, 1);
+  print_razd_0(w, 8);
   while (find_next_key() && KB_COD != 27) {
     if (KB_COD == 13) {
       dtext(w, text, 8, 7);

@@ -48,8 +48,9 @@ void find_send_jrn(t_find* f, int k);
 // archive's text).
 uint32_t find_send_to(const t_find_hit& h, long ind, t_net net, int* code);
 void viz_dial(uint32_t slot);
-// A passport as text in the window from `row` (six rows).
-void find_pasp(WN_ts* w, const t_pascom* p, int row);
+// A passport as text in the window from `row`: six rows, a seventh with
+// the exchange's signals of a subscriber-telegraph telegram.
+void que_pasp(WN_ts* w, const t_pascom* p, int row);
 void viz_dial_f(int16_t file, int32_t off);
 
 // The file outputs: F6 (a result file or a dBASE table; texts false) and

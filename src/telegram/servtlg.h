@@ -30,13 +30,18 @@ int c_creat_BHC_unfree(char* buf, int ndr, int line, int prt, int ctg);
 int c_creat_BHC_s(char* buf, int ndr, int line, int ctg);   // head of the queue, no scheme
 void dpod_prepare(t_pascom* psp);
 
-// The answer-back readers of the circuit exchange (its national and its
-// telex form): 1 and the subscriber number, 0 when the answer-back is not
-// one. The exchange lends them while the program is loaded (EXCH_HOOK
-// below); empty, no answer-back is one.
+// What the rooms below the circuit exchange take from it, lent while the
+// program is loaded (EXCH_HOOK below): its answer-back readers (the
+// national and the telex form: 1 and the subscriber number, 0 when the
+// answer-back is not one; empty, none is one); its notice of reception of
+// a stored telegram that asks for one (passport and text), sent to the
+// notification direction (empty, none is formed); and the 3-character
+// name of the signal of one attempt to deliver (empty, not shown).
 struct ExchangeHooks {
   int (*auto_ussr)(const char* ao, int16_t* net, int32_t* num);
   int (*auto_telex)(const char* ao, int32_t* num);
+  void (*notice_rc)(const t_pascom* p, const char* text);
+  const char* (*text_sys)(int s);
 };
 extern ExchangeHooks EXCHHOOK;
 // Sets a hook while the program is loaded, in the file that owns fn:

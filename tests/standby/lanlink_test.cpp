@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp866.h"
 #include "platform/datagram.h"
 #include "platform/le.h"
 #include "run/run.h"
@@ -71,13 +72,14 @@ struct Node {
   }
 };
 
-Packet hdr_packet(uint8_t ndtg, uint8_t sect, int32_t index_to, int size, int prt = 3, int net = 0) {
+Packet hdr_packet(uint8_t ndtg, uint8_t sect, int32_t index_to, int size, int prt = 3, int net = 0, int yw = 0) {
   Packet p = {1, 2, ndtg, sect};
   p.resize(4 + 22);
   le::put16(&p[4], uint16_t(prt));
   le::put16(&p[6], 4);  // category
   le::put16(&p[10], uint16_t(net));
   le::put32(&p[12], uint32_t(index_to));
+  le::put16(&p[20], uint16_t(yw));
   le::put16(&p[22], uint16_t(size));
   le::put16(&p[24], uint16_t(size));
   return p;
@@ -302,6 +304,32 @@ TEST_F(LanLink, ReceivesTelegramsAndRefusesWhatItMayNot) {
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0], std::string(58, 'A') + "BBBB");
   EXPECT_EQ(texts[1], "ONCE");
+}
+
+// A telegram whose header asks for a notice gets its notice of reception,
+// sent to the notification direction (here the office's); one that does
+// not ask gets none.
+TEST_F(LanLink, ATelegramAskingForANoticeGetsItsNoticeOfReception) {
+  const int32_t was = ROUTE_YB;
+  ROUTE_YB = 123250;
+  const std::string plain = "ЗЦЗЦ 001\r\nМОСКВА=БЕЗ=ПОДПИСЬ"_866, asked = "ЗЦЗЦ 002\r\nМОСКВА=ТЕКСТ=ПОДПИСЬ"_866;
+  run({{LNO, BrumLANOut}, {LNI, BrumLANInp}}, [&] {
+    Node peer(beta);
+    wait_s(1.5);
+    for (const Packet& p : {hdr_packet(1, 2, 123250, int(plain.size())), text_packet(5, 2, 2, plain),
+                            hdr_packet(3, 2, 123250, int(asked.size()), 3, 0, 1), text_packet(5, 4, 2, asked)}) {
+      peer.send_to(alpha, p);
+      wait_s(0.2);
+    }
+  });
+  ROUTE_YB = was;
+  const std::vector<std::string> texts = office();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], plain);
+  EXPECT_EQ(texts[1], asked);
+  const std::string notice = cp866::to_utf8(texts[2]);
+  EXPECT_EQ(notice.rfind("СООБЩЕНИЕ ОБ УВЕДОМЛЕНИИ", 0), 0u) << notice;
+  EXPECT_NE(notice.find("Ц 002\r\nМОСКВА=ТЕКСТ\r\n"), std::string::npos) << notice;
 }
 
 }  // namespace

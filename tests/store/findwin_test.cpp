@@ -1,5 +1,5 @@
 // The search window: the form's date and time rules on the store's clock,
-// and the window in the whole program on the headless screen (the demo
+// the passport as its viewer shows it, and the window in the whole program on the headless screen (the demo
 // centre): opened from Alt-F6 with empty criteria, criteria typed and
 // reset, and the result list of a search.
 #include <gtest/gtest.h>
@@ -9,8 +9,10 @@
 #include <iterator>
 #include <string>
 
+#include "console/window.h"
 #include "kernel/kernel.h"
 #include "kernel/timers.h"
+#include "platform/screen.h"
 #include "store/findwin.h"
 #include "store/store_fixture.h"
 #include "support/centre.h"
@@ -88,6 +90,73 @@ TEST_F(FindForm, DateAndTimeRules) {
   EXPECT_EQ(find_el_text(f, 2), "..........");
   EXPECT_EQ(find_el_text(f, 3), "..........");
   EXPECT_EQ(find_el_text(f, 6), "08:00");
+}
+
+// The passport's rows: what every telegram shows, and each row's parts
+// that only some fields call for (a telegram sent late to a line it had to
+// take, moved twice, paid, with an answer-back and the exchange's signals,
+// marked as archived); the archive mark only for the slot's own telegram.
+TEST_F(FindForm, ThePassportShowsTheRowsItsFieldsCallFor) {
+  t_pascom p = tln(200101);
+  const std::string text = "ТЕКСТ"_866;
+  p.size = uint16_t(text.size());
+  p.ln_rec = 20, p.ncom_rec = 7, p.ncoms_rec = 12, p.nnapr_rc = 20;
+  in_line(20, [&] { ASSERT_EQ(c_creat(&p, text.c_str()), 1); });
+  ASSERT_GT(p.unic, 0u);
+  WN_start(1);
+  WN_ts* w = WN_create(0, 79, 0, 7, 15, 1);
+  auto shown = [&](const t_pascom& q) {
+    WN_clear(w);
+    WN_displ(w);
+    que_pasp(w, &q, 0);
+    std::vector<std::string> rows;
+    for (int r = 0; r < 7; ++r) rows.push_back(plat::screen_row_utf8(r));
+    WN_undispl(w);
+    return rows;
+  };
+  const std::vector<std::string> plain = shown(p);
+  EXPECT_EQ(plain, (std::vector<std::string>{
+                       "  00000001 ПРТ=Простая КТГ=Простая    Инд:200101 Сеть:ПС",
+                       " Принята: 21.12.2026 10:00 Л.020 (Ц0007/С0012) Напр:020 Дл=0005",
+                       "",
+                       "  Переприемы 00  Повторы 00 Обход 00",
+                       "  РКН:0000 Кас.н: Слов:00",
+                       "  AO=",
+                       "",
+                   }));
+
+  t_pascom f = p;
+  f.schem = 4, f.t_ind = 1, f.dann_pod = 4711;
+  f.tr_time = p.rc_time + 3600, f.ln_tr = 5, f.ncom_tr = 33, f.ncoms_tr = 34, f.nnapr = 30, f.status = 2;
+  f.pr_YB = 1, f.nline = 5;
+  f.count_rep = 3, f.numroute = 2, f.pp = 1;
+  f.trass_obx[0] = {30, 5}, f.index_for = 250123, f.net_for = net_AT;
+  f.rkn = 12, f.c_count_t = 9, f.cost = 1500, f.tcost = p.rc_time + 7200;
+  std::memcpy(f.auto_ans_tr, "123456 ZUV\xF7", 11);  // the request shows as '#'
+  f.type_net = net_AT;
+  f.auto_ans_rec[0] = 2, f.auto_ans_rec[1] = 3, f.auto_ans_rec[2] = 10;  // OCC, NC, delivered
+  QUE[p.dcom].pr_arx = 1;
+  EXPECT_EQ(shown(f), (std::vector<std::string>{
+                          "  00000001 ПРТ=Простая КТГ=Простая    Инд:200101 Сеть:АТ    Сх:004 ч РМИТ",
+                          " Принята: 21.12.2026 10:00 Л.020 (Ц0007/С0012) Напр:020 Дл=0005 Аб:004711",
+                          " Передана:21.12.2026 11:00 Л.005 (Ц0033/С0034) Напр:030 З   с УВ для Л:005",
+                          "  Переприемы 01  Повторы 03 Обход 02    030/005 для 250123A в Д.архиве",
+                          "  РКН:0012 Кас.н: Слов:09                 Стоим:001500 Оплач:21.12.2026",
+                          "  AO=123456 ZUV#",
+                          " OCC   NC    ПРД",
+                      }));
+
+  // Two moves; the slot holds another telegram: no archive mark.
+  f.trass_obx[1] = {31, 6}, f.unic = p.unic + 1;
+  EXPECT_EQ(shown(f)[3], "  Переприемы 01  Повторы 03 Обход 02    030/005 для 250123A 031/006 для 250123A");
+  // Moves without a first destination; a price not paid; the signals
+  // only for the subscriber telegraph.
+  f.index_for = 0, f.tcost = 0, f.type_net = net_KC;
+  const std::vector<std::string> other = shown(f);
+  EXPECT_EQ(other[3], "  Переприемы 01  Повторы 03 Обход 02    030/005 031/006");
+  EXPECT_EQ(other[4], "  РКН:0012 Кас.н: Слов:09                 Стоим:001500");
+  EXPECT_EQ(other[6], "");
+  WN_delete(w);
 }
 
 CentreOptions demo() {
