@@ -578,8 +578,9 @@ int centre_fd(const std::string& dos) {
   return -1;
 }
 
+// A refusal; 0 for one the operator chose himself, which needs no message.
 int refuse(int nmb) {
-  errMessage(colrAbort, nmb);
+  if (nmb) errMessage(colrAbort, nmb);
   op.isNoErr = true;
   return -1;
 }
