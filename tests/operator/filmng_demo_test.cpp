@@ -113,7 +113,8 @@ TEST(FileManagerOnTheDemo, TheProtocolFileGoesToADisketteAndToThePrinter) {
   o.later = {
       // Once the printer has printed the start of work (the protocol has
       // its first lines): drive C in the right panel, the cursor on
-      // PROT.LOG.
+      // PROT.LOG (the stage types as many Downs as the directory holds
+      // entries before it).
       {on([&printer] { return has(screen_text(), "File Manager") && has(printer.heard, "СТАРТ"); }), {DOWN, enter()}},
       {on([] {
          if (!has(row_now(19), "C:\\") || !has(row_now(20), "ABON.CFG")) return false;
