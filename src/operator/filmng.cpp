@@ -578,8 +578,9 @@ int centre_fd(const std::string& dos) {
   return -1;
 }
 
+// A refusal; 0 for one the operator chose himself, which needs no message.
 int refuse(int nmb) {
-  errMessage(colrAbort, nmb);
+  if (nmb) errMessage(colrAbort, nmb);
   op.isNoErr = true;
   return -1;
 }
@@ -949,8 +950,11 @@ int prnFile(const std::string& name) {
         fileLen = 0;
         break;
       }
-      // A TAB becomes a blank; so does a NUL, which would end the text.
-      for (int k = 0; k < n; ++k) text[used++] = chunk[k] == '\t' || chunk[k] == 0 ? ' ' : chunk[k];
+      // A TAB becomes a blank; a NUL, which would end the text, is left
+      // out, so the unwritten rest of a file laid out at its full size (the
+      // protocol files) adds nothing to the part.
+      for (int k = 0; k < n; ++k)
+        if (chunk[k]) text[used++] = chunk[k] == '\t' ? ' ' : chunk[k];
       fileLen -= n;
     }
     text[used] = 0;
@@ -1391,7 +1395,9 @@ void switch_sides() {
   M->cntTab ^= 1;
   Side& now = active();
   if (now.level == 1) {
+    const int at = now.nmbFile;
     showDir(now);
+    if (at >= 0 && at < int(now.page.size())) now.nmbFile = at;  // on the entry it was left on
     info(now.curDir.c_str(), 19);
   } else {
     showCnf(now);

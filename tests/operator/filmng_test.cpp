@@ -393,8 +393,9 @@ TEST(FileManager, CopyAppendMoveAndDeleteOfFiles) {
 
 // A file the centre holds open (under another spelling of its name) is
 // not removed, moved or written; it is copied, after the question, through
-// the centre's handle. A copy onto the file itself, with both panels on
-// one directory or through a link to it, is refused and the file kept.
+// the centre's handle (Esc to the question refuses it, and the centre goes
+// on). A copy onto the file itself, with both panels on one directory or
+// through a link to it, is refused and the file kept.
 TEST(FileManager, TheCentresOpenFilesAndCopiesOntoThemselvesAreRefused) {
   Drives d;
   write(d.e / "HELD.DAT", "held by the centre");
@@ -408,6 +409,8 @@ TEST(FileManager, TheCentresOpenFilesAndCopiesOntoThemselvesAreRefused) {
       {"F2 of it", {INS, F2}, {{10, "Нельзя перемещать активный файл ЗУВ"}}},
       {"kept again", {enter()}, {{8, "held.dat"}, {18, marked(0)}}, 0, 0, {10, "Нельзя"}},
       {"F5 of it asks", {INS, F5}, {{10, "Копировать активный файл ЗУВ?"}}},
+      {"Esc refuses", {esc()}, {{8, "held.dat"}, {18, marked(0)}}, 0, 0, {10, "Копировать"}},
+      {"asked again", {INS, F5}, {{10, "Копировать активный файл ЗУВ?"}}},
       {"and copies", {enter()}, {{10, "Запрос выполнен"}}},
       {"onto the open file", {enter(), TAB, INS, F5}, {{10, "Нельзя копировать в активный файл ЗУВ"}}},
       {"the left side to E", {enter(), esc(), DOWN, DOWN, DOWN, enter()}, {{8, "║ held.dat"}, {19, "E:\\"}}},
