@@ -61,6 +61,9 @@ int g_result_pipe[2] = {-1, -1};
 bench::Offices g_centre;
 bench::Window g_window;
 std::map<uint32_t, int64_t> g_stored;  // unique number: when the store took it
+// The subscribers' telegrams at the end: waiting (queue 0), being sent
+// (queue 1), confirmed (queue 2).
+int32_t g_queues[3] = {};
 
 using bench::ANSWER;
 using bench::ANSWERED;
@@ -294,6 +297,8 @@ void console() {
   }
   pause_until(measure_to);
   g_window.end();
+  for (int k = 0; k < SUBS; ++k)
+    for (int q = 0; q < 3; ++q) g_queues[q] += c_give_comm_all(FIRST_NAPR + k, q);
   bench::wait_s(4.0);  // the feeder has written its figures
   proc_exit_to_main();
 }
@@ -318,6 +323,7 @@ bool set_up() {
   for (int k = 0; k < SUBS; ++k)
     if (abon_insert({FIRST_NUMBER + k, hozr, FALSE}) < 0) return bench::fail("the subscribers");
   g_stored.clear();
+  std::fill(std::begin(g_queues), std::end(g_queues), 0);
   return true;
 }
 
@@ -348,6 +354,8 @@ void BM_SubscriberTelegrams(benchmark::State& state) {
   std::printf("\n%d exchange subscribers at 50 baud handing telegrams in and taking them:\n", SUBS);
   std::printf("  %.2f telegrams printed whole per second (%zu in %.0f s; %.1f stored a second for them)\n",
               double(printed.size()) / MEASURE_S, printed.size(), MEASURE_S, FEED_PER_S);
+  std::printf("  of the %zu stored for them: %d confirmed, %d being sent, %d waiting for their lines at the end\n",
+              g_stored.size(), g_queues[2], g_queues[1], g_queues[0]);
   std::printf("  from stored to its last character printed: median %.0f ms, 99th percentile %.0f ms%s\n", p50, p99,
               unknown ? " (some printed telegrams were not the console's)" : "");
   std::printf("  %.2f telegrams handed in per second (%d receipts, %d refused, %d hand-ins cut short; "
