@@ -1,8 +1,10 @@
 // What the exchange benchmarks' subscribers share: the raw line signals
 // their far ends hear and send, the host's monotonic clock that the centre
-// and the feeder both read, the codes of a dialled number, the timings of
-// an exchange direction, a subscriber's own direction, and the day's call
-// records every call through the exchange needs.
+// and the feeder both read, the codes of a dialled number, the feeder that
+// reports its figures, dials the far ends, types at 50 baud and listens to
+// every line, the reading of its figures and their percentiles, the
+// timings of an exchange direction, a subscriber's own direction, and the
+// day's call records every call through the exchange needs.
 #pragma once
 
 #include <poll.h>
