@@ -76,12 +76,16 @@ inline std::string telegram_codes(int n, int index6, uint8_t& reg) {
   return s;
 }
 
+// Direction 20, the trunk to centre 200 without a line: telegrams for
+// centre 200 wait there.
+inline const char* const TRUNK_200 = "N020 NOP ZUV_T  MAG 000020 M 000 000 (11111) 0 TRUNK\r\nI200\r\nE;\r\n";
+
 // The directions of an office benchmark: the three every file needs, one
 // office direction of `type` (ODP, ORT) with `lines` lines of the option
 // bits `flags`, the trunk to centre 200 its telegrams wait for.
 inline std::string office_directions(const char* type, const char* flags, int lines) {
-  std::string s = std::string(DIRECTIONS_HEAD) + "N020 NOP ZUV_T  MAG 000020 M 000 000 (11111) 0 TRUNK\r\nI200\r\nE;\r\n" +
-                  "N030 NOP ZUV_T  " + type + " 123456 M 000 000 (11111) 0 OFFICES\r\n";
+  std::string s = std::string(DIRECTIONS_HEAD) + TRUNK_200 + "N030 NOP ZUV_T  " + type +
+                  " 123456 M 000 000 (11111) 0 OFFICES\r\n";
   for (int l = 0; l < lines; ++l) {
     char row[64];
     std::snprintf(row, sizeof row, "L%03d/050 %03d 0 B %s 0 0 00 00 0\r\n", l, l % 100 + 1, flags);
@@ -97,23 +101,34 @@ inline void wait_s(double s) { proc_pause(uint32_t(s * 1000)); }
 
 // One measuring window of the console: its length on the real clock, the
 // centre's share of one core, the input ring's peak and the times a link
-// was held because the ring was nearly full, all counted from its start.
+// was held because the ring was nearly full, all counted from its start
+// (begin) to its end (end); measure waits the window out between them.
 struct Window {
   double wall_s = 0, share = -1;
   int ring_peak = 0;
   uint64_t holds = 0;
+  void begin() {
+    Q_READ_S_M = Q_READ_S;
+    h0_ = plat::input_holds();
+    c0_ = cpu_s();
+    t0_ = plat::mono_ms();
+  }
+  void end() {
+    wall_s = double(plat::mono_ms() - t0_) / 1000.0;
+    share = (cpu_s() - c0_) / wall_s;
+    ring_peak = Q_READ_S_M;
+    holds = plat::input_holds() - h0_;
+  }
+
+ private:
+  uint64_t h0_ = 0, t0_ = 0;
+  double c0_ = 0;
 };
 inline Window measure(double seconds) {
-  Q_READ_S_M = Q_READ_S;
-  const uint64_t h0 = plat::input_holds();
-  const double c0 = cpu_s();
-  const uint64_t t0 = plat::mono_ms();
-  wait_s(seconds);
   Window w;
-  w.wall_s = double(plat::mono_ms() - t0) / 1000.0;
-  w.share = (cpu_s() - c0) / w.wall_s;
-  w.ring_peak = Q_READ_S_M;
-  w.holds = plat::input_holds() - h0;
+  w.begin();
+  wait_s(seconds);
+  w.end();
   return w;
 }
 
