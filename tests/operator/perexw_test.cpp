@@ -187,12 +187,15 @@ TEST(LineTestTerminal, ShowsTheTrafficOfALiveLine) {
   EXPECT_EQ(seen["attr ВАШ"], std::to_string(0x1F)) << "received, in the pane's colour";
 }
 
-// The system codes of the line as tags only with F7; the call always. The
-// board's byte '\' is 184, 'M' 208.
-TEST(LineTestTerminal, ShowsSystemCodesAsTagsWithF7) {
+// The system codes of the line as tags only with F7, the call always (the
+// board's byte '\\' is 184); with F6 every character in the code's
+// registers: the Russian shift (0x12) before the text, a blank as 0x1A.
+TEST(LineTestTerminal, ShowsSystemCodesAndRegistersOnRequest) {
   std::string screen;
   watch({"without F7 a received 184 shows nothing", {}, "\\", {{12, "<ВЫЗОВ>"}}, {{RECEIVED, "<BMSR>"}}}, screen);
   watch({"with F7 it is a tag", {fkey(7)}, "\\", {{RECEIVED, "<BMSR>"}, {20, "Системные коды"}}}, screen);
+  watch({"with F6 the registers", {fkey(6)}, codes_of("ЗЦЗЦ КС"), {{RECEIVED, "\x12ЗЦЗЦ\x1aКС"}, {20, "Все символы"}}},
+        screen);
 }
 
 // F3 takes the line's input over after the console password: the link's
