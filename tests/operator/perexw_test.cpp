@@ -287,3 +287,25 @@ TEST(LineTestTerminal, WarnsOfALineLeftOutOfWork) {
     EXPECT_TRUE(has(screen_row(r.screens_then[2], c.after.first), c.after.second)) << r.screens_then[2];
   }
 }
+
+// A centre of eight lines: a digit that is no line leaves the line as it
+// was, and the next digit is a number of its own.
+TEST(LineTestTerminal, ADigitPastTheLastLineOfASmallCentreIsRefused) {
+  struct Case {
+    const char* typed;
+    const char* header;
+  };
+  const Case cases[] = {{"9", "Линия 000/"}, {"95", "Линия 005/"}, {"57", "Линия 007/"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CentreOptions o;
+    o.config_dir = ZUV_SOURCE_DIR "/tests/fixtures/super/centre";
+    o.dirs = {"ARX", "FLOP", "STAT", "HELP", "MACRO"};
+    o.later = {{[] { return START_ZUV == 0; }, typing({alt_f(1)}, c.typed)}, {settled(1500), {}}};
+    o.stop_when = [] { return true; };
+    CentreResult r = run_centre(o);
+    EXPECT_EQ(r.status, 0) << r.output;
+    ASSERT_EQ(r.screens_then.size(), 2u) << r.screen;
+    EXPECT_TRUE(has(screen_row(r.screens_then[1], 3), c.header)) << r.screens_then[1];
+  }
+}
