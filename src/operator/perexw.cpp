@@ -20,14 +20,15 @@
 #include <cstring>
 
 #include "config/lines.h"
-#include "console/menu.h"
-#include "console/syswin.h"
 #include "console/glyphs.h"
 #include "console/kb.h"
+#include "console/menu.h"
+#include "console/syswin.h"
 #include "console/window.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "kernel/ring.h"
+#include "kernel/timers.h"
 #include "lines/mtk2.h"
 #include "lines/rsl.h"
 #include "messages/messages.h"
@@ -39,7 +40,6 @@
 #include "tables/directions.h"
 #include "tables/linetrace.h"
 #include "tables/names.h"
-#include "kernel/timers.h"
 #include "titlebar/cells.h"
 
 int16_t PR_PEREX = -1;
