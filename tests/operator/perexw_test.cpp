@@ -309,3 +309,27 @@ TEST(LineTestTerminal, ADigitPastTheLastLineOfASmallCentreIsRefused) {
     EXPECT_TRUE(has(screen_row(r.screens_then[1], 3), c.header)) << r.screens_then[1];
   }
 }
+
+// Ctrl-F8 blocks an office line from the console (its test state), with
+// the keyboard into the line in one pane; again, it is back in alarm and
+// the digits choose the line. Each Ctrl-F8 once the line's process has
+// served the one before.
+TEST(LineTestTerminal, BlocksAnOfficeLineFromTheConsole) {
+  CentreOptions o = demo_centre();
+  o.later = {{[] { return START_ZUV == 0; }, typing({alt_f(1)}, "2")},
+             {settled(1500), {ctrl_f(8)}},
+             {settled(1500), {ctrl_f(8)}},
+             {settled(1500), {}}};
+  o.stop_when = [] { return true; };
+  CentreResult r = run_centre(o);
+  EXPECT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(r.screens_then.size(), 4u) << r.screen;
+  const std::string& blocked = r.screens_then[2];
+  EXPECT_TRUE(has(screen_row(blocked, 3), "Линия 002/050")) << blocked;
+  EXPECT_TRUE(has(screen_row(blocked, 3), "БПТ")) << blocked;
+  EXPECT_TRUE(has(screen_row(blocked, 19), "Инфоpмация с клавиатуpы выд. в линию")) << blocked;
+  EXPECT_FALSE(has(screen_row(blocked, 10), "Принято")) << "one pane: " << blocked;
+  const std::string& back = r.screens_then[3];
+  EXPECT_TRUE(has(screen_row(back, 3), "БА")) << back;
+  EXPECT_TRUE(has(screen_row(back, 19), "Цифры с клавиатуры - номер линии")) << back;
+}
