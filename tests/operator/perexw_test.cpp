@@ -229,7 +229,7 @@ TEST(LineTestTerminal, TypesIntoTheLine) {
 
 // F5: the line plays its far end. Two clears typed 6 s apart make the
 // office's process call the line again; the call is answered at once with
-// 253, shown as DF in the received pane.
+// 253, shown as DF in the received pane. The board hears of each switch.
 TEST(LineTestTerminal, EmulatesTheFarEnd) {
   static uint32_t first = 0;
   Watch c{"emulated", {fkey(5), fkey(2)}, "",
@@ -243,6 +243,12 @@ TEST(LineTestTerminal, EmulatesTheFarEnd) {
   c.dial = false;
   std::string screen;
   watch(c, screen);
+  // On and off again: the board is told each time ('J', then 0x27).
+  auto seen = watch({"switched on and off", {fkey(5), fkey(5)}, "", {{21, "Эмуляции нет"}}}, screen);
+  const std::string& heard = seen["heard"];
+  const size_t on = heard.find('J');
+  ASSERT_NE(on, std::string::npos) << heard;
+  EXPECT_NE(heard.find('\'', on), std::string::npos) << heard;
 }
 
 // F10 switches the line current on (216, the board's '$') and off (177,
