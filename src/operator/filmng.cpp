@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -217,11 +218,27 @@ struct Side {
   int64_t totalSize = 0;
 };
 
+// A copy that filled a removable drive, to go on on the next diskette:
+// the bytes of the source the earlier diskettes hold, what the source is,
+// and the target that holds the last part (so that a diskette not changed
+// is told from a new one, and the part is never written over).
+struct Continue {
+  int64_t offset = 0;  // 0: no continuation
+  std::string file;
+  plat::DirEntry source, part;
+  std::string partName;
+  char drive = 0;             // the drive that filled up
+  bool change = false;        // the change is due once the group ends
+  bool feeding = false;       // the window drives itself through it
+  std::deque<uint16_t> keys;  // the keys it gives itself
+};
+
 struct Manager {
   Side side[2];  // 0 left (Md), 1 right (Mt)
   int cntTab = 1;
   bool isAbort = false;
   bool quit = false;  // the program is ending: every loop unwinds
+  Continue cont;
 };
 Manager* M = nullptr;
 
@@ -251,6 +268,16 @@ uint16_t getKb() {
     if (KB_SCAN == 0 && (KB_COD == 'n' || KB_COD == 'N')) return kN;
     return KB_SCAN;
   }
+}
+
+// The key for a drive list or a directory panel: the one the window gave
+// itself during a diskette change, else the keyboard's.
+uint16_t panel_key() {
+  std::deque<uint16_t>& fed = M->cont.keys;
+  if (M->quit || fed.empty()) return getKb();
+  const uint16_t k = fed.front();
+  fed.pop_front();
+  return k;
 }
 
 int errMessage(uint8_t colr, int nmb, const char* text = nullptr) {
@@ -307,6 +334,34 @@ std::string root_of(char letter) { return std::string(1, letter) + ":\\"; }
 
 bool scrollDir(Side& s, int cntScroll, bool forward, const char* name);
 void showDir(Side& s);
+bool file_id(const std::string& dos, plat::DirEntry& out);
+
+constexpr int kMinFree = 128;  // less room than this on a target: it is full
+
+// The target that holds the last part of a continued copy is still there
+// (the same file, unchanged): the diskette was not changed.
+bool is_part(const std::string& dos) {
+  const Continue& c = M->cont;
+  plat::DirEntry e;
+  return c.offset > 0 && file_id(dos, e) && e.dev == c.part.dev && e.ino == c.part.ino && e.size == c.part.size;
+}
+
+// The change of a full diskette: asked until the drive holds another one
+// with room on it; Esc (or N) gives the continuation up.
+bool diskette_changed(char letter) {
+  for (;;) {
+    const uint16_t k = errMessage(colrOk, 14);
+    if (M->quit || (k != kEnter && k != kY)) {
+      M->cont = Continue{};
+      errMessage(colrAbort, 11);
+      return false;
+    }
+    if (!is_part(M->cont.partName) && plat::drive_free_space(letter) >= kMinFree) {
+      M->cont.feeding = false;
+      return true;
+    }
+  }
+}
 
 // The drive list's keys; returns when the side shows a directory, on Tab
 // (the sides switched) and on Esc (the window closes, quit set).
@@ -328,7 +383,7 @@ Leave handlCnf(Side& s) {
     }
     show_marked(s);
     if (any) cursor_at(list_row(s, s.nmbDriver), s.r.a.col + 1);
-    const uint16_t key = getKb();
+    const uint16_t key = panel_key();
     if (M->quit) return Leave::close;
     const int n = int(s.drives.size());
     switch (key) {
@@ -351,7 +406,11 @@ Leave handlCnf(Side& s) {
           s.drvSelect[i] = 0;
           break;
         }
-        if (!is_hard(letter) && errMessage(colrOk, 4) != kEnter) break;
+        if (M->cont.feeding) {
+          if (!diskette_changed(letter)) break;
+        } else if (!is_hard(letter) && errMessage(colrOk, 4) != kEnter) {
+          break;
+        }
         if (++s.cntSelectDrv >= 2)
           for (size_t k = 0; k < s.drives.size(); ++k) {
             s.drvSelect[k] = 0;
@@ -578,8 +637,9 @@ int centre_fd(const std::string& dos) {
   return -1;
 }
 
+// A refused opening: its message (none for a question answered no).
 int refuse(int nmb) {
-  errMessage(colrAbort, nmb);
+  if (nmb) errMessage(colrAbort, nmb);
   op.isNoErr = true;
   return -1;
 }
@@ -595,6 +655,21 @@ int64_t file_size(const FmFile& f) {
   const int32_t end = ZUV_lseek(f.fd, 0, 2);
   ZUV_lseek(f.fd, was, 0);
   return end < 0 ? 0 : end;
+}
+
+// A copy of another file than the continued one gives the continuation up.
+void drop_other_continuation(const std::string& name) {
+  const Continue& c = M->cont;
+  plat::DirEntry e;
+  if (c.offset && !(file_id(name, e) && e.dev == c.source.dev && e.ino == c.source.ino)) M->cont = Continue{};
+}
+
+// The continued source is read from where the earlier diskettes end; one
+// that is shorter than that now is copied again from its start.
+void continue_at(FmFile& f) {
+  if (!op.isCopy || !M->cont.offset) return;
+  if (file_size(f) < M->cont.offset) M->cont = Continue{};
+  else f.pos = M->cont.offset;
 }
 
 // Opens a file of an operation: 'R' reading, 'W' writing (created anew, or
@@ -617,11 +692,16 @@ int openFil(const std::string& name, char aMode, bool isVint) {
       if (aMode != 'R') return refuse(op.isDel ? 27 : 13);
       if (op.isMove) return refuse(26);
       if (op.isCopy) {
-        const uint16_t k = errMessage(colrAbort, 24);
-        if (k != kEnter && k != kY) return refuse(0);
+        drop_other_continuation(name);
+        const uint16_t k = errMessage(colrAbort, M->cont.offset ? 15 : 24);
+        if (k != kEnter && k != kY) {
+          M->cont = Continue{};
+          return refuse(0);
+        }
       }
       f.fd = centre;
       f.zuv = true;
+      continue_at(f);
       return f.fd;
     }
   }
@@ -641,15 +721,20 @@ int openFil(const std::string& name, char aMode, bool isVint) {
     f.pos = append ? file_size(f) : 0;
     return f.fd;
   }
+  if (op.isCopy) drop_other_continuation(name);
   f.fd = ZUV_open(name.c_str(), F_RDONLY);
+  if (f.fd >= 0) continue_at(f);
   return f.fd;
 }
 
+// Ends a transfer. A copy that did not fill a diskette ends the
+// continuation: the continued file is whole, or another was copied.
 void closeMdMt() {
   for (FmFile* f : {&op.md, &op.mt}) {
     if (f->fd >= 0 && !f->zuv) ZUV_close(f->fd);  // the centre's own handle stays as it is
     *f = FmFile{};
   }
+  if (op.isCopy && !M->cont.change) M->cont = Continue{};
 }
 
 // A yield of the console process; true when a key came meanwhile (taken).
@@ -682,10 +767,14 @@ int bufill(FmFile& f, char* buf, int len) {
   return n;
 }
 
+// Writes len bytes at the file manager's position: the bytes written
+// (fewer, 0 too, when the disk is full), -1 when a key interrupted or the
+// write failed.
 int bufemp(FmFile& f, const char* buf, int len) {
   if (interrupted()) return -1;
   int n = -1;
   if (ZUV_lseek(f.fd, int32_t(f.pos), 0) >= 0) n = ZUV_write(f.fd, buf, uint16_t(len));
+  if (n < 0 && errno == ENOSPC) n = 0;
   if (n < 0) {
     errMessage(colrAbort, 6);
     return -1;
@@ -982,7 +1071,9 @@ void send_entry(Side& s, const Entry& e) {
 // --- copy, move, append and delete of the marked files
 
 constexpr Rect rMsg{{rC.a.row + 2, 10}, {rC.a.row + 11, 70}};
-constexpr int kBlock = 128;
+// A block of a transfer: the console yields between blocks, and a block
+// of this size takes well under a millisecond.
+constexpr int kBlock = 32768;
 
 Side& other() { return M->side[M->cntTab ^ 1]; }
 
@@ -998,13 +1089,34 @@ void progress(const char* head, const std::string& src, const std::string& dst) 
   }
 }
 
-// Moves the open source to the open target, 128 bytes at a time; during a
-// move the source is removed once all of it is copied.
+// A target diskette is full with `wrote` bytes of the source on it: the
+// rest waits for the next one (nothing is due when none of the file is on
+// any diskette yet: the group just ends).
+void diskette_full(const std::string& src, const std::string& dst, int64_t wrote) {
+  Continue& c = M->cont;
+  if (wrote == 0 && c.offset == 0) return;
+  if (c.offset == 0) {
+    c.file = src;
+    file_id(src, c.source);
+  }
+  if (wrote > 0) {
+    c.offset += wrote;
+    c.partName = dst;
+    file_id(dst, c.part);
+  }
+  c.drive = plat::dos_drive_of(dst);
+  c.change = true;
+}
+
+// Moves the open source to the open target a block at a time; during a
+// move the source is removed once all of it is copied. A target on a
+// removable drive that fills up leaves the copy to be continued.
 bool transfer(const std::string& src, const std::string& dst, FmFile& from, FmFile& to) {
   int64_t lenSrc = file_size(from) - from.pos;
-  int64_t rd = 0, wr = 0;
+  int64_t rd = from.pos, wr = from.pos, wrote = 0;
+  const bool hard = is_hard(plat::dos_drive_of(dst));
   progress("Пересылка файлов"_866, src, dst);
-  char blk[kBlock];
+  std::vector<char> blk(kBlock);
   bool ok = false;
   for (;;) {
     if (M->isAbort) break;
@@ -1012,12 +1124,13 @@ bool transfer(const std::string& src, const std::string& dst, FmFile& from, FmFi
       ok = true;
       break;
     }
-    if (to.avail < kBlock) {
-      // No room for another block; a diskette is not continued on the next.
-      if (is_hard(plat::dos_drive_of(dst))) errMessage(colrInf, 23);
+    if (to.avail < kMinFree) {
+      if (hard) errMessage(colrInf, 23);
+      else diskette_full(src, dst, wrote);
       break;
     }
-    const int n = bufill(from, blk, kBlock);
+    const int want = int(std::min<int64_t>({int64_t(kBlock), to.avail, lenSrc}));
+    const int n = bufill(from, blk.data(), want);
     if (n == 0) {
       ok = true;
       break;
@@ -1027,13 +1140,20 @@ bool transfer(const std::string& src, const std::string& dst, FmFile& from, FmFi
       break;
     }
     rd += n;
-    to.avail -= n;
     lenSrc -= n;
-    if (bufemp(to, blk, n) != n) {
-      errMessage(colrErr, 3);
+    const int w = bufemp(to, blk.data(), n);
+    if (w > 0) {
+      wr += w;
+      wrote += w;
+      to.avail -= w;
+    }
+    if (w != n) {
+      // A disk that has no room left before its free space said so.
+      if (w < 0) errMessage(colrErr, 3);
+      else if (hard) errMessage(colrInf, 23);
+      else diskette_full(src, dst, wrote);
       break;
     }
-    wr += n;
     char t[64];
     std::snprintf(t, sizeof t, "  Считано %6ld  Записано %6ld"_866, long(rd), long(wr));
     info(t, 20);
@@ -1044,6 +1164,16 @@ bool transfer(const std::string& src, const std::string& dst, FmFile& from, FmFi
     ok = false;
   }
   return ok;
+}
+
+// A continued copy whose target is the part on the diskette that filled
+// up (put back, not changed): nothing is written over it, the diskette
+// change is asked for again.
+bool onto_part(const std::string& dst) {
+  if (!is_part(dst)) return false;
+  M->cont.change = true;
+  op.isNoErr = true;
+  return true;
 }
 
 // One file copied (moved, appended) from the active side to the other;
@@ -1060,7 +1190,7 @@ bool copy_file(const std::string& src, const std::string& dst, int too_long) {
     return false;
   }
   const bool left = M->cntTab == 0;
-  if (openFil(src, 'R', left) < 0 || openFil(dst, 'W', !left) < 0) {
+  if (openFil(src, 'R', left) < 0 || onto_part(dst) || openFil(dst, 'W', !left) < 0) {
     if (!op.isNoErr) errMessage(colrErr, 3);
     closeMdMt();
     return false;
@@ -1285,6 +1415,13 @@ void group(uint16_t key) {
       clear_panel(*side);
       showCnf(*side);
     }
+  // A diskette that filled up: the window takes itself to the target's
+  // drive list and chooses the drive, which asks for the next diskette.
+  if (M->cont.change) {
+    M->cont.change = false;
+    M->cont.feeding = true;
+    M->cont.keys = {kTab, kEsc, kEnter};
+  }
 }
 
 // Ends a panel whose re-read failed, as Esc does.
@@ -1312,7 +1449,7 @@ Leave handlDir(Side& s) {
     info(s.curDir.c_str(), 19);
     show_marked(s);
     if (e) cursor_at(entry_row(s, s.nmbFile), entry_col(s));
-    const uint16_t key = getKb();
+    const uint16_t key = panel_key();
     if (e && !e->select) set_attr(entry_row(s, s.nmbFile), entry_col(s), kHiCells, colrLink);
     if (M->quit) return Leave::close;
     const int last = int(s.page.size()) - 1;
@@ -1375,6 +1512,10 @@ Leave handlDir(Side& s) {
       case kEsc:
         clear_panel(s);
         showCnf(s);
+        // During a diskette change the cursor goes to the drive that filled.
+        if (M->cont.feeding)
+          for (size_t k = 0; k < s.drives.size(); ++k)
+            if (s.drives[k] == M->cont.drive) s.nmbDriver = int(k);
         return Leave::dir;
       default: break;
     }
