@@ -218,6 +218,13 @@ struct Side {
   int64_t totalSize = 0;
 };
 
+// What a file is, whatever its name: its device and inode, and its size.
+struct FileKey {
+  bool found = false;
+  uint64_t dev = 0, ino = 0, size = 0;
+};
+bool one_file(const FileKey& a, const FileKey& b) { return a.found && b.found && a.dev == b.dev && a.ino == b.ino; }
+
 // A copy that filled a removable drive, to go on on the next diskette:
 // the bytes of the source the earlier diskettes hold, what the source is,
 // and the target that holds the last part (so that a diskette not changed
@@ -225,8 +232,10 @@ struct Side {
 struct Continue {
   int64_t offset = 0;  // 0: no continuation
   std::string file;
-  plat::DirEntry source, part;
+  FileKey source, part;
   std::string partName;
+  std::string tree;  // the marked directory whose copy the file is part of
+  FileKey treeKey;
   char drive = 0;             // the drive that filled up
   bool change = false;        // the change is due once the group ends
   bool feeding = false;       // the window drives itself through it
@@ -336,14 +345,20 @@ bool scrollDir(Side& s, int cntScroll, bool forward, const char* name);
 void showDir(Side& s);
 bool file_id(const std::string& dos, plat::DirEntry& out);
 
+FileKey key_of(const std::string& dos) {
+  plat::DirEntry e;
+  if (!file_id(dos, e)) return {};
+  return {true, e.dev, e.ino, e.size};
+}
+
 constexpr int kMinFree = 128;  // less room than this on a target: it is full
 
 // The target that holds the last part of a continued copy is still there
 // (the same file, unchanged): the diskette was not changed.
 bool is_part(const std::string& dos) {
   const Continue& c = M->cont;
-  plat::DirEntry e;
-  return c.offset > 0 && file_id(dos, e) && e.dev == c.part.dev && e.ino == c.part.ino && e.size == c.part.size;
+  const FileKey k = key_of(dos);
+  return c.offset > 0 && one_file(k, c.part) && k.size == c.part.size;
 }
 
 // The change of a full diskette: asked until the drive holds another one
@@ -609,6 +624,8 @@ struct FmFile {
 struct Op {
   bool isCopy = false, isMove = false, isAdd = false, isDel = false, isNoErr = false;
   FmFile md, mt;  // the left-side and the right-side file
+  std::string tree;   // the directory being copied as a tree
+  bool skip = false;  // its files up to the continued one are on earlier diskettes
 };
 Op op;
 
@@ -659,9 +676,7 @@ int64_t file_size(const FmFile& f) {
 
 // A copy of another file than the continued one gives the continuation up.
 void drop_other_continuation(const std::string& name) {
-  const Continue& c = M->cont;
-  plat::DirEntry e;
-  if (c.offset && !(file_id(name, e) && e.dev == c.source.dev && e.ino == c.source.ino)) M->cont = Continue{};
+  if (M->cont.offset && !one_file(key_of(name), M->cont.source)) M->cont = Continue{};
 }
 
 // The continued source is read from where the earlier diskettes end; one
@@ -1097,12 +1112,14 @@ void diskette_full(const std::string& src, const std::string& dst, int64_t wrote
   if (wrote == 0 && c.offset == 0) return;
   if (c.offset == 0) {
     c.file = src;
-    file_id(src, c.source);
+    c.source = key_of(src);
+    c.tree = op.tree;
+    c.treeKey = key_of(c.tree);
   }
   if (wrote > 0) {
     c.offset += wrote;
     c.partName = dst;
-    file_id(dst, c.part);
+    c.part = key_of(dst);
   }
   c.drive = plat::dos_drive_of(dst);
   c.change = true;
@@ -1233,7 +1250,15 @@ bool copy_tree(const std::string& src, const std::string& dst, int level, int& c
   }
   for (const Entry& e : all) {
     if (e.type != 2) continue;
-    if (!copy_file(join(src, e.name), join(dst, e.name), 19)) return false;
+    const std::string from = join(src, e.name);
+    if (op.skip) {
+      if (!one_file(key_of(from), M->cont.source)) {
+        ++copied;  // whole on an earlier diskette
+        continue;
+      }
+      op.skip = false;
+    }
+    if (!copy_file(from, join(dst, e.name), 19)) return false;
     ++copied;
   }
   int subdirs = 0;
@@ -1257,8 +1282,22 @@ bool copy_dir(const Side& s, const Side& o, const std::string& marked) {
     errMessage(colrErr, 16);
     return false;
   }
+  // The same tree again after a full diskette: it goes on at the file that
+  // filled it, the files before that are on the earlier diskettes.
+  const Continue& c = M->cont;
+  op.tree = src;
+  op.skip = c.offset && !c.tree.empty() && one_file(key_of(src), c.treeKey) && c.file.rfind(src + "\\", 0) == 0 &&
+            exists(c.file);
   int copied = 0;
-  const bool ok = copy_tree(src, dst, 0, copied);
+  bool ok = copy_tree(src, dst, 0, copied);
+  if (op.skip) {
+    // The file to go on with was gone from the tree by the time the walk came to it.
+    M->cont = Continue{};
+    errMessage(colrErr, 19);
+    ok = false;
+  }
+  op.tree.clear();
+  op.skip = false;
   if (ok && copied == 0) errMessage(colrErr, 19);
   return ok && copied > 0;
 }
@@ -1541,6 +1580,18 @@ void switch_sides() {
 }
 
 }  // namespace
+
+bool fil_copy(const char* src, const char* dst) {
+  Manager m;
+  M = &m;
+  op = Op{};
+  op.isCopy = true;
+  int copied = 0;
+  const bool ok = is_dir(src) ? copy_tree(src, dst, 0, copied) && copied > 0 : copy_file(src, dst, 20);
+  op = Op{};
+  M = nullptr;
+  return ok;
+}
 
 void fil_mng() {
   Manager m;

@@ -637,3 +637,29 @@ TEST(FileManager, EscAtTheChangeOrTheQuestionGivesTheContinuationUp) {
   EXPECT_TRUE(fs::is_empty(f.d.a));
   EXPECT_EQ(slurp((f.d.e / "BIG.DAT").string()), f.data);
 }
+
+// A tree that fills the diskette goes on, once the tree is marked and
+// copied again, at the file that filled it: the files before it are not
+// written twice, and the diskettes together hold the tree.
+TEST(FileManager, ATreeThatFillsADisketteGoesOnAtTheFileThatFilledIt) {
+  FullDiskette f;
+  const std::string a(700, 'a'), b(700, 'b'), c(900, 'c');
+  write(f.d.e / "T" / "A.TXT", a);
+  write(f.d.e / "T" / "SUB" / "B.TXT", b);
+  write(f.d.e / "T" / "SUB" / "C.TXT", c);
+  std::vector<Step> steps = both_panels("big.dat", " ");
+  const std::vector<Step> more = {
+      {"F5 of the tree fills the diskette", {DOWN, INS, F5}, {{10, kFull}}},
+      {"the second diskette", {enter()}, empty_diskette(), 0, 0, {10, "Нет места"}, f.swap(1)},
+      {"the tree again", {TAB, DOWN, INS, F5}, {{10, "Запрос выполнен"}}},
+      {"done", {enter()}, {{8, "║ T "}}, 0, 0, {10, "Запрос"}},
+  };
+  steps.insert(steps.end(), more.begin(), more.end());
+  run_steps(f.centre(), steps);
+  EXPECT_EQ(slurp((f.disk(1) / "T" / "A.TXT").string()), a);
+  EXPECT_EQ(slurp((f.disk(1) / "T" / "SUB" / "B.TXT").string()), b);
+  EXPECT_EQ(slurp((f.disk(1) / "T" / "SUB" / "C.TXT").string()), c.substr(0, 600));
+  EXPECT_EQ(slurp((f.d.a / "T" / "SUB" / "C.TXT").string()), c.substr(600));
+  EXPECT_FALSE(fs::exists(f.d.a / "T" / "A.TXT"));
+  EXPECT_FALSE(fs::exists(f.d.a / "T" / "SUB" / "B.TXT"));
+}
