@@ -331,6 +331,10 @@ void showCnf(Side& s) {
   for (size_t i = 0; i < s.drives.size(); ++i) put(list_row(s, int(i)), s.r.a.col + 1, uint8_t(s.drives[i]), colrLink);
   s.nmbDriver = 0;
   s.cntSelectDrv = 0;
+  // During a diskette change the cursor goes to the drive that filled.
+  if (M->cont.feeding)
+    for (size_t k = 0; k < s.drives.size(); ++k)
+      if (s.drives[k] == M->cont.drive) s.nmbDriver = int(k);
 }
 
 void show_marked(const Side& s) {
@@ -1455,11 +1459,15 @@ void group(uint16_t key) {
       showCnf(*side);
     }
   // A diskette that filled up: the window takes itself to the target's
-  // drive list and chooses the drive, which asks for the next diskette.
+  // drive list (Esc only when it shows a directory still: Esc in a drive
+  // list would close the window) and chooses the drive, which asks for
+  // the next diskette.
   if (M->cont.change) {
     M->cont.change = false;
     M->cont.feeding = true;
-    M->cont.keys = {kTab, kEsc, kEnter};
+    M->cont.keys = {kTab};
+    if (o.level == 1) M->cont.keys.push_back(kEsc);
+    M->cont.keys.push_back(kEnter);
   }
 }
 
@@ -1551,10 +1559,6 @@ Leave handlDir(Side& s) {
       case kEsc:
         clear_panel(s);
         showCnf(s);
-        // During a diskette change the cursor goes to the drive that filled.
-        if (M->cont.feeding)
-          for (size_t k = 0; k < s.drives.size(); ++k)
-            if (s.drives[k] == M->cont.drive) s.nmbDriver = int(k);
         return Leave::dir;
       default: break;
     }

@@ -19,6 +19,7 @@
 #include "console/window.h"
 #include "files/files.h"
 #include "platform/cp866.h"
+#include "platform/fileio.h"
 #include "store/passport.h"
 #include "store/queues.h"
 #include "store/store.h"
@@ -533,11 +534,10 @@ struct FullDiskette {
     for (int k = 0; k < 5000; ++k) data += char(k * 7 % 251);
     write(d.e / "BIG.DAT", data);
   }
-  CentreOptions centre() const {
-    CentreOptions o = fm_centre(d);
-    o.env.push_back({"ZUV_DRIVES_REMOVABLE_SIZE", "2000"});
-    return o;
-  }
+  // The diskette's size from the settings, or (`enospc`) a disk that
+  // says it has room and refuses the write that would go past its 2,000
+  // bytes.
+  CentreOptions centre(bool enospc = false) const;
   // The operator takes the diskette out and puts an empty one in: what
   // drive A's directory holds goes to disk<n>.
   std::function<void()> swap(int n) const {
@@ -549,6 +549,50 @@ struct FullDiskette {
   }
   fs::path disk(int n) const { return d.top / ("disk" + std::to_string(n)); }
 };
+
+// A disk of `size` bytes under `dir`: writes past it write what fits,
+// then fail with ENOSPC; its free space is the host's.
+class FullDisk : public plat::FileIoFilter {
+ public:
+  FullDisk(std::string dir, uint64_t size) : FileIoFilter(plat::unix_fileio()), dir_(std::move(dir)), size_(size) {}
+  int open(const std::string& p, int f) override {
+    const int fd = FileIoFilter::open(p, f);
+    if (fd >= 0 && p.rfind(dir_, 0) == 0) mine_.insert(fd);
+    return fd;
+  }
+  int close(int fd) override {
+    mine_.erase(fd);
+    return FileIoFilter::close(fd);
+  }
+  long write_at(int fd, const void* b, size_t n, uint64_t o) override {
+    if (!mine_.count(fd)) return FileIoFilter::write_at(fd, b, n, o);
+    uint64_t used = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir_))
+      if (e.is_regular_file()) used += e.file_size();
+    const size_t fits = size_t(std::min<uint64_t>(n, used < size_ ? size_ - used : 0));
+    if (fits == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return FileIoFilter::write_at(fd, b, fits, o);
+  }
+
+ private:
+  std::string dir_;
+  uint64_t size_;
+  std::set<int> mine_;
+};
+
+CentreOptions FullDiskette::centre(bool enospc) const {
+  CentreOptions o = fm_centre(d);
+  if (!enospc) {
+    o.env.push_back({"ZUV_DRIVES_REMOVABLE_SIZE", "2000"});
+  } else {
+    const std::string a = d.a.string();
+    o.in_centre = [a] { plat::set_fileio(new FullDisk(a, 2000)); };
+  }
+  return o;
+}
 
 const std::string kFull = "Нет места. Смените дискету и нажмите ENTER", kGoOn = "Продолжить копирование?",
                   kActive = "Копировать активный файл ЗУВ?";
@@ -573,10 +617,15 @@ std::vector<std::pair<int, std::string>> empty_diskette() {
 // rest, diskette after diskette, and the three parts are the file. A file
 // the centre holds open is read through its handle from where the last
 // diskette ended, after "Продолжить копирование?" in place of the first
-// question.
+// question. A disk that is full before its free space said so is a full
+// diskette too.
 TEST(FileManager, ACopyThatFillsADisketteGoesOnOnTheNext) {
-  for (const bool held : {false, true}) {
-    SCOPED_TRACE(held ? "a file the centre holds" : "a file");
+  const struct {
+    bool held, enospc;
+    const char* what;
+  } cases[] = {{false, false, "a file"}, {true, false, "a file the centre holds"}, {false, true, "a write refused"}};
+  for (const auto& [held, enospc, what] : cases) {
+    SCOPED_TRACE(what);
     FullDiskette f;
     std::vector<Step> steps = both_panels("big.dat", " ");
     auto copy = [&](const std::string& question, const std::string& then) {
@@ -596,8 +645,7 @@ TEST(FileManager, ACopyThatFillsADisketteGoesOnOnTheNext) {
     steps.push_back({"the source side", {TAB}, {{19, "E:\\"}}});
     copy(kGoOn, "Запрос выполнен");
     steps.push_back({"done", {enter()}, {{8, "║ big.dat"}}, 0, 0, {10, "Запрос"}});
-    CentreOptions o = f.centre();
-    run_steps(o, steps, held ? hold_big() : nullptr);
+    run_steps(f.centre(enospc), steps, held ? hold_big() : nullptr);
     EXPECT_EQ(fs::file_size(f.disk(1) / "BIG.DAT"), 2000u);
     EXPECT_EQ(fs::file_size(f.disk(2) / "BIG.DAT"), 2000u);
     EXPECT_EQ(slurp((f.disk(1) / "BIG.DAT").string()) + slurp((f.disk(2) / "BIG.DAT").string()) +
