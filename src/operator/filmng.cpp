@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -217,11 +218,36 @@ struct Side {
   int64_t totalSize = 0;
 };
 
+// What a file is, whatever its name: its device and inode, and its size.
+struct FileKey {
+  bool found = false;
+  uint64_t dev = 0, ino = 0, size = 0;
+};
+bool one_file(const FileKey& a, const FileKey& b) { return a.found && b.found && a.dev == b.dev && a.ino == b.ino; }
+
+// A copy that filled a removable drive, to go on on the next diskette:
+// the bytes of the source the earlier diskettes hold, what the source is,
+// and the target that holds the last part (so that a diskette not changed
+// is told from a new one, and the part is never written over).
+struct Continue {
+  int64_t offset = 0;  // 0: no continuation
+  std::string file;
+  FileKey source, part;
+  std::string partName;
+  std::string tree;  // the marked directory whose copy the file is part of
+  FileKey treeKey;
+  char drive = 0;             // the drive that filled up
+  bool change = false;        // the change is due once the group ends
+  bool feeding = false;       // the window drives itself through it
+  std::deque<uint16_t> keys;  // the keys it gives itself
+};
+
 struct Manager {
   Side side[2];  // 0 left (Md), 1 right (Mt)
   int cntTab = 1;
   bool isAbort = false;
   bool quit = false;  // the program is ending: every loop unwinds
+  Continue cont;
 };
 Manager* M = nullptr;
 
@@ -251,6 +277,16 @@ uint16_t getKb() {
     if (KB_SCAN == 0 && (KB_COD == 'n' || KB_COD == 'N')) return kN;
     return KB_SCAN;
   }
+}
+
+// The key for a drive list or a directory panel: the one the window gave
+// itself during a diskette change, else the keyboard's.
+uint16_t panel_key() {
+  std::deque<uint16_t>& fed = M->cont.keys;
+  if (M->quit || fed.empty()) return getKb();
+  const uint16_t k = fed.front();
+  fed.pop_front();
+  return k;
 }
 
 int errMessage(uint8_t colr, int nmb, const char* text = nullptr) {
@@ -295,6 +331,10 @@ void showCnf(Side& s) {
   for (size_t i = 0; i < s.drives.size(); ++i) put(list_row(s, int(i)), s.r.a.col + 1, uint8_t(s.drives[i]), colrLink);
   s.nmbDriver = 0;
   s.cntSelectDrv = 0;
+  // During a diskette change the cursor goes to the drive that filled.
+  if (M->cont.feeding)
+    for (size_t k = 0; k < s.drives.size(); ++k)
+      if (s.drives[k] == M->cont.drive) s.nmbDriver = int(k);
 }
 
 void show_marked(const Side& s) {
@@ -307,6 +347,40 @@ std::string root_of(char letter) { return std::string(1, letter) + ":\\"; }
 
 bool scrollDir(Side& s, int cntScroll, bool forward, const char* name);
 void showDir(Side& s);
+bool file_id(const std::string& dos, plat::DirEntry& out);
+
+FileKey key_of(const std::string& dos) {
+  plat::DirEntry e;
+  if (!file_id(dos, e)) return {};
+  return {true, e.dev, e.ino, e.size};
+}
+
+constexpr int kMinFree = 128;  // less room than this on a target: it is full
+
+// The target that holds the last part of a continued copy is still there
+// (the same file, unchanged): the diskette was not changed.
+bool is_part(const std::string& dos) {
+  const Continue& c = M->cont;
+  const FileKey k = key_of(dos);
+  return c.offset > 0 && one_file(k, c.part) && k.size == c.part.size;
+}
+
+// The change of a full diskette: asked until the drive holds another one
+// with room on it; Esc (or N) gives the continuation up.
+bool diskette_changed(char letter) {
+  for (;;) {
+    const uint16_t k = errMessage(colrOk, 14);
+    if (M->quit || (k != kEnter && k != kY)) {
+      M->cont = Continue{};
+      errMessage(colrAbort, 11);
+      return false;
+    }
+    if (!is_part(M->cont.partName) && plat::drive_free_space(letter) >= kMinFree) {
+      M->cont.feeding = false;
+      return true;
+    }
+  }
+}
 
 // The drive list's keys; returns when the side shows a directory, on Tab
 // (the sides switched) and on Esc (the window closes, quit set).
@@ -328,7 +402,7 @@ Leave handlCnf(Side& s) {
     }
     show_marked(s);
     if (any) cursor_at(list_row(s, s.nmbDriver), s.r.a.col + 1);
-    const uint16_t key = getKb();
+    const uint16_t key = panel_key();
     if (M->quit) return Leave::close;
     const int n = int(s.drives.size());
     switch (key) {
@@ -351,7 +425,11 @@ Leave handlCnf(Side& s) {
           s.drvSelect[i] = 0;
           break;
         }
-        if (!is_hard(letter) && errMessage(colrOk, 4) != kEnter) break;
+        if (M->cont.feeding) {
+          if (!diskette_changed(letter)) break;
+        } else if (!is_hard(letter) && errMessage(colrOk, 4) != kEnter) {
+          break;
+        }
         if (++s.cntSelectDrv >= 2)
           for (size_t k = 0; k < s.drives.size(); ++k) {
             s.drvSelect[k] = 0;
@@ -550,6 +628,8 @@ struct FmFile {
 struct Op {
   bool isCopy = false, isMove = false, isAdd = false, isDel = false, isNoErr = false;
   FmFile md, mt;  // the left-side and the right-side file
+  std::string tree;   // the directory being copied as a tree
+  bool skip = false;  // its files up to the continued one are on earlier diskettes
 };
 Op op;
 
@@ -598,6 +678,19 @@ int64_t file_size(const FmFile& f) {
   return end < 0 ? 0 : end;
 }
 
+// A copy of another file than the continued one gives the continuation up.
+void drop_other_continuation(const std::string& name) {
+  if (M->cont.offset && !one_file(key_of(name), M->cont.source)) M->cont = Continue{};
+}
+
+// The continued source is read from where the earlier diskettes end; one
+// that is shorter than that now is copied again from its start.
+void continue_at(FmFile& f) {
+  if (!op.isCopy || !M->cont.offset) return;
+  if (file_size(f) < M->cont.offset) M->cont = Continue{};
+  else f.pos = M->cont.offset;
+}
+
 // Opens a file of an operation: 'R' reading, 'W' writing (created anew, or
 // appended to during an append); the centre's open files are protected.
 // The handle, or -1 after a refusal (isNoErr set when it had its own
@@ -618,11 +711,16 @@ int openFil(const std::string& name, char aMode, bool isVint) {
       if (aMode != 'R') return refuse(op.isDel ? 27 : 13);
       if (op.isMove) return refuse(26);
       if (op.isCopy) {
-        const uint16_t k = errMessage(colrAbort, 24);
-        if (k != kEnter && k != kY) return refuse(0);
+        drop_other_continuation(name);
+        const uint16_t k = errMessage(colrAbort, M->cont.offset ? 15 : 24);
+        if (k != kEnter && k != kY) {
+          M->cont = Continue{};
+          return refuse(0);
+        }
       }
       f.fd = centre;
       f.zuv = true;
+      continue_at(f);
       return f.fd;
     }
   }
@@ -642,15 +740,20 @@ int openFil(const std::string& name, char aMode, bool isVint) {
     f.pos = append ? file_size(f) : 0;
     return f.fd;
   }
+  if (op.isCopy) drop_other_continuation(name);
   f.fd = ZUV_open(name.c_str(), F_RDONLY);
+  if (f.fd >= 0) continue_at(f);
   return f.fd;
 }
 
+// Ends a transfer. A copy that did not fill a diskette ends the
+// continuation: the continued file is whole, or another was copied.
 void closeMdMt() {
   for (FmFile* f : {&op.md, &op.mt}) {
     if (f->fd >= 0 && !f->zuv) ZUV_close(f->fd);  // the centre's own handle stays as it is
     *f = FmFile{};
   }
+  if (op.isCopy && !M->cont.change) M->cont = Continue{};
 }
 
 // A yield of the console process; true when a key came meanwhile (taken).
@@ -683,10 +786,14 @@ int bufill(FmFile& f, char* buf, int len) {
   return n;
 }
 
+// Writes len bytes at the file manager's position: the bytes written
+// (fewer, 0 too, when the disk is full), -1 when a key interrupted or the
+// write failed.
 int bufemp(FmFile& f, const char* buf, int len) {
   if (interrupted()) return -1;
   int n = -1;
   if (ZUV_lseek(f.fd, int32_t(f.pos), 0) >= 0) n = ZUV_write(f.fd, buf, uint16_t(len));
+  if (n < 0 && errno == ENOSPC) n = 0;
   if (n < 0) {
     errMessage(colrAbort, 6);
     return -1;
@@ -986,7 +1093,9 @@ void send_entry(Side& s, const Entry& e) {
 // --- copy, move, append and delete of the marked files
 
 constexpr Rect rMsg{{rC.a.row + 2, 10}, {rC.a.row + 11, 70}};
-constexpr int kBlock = 128;
+// A block of a transfer: the console yields between blocks, and a block
+// of this size takes well under a millisecond.
+constexpr int kBlock = 32768;
 
 Side& other() { return M->side[M->cntTab ^ 1]; }
 
@@ -1002,13 +1111,36 @@ void progress(const char* head, const std::string& src, const std::string& dst) 
   }
 }
 
-// Moves the open source to the open target, 128 bytes at a time; during a
-// move the source is removed once all of it is copied.
+// A target diskette is full with `wrote` bytes of the source on it: the
+// rest waits for the next one (nothing is due when none of the file is on
+// any diskette yet: the group just ends).
+void diskette_full(const std::string& src, const std::string& dst, int64_t wrote) {
+  Continue& c = M->cont;
+  if (wrote == 0 && c.offset == 0) return;
+  if (c.offset == 0) {
+    c.file = src;
+    c.source = key_of(src);
+    c.tree = op.tree;
+    c.treeKey = key_of(c.tree);
+  }
+  if (wrote > 0) {
+    c.offset += wrote;
+    c.partName = dst;
+    c.part = key_of(dst);
+  }
+  c.drive = plat::dos_drive_of(dst);
+  c.change = true;
+}
+
+// Moves the open source to the open target a block at a time; during a
+// move the source is removed once all of it is copied. A target on a
+// removable drive that fills up leaves the copy to be continued.
 bool transfer(const std::string& src, const std::string& dst, FmFile& from, FmFile& to) {
   int64_t lenSrc = file_size(from) - from.pos;
-  int64_t rd = 0, wr = 0;
+  int64_t rd = from.pos, wr = from.pos, wrote = 0;
+  const bool hard = is_hard(plat::dos_drive_of(dst));
   progress("Пересылка файлов"_866, src, dst);
-  char blk[kBlock];
+  std::vector<char> blk(kBlock);
   bool ok = false;
   for (;;) {
     if (M->isAbort) break;
@@ -1016,12 +1148,13 @@ bool transfer(const std::string& src, const std::string& dst, FmFile& from, FmFi
       ok = true;
       break;
     }
-    if (to.avail < kBlock) {
-      // No room for another block; a diskette is not continued on the next.
-      if (is_hard(plat::dos_drive_of(dst))) errMessage(colrInf, 23);
+    if (to.avail < kMinFree) {
+      if (hard) errMessage(colrInf, 23);
+      else diskette_full(src, dst, wrote);
       break;
     }
-    const int n = bufill(from, blk, kBlock);
+    const int want = int(std::min<int64_t>({int64_t(kBlock), to.avail, lenSrc}));
+    const int n = bufill(from, blk.data(), want);
     if (n == 0) {
       ok = true;
       break;
@@ -1031,13 +1164,20 @@ bool transfer(const std::string& src, const std::string& dst, FmFile& from, FmFi
       break;
     }
     rd += n;
-    to.avail -= n;
     lenSrc -= n;
-    if (bufemp(to, blk, n) != n) {
-      errMessage(colrErr, 3);
+    const int w = bufemp(to, blk.data(), n);
+    if (w > 0) {
+      wr += w;
+      wrote += w;
+      to.avail -= w;
+    }
+    if (w != n) {
+      // A disk that has no room left before its free space said so.
+      if (w < 0) errMessage(colrErr, 3);
+      else if (hard) errMessage(colrInf, 23);
+      else diskette_full(src, dst, wrote);
       break;
     }
-    wr += n;
     char t[64];
     std::snprintf(t, sizeof t, "  Считано %6ld  Записано %6ld"_866, long(rd), long(wr));
     info(t, 20);
@@ -1048,6 +1188,16 @@ bool transfer(const std::string& src, const std::string& dst, FmFile& from, FmFi
     ok = false;
   }
   return ok;
+}
+
+// A continued copy whose target is the part on the diskette that filled
+// up (put back, not changed): nothing is written over it, the diskette
+// change is asked for again.
+bool onto_part(const std::string& dst) {
+  if (!is_part(dst)) return false;
+  M->cont.change = true;
+  op.isNoErr = true;
+  return true;
 }
 
 // One file copied (moved, appended) from the active side to the other;
@@ -1064,7 +1214,7 @@ bool copy_file(const std::string& src, const std::string& dst, int too_long) {
     return false;
   }
   const bool left = M->cntTab == 0;
-  if (openFil(src, 'R', left) < 0 || openFil(dst, 'W', !left) < 0) {
+  if (openFil(src, 'R', left) < 0 || onto_part(dst) || openFil(dst, 'W', !left) < 0) {
     if (!op.isNoErr) errMessage(colrErr, 3);
     closeMdMt();
     return false;
@@ -1107,7 +1257,15 @@ bool copy_tree(const std::string& src, const std::string& dst, int level, int& c
   }
   for (const Entry& e : all) {
     if (e.type != 2) continue;
-    if (!copy_file(join(src, e.name), join(dst, e.name), 19)) return false;
+    const std::string from = join(src, e.name);
+    if (op.skip) {
+      if (!one_file(key_of(from), M->cont.source)) {
+        ++copied;  // whole on an earlier diskette
+        continue;
+      }
+      op.skip = false;
+    }
+    if (!copy_file(from, join(dst, e.name), 19)) return false;
     ++copied;
   }
   int subdirs = 0;
@@ -1131,8 +1289,22 @@ bool copy_dir(const Side& s, const Side& o, const std::string& marked) {
     errMessage(colrErr, 16);
     return false;
   }
+  // The same tree again after a full diskette: it goes on at the file that
+  // filled it, the files before that are on the earlier diskettes.
+  const Continue& c = M->cont;
+  op.tree = src;
+  op.skip = c.offset && !c.tree.empty() && one_file(key_of(src), c.treeKey) && c.file.rfind(src + "\\", 0) == 0 &&
+            exists(c.file);
   int copied = 0;
-  const bool ok = copy_tree(src, dst, 0, copied);
+  bool ok = copy_tree(src, dst, 0, copied);
+  if (op.skip) {
+    // The file to go on with was gone from the tree by the time the walk came to it.
+    M->cont = Continue{};
+    errMessage(colrErr, 19);
+    ok = false;
+  }
+  op.tree.clear();
+  op.skip = false;
   if (ok && copied == 0) errMessage(colrErr, 19);
   return ok && copied > 0;
 }
@@ -1289,6 +1461,17 @@ void group(uint16_t key) {
       clear_panel(*side);
       showCnf(*side);
     }
+  // A diskette that filled up: the window takes itself to the target's
+  // drive list (Esc only when it shows a directory still: Esc in a drive
+  // list would close the window) and chooses the drive, which asks for
+  // the next diskette.
+  if (M->cont.change) {
+    M->cont.change = false;
+    M->cont.feeding = true;
+    M->cont.keys = {kTab};
+    if (o.level == 1) M->cont.keys.push_back(kEsc);
+    M->cont.keys.push_back(kEnter);
+  }
 }
 
 // Ends a panel whose re-read failed, as Esc does.
@@ -1316,7 +1499,7 @@ Leave handlDir(Side& s) {
     info(s.curDir.c_str(), 19);
     show_marked(s);
     if (e) cursor_at(entry_row(s, s.nmbFile), entry_col(s));
-    const uint16_t key = getKb();
+    const uint16_t key = panel_key();
     if (e && !e->select) set_attr(entry_row(s, s.nmbFile), entry_col(s), kHiCells, colrLink);
     if (M->quit) return Leave::close;
     const int last = int(s.page.size()) - 1;
@@ -1406,6 +1589,18 @@ void switch_sides() {
 }
 
 }  // namespace
+
+bool fil_copy(const char* src, const char* dst) {
+  Manager m;
+  M = &m;
+  op = Op{};
+  op.isCopy = true;
+  int copied = 0;
+  const bool ok = is_dir(src) ? copy_tree(src, dst, 0, copied) && copied > 0 : copy_file(src, dst, 20);
+  op = Op{};
+  M = nullptr;
+  return ok;
+}
 
 void fil_mng() {
   Manager m;

@@ -21,6 +21,9 @@ void tarif_inf();
 void perexw();
 void que_inf();
 void fil_mng();
+// The file manager's copy of one file or directory tree (what F5 does to
+// a mark, DOS paths), without its window: true when all of it was copied.
+bool fil_copy(const char* src, const char* dst);
 void wn_index();
 
 // The schemes window's printing (operator/sxemwin.cpp): scheme n as service

@@ -4,6 +4,7 @@
 // goes through the file seam.
 #include "platform/drives.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -190,16 +191,42 @@ bool dos_wildcard_match(std::string_view pattern, std::string_view name) {
   return false;
 }
 
+namespace {
+
+// Bytes the files below a host directory hold (links not followed; a
+// bound of levels, so that a loop of directories ends).
+int64_t held_bytes(const std::string& dir, int level) {
+  std::vector<DirEntry> entries;
+  if (level > 16 || fileio().list(dir, entries) != 0) return 0;
+  int64_t sum = 0;
+  for (const DirEntry& e : entries) {
+    const std::string path = join_host(dir, e.name);
+    DirEntry st;
+    if (fileio().stat(path, st) != 0 || st.link) continue;
+    sum += st.dir ? held_bytes(path, level + 1) : int64_t(st.size);
+  }
+  return sum;
+}
+
+// The size a removable drive holds, 0 when the settings give none.
+int64_t removable_size(char letter) { return drive_removable(letter) ? setting_int("drives", "removable_size", 0) : 0; }
+
+}  // namespace
+
 int64_t drive_free_space(char letter) {
   std::string d = drive_dir(letter);
   if (d.empty()) return -1;
-  return fileio().free_space(d);
+  const int64_t host = fileio().free_space(d);
+  const int64_t size = removable_size(letter);
+  if (size <= 0 || host < 0) return host;
+  return std::max<int64_t>(0, std::min(host, size - held_bytes(d, 0)));
 }
 
 int64_t drive_total_space(char letter) {
   std::string d = drive_dir(letter);
   if (d.empty()) return -1;
-  return fileio().total_space(d);
+  const int64_t size = removable_size(letter);
+  return size > 0 ? size : fileio().total_space(d);
 }
 
 bool drive_removable(char letter) {

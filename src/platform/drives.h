@@ -4,7 +4,8 @@
 // a host path.
 //
 // Drive map: settings [drives] C = DIR, D = DIR, ... (ZUV_DRIVES_D=DIR in the
-// environment); [drives] removable = A B marks drives as diskettes. Drive C defaults to the current directory, the centre's data
+// environment); [drives] removable = A B marks drives as diskettes, and
+// removable_size = BYTES bounds what each of them holds. Drive C defaults to the current directory, the centre's data
 // directory; every other drive is absent unless the settings name it.
 //
 // Translation: '\' and '/' separate names; each name is matched without
@@ -54,9 +55,13 @@ std::string dos_upper(std::string_view s);
 bool dos_wildcard_match(std::string_view pattern, std::string_view name);
 
 // Free bytes on the host file system of a drive, -1 when the drive is
-// absent or the host cannot tell.
+// absent or the host cannot tell. A removable drive holds at most
+// [drives] removable_size bytes when the settings give it (a diskette's
+// 1457664): its free space is then that less what its directory's files
+// hold, so that a host directory fills up as a diskette does.
 int64_t drive_free_space(char letter);
-// Total bytes of the host file system of a drive, -1 as above.
+// Total bytes of the host file system of a drive (of a removable drive,
+// its removable_size when given), -1 as above.
 int64_t drive_total_space(char letter);
 // The settings mark the drive as removable ([drives] removable = A B: the
 // letters of the drives that stand for diskettes, which the long-term

@@ -54,6 +54,7 @@ struct KeyRule {
 constexpr KeyRule kRules[] = {
     {"drives", "@", Kind::kText, nullptr, 0, 0},
     {"drives", "removable", Kind::kText, nullptr, 0, 0},
+    {"drives", "removable_size", Kind::kNumber, nullptr, 0, 4294967295},
     {"clock", "mode", Kind::kChoice, "real|sim|fast", 0, 0},
     {"clock", "start", Kind::kDateTime, nullptr, 0, 0},
     {"clock", "rate", Kind::kNumber, nullptr, 2, 1000},

@@ -11,6 +11,8 @@
 //              the data directory lock is ZUV.LCK in drive C)
 //   [drives]   removable = A B  ; drives that stand for diskettes (the
 //              long-term archive clears such a drive when it prepares it)
+//   [drives]   removable_size = 1457664  ; bytes each removable drive holds
+//              (default 0: as much as its host directory's disk has free)
 //   [clock]    mode = real|sim|fast
 //   [clock]    start = YYYY-MM-DD HH:MM:SS  ; first wall time of the simulated clock
 //              (or YYYY-MM-DD for midnight; 1990 to 2105)

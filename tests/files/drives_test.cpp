@@ -85,3 +85,24 @@ TEST_F(Drives, FreeSpaceOfPresentAndAbsentDrives) {
   EXPECT_GT(get_disc_space(0), 0);  // the current drive
   EXPECT_EQ(get_disc_space(17), 0);
 }
+
+// A removable drive with a size of its own is full once its files hold
+// that many bytes, wherever in its tree they are; other drives, and a
+// removable drive without the size, keep the host's figures.
+TEST_F(Drives, ARemovableDriveHoldsItsSize) {
+  put("A/ONE.DAT", std::string(300, 'x'));
+  put("A/SUB/TWO.DAT", std::string(200, 'y'));
+  put("D/BIG.DAT", std::string(800, 'z'));
+  plat::settings_set("drives", "A", root + "/A");
+  plat::settings_set("drives", "D", root + "/D");
+  plat::settings_set("drives", "removable", "A");
+  EXPECT_GT(plat::drive_free_space('A'), 1000);
+  plat::settings_set("drives", "removable_size", "1000");
+  EXPECT_EQ(plat::drive_free_space('A'), 500);
+  EXPECT_EQ(plat::drive_total_space('A'), 1000);
+  EXPECT_GT(plat::drive_free_space('D'), 1000);
+  put("A/SUB/THREE.DAT", std::string(700, 'w'));
+  EXPECT_EQ(plat::drive_free_space('A'), 0);
+  plat::settings_set("drives", "removable_size", "");
+  plat::settings_set("drives", "removable", "");
+}

@@ -19,6 +19,7 @@
 #include "console/window.h"
 #include "files/files.h"
 #include "platform/cp866.h"
+#include "platform/fileio.h"
 #include "store/passport.h"
 #include "store/queues.h"
 #include "store/store.h"
@@ -107,6 +108,7 @@ struct Step {
   int marked_row = 0;                             // a right-panel row drawn in the mark colour
   int unmarked_row = 0;                           // one that is not
   std::pair<int, std::string> absent{0, ""};      // (row, text the row does not hold)
+  std::function<void()> before = nullptr;         // done in the centre just before the keys
 };
 
 bool shows(const Step& s) {
@@ -129,7 +131,13 @@ CentreResult run_steps(CentreOptions o, const std::vector<Step>& steps, std::fun
   };
   o.later.push_back({[on_tick] { return on_tick(), has(screen_text(), "File Manager"); }, steps[0].keys});
   for (size_t k = 1; k < steps.size(); ++k)
-    o.later.push_back({[all, k, on_tick] { return on_tick(), shows((*all)[k - 1]); }, steps[k].keys});
+    o.later.push_back({[all, k, on_tick] {
+                         on_tick();
+                         if (!shows((*all)[k - 1])) return false;
+                         if ((*all)[k].before) (*all)[k].before();
+                         return true;
+                       },
+                       steps[k].keys});
   o.stop_when = [all, on_tick] { return on_tick(), shows(all->back()); };
   CentreResult r = run_centre(o);
   EXPECT_TRUE(r.stopped && !r.timed_out) << "the last step never showed\n" << r.screen;
@@ -515,4 +523,194 @@ TEST(FileManager, AKeyStopsACopy) {
   run_steps(fm_centre(d), steps);
   EXPECT_LT(fs::file_size(d.a / "BIG.DAT"), size_t(1 << 16));
   EXPECT_EQ(fs::file_size(d.e / "BIG.DAT"), size_t(1 << 16));
+}
+
+namespace {
+
+// A diskette A of 2,000 bytes and a file of 5,000 on drive E, the panels
+// as both_panels leaves them; `held`: the centre holds the file open.
+struct FullDiskette {
+  Drives d;
+  std::string data;
+  int swaps = 0;
+  explicit FullDiskette() {
+    for (int k = 0; k < 5000; ++k) data += char(k * 7 % 251);
+    write(d.e / "BIG.DAT", data);
+  }
+  // The diskette's size from the settings, or (`enospc`) a disk that
+  // says it has room and refuses the write that would go past its 2,000
+  // bytes.
+  CentreOptions centre(bool enospc = false) const;
+  // The operator takes the diskette out and puts an empty one in: what
+  // drive A's directory holds goes to disk<n>.
+  std::function<void()> swap(int n) const {
+    const fs::path a = d.a, to = d.top / ("disk" + std::to_string(n));
+    return [a, to] {
+      fs::rename(a, to);
+      fs::create_directory(a);
+    };
+  }
+  fs::path disk(int n) const { return d.top / ("disk" + std::to_string(n)); }
+};
+
+// A disk of `size` bytes under `dir`: writes past it write what fits,
+// then fail with ENOSPC; its free space is the host's.
+class FullDisk : public plat::FileIoFilter {
+ public:
+  FullDisk(std::string dir, uint64_t size) : FileIoFilter(plat::unix_fileio()), dir_(std::move(dir)), size_(size) {}
+  int open(const std::string& p, int f) override {
+    const int fd = FileIoFilter::open(p, f);
+    if (fd >= 0 && p.rfind(dir_, 0) == 0) mine_.insert(fd);
+    return fd;
+  }
+  int close(int fd) override {
+    mine_.erase(fd);
+    return FileIoFilter::close(fd);
+  }
+  long write_at(int fd, const void* b, size_t n, uint64_t o) override {
+    if (!mine_.count(fd)) return FileIoFilter::write_at(fd, b, n, o);
+    uint64_t used = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir_))
+      if (e.is_regular_file()) used += e.file_size();
+    const size_t fits = size_t(std::min<uint64_t>(n, used < size_ ? size_ - used : 0));
+    if (fits == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return FileIoFilter::write_at(fd, b, fits, o);
+  }
+
+ private:
+  std::string dir_;
+  uint64_t size_;
+  std::set<int> mine_;
+};
+
+CentreOptions FullDiskette::centre(bool enospc) const {
+  CentreOptions o = fm_centre(d);
+  if (!enospc) {
+    o.env.push_back({"ZUV_DRIVES_REMOVABLE_SIZE", "2000"});
+  } else {
+    const std::string a = d.a.string();
+    o.in_centre = [a] { plat::set_fileio(new FullDisk(a, 2000)); };
+  }
+  return o;
+}
+
+const std::string kFull = "Нет места. Смените дискету и нажмите ENTER", kGoOn = "Продолжить копирование?",
+                  kActive = "Копировать активный файл ЗУВ?";
+const Key F5{63, 0, 0};
+
+// The centre opens E:\BIG.DAT once the window is open.
+std::function<void()> hold_big() {
+  return [done = false]() mutable {
+    if (!done && has(screen_text(), "File Manager")) done = ZUV_open("E:\\BIG.DAT", F_RDONLY) >= 0;
+  };
+}
+
+// The left panel on an empty diskette, the file on the right.
+std::vector<std::pair<int, std::string>> empty_diskette() {
+  return {{19, "A:\\"}, {8, "║" + std::string(20, ' ') + "big.dat"}};
+}
+
+}  // namespace
+
+// A copy that fills the diskette asks for the next one (the window takes
+// itself to the target's drive list); F5 on the same file then writes the
+// rest, diskette after diskette, and the three parts are the file. A file
+// the centre holds open is read through its handle from where the last
+// diskette ended, after "Продолжить копирование?" in place of the first
+// question. A disk that is full before its free space said so is a full
+// diskette too.
+TEST(FileManager, ACopyThatFillsADisketteGoesOnOnTheNext) {
+  const struct {
+    bool held, enospc;
+    const char* what;
+  } cases[] = {{false, false, "a file"}, {true, false, "a file the centre holds"}, {false, true, "a write refused"}};
+  for (const auto& [held, enospc, what] : cases) {
+    SCOPED_TRACE(what);
+    FullDiskette f;
+    std::vector<Step> steps = both_panels("big.dat", " ");
+    auto copy = [&](const std::string& question, const std::string& then) {
+      if (held) {
+        steps.push_back({"F5 asks", {INS, F5}, {{10, question}}});
+        steps.push_back({"copies", {enter()}, {{10, then}}});
+      } else {
+        steps.push_back({"F5 copies", {INS, F5}, {{10, then}}});
+      }
+    };
+    copy(kActive, kFull);
+    steps.push_back({"the same diskette is asked for again", {enter()}, {{10, kFull}}});
+    steps.push_back({"the second diskette", {enter()}, empty_diskette(), 0, 0, {10, "Нет места"}, f.swap(1)});
+    steps.push_back({"the source side", {TAB}, {{19, "E:\\"}}});
+    copy(kGoOn, kFull);
+    steps.push_back({"the third diskette", {enter()}, empty_diskette(), 0, 0, {10, "Нет места"}, f.swap(2)});
+    steps.push_back({"the source side", {TAB}, {{19, "E:\\"}}});
+    copy(kGoOn, "Запрос выполнен");
+    steps.push_back({"done", {enter()}, {{8, "║ big.dat"}}, 0, 0, {10, "Запрос"}});
+    run_steps(f.centre(enospc), steps, held ? hold_big() : nullptr);
+    EXPECT_EQ(fs::file_size(f.disk(1) / "BIG.DAT"), 2000u);
+    EXPECT_EQ(fs::file_size(f.disk(2) / "BIG.DAT"), 2000u);
+    EXPECT_EQ(slurp((f.disk(1) / "BIG.DAT").string()) + slurp((f.disk(2) / "BIG.DAT").string()) +
+                  slurp((f.d.a / "BIG.DAT").string()),
+              f.data);
+    EXPECT_EQ(slurp((f.d.e / "BIG.DAT").string()), f.data);
+  }
+}
+
+// Esc at the diskette change stops it with "Сброс по требованию", the
+// full diskette keeping its part; the copy is then no longer continued
+// (the drive asks for a diskette, the open file's question is the first
+// one). Esc at "Продолжить копирование?" refuses the copy and gives the
+// continuation up, and Esc at the first question refuses it too.
+TEST(FileManager, EscAtTheChangeOrTheQuestionGivesTheContinuationUp) {
+  FullDiskette f;
+  std::vector<Step> steps = both_panels("big.dat", " ");
+  const std::vector<Step> more = {
+      {"F5 asks", {INS, F5}, {{10, kActive}}},
+      {"the diskette fills", {enter()}, {{10, kFull}}},
+      {"the same diskette", {enter()}, {{10, kFull}}},
+      {"Esc stops", {esc()}, {{10, "Сброс по требованию"}}},
+      {"the drive list", {enter()}, {{8, "║A"}}, 0, 0, {10, "Сброс"}},
+      {"the drive asks for a diskette", {enter()}, {{10, "Поставьте дискету и нажмите ENTER"}}},
+      {"the full diskette", {enter()}, {{8, "║ big.dat"}}},
+      {"F5 asks the first question", {TAB, INS, F5}, {{10, kActive}}},
+      {"fills it again", {enter()}, {{10, kFull}}},
+      {"the second diskette", {enter()}, empty_diskette(), 0, 0, {10, "Нет места"}, f.swap(1)},
+      {"F5 asks to go on", {TAB, INS, F5}, {{10, kGoOn}}},
+      {"Esc refuses", {esc()}, {{19, "E:\\"}}, 0, 0, {10, kGoOn}},
+      {"F5 asks the first question again", {INS, F5}, {{10, kActive}}},
+      {"Esc refuses it", {esc()}, {{19, "E:\\"}}, 0, 0, {10, kActive}},
+  };
+  steps.insert(steps.end(), more.begin(), more.end());
+  run_steps(f.centre(), steps, hold_big());
+  EXPECT_EQ(slurp((f.disk(1) / "BIG.DAT").string()), f.data.substr(0, 2000));
+  EXPECT_TRUE(fs::is_empty(f.d.a));
+  EXPECT_EQ(slurp((f.d.e / "BIG.DAT").string()), f.data);
+}
+
+// A tree that fills the diskette goes on, once the tree is marked and
+// copied again, at the file that filled it: the files before it are not
+// written twice, and the diskettes together hold the tree.
+TEST(FileManager, ATreeThatFillsADisketteGoesOnAtTheFileThatFilledIt) {
+  FullDiskette f;
+  const std::string a(700, 'a'), b(700, 'b'), c(900, 'c');
+  write(f.d.e / "T" / "A.TXT", a);
+  write(f.d.e / "T" / "SUB" / "B.TXT", b);
+  write(f.d.e / "T" / "SUB" / "C.TXT", c);
+  std::vector<Step> steps = both_panels("big.dat", " ");
+  const std::vector<Step> more = {
+      {"F5 of the tree fills the diskette", {DOWN, INS, F5}, {{10, kFull}}},
+      {"the second diskette", {enter()}, empty_diskette(), 0, 0, {10, "Нет места"}, f.swap(1)},
+      {"the tree again", {TAB, DOWN, INS, F5}, {{10, "Запрос выполнен"}}},
+      {"done", {enter()}, {{8, "║ T "}}, 0, 0, {10, "Запрос"}},
+  };
+  steps.insert(steps.end(), more.begin(), more.end());
+  run_steps(f.centre(), steps);
+  EXPECT_EQ(slurp((f.disk(1) / "T" / "A.TXT").string()), a);
+  EXPECT_EQ(slurp((f.disk(1) / "T" / "SUB" / "B.TXT").string()), b);
+  EXPECT_EQ(slurp((f.disk(1) / "T" / "SUB" / "C.TXT").string()), c.substr(0, 600));
+  EXPECT_EQ(slurp((f.d.a / "T" / "SUB" / "C.TXT").string()), c.substr(600));
+  EXPECT_FALSE(fs::exists(f.d.a / "T" / "A.TXT"));
+  EXPECT_FALSE(fs::exists(f.d.a / "T" / "SUB" / "B.TXT"));
 }
