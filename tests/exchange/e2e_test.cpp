@@ -96,8 +96,9 @@ struct SubscriberRoad : zuvtest::Script {
           quiet_from = sub.heard.size();
           ticks = 0;
         }
+        // (A connect to an idle line is a call already: its "GA" is there.)
         if (TABLIN[SUB].state_line == S_PB) after(40, 4);
-        if (phase == 4) {
+        if (phase == 4 && sub.printed().find("GA") == std::string::npos) {
           ++seen_calls;
           sub.f.send(std::string(1, zuvtest::RAW_CALL));
         }
