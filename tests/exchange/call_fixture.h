@@ -63,6 +63,7 @@ struct Subscriber {
   zuvtest::FarEnd f;
   std::string heard;        // every byte since the dial
   std::string answer_back;  // typed at every who-are-you (empty: none)
+  std::string ao_codes;     // or these codes as they are (a shift at its end)
   bool answers = true;      // answers a call of the centre
   int calls = 0, clears = 0, asked = 0;
   char reg = -1;  // the register of what it prints
@@ -82,7 +83,8 @@ struct Subscriber {
         // The who-are-you code (figures D): the answer-back, its codes from
         // a fresh register (a shift first).
         ++asked;
-        if (!answer_back.empty()) f.send(zuvtest::codes_of(answer_back));
+        if (!ao_codes.empty()) f.send(ao_codes);
+        else if (!answer_back.empty()) f.send(zuvtest::codes_of(answer_back));
       }
     }
   }

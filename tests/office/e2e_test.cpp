@@ -29,6 +29,7 @@
 #include "platform/screen.h"
 #include "store/store.h"
 #include "support/centre.h"
+#include "support/demo_script.h"
 #include "support/ports.h"
 #include "support/report.h"
 #include "support/telegraph.h"
@@ -40,72 +41,9 @@ namespace {
 
 constexpr int OFFICE = 2, TRUNK = 12;
 
-using zuvtest::read_report;
+using zuvtest::run_script;
+using zuvtest::Script;
 using zuvtest::write_report;
-
-// The phases of a far end's script, one step per tick of the centre's
-// pump, and what it found.
-struct Script {
-  int phase = 0, ticks = 0;
-  std::map<std::string, std::string> seen;
-
-  void after(int n, int next) {
-    if (++ticks >= n) {
-      ticks = 0;
-      phase = next;
-    }
-  }
-  // Goes on once `ready` holds, or after `patience` ticks when it never
-  // does: what the next phase writes down then shows what is missing. The
-  // loopback sockets may hold a byte for a while on a busy host, and the
-  // centre's clock does not wait for them.
-  static constexpr int kPatience = 2000;
-  void once(bool ready, int next, int patience = kPatience) {
-    if (ready || ++ticks > patience) {
-      ticks = 0;
-      phase = next;
-    }
-  }
-  // Phases 0 and 1: the start-up is over and the line's process runs, then
-  // the far end dials. True while in them.
-  bool dialling(int line, zuvtest::FarEnd& far, int port) {
-    if (phase == 0) {
-      if (!START_ZUV && TABLIN && TABLIN[line].loc_ln) after(40, 1);
-      return true;
-    }
-    if (phase != 1) return false;
-    seen["dialled"] = far.dial(port) ? "yes" : "no";
-    phase = 2;
-    return true;
-  }
-
-  // Phases 0 to 3 of two offices: both lines run, both far ends dial and
-  // open their links, and a second passes. True when this tick was one of
-  // them; phase is then 4 on the tick the caller goes on.
-  bool opening(int first, int second, zuvtest::FarEnd& one, zuvtest::FarEnd& two, int base) {
-    switch (phase) {
-      case 0:
-        if (!START_ZUV && TABLIN && TABLIN[first].loc_ln && TABLIN[second].loc_ln) after(40, 1);
-        return true;
-      case 1:
-        seen["dialled"] = one.dial(base + first) && two.dial(base + second) ? "yes" : "no";
-        phase = 2;
-        return true;
-      case 2:
-        after(20, 3);
-        if (phase == 3) {
-          one.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
-          two.send(zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
-        }
-        return true;
-      case 3:
-        after(60, 4);
-        return true;
-      default:
-        return false;
-    }
-  }
-};
 
 // The office's far end.
 struct Office : Script {
@@ -176,44 +114,6 @@ struct Office : Script {
 };
 
 Office g_office;
-
-// Runs the demo centre with raw far ends on free ports; `start` (in the
-// centre's process) is given the port base and the report's path; the
-// report the far ends wrote, once the centre has ended in order.
-std::map<std::string, std::string> run_demo(const std::function<void(int base, const std::string& report)>& start,
-                                            int timeout_s,
-                                            std::vector<std::pair<std::string, std::string>> files = {}) {
-  zuvtest::CentreOptions o = zuvtest::demo_centre();
-  o.files = std::move(files);
-  const int base = zuvtest::free_tcp_ports(24);
-  o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
-  o.env.push_back({"ZUV_EMULATOR_FAR", "raw"});
-  char tmpl[] = "/tmp/zuv_e2e_XXXXXX";
-  const std::string report = std::string(mkdtemp(tmpl)) + "/report.txt";
-  o.in_centre = [&] { start(base, report); };
-  o.timeout_s = timeout_s;
-  const zuvtest::CentreResult r = zuvtest::run_centre(o);
-  EXPECT_FALSE(r.timed_out) << r.screen;
-  EXPECT_EQ(r.status, 0) << r.output;
-  auto seen = read_report(report);
-  std::remove(report.c_str());
-  return seen;
-}
-
-// run_demo for a far end's script: `place` sets its ports from the base;
-// the script writes its report where run_demo reads it and takes a step on
-// every tick of the centre's pump.
-template <class S>
-std::map<std::string, std::string> run_script(S& script, void (*place)(std::type_identity_t<S>& script, int base), int timeout_s,
-                                              std::vector<std::pair<std::string, std::string>> files = {}) {
-  return run_demo(
-      [&script, place](int base, const std::string& report) {
-        place(script, base);
-        script.report_path = report;
-        plat::on_tick([&script] { script.step(); });
-      },
-      timeout_s, std::move(files));
-}
 
 TEST(OfficeEndToEnd, TheDemoCentreTakesATelegramFromItsOffice) {
   auto seen = run_script(

@@ -362,7 +362,7 @@ TEST(DirectionsWindow, AnIndexAddedSurvivesSaveAndRestart) {
   again.dir = r.dir;
   CentreResult s = run_centre(again);
   ASSERT_EQ(s.screens_then.size(), 2u) << s.screen;
-  EXPECT_TRUE(has(row(s.screens_then[1], 7), "║ 100201 100777 ...... ")) << s.screens_then[1];
+  EXPECT_TRUE(has(row(s.screens_then[1], 7), "║ 100201 100014 100777 ...... ")) << s.screens_then[1];
   std::filesystem::remove_all(r.dir);
 }
 

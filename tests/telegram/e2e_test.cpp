@@ -29,6 +29,7 @@
 #include "store/queues.h"
 #include "store/store.h"
 #include "support/centre.h"
+#include "support/demo_script.h"
 #include "support/ports.h"
 #include "support/report.h"
 #include "support/telegraph.h"
@@ -177,29 +178,7 @@ struct Operator {
 
 Operator g_operator;
 
-// Runs the demo centre `o` on a temporary copy with raw far ends, whose
-// steps `start` sets on the centre's pump (with the far ends' port base
-// and the report's path); what they wrote in the report.
-std::map<std::string, std::string> run_demo(zuvtest::CentreOptions o, int timeout_s,
-                                            void (*start)(int base, const std::string& report)) {
-  const int base = zuvtest::free_tcp_ports(24);
-  o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
-  o.env.push_back({"ZUV_EMULATOR_FAR", "raw"});
-  char tmpl[] = "/tmp/zuv_op_e2e_XXXXXX";
-  const std::string dir = mkdtemp(tmpl), report = dir + "/report.txt";
-  o.in_centre = [&] { start(base, report); };
-  o.timeout_s = timeout_s;
-  const zuvtest::CentreResult r = zuvtest::run_centre(o);
-  EXPECT_FALSE(r.timed_out) << r.screen;
-  EXPECT_EQ(r.status, 0) << r.output;
-  auto seen = zuvtest::read_report(report);
-  std::remove(report.c_str());
-  std::remove(dir.c_str());
-  return seen;
-}
-
 TEST(OperatorEndToEnd, APositionOfTheDemoCentreHandsInAPricedTelegramAndACrypt) {
-  zuvtest::CentreOptions o = zuvtest::demo_centre();
   // The position's line at 800 baud instead of 50: the same dialog in a
   // sixteenth of the centre's time.
   std::ifstream napr(ZUV_SOURCE_DIR "/data/demo/NAPR.CFG", std::ios::binary);
@@ -207,12 +186,13 @@ TEST(OperatorEndToEnd, APositionOfTheDemoCentreHandsInAPricedTelegramAndACrypt) 
   const size_t at = directions.find("L000/050 ");
   ASSERT_NE(at, std::string::npos);
   directions.replace(at, 9, "L000/800 ");
-  o.files.push_back({"NAPR.CFG", directions});
-  auto seen = run_demo(std::move(o), 120, [](int base, const std::string& report) {
-    g_operator.port = base + POSITION;
-    g_operator.report_path = report;
-    plat::on_tick([] { g_operator.step(); });
-  });
+  auto seen = zuvtest::run_demo(
+      [](int base, const std::string& report) {
+        g_operator.port = base + POSITION;
+        g_operator.report_path = report;
+        plat::on_tick([] { g_operator.step(); });
+      },
+      120, {{"NAPR.CFG", directions}});
   std::string all;
   for (auto& [k, v] : seen) all += k + " = " + v + "\n";
   auto shows = [&](const char* key, const std::string& what) {
@@ -326,11 +306,13 @@ struct OfficeToPosition {
 OfficeToPosition g_to_position;
 
 TEST(OperatorEndToEnd, ATelegramFromAnOfficeIsPrintedAtThePosition) {
-  auto seen = run_demo(zuvtest::demo_centre(), 240, [](int base, const std::string& report) {
-    g_to_position.base = base;
-    g_to_position.report_path = report;
-    plat::on_tick([] { g_to_position.step(); });
-  });
+  auto seen = zuvtest::run_demo(
+      [](int base, const std::string& report) {
+        g_to_position.base = base;
+        g_to_position.report_path = report;
+        plat::on_tick([] { g_to_position.step(); });
+      },
+      240);
   const std::string& heard = seen["heard"];
   EXPECT_EQ(seen["dialled"], "yes");
   EXPECT_EQ(seen["sent"], "1") << "confirmed: queue 2\n" << heard;
