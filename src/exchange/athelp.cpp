@@ -578,6 +578,8 @@ const char* text_sys(int s) {
                                     "ОША"_866, "ОШТ"_866, "ОШФ"_866, "ПРД"_866};
   return T[s < 0 || s > 10 ? 10 : s];
 }
+// The passport display of the store names the exchange's signals.
+EXCH_HOOK(text_sys, text_sys);
 
 t_sys test_sys(const char* bf) {
   if (!bf) return sys_NO;

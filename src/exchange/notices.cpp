@@ -213,3 +213,6 @@ void form_mess_YB_AT(const t_pascom* psp, const char* text) {
   else if (STB_KCC) c_creat_BHC(block, STB_KCC->num, -1, -1);
   else free_mem(block, ID_NOTICE_RC);
 }
+// The LAN link's receiving line forms the notice of reception of a telegram
+// that asks for one.
+EXCH_HOOK(notice_rc, form_mess_YB_AT);

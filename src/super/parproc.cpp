@@ -1,11 +1,9 @@
 // The table of process bodies by line type (see parproc.h). Constant data;
 // the bodies belong to the rooms that run the line protocols. Also tells the
-// kernel which line types start their work on a reserve machine, and lends
-// the rooms below the exchange what they take from it.
+// kernel which line types start their work on a reserve machine.
 #include "super/parproc.h"
 
 #include "exchange/exchange.h"
-#include "exchange/subtel.h"
 #include "kernel/hooks.h"
 #include "office/office.h"
 #include "protlog/protlog.h"
@@ -14,7 +12,6 @@
 #include "archive/archive.h"
 #include "store/store.h"
 #include "tables/desln.h"
-#include "telegram/servtlg.h"
 #include "telegram/telegram.h"
 #include "trunk/trunk.h"
 
@@ -66,9 +63,3 @@ int works_on_reserve(int line) {
 }
 }  // namespace
 KERNEL_HOOK(works_on_reserve, works_on_reserve);
-
-// What the rooms below the exchange take from it: the LAN link's receiving
-// line forms the notice of reception of a telegram that asks for one, and
-// the passport display names the exchange's signals.
-EXCH_HOOK(notice_rc, form_mess_YB_AT);
-EXCH_HOOK(text_sys, text_sys);
