@@ -13,7 +13,8 @@
 // Msr_result). Neither runs on a line whose speed is 0 (the generator) or
 // when no line is watched; the meter asks no result of a switched-through
 // line (t_switch). Both return on Esc, the terminal redrawn, and on a
-// window key, left in KB_SCAN, the board left in its mode.
+// window key, left in KB_SCAN, the board left in its mode; the terminal
+// redraws itself after them.
 //
 // Owns PerCent, NBytesMsr, IsStartMsr (the meter's figures). The screens'
 // texts are format records 152-176 (data/formats/generr.txt).
@@ -187,7 +188,6 @@ void GenErr() {
     if (KB_SCAN == SC_ESC || (KB_COD == 0 && KB_SCAN == 63)) {
       timer_end_n(PROC_FON);
       send(GEN_STOP);
-      perexw_screen();
       return;
     }
     if (KB_COD != 0) continue;
@@ -245,7 +245,6 @@ void MsrErr() {
       send(MSR_STOP);
       IsStartMsr = 0;
       g_meter_shown = false;
-      perexw_screen();
       return;
     }
     if (alt_digit()) continue;

@@ -866,14 +866,14 @@ void Board::measure(int ch, uint8_t b) {
     }
     case kMsrStart:
     case kMsrRestart:
-      return c.sig.meter_start();
+      return c.sig.meter_start(now_us);
     case kMsrStop:
       return c.sig.meter_stop();
     case kMsrResult: {
       if (!c.sig.meter_on() || v.mode != '2' || holder < 0) return;
       // The answer and its result byte in one run: nothing comes between them.
       const uint8_t run[4] = {uint8_t(0x80 + ch), kMsrResult, uint8_t(0x80 + ch),
-                              uint8_t(0x40 | c.sig.meter_result())};
+                              uint8_t(0x40 | c.sig.meter_result(now_us))};
       return to_centre_later(mono_ms(), std::vector<uint8_t>(run, run + 4), holder);
     }
     case kGenStart:
