@@ -107,8 +107,12 @@ void typed() {
   }
 }
 
+// The mode's head over the terminal's line header: the line and its speed
+// from column 17 (the header's own number begins a column before: that
+// cell is cleared), the title from column 25; the right column blank.
 void mode_head(int format, const DESLN& d, const char* title, int blank_format) {
   for (int row = 0; row < ROWS; ++row) WN_printf(win(), COL_RIGHT, row, blank_format);
+  WN_outtext(win(), " ", 16, 0);
   WN_printf(win(), 17, 0, format, int(PR_PEREX), int(d.bod));
   WN_outtxt(win(), title, 25, 0, ATTR_TITLE);
 }

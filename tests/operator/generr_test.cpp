@@ -272,7 +272,7 @@ TEST(GenErrInTheTerminal, SendsTheTextAtTheLevelChosen) {
                       {zuvtest::esc()});
   ASSERT_EQ(r.screens.size(), 6u);
   const std::string& gen = r.screens[4];
-  EXPECT_NE(row_of(gen, 3).find("002/050 Pежим генеpации искажений"), std::string::npos) << gen;
+  EXPECT_NE(row_of(gen, 3).find("Линия  002/050 Pежим генеpации искажений"), std::string::npos) << gen;
   EXPECT_NE(row_of(gen, 3).find("20% искажений"), std::string::npos) << gen;
   EXPECT_NE(row_of(gen, 11).find("F4 - стаpт"), std::string::npos) << gen;
   // Ч goes as the figures' code 21, which the far end prints as 4.
@@ -283,16 +283,20 @@ TEST(GenErrInTheTerminal, SendsTheTextAtTheLevelChosen) {
   EXPECT_NE(row_of(r.screens[5], 3).find("Линия 002/050"), std::string::npos) << "Esc: the terminal again";
 }
 
-// F9 on office 1, whose far end sends with 20 % distortion: F3 starts the
+// F9 on office 1, whose far end sends with a distortion: F3 starts the
 // count, the far end's characters are counted, F4 asks the board, and the
-// meter shows the 20 % it measured.
+// meter shows what it measured (12 %: the result byte 0x4C).
 TEST(GenErrInTheTerminal, TheMeterShowsTheFarEndsDistortion) {
-  TerminalRun r = in_terminal({zuvtest::fkey(9), zuvtest::fkey(3)}, "", {zuvtest::fkey(4)},
-                              {{"ZUV_EMULATOR_3F8_DISTORTION_2", "20"}}, zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
-  ASSERT_EQ(r.screens.size(), 6u);
-  const std::string& msr = r.screens[5];
-  EXPECT_NE(row_of(msr, 3).find("002/050 Pежим измеpения искажений"), std::string::npos) << msr;
-  EXPECT_NE(row_of(msr, 4).find("Искаж: 20%"), std::string::npos) << msr;
-  EXPECT_EQ(row_of(msr, 3).find("Байт: 0000000"), std::string::npos) << "characters were counted:\n" << msr;
-  EXPECT_NE(row_of(msr, 3).find("Байт: 00000"), std::string::npos) << msr;
+  for (const char* pct : {"12", "20"}) {
+    SCOPED_TRACE(pct);
+    TerminalRun r = in_terminal({zuvtest::fkey(9), zuvtest::fkey(3)}, "", {zuvtest::fkey(4)},
+                                {{"ZUV_EMULATOR_3F8_DISTORTION_2", pct}},
+                                zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
+    ASSERT_EQ(r.screens.size(), 6u);
+    const std::string& msr = r.screens[5];
+    EXPECT_NE(row_of(msr, 3).find("Линия  002/050 Pежим измеpения искажений"), std::string::npos) << msr;
+    EXPECT_NE(row_of(msr, 4).find(std::string("Искаж: ") + pct + "%"), std::string::npos) << msr;
+    EXPECT_EQ(row_of(msr, 3).find("Байт: 0000000"), std::string::npos) << "characters were counted:\n" << msr;
+    EXPECT_NE(row_of(msr, 3).find("Байт: 00000"), std::string::npos) << msr;
+  }
 }
