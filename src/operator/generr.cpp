@@ -12,9 +12,10 @@
 // percentage the board answers to a request (186, then the result byte:
 // Msr_result). Neither runs on a line whose speed is 0 (the generator) or
 // when no line is watched; the meter asks no result of a switched-through
-// line (t_switch). Both return on Esc, the terminal redrawn, and on a
-// window key, left in KB_SCAN, the board left in its mode; the terminal
-// redraws itself after them.
+// line (t_switch). Both return on Esc (the generator stopped on the board
+// and its timer ended, the meter stopped) and on a window key, left in
+// KB_SCAN, the board left in its mode; the terminal redraws itself after
+// them.
 //
 // Owns PerCent, NBytesMsr, IsStartMsr (the meter's figures). The screens'
 // texts are format records 152-176 (data/formats/generr.txt).
