@@ -207,32 +207,40 @@ struct TerminalRun {
   std::map<std::string, std::string> seen;
 };
 
+struct InTerminal {
+  std::vector<Key> keys = {}, later = {};
+  std::string far = {}, far_after = {};  // what office 1's far end sends before the keys and after them
+  std::vector<std::pair<std::string, std::string>> env = {};
+  bool loop = false;           // office 1's line has a loop-back plug in place of its far end
+};
+
 // The demo centre with office 1's raw far end: the terminal opens on line
 // 2; once the centre has settled the far end calls and sends `far`, then
 // `keys` are typed, the far end sends `far_after`, and `later` keys come
 // once all that has settled; what the far end printed of what it heard is
 // reported at the end.
-TerminalRun in_terminal(std::vector<Key> keys, const std::string& far, std::vector<Key> later,
-                        std::vector<std::pair<std::string, std::string>> env = {},
-                        const std::string& far_after = "") {
+TerminalRun in_terminal(const InTerminal& c) {
   zuvtest::CentreOptions o = zuvtest::demo_centre();
   const int base = zuvtest::free_tcp_ports(24);
   o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
   o.env.push_back({"ZUV_EMULATOR_FAR", "raw"});
-  o.env.insert(o.env.end(), env.begin(), env.end());
+  if (c.loop) o.env.push_back({"ZUV_EMULATOR_3F8_FAR_2", "loop"});
+  o.env.insert(o.env.end(), c.env.begin(), c.env.end());
+  const std::string far = c.far, far_after = c.far_after;
+  const bool dial = !c.loop;
   char tmpl[] = "/tmp/zuv_generr_XXXXXX";
   static std::string report;
   report = std::string(mkdtemp(tmpl)) + "/report.txt";
   o.later.push_back({[] { return START_ZUV == 0; }, {zuvtest::alt_f(1), zuvtest::ch('2')}});
   std::function<bool()> calm = zuvtest::settled(1500);
-  o.later.push_back({[calm, base, far] {
+  o.later.push_back({[calm, base, far, dial] {
                        if (!calm() || !TABLIN || !TABLIN[2].loc_ln) return false;
-                       g_seen["dialled"] = g_office.dial(base + 2) ? "yes" : "no";
+                       g_seen["dialled"] = !dial || g_office.dial(base + 2) ? "yes" : "no";
                        g_office.send(far);
                        return true;
                      },
                      {}});
-  o.later.push_back({zuvtest::settled(1500), keys});
+  o.later.push_back({zuvtest::settled(1500), c.keys});
   std::function<bool()> typed = zuvtest::settled(1500);
   o.later.push_back({[typed, far_after] {
                        if (!typed()) return false;
@@ -240,7 +248,7 @@ TerminalRun in_terminal(std::vector<Key> keys, const std::string& far, std::vect
                        return true;
                      },
                      {}});
-  o.later.push_back({zuvtest::settled(15000), later});
+  o.later.push_back({zuvtest::settled(15000), c.later});
   std::function<bool()> done = zuvtest::settled(2500);
   o.later.push_back({[done] {
                        if (!done()) return false;
@@ -268,8 +276,7 @@ std::string row_of(const std::string& screen, int n) { return zuvtest::screen_ro
 // Ctrl-F9 on office 1: two Downs set 20 %, F4 sends the phrase with (20),
 // which the far end hears; the screen shows the mode and its level.
 TEST(GenErrInTheTerminal, SendsTheTextAtTheLevelChosen) {
-  TerminalRun r = in_terminal({zuvtest::ctrl_f(9), Key{80, 0, 0}, Key{80, 0, 0}, zuvtest::fkey(4)}, "",
-                      {zuvtest::esc()});
+  TerminalRun r = in_terminal({{zuvtest::ctrl_f(9), Key{80, 0, 0}, Key{80, 0, 0}, zuvtest::fkey(4)}, {zuvtest::esc()}});
   ASSERT_EQ(r.screens.size(), 6u);
   const std::string& gen = r.screens[4];
   EXPECT_NE(row_of(gen, 3).find("Линия  002/050 Pежим генеpации искажений"), std::string::npos) << gen;
@@ -289,9 +296,11 @@ TEST(GenErrInTheTerminal, SendsTheTextAtTheLevelChosen) {
 TEST(GenErrInTheTerminal, TheMeterShowsTheFarEndsDistortion) {
   for (const char* pct : {"12", "20"}) {
     SCOPED_TRACE(pct);
-    TerminalRun r = in_terminal({zuvtest::fkey(9), zuvtest::fkey(3)}, "", {zuvtest::fkey(4)},
-                                {{"ZUV_EMULATOR_3F8_DISTORTION_2", pct}},
-                                zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "));
+    TerminalRun r = in_terminal({{zuvtest::fkey(9), zuvtest::fkey(3)},
+                                 {zuvtest::fkey(4)},
+                                 "",
+                                 zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "),
+                                 {{"ZUV_EMULATOR_3F8_DISTORTION_2", pct}}});
     ASSERT_EQ(r.screens.size(), 6u);
     const std::string& msr = r.screens[5];
     EXPECT_NE(row_of(msr, 3).find("Линия  002/050 Pежим измеpения искажений"), std::string::npos) << msr;
@@ -299,4 +308,20 @@ TEST(GenErrInTheTerminal, TheMeterShowsTheFarEndsDistortion) {
     EXPECT_EQ(row_of(msr, 3).find("Байт: 0000000"), std::string::npos) << "characters were counted:\n" << msr;
     EXPECT_NE(row_of(msr, 3).find("Байт: 00000"), std::string::npos) << msr;
   }
+}
+
+// Office 1's line with a loop-back plug: the generator's text at 20 % comes
+// back to the board, and the meter started while the text still goes out
+// reads its 20 %.
+TEST(GenErrInTheTerminal, TheMeterReadsTheGeneratorOnALoop) {
+  const Key down{80, 0, 0};
+  TerminalRun r = in_terminal({{zuvtest::ctrl_f(9), down, down, zuvtest::fkey(4), zuvtest::esc(), zuvtest::fkey(9)},
+                               {zuvtest::fkey(4)},
+                               "",
+                               "",
+                               {},
+                               true});
+  ASSERT_EQ(r.screens.size(), 6u);
+  const std::string& msr = r.screens[5];
+  EXPECT_NE(row_of(msr, 4).find("Искаж: 20%"), std::string::npos) << msr;
 }
