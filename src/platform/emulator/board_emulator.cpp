@@ -811,7 +811,7 @@ void Board::channel_output(int ch, uint8_t b) {
     channel_to_centre(ch, '{', c.busy_until);
     return;
   }
-  if (!c.blocks && measuring_command(b)) return measure(ch, b);  // for the board, not the line
+  if (measuring_command(b)) return measure(ch, b);  // for the board, not the line
   if (b < 0x20) {
     draw_sent(ch, b, c.busy_until);  // it goes out once the one before has gone
     c.busy_until += char_ms(ch);
