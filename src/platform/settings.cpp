@@ -42,7 +42,8 @@ std::string key_of(std::string_view section, std::string_view key) {
 // --- what the settings may hold -------------------------------------------
 
 // A section name: fixed, or a prefix and a hex I/O address ("port.3F8").
-// Keys: fixed, "@" for one drive letter, or "connect.#" and "far.#" for a channel.
+// Keys: fixed, "@" for one drive letter, or "connect.#", "far.#" and
+// "answer_back.#" for a channel.
 enum class Kind { kText, kChoice, kNumber, kDateTime, kLink, kHostPort, kPassword, kNode, kLatin, kDigits };
 struct KeyRule {
   const char* section;  // "port.*": the prefix and a hex address
@@ -72,6 +73,7 @@ constexpr KeyRule kRules[] = {
     {"emulator.*", "far", Kind::kChoice, "tty|raw|blocks|loop", 0, 0},
     {"emulator.*", "connect.#", Kind::kHostPort, nullptr, 0, 0},
     {"emulator.*", "far.#", Kind::kChoice, "tty|raw|blocks|loop", 0, 0},
+    {"emulator.*", "answer_back.#", Kind::kText, nullptr, 0, 0},
     {"console", "password_hash", Kind::kPassword, nullptr, 0, 0},
     {"lan", "local#", Kind::kNode, nullptr, 1, 7},
     {"lan", "node#", Kind::kNode, nullptr, 1, 8},
@@ -274,6 +276,7 @@ bool env_key(std::string_view name, std::string& section, std::string& key) {
     std::string kk = k;
     if (rk.back() == '#' && k.rfind("connect_", 0) == 0) kk = "connect." + k.substr(8);
     if (rk.back() == '#' && k.rfind("far_", 0) == 0) kk = "far." + k.substr(4);
+    if (rk.back() == '#' && k.rfind("answer_back_", 0) == 0) kk = "answer_back." + k.substr(12);
     if (!key_matches(r.key, kk)) continue;
     section = sec;
     key = kk;
