@@ -72,6 +72,7 @@ constexpr KeyRule kRules[] = {
     {"emulator.*", "port_base", Kind::kNumber, nullptr, 0, 65535},
     {"emulator.*", "host", Kind::kText, nullptr, 0, 0},
     {"emulator.*", "far", Kind::kChoice, "tty|raw|blocks|loop", 0, 0},
+    {"emulator.*", "answer_back.#", Kind::kText, nullptr, 0, 0},
     {"emulator.*", "connect.#", Kind::kHostPort, nullptr, 0, 0},
     {"emulator.*", "far.#", Kind::kChoice, "tty|raw|blocks|loop", 0, 0},
     {"emulator.*", "distortion.#", Kind::kNumber, nullptr, 0, 45},

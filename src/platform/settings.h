@@ -35,6 +35,7 @@
 //   [emulator] far = tty|raw    ; far ends: UTF-8 teleprinter text, or raw 5-bit codes and signals
 //   [emulator.3F8] the three keys above for the board of one port (its
 //              port_base counts from the board's channel 0), and
+//              answer_back.<c> = TEXT   ; what channel c's teleprinter answers who-are-you with
 //              connect.<c> = HOST:PORT  ; channel c calls another emulator's channel
 //              far.<c> = tty|raw        ; the far-end mode of channel c alone
 //              distortion.<c> = 0       ; % distortion of what channel c's far end sends (0-45)

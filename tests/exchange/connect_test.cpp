@@ -253,13 +253,15 @@ TEST_F(ExchangeCalls, DiallingOnATrunkFollowsTheFarExchange) {
     int result, kol;
     const char* digits;  // the end of what the exchange heard in figures, or of the raw bytes
   } cases[] = {
+      // The board confirms its commands at once: the digits follow the
+      // proceed within a second or two.
       {"proceed, the digits, the answer", false,
-       [&](Subscriber& s) { pump(0.5); send(s, '+'); pump(12); send(s, '*'); pump(1); },
+       [&](Subscriber& s) { pump(0.5); send(s, '+'); pump(2); send(s, '*'); pump(1); },
        4, 3, "356"},
       {"answered before the proceed", false,
        [&](Subscriber& s) { pump(0.5); send(s, '*'); pump(1); }, 7, 0, "#"},
       {"refused after the digits", false,
-       [&](Subscriber& s) { pump(0.5); send(s, '+'); pump(12); send(s, 'M'); pump(1); },
+       [&](Subscriber& s) { pump(0.5); send(s, '+'); pump(2); send(s, 'M'); pump(1); },
        6, 3, "356"},
       {"no proceed", false, [&](Subscriber&) { pump(5); }, 1, 0, ""},
       {"no answer after the digits", false,
@@ -270,7 +272,7 @@ TEST_F(ExchangeCalls, DiallingOnATrunkFollowsTheFarExchange) {
        [&](Subscriber& s) {
          pump(0.5);
          send(s, '+');
-         pump(11);
+         pump(1);
          for (int k = 0; k < 3; ++k) {
            send(s, 'L');
            pump(0.5);

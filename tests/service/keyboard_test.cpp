@@ -283,4 +283,28 @@ TEST_F(KeyboardLine, EveryRoutingLine) {
   });
 }
 
+// A position whose far end is a teleprinter (a person on a socket): the
+// teleprinter answers the centre's call and its who-are-you by itself,
+// with the answer-back the line expects (the default one of line 2: CR LF,
+// "ЛИНИЯ 002", blanks to 20 codes), and the telegram is presented.
+class KeyboardLineAtATeleprinter : public KeyboardLine {
+ protected:
+  void board_settings() override { plat::settings_set("emulator.3F8", "far.2", "tty"); }
+};
+
+TEST_F(KeyboardLineAtATeleprinter, TheTeleprinterAnswersAndTheTelegramIsPresented) {
+  position([](Position& pos) {
+    const std::string expected = "\r\n\xFA" + cp866::from_utf8("ЛИНИЯ ") + "\xF8" "002       ";
+    ASSERT_EQ(expected.size(), 20u);
+    CashAO[0] = CASH_AO{int16_t(LINE), zuv_now(), {}};
+    std::memcpy(CashAO[0].AO, expected.c_str(), 21);
+    d().t_chk_ao = 1;
+    const uint32_t slot = queue(telegram());
+    pos.run(40);
+    EXPECT_EQ(where(slot), std::make_pair(IND, 1)) << "presented and held";
+    EXPECT_NE(pos.raw.find("УНИК НОМ"), std::string::npos) << pos.raw;
+    EXPECT_NE(pos.raw.find("ПРИЕЗЖАЮ ЗАВТРА="), std::string::npos) << pos.raw;
+  });
+}
+
 }  // namespace

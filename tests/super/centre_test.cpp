@@ -453,6 +453,8 @@ TEST(Centre, StartUpFailuresSayWhatFailedOnTheHost) {
        {"Ошибка запуска драйвера портов", "port 3F8 = tcp:127.0.0.1:1: Connection refused"}},
       {"a far end of a channel the board has not refuses the board", "", "", {}, {{"ZUV_EMULATOR_3F8_FAR_99", "raw"}},
        {"Ошибка запуска драйвера портов", "port 3F8 = emulator: [emulator.3F8] far.99: the board has channels 0-7"}},
+      {"so does an answer-back of such a channel", "", "", {}, {{"ZUV_EMULATOR_3F8_ANSWER_BACK_99", "X"}},
+       {"port 3F8 = emulator: [emulator.3F8] answer_back.99: the board has channels"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -598,4 +598,31 @@ TEST_F(Rocket, ACommandBreakingTheAlertLeavesTheLineAsItWas) {
   });
 }
 
+// A position whose far end is a teleprinter (what a person types on a
+// socket): the teleprinter answers the centre's call by itself, and the
+// rocket prints after its alert.
+class RocketAtATeleprinter : public Rocket {
+ protected:
+  void board_settings() override { plat::settings_set("emulator.3F8", "far." + std::to_string(LINE), "tty"); }
+};
+
+TEST_F(RocketAtATeleprinter, TheTeleprinterAnswersTheCallAndTheRocketPrints) {
+  position([&] {
+    FarEnd f;
+    wait_s(2);
+    d().type_trans = t_out;
+    d().snp->wt_call_cnf = 20;
+    call(f);
+    wait_s(70);  // the operator gave no number and was cleared
+    f.take();
+    d().sign_r = 1;
+    const uint32_t slot = rocket();
+    settle(60);
+    const std::string heard = f.take();  // as the teleprinter printed it
+    EXPECT_NE(heard.find("ПЕРЕДАЕТСЯ Р ОБЕСПЕ"), std::string::npos) << heard;
+    EXPECT_LT(heard.find("ПЕРЕДАЕТСЯ Р ОБЕСПЕ"), heard.find("РАКЕТА ВАЖНАЯ")) << heard;
+    EXPECT_EQ(sent(), std::vector<uint32_t>{slot});
+  });
+}
+
 }  // namespace

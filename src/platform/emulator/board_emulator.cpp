@@ -327,6 +327,7 @@ class Board {
     std::string cut;               // teleprinter: the beginning of a character the last read cut off
     uint64_t clear_call = 0;       // the next clear of a far end that has gone (0: none)
     std::string sw;                // a commutation command begun: ',' and what followed
+    std::string cmd;               // a signalling command begun (line_command): its bytes so far
     // A computer far end (far.<c> = blocks): the board itself is the far
     // computer and speaks the block protocol with the centre; its client
     // on TCP gives and takes whole messages, each as a 2-byte
@@ -392,6 +393,12 @@ class Board {
   void hold_clear(int ch);
   void far_send(int ch, uint8_t b);
   void try_connect(int ch);
+  // The board's signalling commands on a line's output, and what a
+  // teleprinter far end answers by itself (below far_send).
+  bool line_command(int ch, uint8_t b);
+  bool teleprinter_answers(int ch, uint8_t b);
+  void answer_back(int ch);
+  void far_typed(int ch, uint8_t code);
   // The computer far end.
   void blk_from_centre(int ch, uint8_t b);
   void blk_acked(int ch, uint8_t b);
@@ -760,6 +767,7 @@ void Board::service_command(uint8_t letter) {
 void Board::channel_byte(int ch, uint8_t b) {
   Channel& c = chan_[ch];
   if (c.blocks) return blk_from_centre(ch, b);  // every byte is the protocol's
+  if (kind_ != 'I' && c.sw.empty() && line_command(ch, b)) return;
   // The commutation commands of a 'K' board on a line's output: ',' ')' or
   // ',' '*', then the two lines of the pair (channels of this board):
   // connect them through, or part them. A ',' followed by anything else is
@@ -1152,6 +1160,7 @@ void Board::far_send(int ch, uint8_t b) {
     c.far.write(&b, 1);
     return;
   }
+  if (teleprinter_answers(ch, b)) return;
   if (b >= 0x20) return;  // line signals have no printed form
   uint8_t a = g_code.to_char ? g_code.to_char(b, c.rx_reg) : 0;
   if (a == 0) return;
@@ -1160,6 +1169,128 @@ void Board::far_send(int ch, uint8_t b) {
                   : a < 0x20 ? std::string(1, char(a))
                              : cp866::to_utf8(std::string(1, char(a)));
   if (!s.empty()) c.far.write(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
+
+// --- signalling commands and the teleprinter's own answers --------------------
+
+// The signalling commands of a telegraph board on a line's output, which
+// go to no far end; each is confirmed with '{' as the end of a portion is:
+//   ',' 'v'|'w' HI LO  hold the line in stop for (HI * 128 + LO) x 5 ms
+//                      ('w' as an impulse) after what went before: confirmed
+//                      once it has been held;
+//   '+' 'v'|'w' B      set the line's signalling step B: confirmed once what
+//                      went before has gone out;
+//   '!'                the end mark of a service signal: the same.
+// A ',' or '+' followed by anything else is an ordinary output byte; ','
+// ')' and ',' '*' go on to the commutation commands (channel_byte).
+// False when b is none of the board's and goes on as output.
+bool Board::line_command(int ch, uint8_t b) {
+  if (kind_ == 'P') return false;  // a printer's characters are all text
+  Channel& c = chan_[ch];
+  if (c.cmd.empty()) {
+    if (b == '!') {
+      channel_output(ch, 0x20);
+      return true;
+    }
+    if (b != ',' && b != '+') return false;
+    c.cmd.push_back(char(b));
+    return true;
+  }
+  if (c.cmd.size() == 1) {
+    const char first = c.cmd[0];
+    if (first == ',' && (b == ')' || b == '*')) {
+      c.cmd.clear();
+      c.sw = ",";  // a commutation command: channel_byte takes the rest
+      return false;
+    }
+    if (b != 'v' && b != 'w') {
+      c.cmd.clear();
+      channel_output(ch, uint8_t(first));
+      return line_command(ch, b);
+    }
+  }
+  c.cmd.push_back(char(b));
+  const bool timed = c.cmd[0] == ',';
+  if (c.cmd.size() < (timed ? 4u : 3u)) return true;
+  if (timed) {
+    const uint64_t units = uint64_t(uint8_t(c.cmd[2]) & 0x7F) * 128 + (uint8_t(c.cmd[3]) & 0x7F);
+    const uint64_t now = mono_ms();
+    if (c.busy_until < now) c.busy_until = now;
+    c.busy_until += units * 5;
+  }
+  c.cmd.clear();
+  channel_output(ch, 0x20);  // confirmed as an end of portion
+  return true;
+}
+
+namespace {
+
+// The teleprinter code's who-are-you and the register of its figures, as
+// the lent code gives them (0xFF: no code lent).
+uint8_t who_code() {
+  uint8_t codes[2], reg = kRegUnknown;
+  return g_code.to_codes && g_code.to_codes(kWhoAreYou, codes, reg) == 1 ? codes[0] : 0xFF;
+}
+uint8_t figures_register() {
+  uint8_t codes[2], reg = kRegUnknown;
+  if (g_code.to_codes) g_code.to_codes(kFiguresShift, codes, reg);
+  return reg;
+}
+
+// The codes a teleprinter's answer-back drum holds.
+constexpr size_t kAnswerBackCodes = 20;
+
+}  // namespace
+
+// A teleprinter far end answers the centre by itself: a call (K) is
+// answered (*), a clear (J) confirmed (J), and who-are-you (figures D)
+// brings its answer-back. True when b was one of these.
+bool Board::teleprinter_answers(int ch, uint8_t b) {
+  if (kind_ == 'I' || kind_ == 'P') return false;  // no teleprinter there
+  if (b == 'K' || b == 'J') {
+    far_typed(ch, b == 'K' ? '*' : 'J');
+    return true;
+  }
+  Channel& c = chan_[ch];
+  if (b != who_code() || (c.rx_reg != figures_register() && c.rx_reg != kRegUnknown)) return false;
+  c.rx_reg = figures_register();
+  answer_back(ch);
+  return true;
+}
+
+// The answer-back: a new line and the text of answer_back.<c> (default
+// "ЛИНИЯ" and the line's number) from a fresh register, blanks up to the
+// drum's 20 codes (a longer text is cut there). What is typed next carries
+// its register shift.
+void Board::answer_back(int ch) {
+  if (!g_code.to_codes) return;
+  char line[8];
+  std::snprintf(line, sizeof line, "%03d", first_line_ + ch);
+  const std::string text = setting("emulator." + hex_of(io_), "answer_back." + std::to_string(ch),
+                                   "ЛИНИЯ " + std::string(line));
+  std::vector<uint8_t> drum;
+  uint8_t reg = kRegUnknown, codes[2];
+  for (unsigned char a : "\r\n" + cp866::from_utf8(text)) {
+    if (a >= 'a' && a <= 'z') a = uint8_t(a - 'a' + 'A');
+    const int k = g_code.to_codes(a, codes, reg);
+    drum.insert(drum.end(), codes, codes + k);
+  }
+  uint8_t blank_reg = reg, blank[2];
+  const int k = g_code.to_codes(' ', blank, blank_reg);
+  while (k == 1 && drum.size() < kAnswerBackCodes) drum.push_back(blank[0]);
+  drum.resize(std::min(drum.size(), kAnswerBackCodes));
+  for (uint8_t code : drum) far_typed(ch, code);
+  chan_[ch].tx_reg = kRegUnknown;
+}
+
+// A code the far end sends: to the channel joined to this one on the
+// board, or to the centre.
+void Board::far_typed(int ch, uint8_t code) {
+  const int partner = v.connected[ch];
+  if (partner >= 0 && partner < int(chan_.size()))
+    far_send(partner, code);
+  else
+    channel_to_centre(ch, code);
 }
 
 // --- the computer far end: the block protocol ----------------------------------
@@ -1358,7 +1489,7 @@ std::unique_ptr<BoardLink> open_in_process(unsigned io, const LinkParams& params
 std::string far_settings_fault(unsigned io, int nchannels) {
   const std::string sec = "emulator." + hex_of(io);
   for (int ch = std::max(nchannels, 0); ch < 128; ++ch)
-    for (const char* key : {"far.", "connect."}) {
+    for (const char* key : {"far.", "connect.", "answer_back."}) {
       const std::string k = key + std::to_string(ch);
       const std::string v = setting(sec, k);
       if (v.empty()) continue;

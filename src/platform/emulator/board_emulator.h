@@ -10,10 +10,15 @@
 // work and channel commands in the wrong mode with status 0. In working mode
 // it multiplexes its channels with the address bytes 0x80 + channel, answers
 // every end-of-portion mark with '{' once the portion has gone out at the
-// channel's speed (on the platform clock), and gives each channel a far end
-// on TCP: raw (5-bit codes as bytes 0-31, line signals as their system bytes)
-// or teleprinter (UTF-8 text converted to and from the 5-bit code; '#' is
-// the answer-back request key), or a computer (blocks: the board itself is
+// channel's speed (on the platform clock), confirms the signalling commands
+// on a telegraph line's output the same way (a hold of the line in stop, a
+// signalling step, the end mark of a service signal: Board::line_command),
+// which reach no far end, and gives each channel a far end on TCP: raw
+// (5-bit codes as bytes 0-31, line signals as their system bytes) or
+// teleprinter (UTF-8 text converted to and from the 5-bit code; '#' is the
+// answer-back request key; it answers the centre's call itself, confirms
+// its clears and gives its answer-back when asked who it is, as a
+// teleprinter's line and drum do), or a computer (blocks: the board itself is
 // the far computer and speaks the 7-bit block protocol with the centre, each
 // block acknowledged; its TCP client gives and takes whole messages, each a
 // 2-byte little-endian length and the bytes, and messages for a client not
@@ -66,6 +71,9 @@
 //                   far = tty|raw|blocks|loop ; far-end mode
 //   [emulator.3F8]  the same keys for the board of one port (its own
 //                   port_base counts from its channel 0), and
+//                   answer_back.<c> = TEXT   ; the answer-back of channel c's teleprinter
+//                                            ; (CR LF and TEXT in 20 codes; default
+//                                            ; "ЛИНИЯ" and the line's number, "ЛИНИЯ 009")
 //                   connect.<c> = HOST:PORT  ; channel c calls out to another emulator's channel
 //                                            ; (raw unless far.<c> says otherwise)
 //                   far.<c> = tty|raw|blocks|loop ; the far-end mode of channel c alone
@@ -137,8 +145,8 @@ class Board;
 std::unique_ptr<BoardLink> open_in_process(unsigned io, const LinkParams& params, int nchannels,
                                            char kind);
 // Why the far-end settings of [emulator.<io>] do not fit a board of
-// nchannels channels (a far.<c> or connect.<c> of a channel it does not
-// have); empty when they fit.
+// nchannels channels (a far.<c>, connect.<c> or answer_back.<c> of a
+// channel it does not have); empty when they fit.
 std::string far_settings_fault(unsigned io, int nchannels);
 
 // A far end that could not listen: its line (the driver's number, as the
