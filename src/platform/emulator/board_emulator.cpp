@@ -1106,19 +1106,9 @@ void Board::hold_clear(int ch) {
 
 void Board::far_data(int ch, const uint8_t* d, size_t n) {
   if (chan_[ch].blocks) return blk_from_client(ch, d, n);
-  int partner = v.connected[ch];
-  auto deliver = [&](uint8_t code) {
-    if (partner >= 0 && partner < int(chan_.size())) {
-      if (code < 0x20) draw_sent(partner, code, mono_ms());
-      far_send(partner, code);
-    } else {
-      if (code < 0x20) draw_received(ch, code);
-      channel_to_centre(ch, code);
-    }
-  };
   if (!tty(ch)) {
     for (size_t i = 0; i < n; ++i)
-      if (d[i] < 0x80) deliver(d[i]);
+      if (d[i] < 0x80) far_typed(ch, d[i]);
     return;
   }
   // Teleprinter: UTF-8 text to 5-bit codes with register shifts. A read
@@ -1131,8 +1121,8 @@ void Board::far_data(int ch, const uint8_t* d, size_t n) {
   std::string text = cp866::from_utf8(bytes);
   for (unsigned char ch866 : text) {
     if (ch866 == '\n') {
-      deliver(29);  // CR LF for a new line
-      deliver(23);
+      far_typed(ch, 29);  // CR LF for a new line
+      far_typed(ch, 23);
       continue;
     }
     if (ch866 == '\r') continue;
@@ -1144,11 +1134,11 @@ void Board::far_data(int ch, const uint8_t* d, size_t n) {
     // figures register: the shift always goes first.
     if (a == '#' || a == kWhoAreYou) {
       k = g_code.to_codes ? g_code.to_codes(kFiguresShift, codes, chan_[ch].tx_reg) : 0;
-      for (int i = 0; i < k; ++i) deliver(codes[i]);
+      for (int i = 0; i < k; ++i) far_typed(ch, codes[i]);
       a = kWhoAreYou;
     }
     k = g_code.to_codes ? g_code.to_codes(a, codes, chan_[ch].tx_reg) : 0;
-    for (int i = 0; i < k; ++i) deliver(codes[i]);
+    for (int i = 0; i < k; ++i) far_typed(ch, codes[i]);
   }
 }
 
@@ -1284,13 +1274,16 @@ void Board::answer_back(int ch) {
 }
 
 // A code the far end sends: to the channel joined to this one on the
-// board, or to the centre.
+// board, or to the centre; a telegraph code is drawn on the wire it takes.
 void Board::far_typed(int ch, uint8_t code) {
   const int partner = v.connected[ch];
-  if (partner >= 0 && partner < int(chan_.size()))
+  if (partner >= 0 && partner < int(chan_.size())) {
+    if (code < 0x20) draw_sent(partner, code, mono_ms());
     far_send(partner, code);
-  else
+  } else {
+    if (code < 0x20) draw_received(ch, code);
     channel_to_centre(ch, code);
+  }
 }
 
 // --- the computer far end: the block protocol ----------------------------------
