@@ -461,18 +461,17 @@ void save() {
   P_VIZ = 1;
 }
 
-// Reads a trace file into the buffer; the buffer is cleared first and
-// keeps nothing of a refused file.
+// Reads a trace file into the buffer, which is cleared first; a refused
+// file leaves the buffer as it was.
 bool readfile(const char* name) {
   const int fd = ZUV_open(name, F_RDONLY);
   if (fd < 0) return false;
   std::vector<uint8_t> b(file_size(WORDS));
   const int got = ZUV_read(fd, b.data(), uint16_t(b.size()));
   ZUV_close(fd);
-  if (got < 0) return false;
   Trace t;
+  if (got < 0 || file_decode(b.data(), std::size_t(got), t) != Load::ok) return false;
   clear_counters();
-  if (file_decode(b.data(), std::size_t(got), t) != Load::ok) return false;
   CYCIK = t.cycik;
   std::copy(t.words, t.words + t.n, BufOnd);
   CurIndBufOnd = t.n;
