@@ -19,6 +19,7 @@
 // saved file takes the place of an older one of its name only once written
 // whole; a file name is one name of the current directory.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -627,6 +628,70 @@ void Ond_char(uint8_t code) {
   if (CurIndBufOnd >= WORDS) capture_off();
 }
 
+namespace {
+
+// A function key of the ondulator's screen; false when a window key ended
+// what it opened (left in KB_SCAN).
+bool ond_key(uint16_t scan) {
+  if (scan >= 120 && scan <= 129) {  // Alt-1 .. Alt-9, Alt-0
+    send(uint8_t(scan == 129 ? 16 : 16 + (scan - 119)));
+    return true;
+  }
+  switch (scan) {
+    case SC_F1: send(245); break;
+    case SC_F2:
+      send(246);
+      TABLIN[PR_PEREX].t_switch = 0;
+      break;
+    case SC_F1 + 2:
+      reset_capture();
+      show_figures();
+      show_period();
+      break;
+    case SC_F1 + 3:
+      capture_off();
+      draw();
+      if (prow_c_a()) return false;
+      ond_screen();
+      break;
+    case SC_F1 + 4: {
+      capture_off();
+      const int r = select_file();
+      if (r < 0) return false;
+      if (r == 1) {
+        show_period();
+        draw();
+        if (prow_c_a()) return false;
+      }
+      ond_screen();
+      break;
+    }
+    case SC_F1 + 5:
+      capture_off();
+      save();
+      ond_screen();
+      break;
+    case SC_F1 + 6:
+      if (TABLIN[PR_PEREX].t_switch) break;
+      IsStartOnd = 1;
+      IsStartRcv = 0;
+      IndOnd = 0;
+      CYCIK = CYCIK_DEFAULT;
+      show_period();
+      send(182);
+      break;
+    case SC_UP:
+    case SC_DOWN:
+      BOD = next_bod(BOD);
+      show_period();
+      break;
+    default: break;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Ondul() {
   if (PR_PEREX < 0 || PR_PEREX >= QLINES || !win()) return;
   BufOnd = static_cast<uint16_t*>(give_mem(sizeof(uint16_t) * (WORDS + 1), MEM_ID));
@@ -636,72 +701,16 @@ void Ondul() {
   CYCIK = CYCIK_DEFAULT;
   BOD = line_bod();
   ond_screen();
-  for (;;) {
-    if (!wait_window_key()) break;
+  while (wait_window_key()) {
     if (stat_c_a()) continue;
-    if (prow_c_a()) break;
-    const uint16_t cod = KB_COD, scan = KB_SCAN;
-    if (cod == 27) break;
-    if (cod != 0) {
-      typed(cod);
-      continue;
-    }
-    if (scan >= 120 && scan <= 129) {  // Alt-1 .. Alt-9, Alt-0
-      send(uint8_t(scan == 129 ? 16 : 16 + (scan - 119)));
-      continue;
-    }
-    switch (scan) {
-      case SC_F1: send(245); break;
-      case SC_F2:
-        send(246);
-        TABLIN[PR_PEREX].t_switch = 0;
-        break;
-      case SC_F1 + 2:
-        reset_capture();
-        show_figures();
-        show_period();
-        break;
-      case SC_F1 + 3:
-        capture_off();
-        draw();
-        if (prow_c_a() && KB_COD == 0) goto done;
-        ond_screen();
-        break;
-      case SC_F1 + 4: {
-        capture_off();
-        const int r = select_file();
-        if (r < 0) goto done;
-        if (r == 1) {
-          show_period();
-          draw();
-          if (prow_c_a() && KB_COD == 0) goto done;
-        }
-        ond_screen();
-        break;
-      }
-      case SC_F1 + 5:
-        capture_off();
-        save();
-        ond_screen();
-        break;
-      case SC_F1 + 6:
-        if (TABLIN[PR_PEREX].t_switch) break;
-        IsStartOnd = 1;
-        IsStartRcv = 0;
-        IndOnd = 0;
-        CYCIK = CYCIK_DEFAULT;
-        show_period();
-        send(182);
-        break;
-      case SC_UP:
-      case SC_DOWN:
-        BOD = next_bod(BOD);
-        show_period();
-        break;
-      default: break;
+    if (prow_c_a() || KB_COD == 27) break;
+    if (KB_COD != 0) {
+      typed(KB_COD);
+    } else if (!ond_key(KB_SCAN)) {
+      break;
     }
   }
-done:
+  // The capture ends with the mode: the buffer goes back to the pool.
   capture_off();
   free_mem(BufOnd, MEM_ID);
   BufOnd = nullptr;
