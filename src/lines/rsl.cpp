@@ -63,6 +63,13 @@ bool can_send(int line) {
   return in_range(line) && TABLIN && line < QLINES_TOTAL && TABLIN[line].bod != 0;
 }
 
+// A byte of the line the test terminal measures, while its meter waits for
+// the result byte or its ondulator captures: the board's answer, taken as
+// it came. The driver's ready mark '{' is never one: it is the line's 252.
+bool measured(const SIORS& ev) {
+  return (IsMsr || IsStartOnd) && ev.line == PR_PEREX && ev.s != '{';
+}
+
 // Writes one logical line event into the input ring in the board's form.
 int inject(int line, uint8_t code) {
   SIORS ev = make_siors(EV_LINE, uint16_t(line), code);
@@ -412,14 +419,18 @@ namespace {
 
 // A line event of a logical line: converted with the line's register
 // (telegraph lines and lines without a board), shown to the line monitor,
-// kept from its process while the test terminal takes the line over.
+// kept from its process while the test terminal takes the line over. A
+// byte that a measurement takes is the board's answer to the terminal, not
+// traffic of the line: the terminal sees it, the line's process does not.
 int line_event(SIORS* ev) {
   int op = test_pr_op(ev->line);
+  const bool answer = (op == 0 || op == 3) && measured(*ev);
   if (op == 0 || op == 3) {
     if (rs_perk(ev) == 0) return 0;
   }
   if (ev->s == CODE_READY) mark_back(ev->line);
   perexwat_line(ev, 'R');
+  if (answer) return 0;
   if (RG_PEREX_R == 1 && ev->line == PR_PEREX) return 0;
   return 1;
 }
@@ -513,7 +524,7 @@ int rs_perk(SIORS* ev) {
   if (!in_range(line)) return 0;
   SREGISTR& r = REGISTR[line];
   r.ps[0] = r.ps[1];
-  if ((IsMsr || IsStartOnd) && line == PR_PEREX) return 1;
+  if (measured(*ev)) return 1;
   // Who-are-you (247) comes from the figures table itself: the code of 'D'
   // is read as 'D' only in the Latin register, which the figures shift
   // (0xF8) just before it has left.

@@ -28,6 +28,7 @@
 #include "tables/desln.h"
 #include "tables/directions.h"
 #include "tables/hardware.h"
+#include "tables/linetrace.h"
 #include "tables/params.h"
 
 namespace {
@@ -329,6 +330,36 @@ TEST_F(Lines, ReceiveConversionKeepsARegisterPerLine) {
   EXPECT_EQ(recv(3, 13), 247);
   EXPECT_EQ(recv(3, 0), 0xF9);
   EXPECT_EQ(recv(3, 13), 'D');
+}
+
+// While the test terminal measures a line (its meter waits for the result
+// byte, its ondulator captures), the line's bytes are the board's answer:
+// taken as they came and kept from the line's process. The line's ready
+// mark is none of them: it stays the 252 that lets the line's output go on.
+TEST_F(Lines, AMeasuredLinesBytesAreTheBoardsAnswer) {
+  auto take = [](uint8_t code, int& delivered) {
+    SIORS e = make_siors(0, 1, code);  // port 0, channel 1: line 1
+    delivered = rs_translate(&e);
+    return int(e.s);
+  };
+  int delivered = 0;
+  PR_PEREX = 1;
+  for (int16_t* flag : {&IsMsr, &IsStartOnd}) {
+    *flag = 1;
+    EXPECT_EQ(take(0x15, delivered), 0x15);
+    EXPECT_EQ(delivered, 0);
+    EXPECT_EQ(take('{', delivered), 252);
+    EXPECT_EQ(delivered, 1);
+    *flag = 0;
+  }
+  // Measured or not, another line's code is converted and delivered.
+  for (int16_t pr : {int16_t(-1), int16_t(2)}) {
+    PR_PEREX = pr;
+    IsStartOnd = pr >= 0;
+    EXPECT_EQ(take(12, delivered), '?');  // figures at first
+    EXPECT_EQ(delivered, 1);
+  }
+  IsStartOnd = 0;
 }
 
 TEST_F(Lines, CommutationOfTwoLines) {

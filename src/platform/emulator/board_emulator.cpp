@@ -30,6 +30,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp866.h"
+#include "platform/emulator/line_signal.h"
 #include "platform/failure.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
@@ -237,6 +238,26 @@ constexpr int kBlkData = 56, kBlkWire = 64, kBlkMaxBlocks = 126;
 // Messages a computer far end keeps for a client not connected.
 constexpr size_t kBlkUnread = 256;
 
+// The commands of the measuring tools on a channel: the raw board bytes of
+// the system codes 180-195.
+constexpr uint8_t kOndStop = 0x50;     // 180: the capture going stops
+constexpr uint8_t kOndReset = 0x51;    // 181: the recording begins again
+constexpr uint8_t kOndCapture = 0x4F;  // 182: the recording goes to the centre
+constexpr uint8_t kMsrStart = 0x5C;    // 184: the meter starts
+constexpr uint8_t kMsrRestart = 0x5D;  // 185: it starts counting again
+constexpr uint8_t kMsrResult = 0x5E;   // 186: its result is asked (and answered with it)
+constexpr uint8_t kMsrStop = 0x5F;     // 187: the meter stops
+constexpr uint8_t kGenStart = 0x6C;    // 188: the generator starts at 0 %
+constexpr uint8_t kGenLevel = 0x6D;    // 189-193: its level 0, 10, 20, 30, 40 %
+constexpr uint8_t kGenStop = 0x73;     // 195: the generator stops
+bool measuring_command(uint8_t b) {
+  return (b >= 0x4F && b <= 0x52) || (b >= 0x5C && b <= 0x5F) || (b >= 0x6C && b <= 0x73);
+}
+// A capture goes to the centre in runs of this many bytes, one run every
+// kStreamStepMs while the input ring has room for two.
+constexpr size_t kStreamRun = 96;
+constexpr uint64_t kStreamStepMs = 10;
+
 // Wire bytes of n data bytes: each group of 7 as its low parts and one byte
 // of their top bits.
 int blk_wire_of(int n) { return n / 7 * 8 + (n % 7 ? n % 7 + 1 : 0); }
@@ -283,6 +304,9 @@ class Board {
   long far_in_flight() const;
   // Connections of far ends the listening channels have not yet accepted.
   int far_calls_waiting() const;
+  void set_far_distortion(int ch, int pct) {
+    if (ch >= 0 && ch < int(chan_.size())) chan_[ch].far_pct = std::clamp(pct, 0, MAX_DISTORTION);
+  }
 
   Faults faults;
   BoardView v;
@@ -328,6 +352,16 @@ class Board {
       std::string framing;             // the client's bytes not yet a whole message
       std::deque<std::string> unread;  // messages for a client not connected
     } blk;
+    // The line's wires and the board's measuring tools on them
+    // (line_signal.h): the generator's distortion of the characters the
+    // board sends, the far end's of those it receives (distortion.<c>),
+    // and the bytes of a capture not yet sent to the centre.
+    LineSignal sig;
+    int gen_pct = 0;
+    int far_pct = 0;
+    std::vector<uint8_t> stream;
+    size_t streamed = 0;
+    uint64_t stream_call = 0;
   };
 
   void loader_byte(uint8_t b);
@@ -336,6 +370,12 @@ class Board {
   void service_command(uint8_t letter);
   void channel_byte(int ch, uint8_t b);
   void channel_output(int ch, uint8_t b);
+  // The measuring tools.
+  void measure(int ch, uint8_t b);
+  void stream_run(int ch);
+  void stream_later(int ch, uint64_t at);
+  void draw_sent(int ch, uint8_t code, uint64_t at_ms);
+  void draw_received(int ch, uint8_t code);
 
   // Replies to the centre.
   void reply(std::vector<uint8_t> bytes, bool has_check, bool is_status);
@@ -362,11 +402,12 @@ class Board {
   void blk_to_client(int ch, const std::string& msg);
   bool tty(int ch) const { return chan_[ch].raw >= 0 ? chan_[ch].raw == 0 : !raw_; }
 
-  uint64_t char_ms(int ch) const {
-    static const int baud[6] = {50, 50, 100, 200, 400, 800};
+  int baud(int ch) const {
+    static const int bauds[6] = {50, 50, 100, 200, 400, 800};
     int c = chan_[ch].speed;
-    return uint64_t(7500 / baud[(c >= 0 && c <= 5) ? c : 0]);  // 7.5 units a character
+    return bauds[(c >= 0 && c <= 5) ? c : 0];
   }
+  uint64_t char_ms(int ch) const { return uint64_t(7500 / baud(ch)); }  // 7.5 units a character
   std::string label() const;
 
   unsigned io_;
@@ -414,6 +455,7 @@ Board::Board(unsigned io, int nchannels, char kind, bool registered, int first_l
 Board::~Board() {
   for (auto& c : chan_) {
     if (c.clear_call) cancel_call(c.clear_call);
+    if (c.stream_call) cancel_call(c.stream_call);
     if (c.listen_fd >= 0) {
       unwatch_fd(c.listen_fd);
       ::close(c.listen_fd);
@@ -541,6 +583,7 @@ void Board::loader_command() {
         }
         ++v.starts;
         v.mode = '2';
+        for (Channel& k : chan_) k.sig.recorder_reset(mono_ms() * 1000);
         holder = from_;
         hp_->rx_channel = -1;
         reply_status(true);
@@ -768,11 +811,110 @@ void Board::channel_output(int ch, uint8_t b) {
     channel_to_centre(ch, '{', c.busy_until);
     return;
   }
-  if (b < 0x20) c.busy_until += char_ms(ch);
+  if (!c.blocks && measuring_command(b)) return measure(ch, b);  // for the board, not the line
+  if (b < 0x20) {
+    draw_sent(ch, b, c.busy_until);  // it goes out once the one before has gone
+    c.busy_until += char_ms(ch);
+  }
   uint64_t at = c.busy_until;
   std::weak_ptr<int> alive = alive_;
   call_at(at, [this, alive, ch, b] {
     if (!alive.expired()) far_send(ch, b);
+  });
+}
+
+// --- the measuring tools ------------------------------------------------------
+
+// A character on the sent wire from at_ms on, with the generator's
+// distortion; a loop-back plug puts the same signal on the received wire.
+void Board::draw_sent(int ch, uint8_t code, uint64_t at_ms) {
+  Channel& c = chan_[ch];
+  c.sig.draw(true, code, at_ms * 1000, baud(ch), c.gen_pct);
+  if (c.loop) c.sig.draw(false, code, at_ms * 1000, baud(ch), c.gen_pct);
+}
+
+// A character of the far end on the received wire, with its distortion.
+void Board::draw_received(int ch, uint8_t code) {
+  Channel& c = chan_[ch];
+  c.sig.draw(false, code, mono_ms() * 1000, baud(ch), c.far_pct);
+}
+
+void Board::measure(int ch, uint8_t b) {
+  Channel& c = chan_[ch];
+  const uint64_t now_us = mono_ms() * 1000;
+  auto stop_stream = [&] {
+    if (c.stream_call) cancel_call(c.stream_call);
+    c.stream_call = 0;
+    c.stream.clear();
+    c.streamed = 0;
+  };
+  switch (b) {
+    case kOndStop:
+      return stop_stream();
+    case kOndReset:
+      stop_stream();
+      return c.sig.recorder_reset(now_us);
+    case kOndCapture: {
+      stop_stream();
+      c.stream.push_back('O');
+      for (uint16_t w : c.sig.capture(now_us, baud(ch))) {
+        uint8_t three[3];
+        trace_word_chars(w, three);
+        c.stream.insert(c.stream.end(), three, three + 3);
+      }
+      return stream_later(ch, mono_ms());
+    }
+    case kMsrStart:
+    case kMsrRestart:
+      return c.sig.meter_start();
+    case kMsrStop:
+      return c.sig.meter_stop();
+    case kMsrResult: {
+      if (!c.sig.meter_on() || v.mode != '2' || holder < 0) return;
+      // The answer and its result byte in one run: nothing comes between them.
+      const uint8_t run[4] = {uint8_t(0x80 + ch), kMsrResult, uint8_t(0x80 + ch),
+                              uint8_t(0x40 | c.sig.meter_result())};
+      return to_centre_later(mono_ms(), std::vector<uint8_t>(run, run + 4), holder);
+    }
+    case kGenStart:
+    case kGenStop:
+      c.gen_pct = 0;
+      return;
+    default:
+      if (b >= kGenLevel && b < kGenLevel + 5) c.gen_pct = (b - kGenLevel) * 10;
+      return;  // 183 and 194 mean nothing to this board
+  }
+}
+
+// The next run of a capture's bytes, when the centre's input ring has room.
+void Board::stream_run(int ch) {
+  Channel& c = chan_[ch];
+  c.stream_call = 0;
+  if (v.mode != '2' || holder < 0) {
+    c.stream.clear();
+    c.streamed = 0;
+    return;
+  }
+  if (input_room() >= 2 * kStreamRun) {
+    std::vector<uint8_t> run;
+    for (size_t k = 0; k < kStreamRun && c.streamed < c.stream.size(); ++k) {
+      run.push_back(uint8_t(0x80 + ch));
+      run.push_back(c.stream[c.streamed++]);
+    }
+    if (to_host) to_host(holder, run.data(), run.size());
+  }
+  if (c.streamed >= c.stream.size()) {
+    c.stream.clear();
+    c.streamed = 0;
+    return;
+  }
+  stream_later(ch, mono_ms() + kStreamStepMs);
+}
+
+void Board::stream_later(int ch, uint64_t at) {
+  std::weak_ptr<int> alive = alive_;
+  chan_[ch].stream_call = call_at(at, [this, alive, ch] {
+    if (!alive.expired()) stream_run(ch);
   });
 }
 
@@ -843,6 +985,8 @@ void Board::open_far_ends() {
     // passes the codes as they are.
     const std::string mode = setting(sec, "far." + std::to_string(ch));
     if (!mode.empty()) chan_[ch].raw = (mode[0] | 0x20) == 'r' ? 1 : 0;
+    chan_[ch].far_pct =
+        std::clamp(std::atoi(setting(sec, "distortion." + std::to_string(ch), "0").c_str()), 0, MAX_DISTORTION);
     const std::string& m = mode.empty() ? far : mode;
     chan_[ch].blocks = !m.empty() && (m[0] | 0x20) == 'b';
     chan_[ch].loop = !m.empty() && (m[0] | 0x20) == 'l';
@@ -956,10 +1100,13 @@ void Board::far_data(int ch, const uint8_t* d, size_t n) {
   if (chan_[ch].blocks) return blk_from_client(ch, d, n);
   int partner = v.connected[ch];
   auto deliver = [&](uint8_t code) {
-    if (partner >= 0 && partner < int(chan_.size()))
+    if (partner >= 0 && partner < int(chan_.size())) {
+      if (code < 0x20) draw_sent(partner, code, mono_ms());
       far_send(partner, code);
-    else
+    } else {
+      if (code < 0x20) draw_received(ch, code);
       channel_to_centre(ch, code);
+    }
   };
   if (!tty(ch)) {
     for (size_t i = 0; i < n; ++i)
@@ -1268,6 +1415,7 @@ const BoardView& view(Board* b) { return b->v; }
 void set_speed_reply(Board* b, int channel, int code) {
   if (channel >= 0 && channel < 128) b->speed_reply[channel] = code;
 }
+void set_far_distortion(Board* b, int channel, int pct) { b->set_far_distortion(channel, pct); }
 std::string wire_log(Board* b) { return b->wire; }
 void clear_wire_log(Board* b) { b->wire.clear(); }
 

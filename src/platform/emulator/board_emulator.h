@@ -26,6 +26,38 @@
 // outgoing call that meets itself (nobody listens at the port it calls,
 // and the host handed that very port to the call) is closed and made again.
 //
+// Each channel of a telegraph board carries a signal (line_signal.h): the
+// codes it sends and receives are start-stop characters on its sent and
+// received wires at the channel's speed (a loop-back plug joins the two).
+// The measuring tools of the line test terminal are commands to the board
+// on the channel's output (the raw bytes of the system codes 180-195,
+// which go to no far end):
+//   188 (0x6C)  the generator starts at 0 %; 189-193 (0x6D-0x71) set its
+//               level 0, 10, 20, 30, 40 % (also without 188); 195 (0x73)
+//               stops it. While its level is not 0 every character the
+//               board sends on the channel carries that distortion: its
+//               space-to-mark transitions come that share of a bit late.
+//   184 (0x5C)  the meter starts; 185 (0x5D) it starts again (both forget
+//               what was measured); 187 (0x5F) it stops. 186 (0x5E) asks
+//               the result: while the meter runs the board answers on the
+//               channel's input with 0x5E (the centre's 186) and at once the
+//               result byte 0x40 + the greatest distortion in % of the
+//               characters received since the start. Received characters
+//               carry on a loop-back plug what the generator gave them, from
+//               a far end the distortion of distortion.<c> (or of a test).
+//   182 (0x4F)  a capture: the board sends on the channel's input "O"
+//               (0x4F) and then its recording of both wires up to now as
+//               1024 trace words (line_signal.h: stretches in samples of
+//               312 us, bit 13 the received wire, bit 14 the sent wire,
+//               bit 15 the extension word; empty words after the
+//               recording), each word as three bytes: the low 6 bits of
+//               the first are bits 15-10, of the second bits 9-4, the low 4
+//               bits of the third bits 3-0 (trace_word_chars). The bytes go
+//               in runs while the centre's input ring has room.
+//   180 (0x50)  a capture still going stops; 181 (0x51) the same, and the
+//               recording begins again from now.
+//   183, 194    nothing.
+//
 // Settings (all optional):
 //   [emulator]      port_base = 0     ; far end of line n (the driver's number:
 //                                     ; the board's first line + channel) listens
@@ -37,6 +69,8 @@
 //                   connect.<c> = HOST:PORT  ; channel c calls out to another emulator's channel
 //                                            ; (raw unless far.<c> says otherwise)
 //                   far.<c> = tty|raw|blocks|loop ; the far-end mode of channel c alone
+//                   distortion.<c> = 0 ; % distortion of what channel c's far end
+//                                      ; sends (0-45)
 //
 // Image format (data/firmware/): "ZVB1", a 4-byte little-endian length of the
 // whole image, a 31-byte label, then the program; the loader takes it as
@@ -125,6 +159,8 @@ Board* board_at(unsigned io);
 Faults& faults(Board* b);
 const BoardView& view(Board* b);
 void set_speed_reply(Board* b, int channel, int code);  // force the code get-speed answers
+// The distortion (0-45 %) of what a channel's far end sends from now on.
+void set_far_distortion(Board* b, int channel, int pct);
 std::string wire_log(Board* b);                          // bytes received from the centre, hex (tests)
 void clear_wire_log(Board* b);
 // Bytes the far ends of this process's boards have been sent and have not
