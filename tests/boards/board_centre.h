@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "boards/vobcmd.h"
 #include "boards/vobload.h"
@@ -34,10 +37,26 @@
 #include "run/run.h"
 #include "super/fon.h"
 #include "support/drive.h"
+#include "support/kernel.h"
 #include "support/ports.h"
 #include "tables/desln.h"
 #include "tables/hardware.h"
 #include "tables/params.h"
+
+// The far ends are loopback sockets, which a busy host may hold a while,
+// and the centre's clock is simulated: pumps until `done`, bounded by the
+// host's clock (10 s); false when it never held.
+inline bool pump_until(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    if (plat::pump_poll() == 0) {
+      plat::pump_wait();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  return true;
+}
 
 class BoardCentre : public ::testing::Test {
  protected:
@@ -129,6 +148,22 @@ class BoardCentre : public ::testing::Test {
     put_inf_zagr(port, '1');
   }
   int w_file(int port) { return w_file_z(loader_path.c_str(), port, 0x1060, 0x100); }
+
+  // Runs the kernel until `script` has run in the console process: slots
+  // for the 13 lines (idle), the clock (13) and the console (14).
+  void run_console(std::function<void()> script) {
+    static std::function<void()> s;
+    s = std::move(script);
+    zuvtest::boot_kernel(
+        15, [] { for (;;) get_rs_p(); },
+        [] {
+          s();
+          proc_exit_to_main();
+        });
+    START_ZUV = 0;
+    proc_go();
+    s = nullptr;
+  }
 
   std::string wire(plat::emu::Board* b) { return plat::emu::wire_log(b); }
   // The whole screen as UTF-8 text.

@@ -27,21 +27,6 @@ namespace {
 
 using zuvtest::dial;
 
-// The far ends are loopback sockets, which a busy host may hold a while,
-// and the centre's clock is simulated: the helpers below pump until what
-// they wait for has come, bounded by the host's clock.
-bool pump_until(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    if (plat::pump_poll() == 0) {
-      plat::pump_wait();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  }
-  return true;
-}
-
 // Pumps until the ring has given `n` events of the channel.
 std::vector<uint8_t> channel_input(int port, int channel, size_t n) {
   std::vector<uint8_t> got;

@@ -7,34 +7,12 @@
 
 #include "board_centre.h"
 #include "kernel/timers.h"
-#include "support/kernel.h"
 
 namespace emu = plat::emu;
 
-namespace {
-
-std::function<void()> g_script;
-
-void idle_line() {
-  for (;;) get_rs_p();
-}
-
-void console_script() {
-  g_script();
-  proc_exit_to_main();
-}
-
-}  // namespace
-
 class KernelWait : public BoardCentre {
  protected:
-  // Slots: the 13 lines, the clock (13) and the console (14) running `s`.
-  void run(std::function<void()> s) {
-    zuvtest::boot_kernel(15, idle_line, console_script);
-    START_ZUV = 0;
-    g_script = std::move(s);
-    proc_go();
-  }
+  void run(std::function<void()> s) { run_console(std::move(s)); }
 };
 
 TEST_F(KernelWait, ConsoleWaitsForRepliesInTheKernel) {

@@ -8,10 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "board_centre.h"
@@ -26,18 +23,6 @@ constexpr uint8_t OND_STOP = 0x50, OND_RESET = 0x51, OND_CAPTURE = 0x4F;
 constexpr uint8_t MSR_START = 0x5C, MSR_RESTART = 0x5D, MSR_RESULT = 0x5E, MSR_STOP = 0x5F;
 constexpr uint8_t GEN_LEVEL0 = 0x6D, GEN_STOP = 0x73;
 constexpr int KW_BIT_50 = 64;  // samples of 312 us in a bit at 50 baud, as the ondulator counts them
-
-bool pump_until(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    if (plat::pump_poll() == 0) {
-      plat::pump_wait();
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-  }
-  return true;
-}
 
 // A stretch of constant levels: its length in samples, the received and the
 // sent wire's level.
