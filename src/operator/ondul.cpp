@@ -24,6 +24,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/lines.h"
 #include "console/field.h"
 #include "console/glyphs.h"
 #include "console/kb.h"
@@ -162,7 +163,7 @@ uint8_t registr_r = REG_LAT, registr_w = REG_LAT;
 WN_ts* win() { return wn[2]; }
 void beep() { sound_start(SOUND_ERRS, 1); }
 void send(uint8_t code) {
-  if (PR_PEREX >= 0) put_rs_s(PR_PEREX, code);
+  if (PR_PEREX >= 0) put_perexw(PR_PEREX, code);
 }
 int line_bod() { return PR_PEREX >= 0 && PR_PEREX < QLINES ? TABLIN[PR_PEREX].bod : 0; }
 int64_t ms(int64_t samples) { return samples * CYCIK / 1000; }
