@@ -79,6 +79,9 @@ void test_emul(SIORS* ev, char dir);
 // A character for a line: sent, or, on an emulated line, posted back as its
 // input (and shown to the line-event hook as received).
 void put_perexw(int line, uint8_t c);
+// The centre's answer-back for the line, character by character through
+// put_perexw: CR, LF, figures, "02 rrrlll/ss", Russian, "ЗУВ", Latin.
+void put_perex_auto(int line);
 
 // What the moves need of the rooms above, lent while the program is loaded
 // (LINEOPS_HOOK, beside the lending function).

@@ -25,27 +25,29 @@ void put_perexw(int line, uint8_t c) {
   perexwat_line(&ev, 'R');
 }
 
+void put_perex_auto(int line) {
+  if (!TABLIN || line < 0 || line >= QLINES_TOTAL) return;
+  // Carriage return, line feed, figures, "02 rrrlll/ss", Russian, "ЗУВ",
+  // Latin: twenty characters.
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "02 %03d%03d/%02d", ROUTE_LOC % 1000, line % 1000,
+                TABLIN[line].num_sect % 100);
+  put_perexw(line, 13);
+  put_perexw(line, 10);
+  put_perexw(line, 0xF8);
+  for (const char* c = digits; *c; ++c) put_perexw(line, uint8_t(*c));
+  put_perexw(line, 0xFA);
+  for (const char* c = "ЗУВ"_866; *c; ++c) put_perexw(line, uint8_t(*c));
+  put_perexw(line, 0xF9);
+}
+
 void test_emul(SIORS* ev, char dir) {
   if (!ev || dir != 'W' || ev->sourc != EV_LINE || !test_line_emul(ev->line)) return;
   const int line = ev->line;
   switch (ev->s) {
     case 245: put_perexw(line, 253); break;
     case 246: put_perexw(line, 246); break;
-    case 247: {
-      // Carriage return, line feed, figures, "02 rrrlll/ss", Russian, "ЗУВ",
-      // Latin: twenty characters.
-      char digits[24];
-      std::snprintf(digits, sizeof digits, "02 %03d%03d/%02d", ROUTE_LOC % 1000, line % 1000,
-                    TABLIN[line].num_sect % 100);
-      put_perexw(line, 13);
-      put_perexw(line, 10);
-      put_perexw(line, 0xF8);
-      for (const char* c = digits; *c; ++c) put_perexw(line, uint8_t(*c));
-      put_perexw(line, 0xFA);
-      for (const char* c = "ЗУВ"_866; *c; ++c) put_perexw(line, uint8_t(*c));
-      put_perexw(line, 0xF9);
-      break;
-    }
+    case 247: put_perex_auto(line); break;
     default: break;
   }
 }

@@ -1,5 +1,4 @@
-// The operator's console windows; those not built yet have stand-ins in
-// src/pending/operator/operator.cpp.
+// The operator's console windows.
 #pragma once
 
 #include <cstdint>

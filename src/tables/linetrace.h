@@ -15,9 +15,8 @@
 // the file would pass TRACE_CAP bytes, closing line included.
 //
 // Owns LogLine, LogFD, LogMOD (linetrace.cpp). The marks of the line test
-// terminal declared here (PR_PEREX and the others) are the terminal's: their
-// stand-ins are in src/pending/operator/perexw.cpp. Write errors of the trace
-// are not reported.
+// terminal declared here (PR_PEREX and the others) are the terminal's
+// (operator/perexw.cpp). Write errors of the trace are not reported.
 #pragma once
 
 #include <cstdint>

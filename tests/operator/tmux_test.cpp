@@ -99,17 +99,14 @@ TEST_F(CentreTmux, StartsShowsTheCentreSwitchesWindowsAndEndsCleanly) {
   keys("C-F1");
   text = pane_with("Количество линий 024");
 
-  // A hot key of a window that does not exist yet (the line test
-  // terminal) leaves the information window on the screen and says so; a
-  // key ends the notice, and the information window takes keys again.
+  // Alt-F1 opens the line test terminal on line 0; Ctrl-F1 goes back to
+  // the information window, which takes keys again.
   keys("M-F1");
-  text = pane_with("Функция пока недоступна");
-  EXPECT_NE(text.find("Функция пока недоступна"), std::string::npos) << text;
-  EXPECT_NE(text.find("Количество линий 024"), std::string::npos) << text;
-  keys("Escape");
-  text = tmux.wait_for("Функция пока недоступна", 10, false);
-  EXPECT_EQ(text.find("Функция пока недоступна"), std::string::npos) << text;
-  EXPECT_NE(text.find("Количество линий 024"), std::string::npos) << text;
+  text = pane_with("F10 - Контроль");
+  EXPECT_NE(text.find("Линия 000/050"), std::string::npos) << text;
+  keys("C-F1");
+  text = pane_with("Количество линий 024");
+  EXPECT_EQ(text.find("F10 - Контроль"), std::string::npos) << text;
 
   // The command menu opens on Enter and closes on Esc.
   keys("Enter");

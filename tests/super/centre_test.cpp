@@ -308,7 +308,7 @@ TEST(Centre, KeysWithoutAWindowOpenNothing) {
       {"a character key", {ch('a')}, false},
       {"Ctrl+F8 is no window key", {ctrl_f(8)}, false},
       {"Shift+Ctrl+F5 has no window", {ctrl_f(5, true)}, true},
-      {"Alt+F1, a window not built yet", {alt_f(1)}, true},
+      {"Shift+Alt+F3 has no window", {alt_f(3, true)}, true},
       {"Shift+Alt+F8 has no window", {alt_f(8, true)}, true},
       {"F8 of the first window", {fkey(8)}, true},
   };

@@ -101,11 +101,12 @@ TEST(Macro, ANameThatLeavesItsDirectoryIsRefused) {
   }
 }
 
-// A macro file is the far end of the demo's office line 2, put into
-// emulation as the line test terminal does: it calls, opens the office's
-// link and types a telegram for centre 200, which waits for the trunk
-// (direction 012) with its passport and text, while the console section
-// opens the lines window.
+// A macro file is the far end of the demo's office line 2, which its
+// console section puts into emulation from the line test terminal (Alt-F1,
+// Down twice, F5): it calls, opens the office's link and types a telegram
+// for centre 200, which waits for the trunk (direction 012) with its
+// passport and text, while the console section leaves for the lines window
+// (the terminal's warning of a line left in emulation is answered).
 TEST(Macro, DrivesAnOfficeLineThroughAWholeTelegram) {
   constexpr int OFFICE = 2, TRUNK = 12;
   static std::string report;
@@ -114,15 +115,16 @@ TEST(Macro, DrivesAnOfficeLineThroughAWholeTelegram) {
   CentreOptions o = macro_centre(
       "_LN002_ _PS9_ [ВЫЗОВ] _PS2_ ЗЦЗЦ[ ]КС[ ]ВАШ[ ]000=000[ ]НННН[ ][ ] _PS3_\r\n"
       "ЗЦЗЦ[ ]001[ ]П[ ]200123[ВК][ПС]МОСКВА[ ]ИВАНОВУ[ ]ИЗ[ ]МАКРОФАЙЛА[ВК][ПС]НННН[ ][ ]\r\n"
-      "_CB_ _PS9_ <CTF3>\r\n"_866);
+      "_CB_ <ALF1> <DW><DW> <F5> _PS9_ <CTF3>\r\n"_866);
   o.timeout_s = 60;
+  o.later = {{[] { return has(screen_text(), "Линия осталась в нерабочем состоянии !"); }, {esc()}}};
   o.in_centre = [] {
     static std::map<std::string, std::string> seen;
     static bool done = false;
     plat::on_tick([] {
       if (done || !TABLIN) return;
-      DESLN& d = TABLIN[OFFICE];
-      d.p_emulat = 1;  // F5 of the line test terminal
+      const DESLN& d = TABLIN[OFFICE];
+      seen["emulated"] = std::to_string(d.p_emulat);
       seen["state"] = std::to_string(d.state_line);
       const SCAT* c = cat_yk(TRUNK);
       if (F_MACRO || !c || c->KCOMM[3] == 0) return;
@@ -146,6 +148,7 @@ TEST(Macro, DrivesAnOfficeLineThroughAWholeTelegram) {
   EXPECT_FALSE(r.timed_out) << r.screen;
   auto seen = read_report(report);
   std::remove(report.c_str());
+  EXPECT_EQ(seen["emulated"], "1");
   EXPECT_EQ(seen["state"], std::to_string(S_PB)) << "the link is open";
   EXPECT_EQ(seen["waiting"], "1");
   EXPECT_EQ(seen["ncom_rec"], "1");
