@@ -328,6 +328,7 @@ void draw() {
   AllTime = v.s.empty() ? 0 : v.s.back().start + v.s.back().len;
   if (AllTime == 0) return;  // an empty trace shows nothing
   NMsec = ms(AllTime);
+  show_figures();
   P_VIZ = 0;
   perexw_hide_sent();
   v.kw = std::max(1, kw_bit(BOD, CYCIK));
