@@ -191,10 +191,12 @@ void puller(int64_t from, int64_t len, int64_t all) {
   for (int x = 0; x < COLS; ++x) WN_outchar(w, x >= a && x < b ? 0xDB : 0xB0, 1 + x, 0);
 }
 
-void show_figures() {
+// The duration and the words of the trace: as the screen is drawn, or
+// after a word of a capture.
+void show_figures(bool capture = false) {
   WN_ts* w = win();
-  WN_printf(w, 65, 0, 184, long(NMsec));
-  WN_printf(w, 65, 1, 185, CurIndBufOnd, percent());
+  WN_printf(w, 65, 0, capture ? 179 : 184, long(NMsec));
+  WN_printf(w, 65, 1, capture ? 180 : 185, CurIndBufOnd, percent());
 }
 
 void show_period() {
@@ -626,7 +628,7 @@ void Ond_char(uint8_t code) {
   const int64_t c = w & TIK_C;
   NMsec += (w & TIK_EXT) ? (c * 8192 / 1000) * CYCIK : c * CYCIK / 1000;
   puller(0, CurIndBufOnd, WORDS);
-  show_figures();
+  show_figures(true);
   if (CurIndBufOnd >= WORDS) capture_off();
 }
 
