@@ -19,6 +19,7 @@
 #include "operator/window_cases.h"
 #include "support/centre.h"
 #include "support/ondtrace.h"
+#include "support/ports.h"
 #include "tables/linetrace.h"
 
 using namespace zuvtest;
@@ -311,4 +312,28 @@ TEST(Ondulator, ABoardsRecordingOfTheLine) {
   EXPECT_EQ(letters_of(screen_row(view, 11)), "HELLO") << view;
   EXPECT_EQ(letters_of(screen_row(view, 6)), "") << view;  // nothing came in
   EXPECT_TRUE(has(screen_row(r.screens_then[2], 4), "1024 сл 100%")) << r.screens_then[2];
+}
+
+// The received wire: office 1's far end (line 2, a teleprinter on TCP)
+// types; the board records what reached it.
+TEST(Ondulator, ABoardsRecordingOfWhatTheFarEndSends) {
+  CentreOptions o = demo_centre();
+  const int base = free_tcp_ports(24);
+  o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
+  static int far = -1;
+  o.later = {{[] { return START_ZUV == 0; }, typing({alt_f(1)}, "2")},
+             {settled(1500), {alt_f(9), fkey(3)}},
+             {[base] {
+                far = dial(base + 2);
+                return far >= 0 && ::send(far, "HELLO", 5, 0) == 5;
+              },
+              {}},
+             {settled(4000), {fkey(7)}},
+             {settled(3000), {fkey(4)}},
+             {settled(1500), {}}};
+  o.stop_when = settled(2000);
+  const CentreResult r = run_centre(o);
+  ASSERT_EQ(r.screens_then.size(), 6u) << r.screen;
+  const std::string& view = r.screens_then[5];
+  EXPECT_EQ(letters_of(screen_row(view, 6)), "HELLO") << view;
 }
