@@ -158,6 +158,18 @@ TEST(Ondulator, TheCaptureTakesTheStreamAfterItsO) {
   EXPECT_EQ(a.file("T3.OND").size(), 10u);
 }
 
+// F3 starts afresh: nothing is left to view; Esc goes back to the terminal.
+TEST(Ondulator, F3ClearsTheCaptureAndEscLeaves) {
+  OndResult a;
+  run_ond({{}, ond_stream(HELLO), {fkey(3), fkey(4)}}, a);
+  EXPECT_TRUE(has(a.row(4), "0000 сл 000%")) << a.screen;
+  EXPECT_FALSE(has(a.row(4), "Начало")) << a.screen;
+  OndResult b;
+  run_ond({{}, ond_stream(HELLO), {esc()}}, b);
+  EXPECT_FALSE(has(b.row(3), "ондулято")) << b.screen;
+  EXPECT_TRUE(has(b.row(3), "Линия 000/050")) << b.screen;
+}
+
 TEST(Ondulator, The1024thWordEndsTheCapture) {
   OndResult a;
   run_ond({{}, ond_stream(std::vector<uint16_t>(1030, 0x2001)), typing({fkey(6)}, "FULL\r")}, a);
