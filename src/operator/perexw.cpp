@@ -20,14 +20,15 @@
 #include <cstring>
 
 #include "config/lines.h"
-#include "console/menu.h"
-#include "console/syswin.h"
 #include "console/glyphs.h"
 #include "console/kb.h"
+#include "console/menu.h"
+#include "console/syswin.h"
 #include "console/window.h"
 #include "kernel/kernel.h"
 #include "kernel/reset.h"
 #include "kernel/ring.h"
+#include "kernel/timers.h"
 #include "lines/mtk2.h"
 #include "lines/rsl.h"
 #include "messages/messages.h"
@@ -39,7 +40,6 @@
 #include "tables/directions.h"
 #include "tables/linetrace.h"
 #include "tables/names.h"
-#include "kernel/timers.h"
 #include "titlebar/cells.h"
 
 int16_t PR_PEREX = -1;
@@ -210,6 +210,7 @@ void draw_frame() {
   for (int k = 0; k <= 4; ++k) WN_printf(w, HELP_COL, 12 + k, 139 + k);
   WN_outtext(w, CURRENT_KEY, HELP_COL, 17);
   WN_printf(w, HELP_COL, 18, 145);
+  if (PR_PEREX1 >= 0) WN_printf(w, 3, 14, 150, int(PR_PEREX1));
 }
 
 // --- the questions
@@ -404,7 +405,9 @@ bool key(uint16_t scan, uint16_t cod) {
       perexw_screen();
       return measure(Ondul);
     case K_F10: line_current(); break;
-    case K_ALT_F10: if (DLN) view_state_odp(PR_PEREX); perexw_screen(); break;
+    case K_ALT_F10:
+      if (DLN) view_state_odp(PR_PEREX);
+      return !prow_c_a();
     case K_CTRL_F8: office_test(); break;
     case K_CTRL_INS: send(C_GA); break;
     case K_GRAY_PLUS:
@@ -415,7 +418,6 @@ bool key(uint16_t scan, uint16_t cod) {
       if (!DLN) break;
       PR_PEREX1 = PR_PEREX;
       perexw_screen();
-      WN_printf(W(), 3, 14, 150, int(PR_PEREX1));
       break;
     case K_DEL: PR_PEREX1 = -1; perexw_screen(); break;
     case K_HOME: choose(0); break;
@@ -518,9 +520,10 @@ void perexw_reset() {
   RG_PEREX_W = 1;
   PROT_ALL = PROT_SYS = 0;
   T_SCREEN = 1;
-  START_PRX = 0;
   DLN = nullptr;
-  T_TE_W = T_TE_R = T_TE_1 = nullptr;  // the kernel's pool goes with the reset
+  // The panes' memory goes with the kernel's pool, reset after this room.
+  T_TE_W = T_TE_R = T_TE_1 = nullptr;
+  START_PRX = 0;
 }
 
 }  // namespace

@@ -187,12 +187,15 @@ TEST(LineTestTerminal, ShowsTheTrafficOfALiveLine) {
   EXPECT_EQ(seen["attr ВАШ"], std::to_string(0x1F)) << "received, in the pane's colour";
 }
 
-// The system codes of the line as tags only with F7; the call always. The
-// board's byte '\' is 184, 'M' 208.
-TEST(LineTestTerminal, ShowsSystemCodesAsTagsWithF7) {
+// The system codes of the line as tags only with F7, the call always (the
+// board's byte '\\' is 184); with F6 every character in the code's
+// registers: the Russian shift (0x12) before the text, a blank as 0x1A.
+TEST(LineTestTerminal, ShowsSystemCodesAndRegistersOnRequest) {
   std::string screen;
   watch({"without F7 a received 184 shows nothing", {}, "\\", {{12, "<ВЫЗОВ>"}}, {{RECEIVED, "<BMSR>"}}}, screen);
   watch({"with F7 it is a tag", {fkey(7)}, "\\", {{RECEIVED, "<BMSR>"}, {20, "Системные коды"}}}, screen);
+  watch({"with F6 the registers", {fkey(6)}, codes_of("ЗЦЗЦ КС"), {{RECEIVED, "\x12ЗЦЗЦ\x1aКС"}, {20, "Все символы"}}},
+        screen);
 }
 
 // F3 takes the line's input over after the console password: the link's
@@ -226,7 +229,7 @@ TEST(LineTestTerminal, TypesIntoTheLine) {
 
 // F5: the line plays its far end. Two clears typed 6 s apart make the
 // office's process call the line again; the call is answered at once with
-// 253, shown as DF in the received pane.
+// 253, shown as DF in the received pane. The board hears of each switch.
 TEST(LineTestTerminal, EmulatesTheFarEnd) {
   static uint32_t first = 0;
   Watch c{"emulated", {fkey(5), fkey(2)}, "",
@@ -240,6 +243,12 @@ TEST(LineTestTerminal, EmulatesTheFarEnd) {
   c.dial = false;
   std::string screen;
   watch(c, screen);
+  // On and off again: the board is told each time ('J', then 0x27).
+  auto seen = watch({"switched on and off", {fkey(5), fkey(5)}, "", {{21, "Эмуляции нет"}}}, screen);
+  const std::string& heard = seen["heard"];
+  const size_t on = heard.find('J');
+  ASSERT_NE(on, std::string::npos) << heard;
+  EXPECT_NE(heard.find('\'', on), std::string::npos) << heard;
 }
 
 // F10 switches the line current on (216, the board's '$') and off (177,
@@ -283,4 +292,50 @@ TEST(LineTestTerminal, WarnsOfALineLeftOutOfWork) {
     ASSERT_EQ(r.screens_then.size(), 3u) << r.screen;
     EXPECT_TRUE(has(screen_row(r.screens_then[2], c.after.first), c.after.second)) << r.screens_then[2];
   }
+}
+
+// A centre of eight lines: a digit that is no line leaves the line as it
+// was, and the next digit is a number of its own.
+TEST(LineTestTerminal, ADigitPastTheLastLineOfASmallCentreIsRefused) {
+  struct Case {
+    const char* typed;
+    const char* header;
+  };
+  const Case cases[] = {{"9", "Линия 000/"}, {"95", "Линия 005/"}, {"57", "Линия 007/"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CentreOptions o;
+    o.config_dir = ZUV_SOURCE_DIR "/tests/fixtures/super/centre";
+    o.dirs = {"ARX", "FLOP", "STAT", "HELP", "MACRO"};
+    o.later = {{[] { return START_ZUV == 0; }, typing({alt_f(1)}, c.typed)}, {settled(1500), {}}};
+    o.stop_when = [] { return true; };
+    CentreResult r = run_centre(o);
+    EXPECT_EQ(r.status, 0) << r.output;
+    ASSERT_EQ(r.screens_then.size(), 2u) << r.screen;
+    EXPECT_TRUE(has(screen_row(r.screens_then[1], 3), c.header)) << r.screens_then[1];
+  }
+}
+
+// Ctrl-F8 blocks an office line from the console (its test state), with
+// the keyboard into the line in one pane; again, it is back in alarm and
+// the digits choose the line. Each Ctrl-F8 once the line's process has
+// served the one before.
+TEST(LineTestTerminal, BlocksAnOfficeLineFromTheConsole) {
+  CentreOptions o = demo_centre();
+  o.later = {{[] { return START_ZUV == 0; }, typing({alt_f(1)}, "2")},
+             {settled(1500), {ctrl_f(8)}},
+             {settled(1500), {ctrl_f(8)}},
+             {settled(1500), {}}};
+  o.stop_when = [] { return true; };
+  CentreResult r = run_centre(o);
+  EXPECT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(r.screens_then.size(), 4u) << r.screen;
+  const std::string& blocked = r.screens_then[2];
+  EXPECT_TRUE(has(screen_row(blocked, 3), "Линия 002/050")) << blocked;
+  EXPECT_TRUE(has(screen_row(blocked, 3), "БПТ")) << blocked;
+  EXPECT_TRUE(has(screen_row(blocked, 19), "Инфоpмация с клавиатуpы выд. в линию")) << blocked;
+  EXPECT_FALSE(has(screen_row(blocked, 10), "Принято")) << "one pane: " << blocked;
+  const std::string& back = r.screens_then[3];
+  EXPECT_TRUE(has(screen_row(back, 3), "БА")) << back;
+  EXPECT_TRUE(has(screen_row(back, 19), "Цифры с клавиатуры - номер линии")) << back;
 }
