@@ -42,7 +42,8 @@ std::string key_of(std::string_view section, std::string_view key) {
 // --- what the settings may hold -------------------------------------------
 
 // A section name: fixed, or a prefix and a hex I/O address ("port.3F8").
-// Keys: fixed, "@" for one drive letter, or "connect.#" and "far.#" for a channel.
+// Keys: fixed, "@" for one drive letter, or "connect.#", "far.#" and
+// "distortion.#" for a channel.
 enum class Kind { kText, kChoice, kNumber, kDateTime, kLink, kHostPort, kPassword, kNode, kLatin, kDigits };
 struct KeyRule {
   const char* section;  // "port.*": the prefix and a hex address
@@ -72,6 +73,7 @@ constexpr KeyRule kRules[] = {
     {"emulator.*", "far", Kind::kChoice, "tty|raw|blocks|loop", 0, 0},
     {"emulator.*", "connect.#", Kind::kHostPort, nullptr, 0, 0},
     {"emulator.*", "far.#", Kind::kChoice, "tty|raw|blocks|loop", 0, 0},
+    {"emulator.*", "distortion.#", Kind::kNumber, nullptr, 0, 45},
     {"console", "password_hash", Kind::kPassword, nullptr, 0, 0},
     {"lan", "local#", Kind::kNode, nullptr, 1, 7},
     {"lan", "node#", Kind::kNode, nullptr, 1, 8},
@@ -272,8 +274,11 @@ bool env_key(std::string_view name, std::string& section, std::string& key) {
     if (at >= n.size() || n[at] != '_') continue;
     std::string k = n.substr(at + 1);
     std::string kk = k;
-    if (rk.back() == '#' && k.rfind("connect_", 0) == 0) kk = "connect." + k.substr(8);
-    if (rk.back() == '#' && k.rfind("far_", 0) == 0) kk = "far." + k.substr(4);
+    // A channel's key ("far.#"): its '.' stands as '_' in the name.
+    const size_t dot = rk.find('.');
+    if (rk.back() == '#' && dot != std::string::npos && k.compare(0, dot, rk, 0, dot) == 0 && k.size() > dot &&
+        k[dot] == '_')
+      kk = rk.substr(0, dot) + "." + k.substr(dot + 1);
     if (!key_matches(r.key, kk)) continue;
     section = sec;
     key = kk;

@@ -35,6 +35,7 @@
 //              port_base counts from the board's channel 0), and
 //              connect.<c> = HOST:PORT  ; channel c calls another emulator's channel
 //              far.<c> = tty|raw        ; the far-end mode of channel c alone
+//              distortion.<c> = 0       ; % distortion of what channel c's far end sends (0-45)
 //              (a channel the port file does not give the board refuses
 //              the board, and so the start, when the driver opens it)
 //   [lan]      local1 = NAME HOST:PORT  ; local node 1..7 of the network
