@@ -4,12 +4,12 @@
 // from them, and keeps recordings in trace files (*.ond) of the current
 // directory. Its trace, file and decoder are in operator/ondul.h.
 //
-// The capture: F7 sends the board 182 and arms IsStartOnd; the terminal's
-// traffic display then hands every received character of the line to
-// Ond_char instead of showing it. The board's stream is "O", then three
-// characters per trace word (6, 6 and 4 bits, highest first); the capture
-// ends by itself with the buffer full. F3 resets the board's ondulator
-// (180, 181) and the buffer.
+// The capture: F7 empties the buffer, sends the board 182 and arms
+// IsStartOnd; the terminal's traffic display then hands every received
+// character of the line to Ond_char instead of showing it. The board's
+// stream is "O", then three characters per trace word (6, 6 and 4 bits,
+// highest first); the capture ends by itself with the buffer full. F3
+// resets the board's ondulator (180, 181) and the buffer.
 //
 // Owns the trace buffer (a pool block, id 201, held while the mode runs),
 // the capture counters and the viewer's state. Runs in the console process;
@@ -676,11 +676,13 @@ bool ond_key(uint16_t scan) {
       ond_screen();
       break;
     case SC_F1 + 6:
+      // The board answers with its whole recording: it takes the place of
+      // what the buffer held (an earlier capture, a file read).
       if (TABLIN[PR_PEREX].t_switch) break;
+      clear_counters();
       IsStartOnd = 1;
-      IsStartRcv = 0;
-      IndOnd = 0;
       CYCIK = CYCIK_DEFAULT;
+      show_figures();
       show_period();
       send(182);
       break;

@@ -349,3 +349,19 @@ TEST(Ondulator, ABoardsRecordingOfWhatTheFarEndSends) {
   const std::string& view = r.screens_then[5];
   EXPECT_EQ(letters_of(screen_row(view, 6)), "HELLO") << view;
 }
+
+// A capture takes the place of a file read before it.
+TEST(Ondulator, ACaptureAfterAFileRead) {
+  CentreOptions o = demo_centre();
+  o.files = {{"HI.OND", le_words(312, ond_trace(KW, "\xF9HI"))}};
+  o.later = {{[] { return START_ZUV == 0; }, typing({alt_f(1), fkey(4), alt_f(9), fkey(3)}, "HELLO")},
+             {settled(3000), {fkey(5), enter(), esc(), fkey(7)}},
+             {settled(3000), {fkey(4)}},
+             {settled(1500), {}}};
+  o.stop_when = settled(2000);
+  const CentreResult r = run_centre(o);
+  ASSERT_EQ(r.screens_then.size(), 4u) << r.screen;
+  const std::string& view = r.screens_then[3];
+  EXPECT_EQ(letters_of(screen_row(view, 6)), "") << view;
+  EXPECT_EQ(letters_of(screen_row(view, 11)), "HELLO") << view;
+}
