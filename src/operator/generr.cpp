@@ -12,8 +12,10 @@
 // percentage the board answers to a request (186, then the result byte:
 // Msr_result). Neither runs on a line whose speed is 0 (the generator) or
 // when no line is watched; the meter asks no result of a switched-through
-// line (t_switch). Both return on Esc, the terminal redrawn, and on a
-// window key, left in KB_SCAN, the board left in its mode.
+// line (t_switch). Both return on Esc (the generator stopped on the board
+// and its timer ended, the meter stopped) and on a window key, left in
+// KB_SCAN, the board left in its mode; the terminal redraws itself after
+// them.
 //
 // Owns PerCent, NBytesMsr, IsStartMsr (the meter's figures). The screens'
 // texts are format records 152-176 (data/formats/generr.txt).
@@ -106,8 +108,12 @@ void typed() {
   }
 }
 
+// The mode's head over the terminal's line header: the line and its speed
+// from column 17 (the header's own number begins a column before: that
+// cell is cleared), the title from column 25; the right column blank.
 void mode_head(int format, const DESLN& d, const char* title, int blank_format) {
   for (int row = 0; row < ROWS; ++row) WN_printf(win(), COL_RIGHT, row, blank_format);
+  WN_outtext(win(), " ", 16, 0);
   WN_printf(win(), 17, 0, format, int(PR_PEREX), int(d.bod));
   WN_outtxt(win(), title, 25, 0, ATTR_TITLE);
 }
@@ -187,7 +193,6 @@ void GenErr() {
     if (KB_SCAN == SC_ESC || (KB_COD == 0 && KB_SCAN == 63)) {
       timer_end_n(PROC_FON);
       send(GEN_STOP);
-      perexw_screen();
       return;
     }
     if (KB_COD != 0) continue;
@@ -245,7 +250,6 @@ void MsrErr() {
       send(MSR_STOP);
       IsStartMsr = 0;
       g_meter_shown = false;
-      perexw_screen();
       return;
     }
     if (alt_digit()) continue;

@@ -156,12 +156,14 @@ TEST_F(Measure, TheMeterReadsTheFarEndsDistortion) {
   const uint8_t text[] = {7, 12, 0, 31};
   ASSERT_EQ(send(fd, text, sizeof text, 0), ssize_t(sizeof text));
   ASSERT_EQ(in(FAR, 4).size(), 4u);
+  proc_pause(700);  // four characters on the wire at 50 baud
   EXPECT_EQ(result(FAR), (std::vector<uint8_t>{MSR_RESULT, 0x4C}));
 
   plat::emu::set_far_distortion(bm, FAR, 35);
   out(FAR, {MSR_RESTART});
   ASSERT_EQ(send(fd, text, 2, 0), 2);
   ASSERT_EQ(in(FAR, 2).size(), 2u);
+  proc_pause(400);
   EXPECT_EQ(result(FAR), (std::vector<uint8_t>{MSR_RESULT, 0x40 + 35}));
   close(fd);
 }

@@ -5,7 +5,9 @@
 // where the line's events are shown, with the clock's time.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,11 @@
 #include "operator/perexw.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
+#include "support/centre.h"
+#include "support/ports.h"
+#include "support/report.h"
+#include "support/telegraph.h"
+#include "operator/window_cases.h"
 #include "tables/linetrace.h"
 
 namespace {
@@ -182,4 +189,139 @@ TEST_F(GenErrMode, TheMetersCodes) {
     EXPECT_EQ(codes(s), sw ? (std::vector<uint8_t>{184, 185, 187}) : (std::vector<uint8_t>{184, 185, 186, 186, 187}));
     EXPECT_EQ(IsStartMsr, 0);
   }
+}
+
+// --- in the whole program: the demo centre, office 1 (line 2) with a raw
+// far end, the terminal's keys
+
+namespace {
+
+using zuvtest::Key;
+using zuvtest::Later;
+
+zuvtest::FarEnd g_office;
+std::map<std::string, std::string> g_seen;
+
+struct TerminalRun {
+  std::vector<std::string> screens;  // the screen when each stage came
+  std::map<std::string, std::string> seen;
+};
+
+struct InTerminal {
+  std::vector<Key> keys = {}, later = {};
+  std::string far = {}, far_after = {};  // what office 1's far end sends before the keys and after them
+  std::vector<std::pair<std::string, std::string>> env = {};
+  bool loop = false;           // office 1's line has a loop-back plug in place of its far end
+};
+
+// The demo centre with office 1's raw far end: the terminal opens on line
+// 2; once the centre has settled the far end calls and sends `far`, then
+// `keys` are typed, the far end sends `far_after`, and `later` keys come
+// once all that has settled; what the far end printed of what it heard is
+// reported at the end.
+TerminalRun in_terminal(const InTerminal& c) {
+  zuvtest::CentreOptions o = zuvtest::demo_centre();
+  const int base = zuvtest::free_tcp_ports(24);
+  o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
+  o.env.push_back({"ZUV_EMULATOR_FAR", "raw"});
+  if (c.loop) o.env.push_back({"ZUV_EMULATOR_3F8_FAR_2", "loop"});
+  o.env.insert(o.env.end(), c.env.begin(), c.env.end());
+  const std::string far = c.far, far_after = c.far_after;
+  const bool dial = !c.loop;
+  char tmpl[] = "/tmp/zuv_generr_XXXXXX";
+  static std::string report;
+  report = std::string(mkdtemp(tmpl)) + "/report.txt";
+  o.later.push_back({[] { return START_ZUV == 0; }, {zuvtest::alt_f(1), zuvtest::ch('2')}});
+  std::function<bool()> calm = zuvtest::settled(1500);
+  o.later.push_back({[calm, base, far, dial] {
+                       if (!calm() || !TABLIN || !TABLIN[2].loc_ln) return false;
+                       g_seen["dialled"] = !dial || g_office.dial(base + 2) ? "yes" : "no";
+                       g_office.send(far);
+                       return true;
+                     },
+                     {}});
+  o.later.push_back({zuvtest::settled(1500), c.keys});
+  std::function<bool()> typed = zuvtest::settled(1500);
+  o.later.push_back({[typed, far_after] {
+                       if (!typed()) return false;
+                       g_office.send(far_after);
+                       return true;
+                     },
+                     {}});
+  o.later.push_back({zuvtest::settled(15000), c.later});
+  std::function<bool()> done = zuvtest::settled(2500);
+  o.later.push_back({[done] {
+                       if (!done()) return false;
+                       zuvtest::Reg reg = zuvtest::Reg::none;
+                       g_seen["printed"] = zuvtest::text_of(g_office.heard(), reg);
+                       zuvtest::write_report(report, g_seen);
+                       return true;
+                     },
+                     {}});
+  o.stop_when = [] { return true; };
+  o.timeout_s = 60;
+  zuvtest::CentreResult r = zuvtest::run_centre(o);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_FALSE(r.timed_out) << r.screen;
+  TerminalRun run{r.screens_then, zuvtest::read_report(report)};
+  std::remove(report.c_str());
+  EXPECT_EQ(run.seen["dialled"], "yes");
+  return run;
+}
+
+std::string row_of(const std::string& screen, int n) { return zuvtest::screen_row(screen, n); }
+
+}  // namespace
+
+// Ctrl-F9 on office 1: two Downs set 20 %, F4 sends the phrase with (20),
+// which the far end hears; the screen shows the mode and its level.
+TEST(GenErrInTheTerminal, SendsTheTextAtTheLevelChosen) {
+  TerminalRun r = in_terminal({{zuvtest::ctrl_f(9), Key{80, 0, 0}, Key{80, 0, 0}, zuvtest::fkey(4)}, {zuvtest::esc()}});
+  ASSERT_EQ(r.screens.size(), 6u);
+  const std::string& gen = r.screens[4];
+  EXPECT_NE(row_of(gen, 3).find("Линия  002/050 Pежим генеpации искажений"), std::string::npos) << gen;
+  EXPECT_NE(row_of(gen, 3).find("20% искажений"), std::string::npos) << gen;
+  EXPECT_NE(row_of(gen, 11).find("F4 - стаpт"), std::string::npos) << gen;
+  // Ч goes as the figures' code 21, which the far end prints as 4.
+  const std::string printed = r.seen["printed"];
+  EXPECT_NE(printed.find("(20):-В 4АЩАХ ЮГА ЖИЛ БЫ ЦИТРУС? ДА, НО ФАЛЬШИВЫЙ ЭКЗЕМПЛЯР. +12345 67890=/'"),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(row_of(r.screens[5], 3).find("Линия 002/050"), std::string::npos) << "Esc: the terminal again";
+}
+
+// F9 on office 1, whose far end sends with a distortion: F3 starts the
+// count, the far end's characters are counted, F4 asks the board, and the
+// meter shows what it measured (12 %: the result byte 0x4C).
+TEST(GenErrInTheTerminal, TheMeterShowsTheFarEndsDistortion) {
+  for (const char* pct : {"12", "20"}) {
+    SCOPED_TRACE(pct);
+    TerminalRun r = in_terminal({{zuvtest::fkey(9), zuvtest::fkey(3)},
+                                 {zuvtest::fkey(4)},
+                                 "",
+                                 zuvtest::codes_of("ЗЦЗЦ КС ВАШ 000=000 НННН  "),
+                                 {{"ZUV_EMULATOR_3F8_DISTORTION_2", pct}}});
+    ASSERT_EQ(r.screens.size(), 6u);
+    const std::string& msr = r.screens[5];
+    EXPECT_NE(row_of(msr, 3).find("Линия  002/050 Pежим измеpения искажений"), std::string::npos) << msr;
+    EXPECT_NE(row_of(msr, 4).find(std::string("Искаж: ") + pct + "%"), std::string::npos) << msr;
+    EXPECT_EQ(row_of(msr, 3).find("Байт: 0000000"), std::string::npos) << "characters were counted:\n" << msr;
+    EXPECT_NE(row_of(msr, 3).find("Байт: 00000"), std::string::npos) << msr;
+  }
+}
+
+// Office 1's line with a loop-back plug: the generator's text at 20 % comes
+// back to the board, and the meter started while the text still goes out
+// reads its 20 %.
+TEST(GenErrInTheTerminal, TheMeterReadsTheGeneratorOnALoop) {
+  const Key down{80, 0, 0};
+  TerminalRun r = in_terminal({{zuvtest::ctrl_f(9), down, down, zuvtest::fkey(4), zuvtest::esc(), zuvtest::fkey(9)},
+                               {zuvtest::fkey(4)},
+                               "",
+                               "",
+                               {},
+                               true});
+  ASSERT_EQ(r.screens.size(), 6u);
+  const std::string& msr = r.screens[5];
+  EXPECT_NE(row_of(msr, 4).find("Искаж: 20%"), std::string::npos) << msr;
 }

@@ -811,7 +811,7 @@ void Board::channel_output(int ch, uint8_t b) {
     channel_to_centre(ch, '{', c.busy_until);
     return;
   }
-  if (!c.blocks && measuring_command(b)) return measure(ch, b);  // for the board, not the line
+  if (measuring_command(b)) return measure(ch, b);  // for the board, not the line
   if (b < 0x20) {
     draw_sent(ch, b, c.busy_until);  // it goes out once the one before has gone
     c.busy_until += char_ms(ch);
@@ -866,14 +866,14 @@ void Board::measure(int ch, uint8_t b) {
     }
     case kMsrStart:
     case kMsrRestart:
-      return c.sig.meter_start();
+      return c.sig.meter_start(now_us);
     case kMsrStop:
       return c.sig.meter_stop();
     case kMsrResult: {
       if (!c.sig.meter_on() || v.mode != '2' || holder < 0) return;
       // The answer and its result byte in one run: nothing comes between them.
       const uint8_t run[4] = {uint8_t(0x80 + ch), kMsrResult, uint8_t(0x80 + ch),
-                              uint8_t(0x40 | c.sig.meter_result())};
+                              uint8_t(0x40 | c.sig.meter_result(now_us))};
       return to_centre_later(mono_ms(), std::vector<uint8_t>(run, run + 4), holder);
     }
     case kGenStart:

@@ -66,12 +66,21 @@ void LineSignal::draw(bool sent, uint8_t code, uint64_t at_us, int baud, int pct
     w.dropped = w.edges.front().t;
     w.edges.pop_front();
   }
-  if (!sent && meter_on_) meter_max_ = std::max(meter_max_, char_distortion(transitions, n, baud));
+  if (sent) return;
+  received_.push_back({t0, char_distortion(transitions, n, baud)});
+  if (received_.size() > EDGES_KEPT) received_.pop_front();
 }
 
-void LineSignal::meter_start() {
+void LineSignal::meter_start(uint64_t now_us) {
   meter_on_ = true;
-  meter_max_ = 0;
+  meter_from_ = now_us;
+}
+
+int LineSignal::meter_result(uint64_t now_us) const {
+  int worst = 0;
+  for (const Received& r : received_)
+    if (r.start >= meter_from_ && r.start <= now_us) worst = std::max(worst, r.distortion);
+  return worst;
 }
 
 void LineSignal::recorder_reset(uint64_t now_us) {

@@ -16,8 +16,10 @@
 // The meter reads the characters of the received wire: the distortion of a
 // character is the greatest deviation of its transitions from their ideal
 // instants (a whole number of bit times after its start transition), in
-// percent of a bit time, rounded; the meter keeps the greatest since it was
-// started.
+// percent of a bit time, rounded; its result is the greatest of the
+// characters received since it was started (those that began on the wire
+// between the start and the moment asked; the wire keeps its last
+// EDGES_KEPT characters' figures).
 //
 // The recorder samples both wires every SAMPLE_US microseconds from its
 // last reset and gives the recording up to a moment as trace words (16
@@ -50,16 +52,16 @@ class LineSignal {
  public:
   // Draws one character of `code` (0-31) on a wire at `baud`, beginning at
   // at_us or when the wire's last character ends, whichever is later, with
-  // a distortion of pct % (0..MAX_DISTORTION). A character of the received
-  // wire is measured while the meter runs.
+  // a distortion of pct % (0..MAX_DISTORTION).
   void draw(bool sent, uint8_t code, uint64_t at_us, int baud, int pct);
 
-  // The meter: started (or started again) it forgets what it measured.
-  void meter_start();
+  // The meter: started (or started again) at now_us it measures what is
+  // received from then on.
+  void meter_start(uint64_t now_us);
   void meter_stop() { meter_on_ = false; }
   bool meter_on() const { return meter_on_; }
-  // The greatest distortion of the received characters since the start, in %.
-  int meter_result() const { return meter_max_; }
+  // The greatest distortion of the characters received since the start, in %.
+  int meter_result(uint64_t now_us) const;
 
   // The recorder: its recording begins again at now_us.
   void recorder_reset(uint64_t now_us);
@@ -81,8 +83,13 @@ class LineSignal {
   };
   Wire wire_[2];  // 0 received, 1 sent
   uint64_t reset_us_ = 0;
+  struct Received {
+    uint64_t start;  // microseconds
+    int distortion;  // %
+  };
+  std::deque<Received> received_;
   bool meter_on_ = false;
-  int meter_max_ = 0;
+  uint64_t meter_from_ = 0;
 };
 
 // The distortion of one character (its transitions' times, the start
