@@ -307,23 +307,36 @@ TEST(Ondulator, TheNameOfASavedTrace) {
   }
 }
 
-// The whole road: what is typed into line 0 goes out on the emulated
-// board's sent wire; the board records it, F7 brings the recording in
-// through the line's own input, F4 reads the letters back out of it.
-TEST(Ondulator, ABoardsRecordingOfTheLine) {
-  CentreOptions o = demo_centre();
-  // F4 of the terminal: the keyboard into the line.
-  o.later = {{[] { return START_ZUV == 0; }, typing({alt_f(1), fkey(4), alt_f(9), fkey(3)}, "HELLO")},
-             {settled(3000), {fkey(7)}},
-             {settled(3000), {fkey(4)}},
-             {settled(1500), {}}};
+// A capture of the emulated board's recording: the stages, then F7 (and
+// `before_f7`) once they have settled, F4 once the recording has come in;
+// the screens before F4 and of the viewer.
+struct BoardRun {
+  std::string captured, view;
+};
+BoardRun board_capture(CentreOptions o, std::vector<Later> stages, std::vector<Key> before_f7 = {}) {
+  before_f7.push_back(fkey(7));
+  o.later = std::move(stages);
+  o.later.push_back({settled(3000), before_f7});
+  o.later.push_back({settled(3000), {fkey(4)}});
+  o.later.push_back({settled(1500), {}});
   o.stop_when = settled(2000);
   const CentreResult r = run_centre(o);
-  ASSERT_EQ(r.screens_then.size(), 4u) << r.screen;
-  const std::string& view = r.screens_then[3];
-  EXPECT_EQ(letters_of(screen_row(view, 11)), "HELLO") << view;
-  EXPECT_EQ(letters_of(screen_row(view, 6)), "") << view;  // nothing came in
-  EXPECT_TRUE(has(screen_row(r.screens_then[2], 4), "1024 сл 100%")) << r.screens_then[2];
+  EXPECT_EQ(r.screens_then.size(), o.later.size()) << r.screen;
+  if (r.screens_then.size() != o.later.size()) return {};
+  return {r.screens_then[o.later.size() - 2], r.screens_then.back()};
+}
+
+// What is typed into line 0 (F4 of the terminal: the keyboard into the
+// line) goes out on the emulated board's sent wire; the board records it,
+// F7 brings the recording in through the line's own input, F4 reads the
+// letters back out of it.
+const std::vector<Key> TYPED_INTO_LINE_0 = typing({alt_f(1), fkey(4), alt_f(9), fkey(3)}, "HELLO");
+
+TEST(Ondulator, ABoardsRecordingOfTheLine) {
+  const BoardRun b = board_capture(demo_centre(), {{[] { return START_ZUV == 0; }, TYPED_INTO_LINE_0}});
+  EXPECT_EQ(letters_of(screen_row(b.view, 11)), "HELLO") << b.view;
+  EXPECT_EQ(letters_of(screen_row(b.view, 6)), "") << b.view;  // nothing came in
+  EXPECT_TRUE(has(screen_row(b.captured, 4), "1024 сл 100%")) << b.captured;
 }
 
 // The received wire: office 1's far end (line 2, a teleprinter on TCP)
@@ -332,36 +345,22 @@ TEST(Ondulator, ABoardsRecordingOfWhatTheFarEndSends) {
   CentreOptions o = demo_centre();
   const int base = free_tcp_ports(24);
   o.env.push_back({"ZUV_EMULATOR_PORT_BASE", std::to_string(base)});
-  static int far = -1;
-  o.later = {{[] { return START_ZUV == 0; }, typing({alt_f(1)}, "2")},
-             {settled(1500), {alt_f(9), fkey(3)}},
-             {[base] {
-                far = dial(base + 2);
-                return far >= 0 && ::send(far, "HELLO", 5, 0) == 5;
-              },
-              {}},
-             {settled(4000), {fkey(7)}},
-             {settled(3000), {fkey(4)}},
-             {settled(1500), {}}};
-  o.stop_when = settled(2000);
-  const CentreResult r = run_centre(o);
-  ASSERT_EQ(r.screens_then.size(), 6u) << r.screen;
-  const std::string& view = r.screens_then[5];
-  EXPECT_EQ(letters_of(screen_row(view, 6)), "HELLO") << view;
+  const BoardRun b = board_capture(o, {{[] { return START_ZUV == 0; }, typing({alt_f(1)}, "2")},
+                                       {settled(1500), {alt_f(9), fkey(3)}},
+                                       {[base] {
+                                          const int far = dial(base + 2);
+                                          return far >= 0 && ::send(far, "HELLO", 5, 0) == 5;
+                                        },
+                                        {}}});
+  EXPECT_EQ(letters_of(screen_row(b.view, 6)), "HELLO") << b.view;
 }
 
 // A capture takes the place of a file read before it.
 TEST(Ondulator, ACaptureAfterAFileRead) {
   CentreOptions o = demo_centre();
   o.files = {{"HI.OND", le_words(312, ond_trace(KW, "\xF9HI"))}};
-  o.later = {{[] { return START_ZUV == 0; }, typing({alt_f(1), fkey(4), alt_f(9), fkey(3)}, "HELLO")},
-             {settled(3000), {fkey(5), enter(), esc(), fkey(7)}},
-             {settled(3000), {fkey(4)}},
-             {settled(1500), {}}};
-  o.stop_when = settled(2000);
-  const CentreResult r = run_centre(o);
-  ASSERT_EQ(r.screens_then.size(), 4u) << r.screen;
-  const std::string& view = r.screens_then[3];
-  EXPECT_EQ(letters_of(screen_row(view, 6)), "") << view;
-  EXPECT_EQ(letters_of(screen_row(view, 11)), "HELLO") << view;
+  const BoardRun b =
+      board_capture(o, {{[] { return START_ZUV == 0; }, TYPED_INTO_LINE_0}}, {fkey(5), enter(), esc()});
+  EXPECT_EQ(letters_of(screen_row(b.view, 6)), "") << b.view;
+  EXPECT_EQ(letters_of(screen_row(b.view, 11)), "HELLO") << b.view;
 }
