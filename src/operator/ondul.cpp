@@ -20,7 +20,6 @@
 // whole; a file name is one name of the current directory.
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
