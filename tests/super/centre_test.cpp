@@ -494,6 +494,8 @@ TEST(Centre, SettingsItCannotTakeRefuseTheStart) {
       {"[keyboard]\nesc_ms = fast\n", nullptr, "[keyboard] esc_ms = fast: allowed: a number from 1 to 5000"},
       {"[clock]\nmode sim\n", nullptr, "zuv.ini:2: 'mode sim' is not a [section], a key = value or a comment"},
       {"[emulator]\nport_base = 7000x\n", nullptr, "zuv.ini:2: [emulator] port_base = 7000x: allowed: a number"},
+      {"[emulator.3F8]\ndistortion.2 = 50\n", nullptr,
+       "zuv.ini:2: [emulator.3F8] distortion.2 = 50: allowed: a number from 0 to 45"},
       {"[port.3F8]\nlink = com1\n", nullptr, "[port.3F8] link = com1: allowed: emulator, tcp:HOST:PORT"},
       {"[console]\npassword_hash = sha256:00ff\n", nullptr, "[console] password_hash = sha256:00ff: allowed: empty"},
       {"[clock]\nstart = 2026-02-30 10:00:00\n", nullptr, "zuv.ini:2: [clock] start = 2026-02-30 10:00:00: allowed: a date"},
