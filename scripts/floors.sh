@@ -3,8 +3,7 @@
 # every room of src/: data row i, counted from the top, is floor i, and each
 # `src/<room>/` in backticks in it puts that room on the floor. A file of
 # src/ (src/main.cpp, the program itself, aside) may include its own floor
-# and the floors below it. A stand-in, src/pending/<room>/..., is on
-# <room>'s floor, and so is an include of "pending/<room>/...".
+# and the floors below it.
 #
 # Refused, one line each on stderr, with status 1: an include of a higher
 # floor, a file of a room the table does not place, an include of a folder
@@ -28,7 +27,6 @@ cd "${1:-$(dirname "$0")/..}"
 } | awk '
 function room_of(path,   n, p) {       # path under src/, as "room/..."
   n = split(path, p, "/")
-  if (p[1] == "pending" && n > 2) return p[2]
   return n > 1 ? p[1] : ""
 }
 function fail_table(msg) { print "floors: docs/road.md: " msg > "/dev/stderr"; bad_table = 1 }

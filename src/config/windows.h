@@ -2,9 +2,7 @@
 // directions window, operator/dirwin.cpp; the centre parameters,
 // operator/parwin.cpp; the subscribers, operator/abonwin.cpp; the attention
 // list): what the console dispatcher opens and what the supervisor
-// services' redraw hooks and counters call of them. Stand-in of the one
-// not built yet, which draws nothing:
-// src/pending/config/windows.cpp.
+// services' redraw hooks and counters call of them.
 #pragma once
 
 #include <cstdint>
@@ -37,5 +35,5 @@ void route_inf();
 void zuv_par();
 void ckk_abon();
 
-// Attention-list window of the operator's console (not built yet).
+// Attention-list window of the operator's console (operator/attwin.cpp).
 void pbk_screen();

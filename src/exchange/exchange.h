@@ -1,5 +1,4 @@
 // Circuit exchange and subscriber-telegraph trunks: what other rooms call of it.
-// Stand-ins: src/pending/exchange/ (docs/pending.md).
 #pragma once
 
 #include <cstdint>

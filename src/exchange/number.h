@@ -32,5 +32,5 @@ int put_cokr(int line, int n, const char* text);
 // "GA" after the category.
 void put_GA_N(const STB_ROUTE* stb);
 // TRUE on a trunk whose direction's route is one of the exchange's own
-// (the conversation's; a stand-in until it is built).
+// (the conversation's, talk.cpp).
 logical isAT_ROUTE_LOC_LINE(int line);

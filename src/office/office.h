@@ -1,5 +1,4 @@
-// Office and workstation lines: what other rooms call of them. Stand-ins
-// of what is not built yet: src/pending/office/office.cpp.
+// Office and workstation lines: what other rooms call of them.
 #pragma once
 
 // Process bodies: office, telephone-taking office, remote indexing

@@ -1,5 +1,4 @@
-// Service lines (reference, keyboard entry, test, enquiry, file) (not built yet): what other rooms call of it.
-// Stand-ins: src/pending/service/service.cpp.
+// Service lines (reference, keyboard entry, test, enquiry, file): what other rooms call of it.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -716,8 +716,7 @@ int RsvRestoreCfgEvnts(tEVNT* e) {
       if (!fixed_block(*e, 4, uint16_t(NOTES_REC))) return 0;
       return rsv_mfy_par_notes(e->p16(0), reinterpret_cast<const char*>(g_blk));
     default:
-      // Tariffs and the country indexes: their rooms,
-      // which alone apply such a record, are not built yet.
+      // A record of a kind this centre does not know: passed over.
       return 0;
   }
 }

@@ -17,10 +17,6 @@
 // unique number and the routing results into it). The give operations hand
 // out a copy from the kernel's pool; c_destroy, c_back, c_send and c_delete
 // free it when they accept it and leave it with the caller when they refuse.
-//
-// The functions of the store that later work builds (the clock's
-// supervision, the schemes file and window, the search, the supplement)
-// have stand-ins in src/pending/store/store.cpp.
 #pragma once
 
 #include <cstdint>
