@@ -85,29 +85,6 @@ bool key_event() {
 
 bool timer_event() { return ACT_PROC.sourc == EV_TIMER && ACT_PROC.s == CODE_TIMER; }
 
-// Alt-1 .. Alt-9, Alt-0: the digit codes 17 .. 25, 16.
-bool alt_digit() {
-  if (KB_COD != 0 || KB_SCAN < 120 || KB_SCAN > 129) return false;
-  send(uint8_t(KB_SCAN == 129 ? 16 : KB_SCAN - 120 + 17));
-  return true;
-}
-
-// A key typed into the line while the keyboard goes to it (RG_PEREX_W 0):
-// a character with a telegraph code, CR or LF; "#" the answer-back request
-// behind its figures shift, the character 0x40 the figures shift alone.
-void typed() {
-  if (RG_PEREX_W != 0 || KB_COD == 0) return;
-  const uint8_t c = uint8_t(KB_COD);
-  if (c == '#') {
-    send(248);
-    send(247);
-  } else if (c == 0x40) {
-    send(248);
-  } else if (c == '\r' || c == '\n' || valid_ascii(c)) {
-    send(c);
-  }
-}
-
 // The mode's head over the terminal's line header: the line and its speed
 // from column 17 (the header's own number begins a column before: that
 // cell is cleared), the title from column 25; the right column blank.
@@ -252,7 +229,7 @@ void MsrErr() {
       g_meter_shown = false;
       return;
     }
-    if (alt_digit()) continue;
+    if (perexw_line_key(KB_SCAN, KB_COD)) continue;
     if (KB_COD == 0) {
       switch (KB_SCAN) {
         case SC_F1: send(CALL); break;
@@ -271,7 +248,6 @@ void MsrErr() {
       }
       continue;
     }
-    typed();
   }
   g_meter_shown = false;
 }

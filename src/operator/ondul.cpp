@@ -235,19 +235,6 @@ int next_bod(int bod) {
   }
 }
 
-// A key typed into the line while the keyboard goes to it.
-void typed(uint16_t cod) {
-  if (RG_PEREX_W != 0 || cod == 0) return;
-  if (cod == '#') {
-    send(248);
-    send(247);
-  } else if (cod == 0x40) {
-    send(248);
-  } else if (valid_ascii(uint8_t(cod)) || cod == 13 || cod == 10) {
-    send(uint8_t(cod));
-  }
-}
-
 // --- the viewer
 
 struct View {
@@ -636,10 +623,6 @@ namespace {
 // A function key of the ondulator's screen; false when a window key ended
 // what it opened (left in KB_SCAN).
 bool ond_key(uint16_t scan) {
-  if (scan >= 120 && scan <= 129) {  // Alt-1 .. Alt-9, Alt-0
-    send(uint8_t(scan == 129 ? 16 : 16 + (scan - 119)));
-    return true;
-  }
   switch (scan) {
     case SC_F1: send(245); break;
     case SC_F2:
@@ -709,9 +692,8 @@ void Ondul() {
   while (wait_window_key()) {
     if (stat_c_a()) continue;
     if (prow_c_a() || KB_COD == 27) break;
-    if (KB_COD != 0) {
-      typed(KB_COD);
-    } else if (!ond_key(KB_SCAN)) {
+    if (perexw_line_key(KB_SCAN, KB_COD)) continue;
+    if (!ond_key(KB_SCAN)) {
       break;
     }
   }

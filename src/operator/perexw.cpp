@@ -330,15 +330,11 @@ void office_test() {
 void typed(uint8_t c) {
   if (RG_PEREX_W == 0) {
     switch (c) {
-      case '#': send(C_FIG); send(C_WRU); return;
-      case 0x40: send(C_FIG); return;
       case '!': send(C_RUS); return;
       case '$': send(C_LAT); return;
       case '&': if (PR_PEREX >= 0) put_perex_auto(PR_PEREX); return;
-      default: break;
+      default: perexw_line_key(0, c); return;
     }
-    if (valid_ascii(c) || c == '\r' || c == '\n') send(c);
-    return;
   }
   if (c < '0' || c > '9') return;
   const int d = c - '0';
@@ -370,10 +366,7 @@ bool key(uint16_t scan, uint16_t cod) {
     typed(uint8_t(cod));
     return true;
   }
-  if (scan >= K_ALT_1 && scan <= K_ALT_0) {
-    send(uint8_t(scan == K_ALT_0 ? C_DIGIT0 : C_DIGIT0 + 1 + (scan - K_ALT_1)));
-    return true;
-  }
+  if (perexw_line_key(scan, cod)) return true;
   switch (scan) {
     case K_F1: send(C_CALL); break;
     case K_F2: send(C_CLEAR); break;
@@ -527,6 +520,25 @@ void perexw_reset() {
 }
 
 }  // namespace
+
+int perexw_line_key(uint16_t scan, uint16_t cod) {
+  if (cod == 0) {
+    if (scan < K_ALT_1 || scan > K_ALT_0) return 0;
+    send(uint8_t(scan == K_ALT_0 ? C_DIGIT0 : C_DIGIT0 + 1 + (scan - K_ALT_1)));
+    return 1;
+  }
+  if (RG_PEREX_W != 0) return 1;
+  const uint8_t c = uint8_t(cod);
+  if (c == '#') {
+    send(C_FIG);
+    send(C_WRU);
+  } else if (c == 0x40) {
+    send(C_FIG);
+  } else if (valid_ascii(c) || c == '\r' || c == '\n') {
+    send(c);
+  }
+  return 1;
+}
 TRACE_HOOK(monitor, perex_line);
 RESET_ON(RESET_ROOMS, perexw_reset);
 

@@ -21,6 +21,13 @@ extern int16_t T_SCREEN;   // 1: two panes (sent above, received below); 0: one 
 void perexw_screen();
 // Hides the sent-characters pane (a measuring mode ended by a window key).
 void perexw_hide_sent();
+// A key the measuring modes take as the terminal does: Alt-1 .. Alt-9,
+// Alt-0 send the digit codes 17 .. 25, 16 to PR_PEREX; while the keyboard
+// goes to the line (RG_PEREX_W 0) a character with a telegraph code, CR or
+// LF is sent, "#" sends the figures shift and the answer-back request, the
+// character 0x40 the figures shift alone. 1 when the key was one of these
+// (a character key counts even when the keyboard chooses lines).
+int perexw_line_key(uint16_t scan, uint16_t cod);
 
 // --- the distortion generator and meter (generr.cpp)
 extern int16_t PerCent;       // the last distortion the board reported, in percent
