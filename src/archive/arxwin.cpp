@@ -168,6 +168,7 @@ int date_field(WN_ts* w, int y, uint32_t shown, uint32_t* t) {
 void inp_dat(const char* heading) {
   WN_ts* w = wn[4];
   WN_clear(w);
+  wn_draw_bord(4);  // the help, shown in this window too, leaves its separator's joints in the frame
   WN_displ(w);
   WN_outtext(w, heading, 3, 1);
   print_razd(w, 2);

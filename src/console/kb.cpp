@@ -44,6 +44,9 @@ int KB_read(uint16_t& scan, uint16_t& cod) {
     return 1;
   }
   plat::key_take(k);
+  // A key of the keyboard: the Shift recorded with a played key was that
+  // key's alone.
+  KB_read_macro = KB_read_shift = 0;
   g_reported_shift = k.shift;
   g_last_key_ms = plat::mono_ms();
   scan = k.scan;

@@ -114,7 +114,9 @@ int line_edit(tab_screen* t) {
   for (;;) {
     uint16_t scan, cod;
     KB_wait_key(scan, cod);
-    if (scan == SC_ENTER && cod == 13) {
+    // The end of the run closes the edit without storing it.
+    const bool ending = TABLEHOOK.ending && TABLEHOOK.ending();
+    if (scan == SC_ENTER && cod == 13 && !ending) {
       if (t->fun_write_line) t->fun_write_line(rec);
       if (t->fun_line_screen) t->fun_line_screen(t, rec, row_of(t));
       tab_bar(t, 1);
@@ -122,7 +124,7 @@ int line_edit(tab_screen* t) {
       if (TABLEHOOK.edit_start) TABLEHOOK.edit_start();
       return 1;
     }
-    if (scan == SC_DEL && cod == 0) {
+    if ((scan == SC_DEL && cod == 0) || ending) {
       if (t->fun_line_screen) t->fun_line_screen(t, rec, row_of(t));
       tab_bar(t, 1);
       SW_cursor_del();

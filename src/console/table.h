@@ -58,6 +58,9 @@ struct TableHooks {
   // the mark of an unsaved configuration (config/marks.cpp: start_conf).
   // Empty: nothing is marked.
   void (*edit_start)();
+  // Nonzero once the run is ending (run/run.cpp: zuv_end_requested): the
+  // record being edited is given up as with Del. Empty: never.
+  int (*ending)();
 };
 extern TableHooks TABLEHOOK;
 

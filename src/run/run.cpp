@@ -6,6 +6,7 @@
 #include "run/run.h"
 
 #include "console/kb.h"
+#include "console/table.h"
 #include "kernel/kernel.h"
 #include "platform/screen.h"
 
@@ -33,6 +34,7 @@ void F_END() {
 int zuv_end() { return RUN.exit_window ? RUN.exit_window() : 0; }
 
 int zuv_end_requested() { return RUN.end_requested ? RUN.end_requested() : 0; }
+TABLE_HOOK(ending, zuv_end_requested);
 
 bool wait_window_key(const std::function<void()>& other) {
   for (;;) {

@@ -5,6 +5,7 @@
 // room's (config/parprot.cpp).
 #include "tables/parprot.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -220,7 +221,9 @@ void PARPROT::InpParProt() {
   if (!w) return;
   WN_clear(w);
   WN_displ(w);
-  SDEFMENU m = menu_in(w, 4, 20, w->dx - 2);
+  // The list ends above the key hint on the window's last row; in a
+  // window too short for all sixteen items it scrolls.
+  SDEFMENU m = menu_in(w, 4, std::min(20, w->dy - 2), w->dx - 2);
   m.fun_screen = cb_screen;
   m.fun_line_screen = cb_line;
   m.total_line = Q_PARPROT;

@@ -92,6 +92,23 @@ TEST(ArchiveWindow, KeysPrepareAFileSetTheIntervalAndOpenItsRecords) {
   check_rows(cases);
 }
 
+// The help shows in the window the date form uses and draws its separator
+// into that window's frame; the form, opened next, has a plain frame.
+TEST(ArchiveWindow, TheDateFormAfterTheHelpHasAPlainFrame) {
+  CentreOptions o = demo_centre();
+  o.start = "2026-12-21 00:00:05";
+  o.later = {{[] { return START_ZUV == 0; }, {alt_f(2), fkey(1), esc(), fkey(4)}}, {settled(1500), {esc()}}};
+  o.stop_when = settled(2000);
+  const CentreResult r = run_centre(o);
+  ASSERT_EQ(r.screens_then.size(), 2u) << r.screen;
+  const std::string& s = r.screens_then[1];
+  EXPECT_NE(row(s, 6).find("Ввод интервала дат для записи в архив"), std::string::npos) << s;
+  for (int n = 6; n <= 20; ++n) {
+    EXPECT_EQ(row(s, n).find("├"), std::string::npos) << "row " << n << ":\n" << s;
+    EXPECT_EQ(row(s, n).find("┤"), std::string::npos) << "row " << n << ":\n" << s;
+  }
+}
+
 // The demo's parameter file with 100 archive files.
 std::string params_100() {
   std::ifstream in(std::string(ZUV_SOURCE_DIR) + "/data/demo/PARAM.CFG", std::ios::binary);

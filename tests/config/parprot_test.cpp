@@ -159,6 +159,25 @@ TEST_F(Editor, GreyKeysChangeEscUndoesEnterKeeps) {
   EXPECT_EQ(p.w, w);
 }
 
+// The window's last row holds the key hint: sixteen items do not fit above
+// it in the work window, so the list scrolls and the last item is shown and
+// changed on a row of its own.
+TEST_F(Editor, LastItemScrollsIntoViewAboveTheKeyHint) {
+  PARPROT p;
+  p.w = w;
+  for (int i = 0; i < 15; ++i) plat::key_inject(SC_DOWN, 0);
+  plat::key_inject(78, '+');  // bStop_Bits 3 -> 4
+  plat::key_inject(SC_ENTER, 13);
+  p.InpParProt();
+  EXPECT_EQ(p.bStop_Bits, 4);
+  const std::string hint = row(22);
+  EXPECT_NE(hint.find("+- модиф   Enter/F10-сохpанить   Esc-отменить"), std::string::npos) << hint;
+  EXPECT_EQ(hint.find("0004"), std::string::npos) << hint;
+  EXPECT_NE(row(21).find("Число стоповых битов (2 = 1, 3 = 1.5, 4 = 2):0004"), std::string::npos) << row(21);
+  EXPECT_NE(row(20).find("Число информационных битов"), std::string::npos) << row(20);
+  EXPECT_NE(row(7).find("Время ожидания ответа на вызов"), std::string::npos) << "scrolled by one: " << row(7);
+}
+
 TEST_F(Editor, TariffCoefficientsTypedWithThePoint) {
   WN_ts* keep = wn[2];
   wn[2] = w;

@@ -132,7 +132,8 @@ TEST(HelpFile, EncodesTheIndexedLayout) {
   EXPECT_EQ(help_encode(std::vector<std::string>(256, "x")), "");
 }
 
-// Every shipped help file is its source run through the encoder.
+// Every shipped help file is its source run through the encoder, its lines
+// no wider than the help window.
 TEST(HelpFile, ShippedFilesMatchTheirSources) {
   namespace fs = std::filesystem;
   int n = 0;
@@ -141,6 +142,8 @@ TEST(HelpFile, ShippedFilesMatchTheirSources) {
     std::ifstream src(ent.path());
     std::vector<std::string> lines;
     for (std::string l; std::getline(src, l);) lines.push_back(cp866::from_utf8(l));
+    // The help window (system window 4) shows 74 characters of a line.
+    for (const std::string& l : lines) EXPECT_LE(l.size(), 74u) << ent.path() << ": " << cp866::to_utf8(l);
     fs::path hlp = ent.path();
     hlp.replace_extension(".hlp");
     std::ifstream h(hlp, std::ios::binary);

@@ -152,3 +152,17 @@ TEST(TariffMarksWindow, RegionsAndTheirCountries) {
       },
       {esc(), esc()}, "2026-12-21 10:00:00");
 }
+
+// The end of the run (SIGTERM) while a mark is being edited gives the edit
+// up and ends the centre in order.
+TEST(TariffMarksWindow, SigtermWhileAMarkIsEditedEndsTheCentre) {
+  CentreOptions o = demo_centre();
+  o.start = "2026-12-21 10:00:00";
+  o.keys = {ctrl_f(6), enter()};
+  o.stop_when = settled();
+  o.timeout_s = 10;
+  const CentreResult r = run_centre(o);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_FALSE(r.timed_out) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.output;
+}

@@ -51,6 +51,19 @@ TEST(Macro, PlaysKeysIntoTheConsoleAndWritesItsWindow) {
   EXPECT_FALSE(has(r.screen, "Again")) << r.screen;
 }
 
+// A played key carries the Shift recorded with it, and that Shift is for it
+// alone: once the file has played, a window key from the keyboard opens the
+// window of the keyboard's own Shift.
+TEST(Macro, AKeyFromTheKeyboardAfterThePlayedKeysHasItsOwnShift) {
+  CentreOptions o = macro_centre("_CB_ <DW>\r\n");
+  o.later = {{[] { return F_MACRO == 0 && START_ZUV == 0; }, {ctrl_f(2, true)}}, {settled(1500), {}}};
+  o.stop_when = settled(2000);
+  CentreResult r = run_centre(o);
+  ASSERT_EQ(r.screens_then.size(), 2u) << r.screen;
+  EXPECT_TRUE(has(r.screens_then[1], "LINES")) << "Shift-Ctrl-F2 lists the macro files:\n" << r.screens_then[1];
+  EXPECT_FALSE(has(r.screens_then[1], "О Б З О Р")) << r.screens_then[1];
+}
+
 // Every error closes the file and says the item with what follows it (56
 // characters in all): nothing after it plays.
 TEST(Macro, EachErrorClosesTheFile) {
