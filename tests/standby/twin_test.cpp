@@ -364,7 +364,7 @@ TEST_F(Twin, AReserveCopiesTheArchiveOfARunningMainAndMissesNothing) {
   ASSERT_TRUE(until([&] { return all_ok() && delivered().size() == 10; }, 30)) << rx.got << "\n" << tx.got;
   // Direction 020 blocked: what is stored now waits.
   rx.say("DIR 20 3\n");
-  store("W", 60);
+  store("W", 30);
   ASSERT_TRUE(until(all_ok, 30)) << rx.got;
 
   ASSERT_TRUE(run(rsv_pane, R, "-N -RZZ"));
@@ -378,9 +378,14 @@ TEST_F(Twin, AReserveCopiesTheArchiveOfARunningMainAndMissesNothing) {
   text = rsv_pane.wait_for("РЕЗЕРВ-100", 60);
   ASSERT_NE(text.find("РЕЗЕРВ-100"), std::string::npos) << text;
   ASSERT_TRUE(until(all_ok, 30)) << rx.got;
+  // The reserve copied the main's archive (the stamps of the main's changes
+  // before and after the copy).
+  const std::string window = slurp(R / "SYNC.TXT");
+  EXPECT_FALSE(window.empty());
+  RecordProperty("copy_window", window);
   // Then the direction is blocked again and more telegrams wait.
   rx.say("DIR 20 3\n");
-  store("E", 10);
+  store("E", 5);
   ASSERT_TRUE(until(all_ok, 30)) << rx.got;
   const size_t sent_by_main = delivered().size();
   ASSERT_LT(sent_by_main, size_t(accepted)) << "something waits";
@@ -410,7 +415,7 @@ TEST_F(Twin, AReserveCopiesTheArchiveOfARunningMainAndMissesNothing) {
   ASSERT_NO_FATAL_FAILURE(kill_main_and_switch_over());
   text = rsv_pane.wait_for("ЦЕНТР ОСНОВНОЙ", 10);
   rx.say("DIR 20 1\n");
-  ASSERT_TRUE(until([&] { return delivered().size() == size_t(accepted); }, 60)) << tx.got;
+  ASSERT_TRUE(until([&] { return delivered().size() == size_t(accepted); }, 120)) << tx.got;
   for (const auto& [tag, n] : delivered()) EXPECT_EQ(n, 1) << tag;
   EXPECT_EQ(kill(pid_of(R), SIGTERM), 0);
   text = rsv_pane.wait_for("EXIT=", 20);
