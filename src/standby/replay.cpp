@@ -792,8 +792,9 @@ void BrumReserv() {
   }
   if (d) d->p_emulat = 0;
   set_state(S_PB, TRUE);
+  // After a copy of the main's archive the place was taken before the copy,
+  // so that what the main journaled meanwhile is replayed too.
   if (!RsvTarxRestoreFromLan) rsv_follow_main();
-  else RSV_RUN = lan_run(&RSV_LAP);
   auto state = [&] { return d ? d->state_line : S_NULL; };
   auto next_step = [&] { write_inp_rs(make_siors(EV_LINE, uint16_t(me), RAW_NEXT)); };
   TIMER_RSV = 1;

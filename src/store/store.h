@@ -154,8 +154,9 @@ int tarx_start();  // 0 ready, 2 a file cannot be laid out, 3 memory or files, 4
 // context file is not written). Called by tarx_start for every line.
 int rc_raise_after_stop(int line, const t_pascom& newest, uint32_t now);
 // Set while the queue or the passport file was laid out at this start (the
-// text-block file is then laid out too); 1 while a reserve copies the main
-// machine's archive, through the handles NF_PASP, NF_QUE, NF_COMM.
+// text-block file is then laid out too); 1 once a reserve has begun to copy
+// the main machine's archive at this start (through the handles NF_PASP,
+// NF_QUE, NF_COMM), so that its replay keeps the place taken then.
 extern int16_t PR_ROSP, RsvTarxRestoreFromLan;
 extern int16_t NF_PASP, NF_QUE, NF_COMM;
 // A file name of the current archive on the main machine's data drive

@@ -30,6 +30,7 @@
 #include "platform/cp866.h"
 #include "platform/durable.h"
 #include "run/run.h"
+#include "standby/replay.h"
 #include "standby/standby.h"
 #include "store/records.h"
 #include "store/store.h"
@@ -442,7 +443,9 @@ int ask_copy() {
 void journal_numbers(bool copying) {
   if (copying) {
     StartSyncTarxMode = 1;
-    FixLanEvnt(&CurHdrEvent);
+    // The reserve's place in the main's journal (its run and laps too): the
+    // replay goes on from here, whatever the main journals during the copy.
+    rsv_follow_main();
     NStartEventSync = NLastEventSync = CurHdrEvent.lastEvent;
     IdEVENT = CurHdrEvent.lastEvent;
   } else if (jr_on()) {
@@ -606,8 +609,9 @@ int tarx_start() {
       if (c_give_comm(napr, 0, prt) > 0) reorder(napr, 0, prt);
     if (c_give_comm(napr, 2, 0) > 0) reorder(napr, 2, 0);
   }
+  // RsvTarxRestoreFromLan stays set: the reserve line keeps the place in
+  // the main's journal taken before the copy.
   close_main();
-  RsvTarxRestoreFromLan = 0;
   ZUV_flush(F_COMM);
   ZUV_flush(F_PASP);
   ZUV_flush(F_QUE);

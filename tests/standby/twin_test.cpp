@@ -24,8 +24,11 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "platform/cp866.h"
+#include "store/queues.h"
+#include "store/records.h"
 #include "support/ports.h"
 #include "support/tmux.h"
 
@@ -114,8 +117,42 @@ struct FarEnd {
   void say(const std::string& s) { ::send(fd, s.data(), s.size(), MSG_NOSIGNAL); }
 };
 
+// The slots of a queue file that hold a telegram: slot -> {direction,
+// queue, priority, unique number}.
+std::map<uint32_t, std::tuple<int, int, int, uint32_t>> held(const fs::path& que_file) {
+  const std::string raw = slurp(que_file);
+  std::map<uint32_t, std::tuple<int, int, int, uint32_t>> m;
+  for (size_t s = 1; (s + 1) * SQUE_D_SIZE <= raw.size(); ++s) {
+    SQUE_D r{};
+    que_d_decode(reinterpret_cast<const uint8_t*>(raw.data()) + s * SQUE_D_SIZE, r);
+    if (r.nom_napr != -1 && r.nom_napr != 0) m[uint32_t(s)] = {r.nom_napr, r.nom_que, r.nom_prt, r.unic};
+  }
+  return m;
+}
+
 class Twin : public ::testing::Test {
  protected:
+  // Both data directories and the board emulator; skipped where tmux or
+  // the programs are missing.
+  void SetUp() override {
+    if (!zuvtest::tmux_available() || !fs::exists(prog) || !fs::exists(emu))
+      GTEST_SKIP() << "tmux or the programs are missing";
+    char tmpl[] = "/tmp/zuv_twin_XXXXXX";
+    top = mkdtemp(tmpl);
+    M = fs::path(top) / "main", R = fs::path(top) / "reserve";
+    const std::string sock = top + "/board.sock";
+    base = zuvtest::free_tcp_ports(8);
+    lay_out(M, false, sock, M.string());
+    lay_out(R, true, sock, M.string());
+    put(fs::path(top) / "emu.ini", "[emulator]\nport_base = " + std::to_string(base) + "\nfar = tty\n");
+    vobemu = fork();
+    if (vobemu == 0) {
+      execl(emu.c_str(), "vobemu", ("unix:" + sock).c_str(), "-c", "8", "-i", "3F8", "-s",
+            (top + "/emu.ini").c_str(), nullptr);
+      _exit(127);
+    }
+    ASSERT_TRUE(until([&] { return fs::exists(sock); }, 5));
+  }
   void TearDown() override {
     for (FarEnd* f : {&rx, &tx})
       if (f->fd >= 0) ::close(f->fd);
@@ -124,6 +161,56 @@ class Twin : public ::testing::Test {
       waitpid(vobemu, nullptr, 0);
     }
     if (!top.empty() && !HasFailure()) fs::remove_all(top);
+  }
+  bool run(zuvtest::TmuxPane& pane, const fs::path& dir, const std::string& args) {
+    return pane.start("cd " + dir.string() + " && env LANG=C.UTF-8 sh -c 'echo $$ > zuv.pid; exec " + prog + " " +
+                          args + "'; echo EXIT=$?; sleep 60",
+                      80, 25);
+  }
+  // The main up to its question "Ждем старта Резерва ?". A fresh main has
+  // no statistics file for today: it lays one out and asks whether a day
+  // passed since it stopped; the operator says no.
+  void start_main() {
+    ASSERT_TRUE(run(main_pane, M, "-N"));
+    std::string text = main_pane.wait_for("Файл статистики за текущие сутки не найден.", 60);
+    ASSERT_NE(text.find("Файл статистики за текущие сутки не найден."), std::string::npos) << text;
+    main_pane.keys("n");
+    ASSERT_TRUE(until([&] { return fs::exists(M / "EVNT.RUN"); }, 20)) << main_pane.text();
+  }
+  // The main's operator lets it go on; its far ends dial in.
+  void main_goes_on() {
+    std::string text = main_pane.wait_for("Ждем старта Резерва", 60);
+    ASSERT_NE(text.find("Ждем старта Резерва"), std::string::npos) << text;
+    main_pane.keys("y");
+    text = main_pane.wait_for("ЦЕНТР ОСНОВНО v9.8", 30);
+    ASSERT_NE(text.find("ЦЕНТР ОСНОВНО v9.8"), std::string::npos) << text;
+    rx.fd = zuvtest::dial(base + 0);
+    tx.fd = zuvtest::dial(base + 1);
+    ASSERT_GE(rx.fd, 0);
+    ASSERT_GE(tx.fd, 0);
+  }
+  // Row 24 of the reserve: its backlog, 000000 once it follows the main and
+  // has caught up.
+  bool caught_up() {
+    std::string t = rsv_pane.text();
+    for (int r = 0; r < 24; ++r) t = t.substr(std::min(t.size(), t.find('\n') + 1));
+    const std::string row = cp866::from_utf8(t.substr(0, t.find('\n'))) + std::string(80, ' ');
+    return row.compare(55, 6, "000000") == 0;
+  }
+  // The main dies; the reserve's operator takes over through the command
+  // menu of the information window, its last item, yes.
+  void kill_main_and_switch_over() {
+    ASSERT_EQ(kill(pid_of(M), SIGKILL), 0);
+    main_pane.wait_for("EXIT=", 10);
+    rsv_pane.keys("Enter");
+    std::string text = rsv_pane.wait_for("Пеpейти из РЕЗЕРВА в ОСНОВНОЙ режим", 10);
+    ASSERT_NE(text.find("Пеpейти из РЕЗЕРВА"), std::string::npos) << text;
+    for (int k = 0; k < 15; ++k) rsv_pane.keys("Down");
+    rsv_pane.keys("Enter");
+    text = rsv_pane.wait_for("Перейти из режима РЕЗЕРВ в ОСНОВНОЙ ?", 10);
+    ASSERT_NE(text.find("Перейти из режима РЕЗЕРВ в ОСНОВНОЙ ?"), std::string::npos) << text;
+    rsv_pane.keys("y");
+    rsv_pane.keys("Escape");
   }
   int pid_of(const fs::path& dir) {
     std::ifstream in(dir / "zuv.pid");
@@ -156,74 +243,32 @@ class Twin : public ::testing::Test {
     for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
     return n;
   }
+  const std::string prog = std::string(ZUV_BINARY_DIR) + "/tests/zuv_test_centre";
+  const std::string emu = std::string(ZUV_BINARY_DIR) + "/tools/vobemu";
   std::string top;
+  fs::path M, R;
+  int base = 0;
   pid_t vobemu = 0;
   FarEnd rx, tx;
+  zuvtest::TmuxPane main_pane{"zuvmain"}, rsv_pane{"zuvrsv"};
 };
 
 TEST_F(Twin, TheReserveFollowsTheMainAndTakesOverWithNothingLost) {
-  const std::string prog = std::string(ZUV_BINARY_DIR) + "/tests/zuv_test_centre";
-  const std::string emu = std::string(ZUV_BINARY_DIR) + "/tools/vobemu";
-  if (!zuvtest::tmux_available() || !fs::exists(prog) || !fs::exists(emu))
-    GTEST_SKIP() << "tmux or the programs are missing";
-  char tmpl[] = "/tmp/zuv_twin_XXXXXX";
-  top = mkdtemp(tmpl);
-  const fs::path M = fs::path(top) / "main", R = fs::path(top) / "reserve";
-  const std::string sock = top + "/board.sock";
-  const int base = zuvtest::free_tcp_ports(8);
-  lay_out(M, false, sock, M.string());
-  lay_out(R, true, sock, M.string());
-  put(fs::path(top) / "emu.ini", "[emulator]\nport_base = " + std::to_string(base) + "\nfar = tty\n");
-
-  vobemu = fork();
-  if (vobemu == 0) {
-    execl(emu.c_str(), "vobemu", ("unix:" + sock).c_str(), "-c", "8", "-i", "3F8", "-s",
-          (top + "/emu.ini").c_str(), nullptr);
-    _exit(127);
-  }
-  ASSERT_TRUE(until([&] { return fs::exists(sock); }, 5));
-
-  auto run = [&](zuvtest::TmuxPane& pane, const fs::path& dir, const std::string& args) {
-    return pane.start("cd " + dir.string() + " && env LANG=C.UTF-8 sh -c 'echo $$ > zuv.pid; exec " + prog + " " +
-                          args + "'; echo EXIT=$?; sleep 60",
-                      80, 25);
-  };
-  zuvtest::TmuxPane main_pane("zuvmain"), rsv_pane("zuvrsv");
-  ASSERT_TRUE(run(main_pane, M, "-N"));
-  // A fresh main has no statistics file for today: it lays one out and asks
-  // whether a day passed since it stopped; the operator says no.
-  std::string text = main_pane.wait_for("Файл статистики за текущие сутки не найден.", 60);
-  ASSERT_NE(text.find("Файл статистики за текущие сутки не найден."), std::string::npos) << text;
-  main_pane.keys("n");
+  ASSERT_NO_FATAL_FAILURE(start_main());
   // The reserve starts once the main has its journal files.
-  ASSERT_TRUE(until([&] { return fs::exists(M / "EVNT.RUN"); }, 20)) << main_pane.text();
   ASSERT_TRUE(run(rsv_pane, R, "-N -RZZ"));
-  text = main_pane.wait_for("Ждем старта Резерва", 60);
-  ASSERT_NE(text.find("Ждем старта Резерва"), std::string::npos) << text;
   // The main's archive is still empty: the reserve lays out its own and
   // follows the journal from its start instead of copying it.
-  text = rsv_pane.wait_for("Восст текущий архив Резерва", 60);
+  std::string text = rsv_pane.wait_for("Восст текущий архив Резерва", 60);
   ASSERT_NE(text.find("Восст текущий архив Резерва"), std::string::npos) << text;
   rsv_pane.keys("n");
   text = rsv_pane.wait_for("РЕЗЕРВ-100", 60);
   ASSERT_NE(text.find("РЕЗЕРВ-100"), std::string::npos) << text;
-  // Row 24 of the reserve: its backlog, 000000 once it follows the main and
-  // has caught up. Only then does the main's operator let the main go on.
-  auto caught_up = [&] {
-    std::string t = rsv_pane.text();
-    for (int r = 0; r < 24; ++r) t = t.substr(std::min(t.size(), t.find('\n') + 1));
-    const std::string row = cp866::from_utf8(t.substr(0, t.find('\n'))) + std::string(80, ' ');
-    return row.compare(55, 6, "000000") == 0;
-  };
-  ASSERT_TRUE(until(caught_up, 20)) << rsv_pane.text();
-  main_pane.keys("y");
-  text = main_pane.wait_for("ЦЕНТР ОСНОВНО v9.8", 30);
-  ASSERT_NE(text.find("ЦЕНТР ОСНОВНО v9.8"), std::string::npos) << text;
+  // Only once the reserve has caught up does the main's operator let the
+  // main go on.
+  ASSERT_TRUE(until([&] { return caught_up(); }, 20)) << rsv_pane.text();
+  ASSERT_NO_FATAL_FAILURE(main_goes_on());
 
-  rx.fd = zuvtest::dial(base + 0);
-  tx.fd = zuvtest::dial(base + 1);
-  ASSERT_GE(rx.fd, 0);
-  ASSERT_GE(tx.fd, 0);
   // The changes of a line's state, a direction's state and the clock, and
   // five telegrams stored, sent and confirmed.
   rx.say("LINE 5 3\nDIR 40 3\nCLOCK 90\n");
@@ -244,7 +289,7 @@ TEST_F(Twin, TheReserveFollowsTheMainAndTakesOverWithNothingLost) {
   rx.say("SAVE\nDUMP\n");
   ASSERT_TRUE(until([&] { return rx.got.find("DUMPED") != std::string::npos; }, 10)) << rx.got;
   // The reserve has caught up: no backlog on row 24.
-  ASSERT_TRUE(until(caught_up, 20)) << rsv_pane.text();
+  ASSERT_TRUE(until([&] { return caught_up(); }, 20)) << rsv_pane.text();
   // The reserve writes its files as it replays (the directions file last).
   const char* const files[] = {"QUE.DAT", "PASP.DAT", "COMM.DAT", "ZUV.SYS", "NAPR.CFG"};
   until([&] {
@@ -276,20 +321,8 @@ TEST_F(Twin, TheReserveFollowsTheMainAndTakesOverWithNothingLost) {
   ASSERT_TRUE(until([&] { return count(rx.got, "OK B") == 8; }, 20)) << rx.got;
   ASSERT_TRUE(until([&] { return delivered().count("B1") == 1; }, 10)) << tx.got;
   const std::string state_main = slurp(M / "STATE.TXT");
-  ASSERT_EQ(kill(pid_of(M), SIGKILL), 0);
-  main_pane.wait_for("EXIT=", 10);
+  ASSERT_NO_FATAL_FAILURE(kill_main_and_switch_over());
   ASSERT_LT(delivered().size(), 13u) << "the main sent everything before it died";
-
-  // The reserve's operator: the command menu, its last item, yes.
-  rsv_pane.keys("Enter");
-  text = rsv_pane.wait_for("Пеpейти из РЕЗЕРВА в ОСНОВНОЙ режим", 10);
-  ASSERT_NE(text.find("Пеpейти из РЕЗЕРВА"), std::string::npos) << text;
-  for (int k = 0; k < 15; ++k) rsv_pane.keys("Down");
-  rsv_pane.keys("Enter");
-  text = rsv_pane.wait_for("Перейти из режима РЕЗЕРВ в ОСНОВНОЙ ?", 10);
-  ASSERT_NE(text.find("Перейти из режима РЕЗЕРВ в ОСНОВНОЙ ?"), std::string::npos) << text;
-  rsv_pane.keys("y");
-  rsv_pane.keys("Escape");
   ASSERT_TRUE(until([&] { return delivered().size() == 13; }, 30)) << tx.got;
   const std::map<std::string, int> d = delivered();
   int twice = 0;
@@ -308,6 +341,82 @@ TEST_F(Twin, TheReserveFollowsTheMainAndTakesOverWithNothingLost) {
   const std::string state_rsv = slurp(R / "STATE.TXT");
   EXPECT_EQ(state_rsv.substr(0, state_rsv.find("unic")), state_main.substr(0, state_main.find("unic")));
   EXPECT_NE(state_main.find("napr 40 3"), std::string::npos) << state_main;
+  EXPECT_EQ(kill(pid_of(R), SIGTERM), 0);
+  text = rsv_pane.wait_for("EXIT=", 20);
+  EXPECT_NE(text.find("EXIT=0"), std::string::npos) << text;
+}
+
+// The reserve starts while the main runs with telegrams in its store (sent
+// ones, waiting ones), and its operator has it copy the main's archive over
+// the network drive while the main goes on storing and sending. It ends
+// with the main's store, and after the switch-over it sends what waited:
+// every telegram the main accepted reaches the far end once.
+TEST_F(Twin, AReserveCopiesTheArchiveOfARunningMainAndMissesNothing) {
+  ASSERT_NO_FATAL_FAILURE(start_main());
+  ASSERT_NO_FATAL_FAILURE(main_goes_on());
+  int accepted = 0;
+  auto store = [&](const std::string& tag, int n) {
+    for (int k = 1; k <= n; ++k) rx.say("TLG " + tag + std::to_string(k) + "\n");
+    accepted += n;
+  };
+  auto all_ok = [&] { return count(rx.got, "OK ") == accepted; };
+  store("A", 10);
+  ASSERT_TRUE(until([&] { return all_ok() && delivered().size() == 10; }, 30)) << rx.got << "\n" << tx.got;
+  // Direction 020 blocked: what is stored now waits.
+  rx.say("DIR 20 3\n");
+  store("W", 30);
+  ASSERT_TRUE(until(all_ok, 30)) << rx.got;
+
+  ASSERT_TRUE(run(rsv_pane, R, "-N -RZZ"));
+  std::string text = rsv_pane.wait_for("Восст текущий архив Резерва", 60);
+  ASSERT_NE(text.find("Восст текущий архив Резерва"), std::string::npos) << text;
+  // The main sends what waited and stores more while the reserve copies.
+  rx.say("DIR 20 1\n");
+  store("C", 20);
+  rsv_pane.keys("y");
+  store("D", 20);
+  text = rsv_pane.wait_for("РЕЗЕРВ-100", 60);
+  ASSERT_NE(text.find("РЕЗЕРВ-100"), std::string::npos) << text;
+  ASSERT_TRUE(until(all_ok, 30)) << rx.got;
+  // The reserve copied the main's archive (the stamps of the main's changes
+  // before and after the copy).
+  const std::string window = slurp(R / "SYNC.TXT");
+  EXPECT_FALSE(window.empty());
+  RecordProperty("copy_window", window);
+  // Then the direction is blocked again and more telegrams wait.
+  rx.say("DIR 20 3\n");
+  store("E", 5);
+  ASSERT_TRUE(until(all_ok, 30)) << rx.got;
+  const size_t sent_by_main = delivered().size();
+  ASSERT_LT(sent_by_main, size_t(accepted)) << "something waits";
+
+  // The reserve holds the main's store: the same slots in the same lists.
+  ASSERT_TRUE(until([&] { return caught_up(); }, 30)) << rsv_pane.text();
+  until([&] { return held(M / "QUE.DAT") == held(R / "QUE.DAT"); }, 10);
+  const auto on_main = held(M / "QUE.DAT"), on_rsv = held(R / "QUE.DAT");
+  EXPECT_TRUE(on_main == on_rsv);
+  for (const auto& [slot, q] : on_main) {
+    const auto it = on_rsv.find(slot);
+    if (it == on_rsv.end()) {
+      ADD_FAILURE() << "slot " << slot << " (unic " << std::get<3>(q) << ", queue " << std::get<1>(q)
+                    << ") is missing on the reserve";
+    } else if (it->second != q) {
+      ADD_FAILURE() << "slot " << slot << ": queue " << std::get<1>(q) << " on the main, " << std::get<1>(it->second)
+                    << " on the reserve";
+    }
+  }
+  for (const auto& [slot, q] : on_rsv)
+    if (!on_main.count(slot)) ADD_FAILURE() << "slot " << slot << " only on the reserve";
+  size_t waiting = 0;
+  for (const auto& [slot, q] : on_rsv) waiting += std::get<1>(q) == 0;
+  EXPECT_EQ(waiting, size_t(accepted) - sent_by_main);
+
+  // The switch-over; the new main's direction unblocked sends what waited.
+  ASSERT_NO_FATAL_FAILURE(kill_main_and_switch_over());
+  text = rsv_pane.wait_for("ЦЕНТР ОСНОВНОЙ", 10);
+  rx.say("DIR 20 1\n");
+  ASSERT_TRUE(until([&] { return delivered().size() == size_t(accepted); }, 120)) << tx.got;
+  for (const auto& [tag, n] : delivered()) EXPECT_EQ(n, 1) << tag;
   EXPECT_EQ(kill(pid_of(R), SIGTERM), 0);
   text = rsv_pane.wait_for("EXIT=", 20);
   EXPECT_NE(text.find("EXIT=0"), std::string::npos) << text;

@@ -15,8 +15,10 @@
 //   line 1: takes each telegram of its direction, sends its text to its far
 //   end and confirms it once the text has gone.
 //
-// On a reserve both wait until the reserve has become the main. The
-// program writes nothing else of its own; it ends as the centre does.
+// On a reserve both wait until the reserve has become the main. A reserve
+// that copied the main's archive at its start writes C:\SYNC.TXT: the
+// first and last change stamp of the main during the copy. The program
+// writes nothing else of its own; it ends as the centre does.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -153,6 +155,10 @@ void sender() {
 }
 
 void test_bodies() {
+  // A reserve that copied the main's archive: the window of the main's
+  // change stamps during the copy, for the test to see how far they moved.
+  if (isRESERV && RsvTarxRestoreFromLan)
+    std::ofstream("SYNC.TXT") << NStartEventSync << " " << NLastEventSync << "\n";
   proc_restart(RX, receiver);
   proc_restart(TX, sender);
 }
