@@ -56,8 +56,9 @@ int16_t LockVob = -1;
 namespace {
 int no_board_diag(SIORS*) { return 0; }
 void no_board_watch_clear(int) {}
+int no_lan_send(int, const uint8_t*, int) { return 0; }
 }  // namespace
-LineHooks LINEHOOK = {no_board_diag, no_board_watch_clear};
+LineHooks LINEHOOK = {no_board_diag, no_board_watch_clear, no_lan_send};
 
 namespace {
 

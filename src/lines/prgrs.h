@@ -113,16 +113,20 @@ extern const char* const MSG_RS_CHANS;
 extern const char* const MSG_RS_TOTAL;
 extern const char* const MSG_RS_FILE;
 
-// What the driver and the line layer tell the board watchdog above them
-// (hot standby, standby/diag_rez.cpp, lends both while the program is
-// loaded: LINE_HOOK below). Both are on the receive path and start as
-// do-nothing defaults, so they are called without a test.
+// What the driver and the line layer need of hot standby above them: the
+// board watchdog (standby/diag_rez.cpp) and the LAN packets of LAN lines
+// (standby/net.cpp), lent while the program is loaded (LINE_HOOK below).
+// All start as do-nothing defaults, so they are called without a test.
 struct LineHooks {
   // A board's service event (kind 0x30) reached the line layer: the
   // watchdog's receiver of it.
   int (*board_diag)(SIORS* ev);
   // A working board sent '2' on a channel of port `port`: it is alive.
   void (*board_watch_clear)(int port);
+  // The output of a LAN line leaves as LAN packets (standby/net.cpp:
+  // SendPacket): 1 sent, 0 not (no binding, the driver refused). By
+  // default nothing is sent.
+  int (*lan_send)(int line, const uint8_t* text, int size);
 };
 extern LineHooks LINEHOOK;
 #define LINE_HOOK(name, fn) LEND_HOOK(LINEHOOK, name, fn)

@@ -113,6 +113,16 @@ int send_char(int line, int type, SIORS ev, uint8_t ch) {
   return -1;
 }
 
+// A LAN line that is not emulated: its characters travel as they are, in
+// LAN packets both ways, with no telegraph conversion and no board to
+// answer the end of a portion; its ready mark is written as 252 itself.
+// The LAN link's lines and the reserve line speak their own packets.
+bool lan_carried(int line) {
+  if (!isLANLine(line) || test_line_emul(line)) return false;
+  const int t = TABLIN[line].type_line;
+  return t != tln_LNI && t != tln_LNO && t != tln_RSV;
+}
+
 bool exchange_line(const DESLN& d) {
   return d.type_line == kk_MAG || d.type_line == kk_KMG || d.type_line == kk_AB ||
          d.type_line == kk_MTX;
@@ -266,6 +276,7 @@ int put_rs_s(int line, uint8_t ch) {
   SIORS ev = make_siors(EV_LINE, uint16_t(line), ch);
   perexwat_line(&ev, 'W');
   if (test_line_emul(line)) return 1;
+  if (lan_carried(line)) return LINEHOOK.lan_send(line, &ch, 1);
   if (!log_fiz(&ev)) return 0;
   int type = test_pr_op(line);
   if (type == 3) return 0;
@@ -284,14 +295,18 @@ const char* put_rs_t_0_0_0(int line, const char* text) {
   SIORS ev = make_siors(EV_LINE, uint16_t(line), 0);
   if (!log_fiz(&ev)) return text;
   bool emul = test_line_emul(line) != 0;
+  const bool lan = lan_carried(line);
   int type = test_pr_op(line);
   const char* p = text;
   int produced = 0;
+  uint8_t packet[16];
   while (*p && produced < 16) {
     uint8_t ch = uint8_t(*p);
     SIORS mon = make_siors(EV_LINE, uint16_t(line), ch);
     perexwat_line(&mon, 'W');
-    if (!emul) {
+    if (lan) {
+      packet[produced++] = ch;
+    } else if (!emul) {
       int n = type == 3 ? -1 : send_char(line, type, ev, ch);
       if (n < 0) return p;  // the driver refused: this character goes again
       produced += n;
@@ -300,6 +315,12 @@ const char* put_rs_t_0_0_0(int line, const char* text) {
   }
   if (emul) {
     inject_ready(line);
+    return p;
+  }
+  if (lan) {
+    // The portion goes as one packet; refused, it stays unsent and unmarked.
+    if (!LINEHOOK.lan_send(line, packet, produced)) return text;
+    if (inject(line, CODE_READY)) mark_sent(line);
     return p;
   }
   ev.s = type == 0 ? CODE_PORTION_END : type == 1 ? PRN_PORTION_END : COMP_PORTION_END;
@@ -425,7 +446,7 @@ namespace {
 int line_event(SIORS* ev) {
   int op = test_pr_op(ev->line);
   const bool answer = (op == 0 || op == 3) && measured(*ev);
-  if (op == 0 || op == 3) {
+  if ((op == 0 || op == 3) && !lan_carried(ev->line)) {
     if (rs_perk(ev) == 0) return 0;
   }
   if (ev->s == CODE_READY) mark_back(ev->line);

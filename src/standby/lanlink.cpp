@@ -55,7 +55,6 @@ namespace {
 int16_t LAN_TIMER = 3;
 constexpr int MAX_SLOTS = RS_MAXLINES + 2;
 
-enum : uint8_t { c_TMT = 1, c_HDR = 2, c_DATA = 3, c_DATA_noFP = 4, c_EOF = 5, c_ACK = 6, c_NAK = 7 };
 enum : uint8_t { err_MEM = 1, err_NMB = 2, err_PRT = 4, err_CTG = 5, err_NET = 6, err_IND = 7, err_SXM = 8,
                  err_SIZ = 9, err_ARX = 10 };
 enum : int16_t { WT_CMD = 15, WT_NXT = 31 };

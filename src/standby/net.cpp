@@ -10,11 +10,14 @@
 // check or whose line is not bound is dropped and counted in NET_DROPPED.
 #include "standby/net.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "boards/vobinf.h"
 #include "kernel/hooks.h"
 #include "kernel/ring.h"
+#include "lines/prgrs.h"
+#include "lines/rsl.h"
 #include "platform/datagram.h"
 #include "platform/le.h"
 #include "tables/desln.h"
@@ -176,6 +179,42 @@ int ImInNet(int ncb, const char* name) {
   return SendDatagramNoWaitNoFP(ncb, name, frame, int(sizeof frame));
 }
 
+namespace {
+
+// The program-wide number of the text packets of LAN lines.
+uint8_t LINE_NDTG = 0;
+
+// A text packet of a LAN line: its characters as the line's received
+// events, in the board's form as a board would write them.
+int line_packet(int line, const uint8_t* packet, int size) {
+  const DtgHead h = get_dtg_head(packet);
+  if ((h.type != 1 && h.type != 2) || (h.cmd != c_DATA && h.cmd != c_DATA_noFP) || !isLANLine(line))
+    return ++NET_DROPPED, 0;
+  for (int i = DTG_HEAD; i < size; ++i) {
+    SIORS ev = make_siors(EV_LINE, uint16_t(line), packet[i]);
+    if (!log_fiz(&ev) || !disprs_write_rs_read(ev)) return ++NET_DROPPED, 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int SendPacket(int line, const uint8_t* text, int size) {
+  if (!isLANLine(line) || !TABLIN[line].loc_ln) return 0;
+  const auto* loc = static_cast<const loc_dsc*>(TABLIN[line].loc_ln);
+  if (loc->NCBNum == 0) return 0;
+  for (int at = 0; at < size; at += DTG_TEXT) {
+    const int n = std::min(DTG_TEXT, size - at);
+    uint8_t p[DTG_PAYLOAD];
+    put_dtg_head(p, {1, c_DATA_noFP, LINE_NDTG, loc->NSect});
+    std::memcpy(p + DTG_HEAD, text + at, size_t(n));
+    if (DatagramWriteNoWait(loc->NCBNum, loc->RNode, p, DTG_HEAD + n, 1) != NET_OK) return 0;
+    ++LINE_NDTG;
+  }
+  return 1;
+}
+LINE_HOOK(lan_send, SendPacket);
+
 int net_receive(int ncb, int node, const uint8_t* f, int n) {
   if (n < 1) return ++NET_DROPPED, 0;
   if (f[0] == FRM_WHO || f[0] == FRM_IAM) return 0;  // node announcements: no packet
@@ -188,8 +227,9 @@ int net_receive(int ncb, int node, const uint8_t* f, int n) {
   const int line = ncb_line(ncb, packet[3], node);
   if (line < 0 || !TABLIN || line >= QLINES) return ++NET_DROPPED, 0;
   DESLN& d = TABLIN[line];
-  if (!d.loc_ln || (d.type_line != tln_LNI && d.type_line != tln_LNO && d.type_line != tln_RSV))
-    return ++NET_DROPPED, 0;
+  if (!d.loc_ln) return ++NET_DROPPED, 0;
+  if (d.type_line != tln_LNI && d.type_line != tln_LNO && d.type_line != tln_RSV)
+    return line_packet(line, packet, size);
   auto* l = static_cast<t_loc_lan*>(d.loc_ln);
   std::memcpy(l->BufLAN, packet, size_t(size));
   l->sizeBufLAN = uint16_t(size);

@@ -29,6 +29,21 @@ enum : uint8_t { FRM_DATA = 0xF5, FRM_WHO = 0xFE, FRM_IAM = 0xFF };
 inline constexpr int DTG_PAYLOAD = 62;   // the most a data frame carries
 inline constexpr int DTG_BUSY_MAX = 100; // busy answers before a send gives up
 
+// A LAN packet (the payload of a data frame): Type (1 a command or data,
+// 3 an answer; 2 and 4 taken for them), Cmd (a link code), Ndtg (its
+// number, modulo 256), Sect (the sending line's sector), then its Prm.
+struct DtgHead {
+  uint8_t type, cmd, ndtg, sect;
+};
+inline constexpr int DTG_HEAD = 4, DTG_TEXT = 58;
+static_assert(DTG_HEAD + DTG_TEXT == DTG_PAYLOAD);
+inline void put_dtg_head(uint8_t* o, const DtgHead& h) {
+  o[0] = h.type, o[1] = h.cmd, o[2] = h.ndtg, o[3] = h.sect;
+}
+inline DtgHead get_dtg_head(const uint8_t* i) { return {i[0], i[1], i[2], i[3]}; }
+// The link codes.
+enum : uint8_t { c_TMT = 1, c_HDR = 2, c_DATA = 3, c_DATA_noFP = 4, c_EOF = 5, c_ACK = 6, c_NAK = 7 };
+
 // The driver's block while the driver answers; null otherwise.
 extern uint8_t* DriverAdr;
 // Frames dropped on receipt (a sum that does not check, no such line).
@@ -53,7 +68,15 @@ int WhoInNet();
 int ImInNet(int ncb, const char* name);
 // Checks a frame that has come in and hands a data frame's packet to the
 // line bound to its NCB, sector and node; 1 delivered, 0 dropped.
+// A data frame's packet for a line other than the LAN link's and the
+// reserve line: the characters of a text packet become received events of
+// that line, every other packet is dropped.
 int net_receive(int ncb, int node, const uint8_t* frame, int size);
+// Sends `size` output characters of LAN line `line` as text packets of at
+// most DTG_TEXT characters (Type 1, c_DATA_noFP, the next number of the
+// program-wide count, the line's sector); 1 sent, 0 when the line is not
+// bound or the driver refused a packet.
+int SendPacket(int line, const uint8_t* text, int size);
 
 // --- LAN line descriptors
 

@@ -28,7 +28,7 @@
 namespace {
 
 using Packet = std::vector<uint8_t>;
-constexpr int LNO = 0, LNI = 1, OUT_NAPR = 80, OFFICE_NAPR = 30;
+constexpr int LNO = 0, LNI = 1, LAN_LINE = 2, OUT_NAPR = 80, OFFICE_NAPR = 30;
 
 std::string lan_napr() {
   return LineCentre::napr_head("ЦЕНТР В СЕТИ") +
@@ -36,6 +36,8 @@ std::string lan_napr() {
          "L000/050 001 0 B 00000000000000000 0 0 00 00 0\nI200\nE;\n"
          "N081 LAN ZUV_T  LNI ALPHA  M 000 000 (11111) 0 BETA\nЦ100 1 10\n"
          "L001/050 002 0 B 00000000000000000 0 0 00 00 0\nE;\n"
+         "N082 LAN ZUV_T  ODP ALPHA  M 000 000 (11111) 0 BETA\nЦ100 1 10\n"
+         "L002/050 003 0 B 00000000000000000 0 0 00 00 0\nE;\n"
          "N030 NOP ZUV_T  ODP 123456 M 000 000 (11111) 0 ОТДЕЛЕНИЕ\n"
          "L004/050 003 0 B 00000000000000000 0 0 00 00 0\nZ123250\nE;\n";
 }
@@ -330,6 +332,90 @@ TEST_F(LanLink, ATelegramAskingForANoticeGetsItsNoticeOfReception) {
   const std::string notice = cp866::to_utf8(texts[2]);
   EXPECT_EQ(notice.rfind("СООБЩЕНИЕ ОБ УВЕДОМЛЕНИИ", 0), 0u) << notice;
   EXPECT_NE(notice.find("Ц 002\r\nМОСКВА=ТЕКСТ\r\n"), std::string::npos) << notice;
+}
+
+}  // namespace
+
+namespace {
+
+// A line of a LAN direction other than the link's (line 2, sector 3, bound
+// to BETA): it binds itself as an office line does and keeps the codes it
+// receives.
+std::vector<uint8_t> g_received;
+void lan_line_body() {
+  init_loc(sizeof(loc_dsc));
+  proc_wait_start_zuv();
+  DESLN& d = TABLIN[P_LINE];
+  initLANdesc(&d, d.snp);
+  d.p_emulat = 0;
+  for (;;) {
+    get_rs_p();
+    if (ACT_PROC.sourc == EV_LINE && ACT_PROC.line == P_LINE && ACT_PROC.s != CODE_READY)
+      g_received.push_back(ACT_PROC.s);
+  }
+}
+
+// Its output leaves as text packets (Type 1, c_DATA_noFP, the program-wide
+// number, its sector) with the characters as they are: a character alone,
+// a text in its portions of 16 (each answered at once, so the next goes),
+// at most 58 characters to a packet. Text packets from the node for its
+// sector come in as its received characters; other packets are dropped.
+TEST_F(LanLink, ALanCarriedLineSendsAndReceivesItsCharactersAsPackets) {
+  std::vector<Packet> got;
+  g_received.clear();
+  uint32_t dropped = 0;
+  int sent_long = 0;
+  run({{LAN_LINE, lan_line_body}}, [&] {
+    Node peer(beta);
+    wait_s(1.5);  // the line has started and bound itself
+    peer.take();
+    ASSERT_EQ(isLANLine(LAN_LINE), 1);
+    ASSERT_EQ(put_rs_s(LAN_LINE, uint8_t('Z')), 1);
+    ASSERT_EQ(put_rs_t(LAN_LINE, "ПРИВЕТ 0123456789 ABCDEFGHIJKLMNOP"_866), 1);
+    wait_s(0.5);
+    sent_long = SendPacket(LAN_LINE, reinterpret_cast<const uint8_t*>(std::string(130, 'Q').data()), 130);
+    wait_s(0.3);
+    got = peer.take();
+    const uint32_t before = NET_DROPPED;
+    peer.send_to(alpha, text_packet(4, 9, 3, "HI"));
+    peer.send_to(alpha, text_packet(3, 10, 3, "!"));
+    peer.send_to(alpha, {3, 6, 11, 3});                 // an answer: no text
+    peer.send_to(alpha, text_packet(4, 12, 7, "NO"));  // a sector of no line
+    wait_s(0.5);
+    dropped = NET_DROPPED - before;
+  });
+  EXPECT_EQ(sent_long, 1);
+  const std::string text = "ПРИВЕТ 0123456789 ABCDEFGHIJKLMNOP"_866;
+  const std::vector<Packet> want = {
+      {1, 4, 0, 3, 'Z'},
+      [&] { Packet p = {1, 4, 1, 3}; p.insert(p.end(), text.begin(), text.begin() + 16); return p; }(),
+      [&] { Packet p = {1, 4, 2, 3}; p.insert(p.end(), text.begin() + 16, text.begin() + 32); return p; }(),
+      [&] { Packet p = {1, 4, 3, 3}; p.insert(p.end(), text.begin() + 32, text.end()); return p; }(),
+      text_packet(4, 4, 3, std::string(58, 'Q')),
+      text_packet(4, 5, 3, std::string(58, 'Q')),
+      text_packet(4, 6, 3, std::string(14, 'Q')),
+  };
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(std::string(g_received.begin(), g_received.end()), "HI!");
+  EXPECT_EQ(dropped, 2u);
+}
+
+// Two lines bound to each other's node and sector talk: what one sends
+// arrives as the other's received characters. The peer socket hands the
+// centre's own frames back to it, so the line is its own partner.
+TEST_F(LanLink, ACharacterSentOnALanLineArrivesOnItsPartner) {
+  g_received.clear();
+  run({{LAN_LINE, lan_line_body}}, [&] {
+    Node peer(beta);
+    wait_s(1.5);
+    peer.take();
+    put_rs_s(LAN_LINE, uint8_t('K'));
+    put_rs_t(LAN_LINE, "ЗДРАВСТВУЙТЕ"_866);
+    wait_s(0.3);
+    for (const Packet& p : peer.take()) peer.send_to(alpha, p);
+    wait_s(0.3);
+  });
+  EXPECT_EQ(std::string(g_received.begin(), g_received.end()), "K" + std::string("ЗДРАВСТВУЙТЕ"_866));
 }
 
 }  // namespace
