@@ -18,6 +18,7 @@
 #include "exchange/exchange.h"
 #include "exchange/line.h"
 #include "exchange/records.h"
+#include "line_fixture.h"
 #include "lines/buffer.h"
 #include "support/line_centre.h"
 #include "support/telegraph.h"
@@ -44,16 +45,6 @@ inline std::string call_napr() {
          "N025 NAT ZUV-KK ABA 123025 M 000 000 (11111) 0 АБОНЕНТ В\n" + line(6, 1) +
          "Z123025 A\nE;\n"
          "N010 NOP ZUV_T  OBT 000010 M 000 000 (11111) 0 ОБРАБОТКА\nZ123010\nE;\n";
-}
-
-// The running line's exchange block as dial_ckk lays it out, for a case
-// that runs in the line's process in place of the body.
-inline t_locln_ab* exchange_block() {
-  auto* m = static_cast<t_locln_ab*>(give_mem(sizeof(t_locln_ab), 0));
-  m->line_corr = -1;
-  InitLocBuffers(P_LINE, m->buffers);
-  TABLIN[P_LINE].loc_ln = m;
-  return m;
 }
 
 // A raw far end that behaves as a subscriber's teleprinter: it answers the

@@ -9,10 +9,22 @@
 #include <string>
 
 #include "exchange/line.h"
+#include "kernel/kernel.h"
+#include "lines/buffer.h"
 #include "support/line_centre.h"
 #include "support/telegraph.h"
 #include "tables/desln.h"
 #include "tables/directions.h"
+
+// The running line's exchange block as dial_ckk lays it out, for a case
+// that runs in the line's process in place of the body.
+inline t_locln_ab* exchange_block() {
+  auto* m = static_cast<t_locln_ab*>(give_mem(sizeof(t_locln_ab), 0));
+  m->line_corr = -1;
+  InitLocBuffers(P_LINE, m->buffers);
+  TABLIN[P_LINE].loc_ln = m;
+  return m;
+}
 
 inline std::string exchange_napr() {
   return LineCentre::napr_head("ЦЕНТР КОММУТАЦИИ") +

@@ -30,12 +30,7 @@ struct Probe {
     }
   }
   // The running line's block as dial_ckk lays it out.
-  static void set_up_block() {
-    auto* m = static_cast<t_locln_ab*>(give_mem(sizeof(t_locln_ab), 0));
-    m->line_corr = -1;
-    InitLocBuffers(P_LINE, m->buffers);
-    TABLIN[P_LINE].loc_ln = m;
-  }
+  static void set_up_block() { exchange_block(); }
   static void reset(std::function<int(int)> f) {
     results.clear();
     states.clear();

@@ -23,10 +23,7 @@ struct Taker {
   static inline std::vector<int> results;
   static inline std::vector<std::string> numbers, analysed;
   static void body() {
-    auto* m = static_cast<t_locln_ab*>(give_mem(sizeof(t_locln_ab), 0));
-    m->line_corr = -1;
-    InitLocBuffers(P_LINE, m->buffers);
-    TABLIN[P_LINE].loc_ln = m;
+    t_locln_ab* m = exchange_block();
     TABLIN[P_LINE].state_line = S_PB;
     for (;;) {
       get_rs_p();
